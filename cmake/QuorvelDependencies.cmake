@@ -1,0 +1,20 @@
+# Every third-party dependency is found here once; modules name the imported targets.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+find_package(Threads REQUIRED)
+
+if(QUORVEL_TSAN_ONLY)
+  return()
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(OpenSSL REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+pkg_check_modules(systemd REQUIRED IMPORTED_TARGET libsystemd)
+if(QUORVEL_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
