@@ -1,0 +1,25 @@
+#pragma once
+// The application's main executor: jobs run on the thread of the Qt event loop, one per event, in the
+// order they were enqueued. Made after the QCoreApplication and destroyed on the main thread before it;
+// jobs still queued then are dropped. isCurrent() is true for all code on the main thread.
+#include <memory>
+
+#include "QuorvelCore/Concurrency/Executor.h"
+
+class QObject;
+
+namespace quorvel {
+
+class MainExecutor final : public Executor {
+public:
+  MainExecutor();
+  ~MainExecutor() override;
+
+  void enqueue(Job job) override;
+  bool isCurrent() const override;
+
+private:
+  std::unique_ptr<QObject> receiver_;
+};
+
+}  // namespace quorvel
