@@ -33,7 +33,7 @@ class unexpected {
   constexpr const E& error() const& { return error_; }
   constexpr E& error() & { return error_; }
   constexpr E&& error() && { return std::move(error_); }
-  friend constexpr bool operator==(const unexpected&, const unexpected&) = default;
+  friend constexpr bool operator==(const unexpected& a, const unexpected& b) { return a.error_ == b.error_; }
 
  private:
   E error_;

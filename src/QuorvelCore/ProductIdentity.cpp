@@ -2,6 +2,7 @@
 
 #include "QuorvelCore/EmbeddedInfo.h"
 #include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/HashCombine.h"
 
 #include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
@@ -170,6 +171,7 @@ std::string ProductIdentity::userAgent(std::string_view version, std::string_vie
 }  // namespace quorvel
 
 std::size_t std::hash<quorvel::ProductIdentity>::operator()(const quorvel::ProductIdentity& identity) const noexcept {
-  const std::size_t first = std::hash<std::string>{}(identity.name);
-  return first ^ (std::hash<std::string>{}(identity.bundleID) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
+  std::size_t seed = std::hash<std::string>{}(identity.name);
+  quorvel::hashCombine(seed, std::hash<std::string>{}(identity.bundleID));
+  return seed;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// One item the product credits in its acknowledgements: a software library or a model, with its
+// version, its licence and the licence text. Lists identify a record by `id`.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+struct Acknowledgement {
+  enum class Kind { library, model };
+
+  static constexpr std::array<Kind, 2> allKinds{Kind::library, Kind::model};
+  static std::string_view rawValue(Kind kind);
+  // Raw values are lower case and compared exactly; any other text names no kind.
+  static std::optional<Kind> kindFromRawValue(std::string_view rawValue);
+
+  std::string id;
+  std::string name;
+  Kind kind = Kind::library;
+  std::optional<std::string> version = std::nullopt;
+  std::string licence;
+  std::string source;
+  std::vector<std::string> appliesTo;
+  std::string text;
+
+  bool operator==(const Acknowledgement&) const = default;
+};
+
+}  // namespace quorvel
+
+template <>
+struct std::hash<quorvel::Acknowledgement> {
+  std::size_t operator()(const quorvel::Acknowledgement& acknowledgement) const noexcept;
+};

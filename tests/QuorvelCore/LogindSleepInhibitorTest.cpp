@@ -1,0 +1,239 @@
+#include "QuorvelCore/LogindSleepInhibitor.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QuorvelCore/IdleSleepAssertion.h"
+#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/ProductIdentity.h"
+#include "TemporaryFolder.h"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+// A dbus-daemon of the test's own, open to everyone, standing in for the system bus.
+class PrivateBus {
+ public:
+  explicit PrivateBus(const std::filesystem::path& folder) {
+    const auto config = folder / "bus.conf";
+    testing::writeFile(config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:dir=)" + folder.string() + R"(</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+)");
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    const std::string configArgument = "--config-file=" + config.string();
+    char* arguments[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(configArgument.c_str()),
+                         const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
+    if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, arguments, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    char c = 0;
+    while (::read(output[0], &c, 1) == 1 && c != '\n') address_ += c;
+    ::close(output[0]);
+  }
+  ~PrivateBus() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
+// Answers Inhibit on the private bus as logind does: with the writing end of a pipe, so that the test
+// sees, on the reading end, when every copy of the hold has been closed.
+class FakeLogind {
+ public:
+  struct Call {
+    std::string what, who, why, mode;
+    bool operator==(const Call&) const = default;
+  };
+
+  explicit FakeLogind(const std::string& address) {
+    ready_ = sd_bus_new(&bus_) >= 0 && sd_bus_set_address(bus_, address.c_str()) >= 0 &&
+             sd_bus_set_bus_client(bus_, 1) >= 0 && sd_bus_negotiate_fds(bus_, 1) >= 0 && sd_bus_start(bus_) >= 0 &&
+             sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                      vtable, this) >= 0 &&
+             sd_bus_request_name(bus_, "org.freedesktop.login1", 0) >= 0;
+    if (ready_) loop_ = std::thread([this] { serve(); });
+  }
+  ~FakeLogind() {
+    stop_ = true;
+    if (loop_.joinable()) loop_.join();
+    sd_bus_flush_close_unref(bus_);
+    for (const int end : holds_) ::close(end);
+  }
+
+  bool ready() const { return ready_; }
+  std::vector<Call> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+  // Whether some process still has the hold open; waits a while for the last copy to be closed.
+  bool holdIsOpen(std::size_t index, int waitMilliseconds) const {
+    std::lock_guard lock(mutex_);
+    pollfd end{holds_.at(index), POLLIN, 0};
+    return ::poll(&end, 1, waitMilliseconds) == 0;
+  }
+
+ private:
+  static int inhibit(sd_bus_message* message, void* self, sd_bus_error*) {
+    auto& logind = *static_cast<FakeLogind*>(self);
+    const char *what, *who, *why, *mode;
+    int result = sd_bus_message_read(message, "ssss", &what, &who, &why, &mode);
+    if (result < 0) return result;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -errno;
+    {
+      std::lock_guard lock(logind.mutex_);
+      logind.calls_.push_back({what, who, why, mode});
+      logind.holds_.push_back(ends[0]);
+    }
+    result = sd_bus_reply_method_return(message, "h", ends[1]);
+    ::close(ends[1]);
+    return result;
+  }
+
+  void serve() {
+    while (!stop_) {
+      if (sd_bus_process(bus_, nullptr) > 0) continue;
+      sd_bus_wait(bus_, 50'000);
+    }
+  }
+
+  static const sd_bus_vtable vtable[];
+
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::atomic<bool> stop_ = false;
+  std::thread loop_;
+  mutable std::mutex mutex_;
+  std::vector<Call> calls_;
+  std::vector<int> holds_;
+};
+
+const sd_bus_vtable FakeLogind::vtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Inhibit", "ssss", "h", &FakeLogind::inhibit, SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END,
+};
+
+class SystemBusAddress {
+ public:
+  explicit SystemBusAddress(const std::string& address) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    ::setenv(name, address.c_str(), 1);
+  }
+  ~SystemBusAddress() {
+    if (old_) {
+      ::setenv(name, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+ private:
+  static constexpr const char* name = "DBUS_SYSTEM_BUS_ADDRESS";
+  std::optional<std::string> old_;
+};
+
+TEST(LogindSleepInhibitor, HoldsAnIdleSleepInhibitorUntilItsDescriptorIsClosed) {
+  testing::TemporaryFolder folder;
+  PrivateBus bus(folder.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  FakeLogind logind(bus.address());
+  ASSERT_TRUE(logind.ready());
+  SystemBusAddress systemBus(bus.address());
+
+  LogindSleepInhibitor inhibitor("Quorvel");
+  const auto hold = inhibitor.inhibit("Quorvel screenshot series");
+  ASSERT_TRUE(hold);
+  const FakeLogind::Call expected{"idle:sleep", "Quorvel", "Quorvel screenshot series", "block"};
+  EXPECT_EQ(logind.calls(), std::vector{expected});
+  EXPECT_EQ(::fcntl(static_cast<int>(*hold), F_GETFD), FD_CLOEXEC);
+  EXPECT_TRUE(logind.holdIsOpen(0, 0));
+
+  inhibitor.release(*hold);
+  EXPECT_FALSE(logind.holdIsOpen(0, 10'000));
+}
+
+TEST(LogindSleepInhibitor, TheDefaultHolderGoesToLogindUnderTheProductName) {
+  testing::TemporaryFolder folder;
+  PrivateBus bus(folder.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  FakeLogind logind(bus.address());
+  ASSERT_TRUE(logind.ready());
+  SystemBusAddress systemBus(bus.address());
+
+  {
+    IdleSleepAssertion assertion("series");
+    EXPECT_TRUE(assertion.isHeld());
+    ASSERT_EQ(logind.calls().size(), 1u);
+    EXPECT_EQ(logind.calls()[0].who, ProductIdentity::current().name);
+    EXPECT_TRUE(logind.holdIsOpen(0, 0));
+  }
+  EXPECT_FALSE(logind.holdIsOpen(0, 10'000));
+}
+
+TEST(LogindSleepInhibitor, WithoutASystemBusThereIsNoHoldAndALogLine) {
+  testing::TemporaryFolder folder;
+  SystemBusAddress systemBus("unix:path=" + (folder / "no-bus").string());
+  QuorvelCore::LogCapture log;
+
+  IdleSleepAssertion assertion("Quorvel screenshot series");
+  EXPECT_FALSE(assertion.isHeld());
+  const auto messages = log.messages("QuorvelCore");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "no system bus, so idle sleep is not held off for \"Quorvel screenshot series\": No such file or directory");
+}
+
+TEST(LogindSleepInhibitor, ABusWithoutLogindGivesNoHold) {
+  testing::TemporaryFolder folder;
+  PrivateBus bus(folder.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  SystemBusAddress systemBus(bus.address());
+  QuorvelCore::LogCapture log;
+
+  LogindSleepInhibitor inhibitor("Quorvel");
+  EXPECT_EQ(inhibitor.inhibit("series"), std::nullopt);
+  ASSERT_EQ(log.messages("QuorvelCore").size(), 1u);
+  EXPECT_NE(log.messages("QuorvelCore")[0].find("org.freedesktop.DBus.Error.ServiceUnknown"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvel
