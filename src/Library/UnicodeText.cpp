@@ -1,0 +1,116 @@
+#include "Library/UnicodeText.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace quorvel::UnicodeText {
+namespace {
+
+// Creating a break iterator loads its rules, so each thread keeps one.
+icu::BreakIterator* characterBreaks() {
+  thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    return U_SUCCESS(status) ? std::move(made) : nullptr;
+  }();
+  return breaks.get();
+}
+
+}  // namespace
+
+std::vector<Scalar> scalars(std::string_view utf8) {
+  std::vector<Scalar> result;
+  result.reserve(utf8.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int64_t>(utf8.size());
+  int64_t offset = 0;
+  while (offset < length) {
+    const int64_t start = offset;
+    UChar32 scalar = 0;
+    U8_NEXT(bytes, offset, length, scalar);
+    result.push_back({scalar < 0 ? malformed : static_cast<char32_t>(scalar),
+                      utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start))});
+  }
+  return result;
+}
+
+std::vector<std::string_view> characters(std::string_view utf8) {
+  std::vector<std::string_view> result;
+  if (utf8.empty()) return result;
+  icu::BreakIterator* breaks = characterBreaks();
+  UErrorCode status = U_ZERO_ERROR;
+  UText text = UTEXT_INITIALIZER;
+  utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
+  if (breaks != nullptr && U_SUCCESS(status)) breaks->setText(&text, status);
+  if (breaks == nullptr || U_FAILURE(status)) {
+    // Without break rules every scalar stands alone, which never joins what should stay apart.
+    utext_close(&text);
+    for (const Scalar& scalar : scalars(utf8)) result.push_back(scalar.bytes);
+    return result;
+  }
+  std::size_t start = 0;
+  for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
+    result.push_back(utf8.substr(start, static_cast<std::size_t>(end) - start));
+    start = static_cast<std::size_t>(end);
+  }
+  // The iterator keeps a pointer to the text; detach it before the text goes away.
+  breaks->setText(icu::UnicodeString());
+  utext_close(&text);
+  return result;
+}
+
+bool isWhiteSpace(char32_t scalar) { return scalar < malformed && u_isUWhiteSpace(static_cast<UChar32>(scalar)); }
+
+bool isSpaceOrTab(char32_t scalar) {
+  return scalar == U'\t' || (scalar < malformed && u_charType(static_cast<UChar32>(scalar)) == U_SPACE_SEPARATOR);
+}
+
+bool isUnassigned(char32_t scalar) {
+  return scalar < malformed && u_charType(static_cast<UChar32>(scalar)) == U_UNASSIGNED;
+}
+
+std::string normalizedC(std::string_view utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  icu::UnicodeString normalized;
+  if (U_SUCCESS(status)) normalized = nfc->normalize(text, status);
+  // The normalisation data ships inside ICU itself; should it still fail, the text stays as read.
+  if (U_FAILURE(status)) normalized = text;
+  std::string result;
+  normalized.toUTF8String(result);
+  return result;
+}
+
+std::string upperCased(std::string_view utf8) {
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  text.toUpper(icu::Locale::getRoot());
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
+std::string_view trimmed(std::string_view utf8, bool (*drop)(char32_t)) {
+  const std::vector<Scalar> all = scalars(utf8);
+  std::size_t first = 0;
+  std::size_t last = all.size();
+  while (first < last && drop(all[first].value)) ++first;
+  while (last > first && drop(all[last - 1].value)) --last;
+  if (first == last) return utf8.substr(0, 0);
+  const auto begin = static_cast<std::size_t>(all[first].bytes.data() - utf8.data());
+  const auto end = static_cast<std::size_t>(all[last - 1].bytes.data() + all[last - 1].bytes.size() - utf8.data());
+  return utf8.substr(begin, end - begin);
+}
+
+}  // namespace quorvel::UnicodeText
