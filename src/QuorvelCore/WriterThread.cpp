@@ -1,7 +1,7 @@
 #include "QuorvelCore/WriterThread.h"
 
 #include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/QualityOfService.h"
+#include "QuorvelCore/Concurrency/Priority.h"
 
 #include <pthread.h>
 
@@ -23,7 +23,7 @@ const std::string& kernelName() {
 
 void start(int niceLevel, std::function<void(const Identity&)> body) {
   std::thread([niceLevel, body = std::move(body)] {
-    recordCurrentQualityOfService(QualityOfService::userInteractive);
+    recordCurrentThreadPriority(Priority::userInteractive);
     body(setUpCurrentThread(niceLevel));
   }).detach();
 }
@@ -35,8 +35,20 @@ Identity setUpCurrentThread(int niceLevel) {
   if (pthread_getname_np(pthread_self(), buffer.data(), buffer.size()) == 0) {
     kernelHeld.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
   }
-  return Identity{kernelHeld, qualityOfServiceName(static_cast<int>(currentQualityOfService())), 0, 0, niceLevel,
+  const auto priority = currentThreadPriority();
+  return Identity{kernelHeld, schedulingName(priority ? static_cast<int>(*priority) : -1), 0, 0, niceLevel,
                   std::nullopt};
+}
+
+std::string schedulingName(int rawPriority) {
+  switch (rawPriority) {
+    case 9: return "background";
+    case 17: return "utility";
+    case 25: return "userInitiated";
+    case 33: return "userInteractive";
+    case -1: return "default";
+    default: return "unknown";
+  }
 }
 
 }  // namespace quorvel::WriterThread

@@ -30,4 +30,8 @@ void start(int niceLevel, std::function<void(const Identity&)> body);
 // Names the calling thread and reports it. The requested nice level is recorded, not applied.
 Identity setUpCurrentThread(int niceLevel);
 
+// The name of a class's raw value: "background", "utility", "userInitiated", "userInteractive",
+// "default" for -1 (a thread without a class), "unknown" for any other value.
+std::string schedulingName(int rawPriority);
+
 }  // namespace quorvel::WriterThread

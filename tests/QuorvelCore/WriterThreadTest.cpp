@@ -1,7 +1,8 @@
 #include "QuorvelCore/WriterThread.h"
 
 #include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/QualityOfService.h"
+#include "QuorvelCore/Concurrency/Priority.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,22 @@ TEST(WriterThread, AStartedThreadReportsItsKernelNameAndTheHighestClass) {
 TEST(WriterThread, SettingUpAnyThreadRenamesItAndRecordsTheRequestOnly) {
   WriterThread::Identity identity;
   std::thread([&identity] {
-    recordCurrentQualityOfService(QualityOfService::background);
+    recordCurrentThreadPriority(Priority::background);
     identity = WriterThread::setUpCurrentThread(-11);
   }).join();
   EXPECT_EQ(identity, (WriterThread::Identity{"quorvel-writer", "background", 0, 0, -11, std::nullopt}));
+}
+
+TEST(WriterThread, AnExecutorsThreadReportsTheClassItRunsAt) {
+  SerialExecutor executor("writer-test", Priority::utility);
+  EXPECT_EQ(executor.sync([] { return WriterThread::setUpCurrentThread(0).scheduling; }), "utility");
 }
 
 TEST(WriterThread, ClassNames) {
   const std::vector<std::pair<int, std::string>> names{{9, "background"},     {17, "utility"},
                                                        {25, "userInitiated"}, {33, "userInteractive"},
                                                        {-1, "default"},       {21, "unknown"}};
-  for (const auto& [raw, name] : names) EXPECT_EQ(qualityOfServiceName(raw), name) << raw;
+  for (const auto& [raw, name] : names) EXPECT_EQ(WriterThread::schedulingName(raw), name) << raw;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 //
 // The termination handler runs exactly once, outside every lock of the stream, on the thread that
 // terminated it, and never inside yield(); set after termination, it runs at once.
+#include <cassert>
 #include <coroutine>
 #include <cstddef>
 #include <deque>
@@ -235,6 +236,7 @@ public:
       if (settled_) {
         return false;
       }
+      assert(!state->waiter && "a stream has one consumer, awaiting one element at a time");
       state->waiter = waiter;
     }
     return waiter->park(awaiting, *context.executor);

@@ -39,9 +39,5 @@ void runJob(const Executor* executor, Job& job) {
   job();
 }
 
-const Executor* runningExecutor() noexcept {
-  return currentlyRunning;
-}
-
 }  // namespace detail
 }  // namespace quorvel

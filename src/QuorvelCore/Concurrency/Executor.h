@@ -1,7 +1,8 @@
 #pragma once
 // Where jobs run. An executor runs every job it accepts exactly once, in its own time: never inside
 // the enqueue call that handed the job over. A job must not throw; an exception that escapes one ends
-// the process rather than vanish.
+// the process rather than vanish. An executor must outlive the tasks that run on it: a task suspended
+// on a destroyed executor is never resumed.
 #include <functional>
 
 namespace quorvel {
@@ -27,8 +28,6 @@ namespace detail {
 // Runs `job` with `executor` marked as the calling thread's current executor and no task context,
 // restoring both afterwards. Every executor runs its jobs through here.
 void runJob(const Executor* executor, Job& job);
-
-const Executor* runningExecutor() noexcept;
 
 }  // namespace detail
 }  // namespace quorvel

@@ -16,7 +16,8 @@ struct Observers::List {
   std::uint64_t lastId = 0;
 
   void remove(std::uint64_t id) {
-    const auto found = std::find_if(entries.begin(), entries.end(), [id](const auto& entry) { return entry->id == id; });
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [id](const auto& entry) { return entry->id == id; });
     if (found != entries.end()) {
       (*found)->removed = true;
       entries.erase(found);

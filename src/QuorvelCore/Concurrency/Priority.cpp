@@ -1,6 +1,9 @@
 #include "QuorvelCore/Concurrency/Priority.h"
 
 namespace quorvel {
+namespace {
+thread_local std::optional<Priority> threadPriority;
+}
 
 int niceLevel(Priority priority) {
   switch (priority) {
@@ -10,6 +13,14 @@ int niceLevel(Priority priority) {
     case Priority::background: return 19;
   }
   return 0;
+}
+
+std::optional<Priority> currentThreadPriority() {
+  return threadPriority;
+}
+
+void recordCurrentThreadPriority(Priority priority) {
+  threadPriority = priority;
 }
 
 }  // namespace quorvel

@@ -34,7 +34,8 @@ public:
 
 private:
   std::optional<Continuation<T>> take() {
-    return continuation_.withLock([](std::optional<Continuation<T>>& held) { return std::exchange(held, std::nullopt); });
+    return continuation_.withLock(
+        [](std::optional<Continuation<T>>& held) { return std::exchange(held, std::nullopt); });
   }
 
   Locked<std::optional<Continuation<T>>> continuation_;

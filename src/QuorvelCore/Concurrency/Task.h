@@ -107,13 +107,12 @@ struct FinalAwaiter {
 };
 
 template <class T>
+class RunOnAwaiter;
+
+template <class T>
 class TaskResult {
 public:
-  template <class U>
-    requires std::convertible_to<U, T>
-  void return_value(U&& value) {
-    value_.emplace(std::forward<U>(value));
-  }
+  void return_value(T value) { value_.emplace(std::move(value)); }
   void unhandled_exception() noexcept { exception_ = std::current_exception(); }
 
   T take() {
@@ -206,14 +205,17 @@ public:
   detail::TaskAwaiter<T> operator co_await() & noexcept { return awaitOn(nullptr); }
   detail::TaskAwaiter<T> operator co_await() && noexcept { return awaitOn(nullptr); }
 
-  // Awaiting runs the task on `target` instead of the awaiter's executor; see runOn.
+private:
+  friend promise_type;
+  template <class>
+  friend class detail::RunOnAwaiter;
+
+  // Awaiting runs the task on `target`, or on the awaiter's executor when null.
   detail::TaskAwaiter<T> awaitOn(Executor* target) noexcept {
     assert(handle_ && "a moved-from task cannot be awaited");
     return {handle_, target};
   }
 
-private:
-  friend promise_type;
   explicit Task(std::coroutine_handle<promise_type> handle) noexcept : handle_(handle) {}
 
   void destroy() noexcept {

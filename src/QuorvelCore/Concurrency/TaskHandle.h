@@ -125,17 +125,18 @@ private:
 // `makeTask` lives in this frame for the whole run, so a lambda's captures outlive its coroutine.
 template <class T, class MakeTask>
 DetachedTask runDetached(std::shared_ptr<TaskState<T>> state, MakeTask makeTask) {
-  typename TaskState<T>::Outcome outcome;
+  std::optional<typename TaskState<T>::Outcome> outcome;
   try {
     if constexpr (std::is_void_v<T>) {
       co_await makeTask();
+      outcome.emplace(std::in_place_index<0>);
     } else {
-      outcome.template emplace<0>(co_await makeTask());
+      outcome.emplace(std::in_place_index<0>, co_await makeTask());
     }
   } catch (...) {
-    outcome.template emplace<1>(std::current_exception());
+    outcome.emplace(std::in_place_index<1>, std::current_exception());
   }
-  state->finish(std::move(outcome));
+  state->finish(std::move(*outcome));
 }
 
 template <class T>

@@ -69,6 +69,7 @@ void serve(const std::shared_ptr<WorkerThreads::Queue>& queue, const std::string
   pthread_setname_np(pthread_self(), name.c_str());
   // Lowering the nice level needs a privilege; without it the thread keeps the level it inherited.
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceLevel(priority));
+  recordCurrentThreadPriority(priority);
   while (std::optional<Job> job = queue->next()) {
     detail::runJob(queue->owner.load(), *job);
   }

@@ -60,7 +60,8 @@ TEST(AsyncStreamTest, BufferingPoliciesKeepOrDropAsTheySay) {
     EXPECT_EQ(feed.yield(5).kind, Kind::terminated) << c.name;
     EXPECT_EQ(kinds, c.yields) << c.name;
     EXPECT_EQ(dropped, c.dropped) << c.name;
-    EXPECT_EQ(runUntilIdle(main, [&stream] { return drain(std::move(stream)); }), c.received) << c.name;
+    auto drained = runUntilIdle(main, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
+    EXPECT_EQ(drained, c.received) << c.name;
   }
 }
 
@@ -75,9 +76,9 @@ TEST(AsyncStreamTest, YieldReportsTheRoomLeft) {
 TEST(AsyncStreamTest, AWaitingConsumerGetsEachElementOnItsExecutor) {
   ManualExecutor main;
   auto [stream, feed] = AsyncStream<int>::make();
-  auto consumer = spawn(main, [&stream] { return drain(std::move(stream)); });
+  auto consumer = spawn(main, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
   main.runUntilIdle();
-  std::thread([feed] {
+  std::thread([feed = feed] {
     feed.yield(1);
     feed.yield(2);
   }).join();
@@ -91,13 +92,13 @@ TEST(AsyncStreamTest, AWaitingConsumerGetsEachElementOnItsExecutor) {
 TEST(AsyncStreamTest, ManyProducersReachTheOneConsumer) {
   SerialExecutor consumerExecutor("consumer");
   auto [stream, feed] = AsyncStream<int>::make();
-  auto consumer = spawn(consumerExecutor, [&stream] { return drain(std::move(stream)); });
+  auto consumer = spawn(consumerExecutor, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
   constexpr int producers = 4;
   constexpr int perProducer = 500;
   {
     std::vector<std::jthread> threads;
     for (int producer = 0; producer < producers; ++producer) {
-      threads.emplace_back([feed, producer] {
+      threads.emplace_back([feed = feed, producer] {
         for (int i = 0; i < perProducer; ++i) {
           feed.yield(producer * perProducer + i);
         }
@@ -130,7 +131,8 @@ TEST(AsyncStreamTest, FinishingTerminatesOnceAndTheConsumerStillDrains) {
   feed.finish();
   feed.finish();
   EXPECT_EQ(terminations.seen, std::vector<StreamTermination>{StreamTermination::finished});
-  EXPECT_EQ(runUntilIdle(main, [&stream] { return drain(std::move(stream)); }), std::vector<int>{1});
+  auto drained = runUntilIdle(main, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
+  EXPECT_EQ(drained, std::vector<int>{1});
   EXPECT_EQ(terminations.seen.size(), 1U);
 
   // Set after the end, a handler runs at once.
@@ -143,7 +145,7 @@ TEST(AsyncStreamTest, DroppingTheLastFeedFinishesTheStream) {
   auto [stream, feed] = AsyncStream<int>::make();
   Terminations terminations;
   feed.setOnTermination(terminations.handler());
-  auto consumer = spawn(main, [&stream] { return drain(std::move(stream)); });
+  auto consumer = spawn(main, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
   main.runUntilIdle();
   {
     auto copy = feed;
@@ -162,7 +164,7 @@ TEST(AsyncStreamTest, CancellingTheConsumerEndsAPendingNextAndDropsTheBuffer) {
   auto [stream, feed] = AsyncStream<int>::make();
   Terminations terminations;
   feed.setOnTermination(terminations.handler());
-  auto consumer = spawn(main, [&stream] { return drain(std::move(stream)); });
+  auto consumer = spawn(main, [stream = std::move(stream)]() mutable { return drain(std::move(stream)); });
   main.runUntilIdle();
   feed.yield(1);
   feed.yield(2);
@@ -183,7 +185,7 @@ TEST(AsyncStreamTest, TheConsumerDroppingTheStreamNeverRunsTheHandlerInsideYield
     EXPECT_EQ(termination, StreamTermination::cancelled);
     handlerSawYield.push_back(insideYield);
   });
-  spawn(main, [&stream]() -> Task<void> {
+  spawn(main, [stream = std::move(stream)]() mutable -> Task<void> {
     AsyncStream<int> owned = std::move(stream);
     co_await owned.next();
   });

@@ -18,6 +18,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Concurrency/TimerService.h"
 #include "RunTask.h"
 
 namespace quorvel {
@@ -84,6 +85,15 @@ TEST(SerialExecutorTest, SyncGivesTheValueRethrowsAndRunsInlineOnItsOwnThread) {
 
 TEST(SerialExecutorTest, AsyncAfterRunsByDeadlineThenInSubmissionOrder) {
   SerialExecutor serial("after");
+  // Holds the timer thread until every job is scheduled, so that the order is the deadlines' alone.
+  std::latch timerHeld(1);
+  std::latch allScheduled(1);
+  TimerService::shared().schedule(CLOCK_BOOTTIME, 0, [&] {
+    timerHeld.count_down();
+    allScheduled.wait();
+  });
+  timerHeld.wait();
+
   std::mutex mutex;
   std::vector<std::string> order;
   std::latch done(4);
@@ -97,12 +107,13 @@ TEST(SerialExecutorTest, AsyncAfterRunsByDeadlineThenInSubmissionOrder) {
     };
   };
   const auto now = ContinuousClock::now();
-  serial.asyncAfter(now + 200ms, record("late"));
+  serial.asyncAfter(now + 60ms, record("late"));
   serial.asyncAfter(now + 20ms, record("early 1"));
   serial.asyncAfter(now + 20ms, record("early 2"));
-  serial.asyncAfter(HostClock::now() - 1s, record("past, host clock"));
+  serial.asyncAfter(now - 1s, record("past"));
+  allScheduled.count_down();
   done.wait();
-  EXPECT_EQ(order, (std::vector<std::string>{"past, host clock", "early 1", "early 2", "late"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"past", "early 1", "early 2", "late"}));
 }
 
 std::string threadName() {

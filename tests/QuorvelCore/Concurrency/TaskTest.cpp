@@ -83,7 +83,8 @@ TEST(TaskTest, SeveralPartiesAwaitOneHandle) {
   ManualExecutor main;
   std::shared_ptr<Continuation<int>> release;
   auto producer = spawn(main, [&]() -> Task<int> {
-    co_return co_await withContinuation<int>([&](Continuation<int> c) { release = std::make_shared<Continuation<int>>(c); });
+    co_return co_await withContinuation<int>(
+        [&](Continuation<int> c) { release = std::make_shared<Continuation<int>>(c); });
   });
   std::vector<int> received;
   auto awaitProducer = [&]() -> Task<void> { received.push_back(co_await producer.value()); };
@@ -194,7 +195,8 @@ TEST(TaskTest, ATaskResumesOnItsExecutorWhateverThreadCompletedTheWait) {
   Executor* resumedExecutor = nullptr;
   std::shared_ptr<Continuation<int>> pending;
   spawn(main, [&]() -> Task<void> {
-    const int value = co_await withContinuation<int>([&](Continuation<int> c) { pending = std::make_shared<Continuation<int>>(c); });
+    const int value = co_await withContinuation<int>(
+        [&](Continuation<int> c) { pending = std::make_shared<Continuation<int>>(c); });
     EXPECT_EQ(value, 1);
     resumedOn = std::this_thread::get_id();
     resumedExecutor = currentExecutor();

@@ -28,7 +28,8 @@ TEST(TimedWorkTest, GivesTheWorksValueWhenItEndsInTime) {
   SerialExecutor caller("caller");
   TimedWork timedWork("probe");
   for (const double timeout : {3600.0, std::numeric_limits<double>::infinity(), 1e300}) {
-    auto handle = spawn(caller, timedWork.perform(timeout, std::string("fallback"), [] { return std::string("work"); }));
+    auto handle =
+        spawn(caller, timedWork.perform(timeout, std::string("fallback"), [] { return std::string("work"); }));
     EXPECT_EQ(blockingWait(handle, patience), "work") << timeout;
   }
 }
