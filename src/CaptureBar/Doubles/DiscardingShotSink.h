@@ -1,0 +1,12 @@
+#pragma once
+// Takes any number of saved shots and keeps none.
+#include "CaptureBar/ShotSink.h"
+
+namespace quorvel {
+
+class DiscardingShotSink final : public ShotSink {
+ public:
+  Task<void> shotSaved(SavedShot) override { co_return; }
+};
+
+}  // namespace quorvel

@@ -1,0 +1,34 @@
+#pragma once
+// The hand-offs of the shot preview in memory: copying a shot's file, showing it in the file manager
+// and opening it for markup are recorded in call order. Lives on the main executor.
+#include <filesystem>
+#include <vector>
+
+#include "CaptureBar/ShotAnnotating.h"
+#include "CaptureBar/ShotFileCopying.h"
+#include "CaptureBar/ShotRevealing.h"
+
+namespace quorvel {
+
+class FakeShotFiles final : public ShotFileCopying, public ShotRevealing, public ShotAnnotating {
+ public:
+  explicit FakeShotFiles(bool copies) : copies(copies) {}
+
+  // Answers `copies`; records the file only when it copies.
+  Task<bool> copyShotFile(std::filesystem::path file) override;
+  void revealInFileViewer(const std::filesystem::path& file) override { revealed_.push_back(file); }
+  void annotate(const SavedShot& shot) override { annotated_.push_back(shot); }
+
+  const std::vector<std::filesystem::path>& copied() const { return copied_; }
+  const std::vector<std::filesystem::path>& revealed() const { return revealed_; }
+  const std::vector<SavedShot>& annotated() const { return annotated_; }
+
+  bool copies;
+
+ private:
+  std::vector<std::filesystem::path> copied_;
+  std::vector<std::filesystem::path> revealed_;
+  std::vector<SavedShot> annotated_;
+};
+
+}  // namespace quorvel
