@@ -1,7 +1,7 @@
 # One line makes a module's static library, one line its test binary.
 #
 #   quorvel_module(NAME SOURCES a.cpp b.cpp DEPS OtherModule Qt6::Core)
-#   quorvel_tests(NAME SOURCES a_test.cpp DEPS NAME LABELS x11)
+#   quorvel_tests(NAME SOURCES a_test.cpp DEPS NAME LABELS x11 ENVIRONMENT NAME=value)
 #
 # Sources are relative to the calling folder. Headers live beside their sources and are
 # included as "<Module>/<Header>.h" from src/.
@@ -29,7 +29,7 @@ function(quorvel_module name)
 endfunction()
 
 function(quorvel_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
@@ -39,7 +39,13 @@ function(quorvel_tests name)
   quorvel_warnings(${name})
   set(properties "")
   if(ARG_LABELS)
-    set(properties PROPERTIES LABELS "${ARG_LABELS}")
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(properties)
+    list(PREPEND properties PROPERTIES)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()

@@ -1,0 +1,38 @@
+#pragma once
+// The tile reader on Tesseract. Each reading runs on the utility pool with an engine of its own (an
+// engine is not thread-safe); engines are kept for the next reading, since loading the language data
+// takes longer than reading a screenful. The tile is fed as 8-bit brightness; lines and words come
+// with their boxes and the engine's confidence.
+//
+// Tesseract's OpenMP threads are read from OMP_THREAD_LIMIT when the process starts, not later: the
+// process that reads many tiles at once should be started with OMP_THREAD_LIMIT=1.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UnderstandingLive/TextTileReading.h"
+
+namespace quorvel {
+
+class TesseractEngines;
+
+class LiveVisionTextReader final : public TextTileReading {
+ public:
+  // The engine's code when its language data cannot be loaded.
+  static constexpr std::int64_t languageDataMissingCode = 1;
+  // The engine's code when it cannot read a tile.
+  static constexpr std::int64_t recognitionFailedCode = 2;
+
+  // BCP 47 language tags ("en-US"), in the order of preference.
+  explicit LiveVisionTextReader(std::vector<std::string> languages);
+
+  const std::vector<std::string>& languages() const { return languages_; }
+
+  Task<Expected<std::vector<RawTextLine>, UnderstandingError>> readLines(PixelImage tile) override;
+
+ private:
+  std::vector<std::string> languages_;
+  std::shared_ptr<TesseractEngines> engines_;
+};
+
+}  // namespace quorvel

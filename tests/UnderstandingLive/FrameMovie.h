@@ -1,0 +1,15 @@
+#pragma once
+// Movies made by the tests with the FFmpeg libraries: a QuickTime file whose one video track holds the
+// given pictures, losslessly, each presented at its own time.
+#include <filesystem>
+#include <vector>
+
+#include "Understanding/MovieFrame.h"
+
+namespace quorvel::testing {
+
+// Times in seconds, rising, kept to a tenth of a millisecond. Fails the running test when the movie
+// cannot be written.
+void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieFrame>& frames);
+
+}  // namespace quorvel::testing

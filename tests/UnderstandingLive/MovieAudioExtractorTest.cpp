@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "QuorvelCore/TemporaryFolder.h"
+#include "RunToEnd.h"
+#include "TestMovie.h"
+#include "UnderstandingLive/MovieAudioExtractor.h"
+#include "UnderstandingLive/WavHeader.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TemporaryFolder;
+using testing::TestSoundTrack;
+
+Expected<std::optional<ExtractedAudio>, UnderstandingError> extract(const std::filesystem::path& movie,
+                                                                    const std::filesystem::path& destination,
+                                                                    bool cancelled = false) {
+  return testing::runToEnd(MovieAudioExtractor::extract(movie, destination), cancelled);
+}
+
+TEST(MovieAudioExtractorTest, SilentFramesRoundToTheNearestFrame) {
+  struct Case {
+    double start;
+    std::int64_t written;
+    std::int64_t rate;
+    std::int64_t expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {1.25, 0, 2, 3},  // 2.5 goes away from zero
+      {0.25, 0, 2, 1},  {2.0, 31990, 16000, 10}, {1.99, 31990, 16000, 0}, {1.0, 20000, 16000, 0},
+      {nan, 0, 16000, 0}, {infinity, 0, 16000, 0}, {3000000000.0, 0, 16000, 0}, {1.5, 0, 16000, 24000},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MovieAudioExtractor::silentFrames(c.start, c.written, c.rate), c.expected)
+        << c.start << " " << c.written << " " << c.rate;
+  }
+  EXPECT_EQ((ExtractedAudio{"a.wav", 100, 0}.seconds()), 0);
+  EXPECT_EQ((ExtractedAudio{"a.wav", 48000, 16000}.seconds()), 3);
+}
+
+TEST(MovieAudioExtractorTest, SoundThatStartsLateBeginsWithSilence) {
+  TemporaryFolder folder;
+  const auto movie = folder / "late.mov";
+  testing::writeTestMovie(movie, {TestSoundTrack{.firstSample = 24000, .samples = testing::constantSound(8000, 8000)}});
+  const auto destination = folder / "made" / "on demand" / "sound.wav";
+
+  const auto extracted = extract(movie, destination);
+  ASSERT_TRUE(extracted) << extracted.error().reason();
+  ASSERT_TRUE(extracted->has_value());
+  EXPECT_EQ(**extracted, (ExtractedAudio{destination, 32000, 16000}));
+  const auto samples = testing::wavSamples(destination);
+  ASSERT_EQ(samples.size(), 32000U);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 24000, [](std::int16_t s) { return s == 0; }));
+  // At half volume.
+  EXPECT_TRUE(std::all_of(samples.begin() + 24000, samples.end(), [](std::int16_t s) { return s == 4000; }));
+}
+
+TEST(MovieAudioExtractorTest, TwoTracksAreMixedAtHalfVolumeEach) {
+  TemporaryFolder folder;
+  const auto movie = folder / "two.mov";
+  testing::writeTestMovie(movie, {TestSoundTrack{.samples = testing::constantSound(8000, 16000)},
+                                  TestSoundTrack{.samples = testing::constantSound(-2000, 8000)}});
+  const auto extracted = extract(movie, folder / "sound.wav");
+  ASSERT_TRUE(extracted && extracted->has_value());
+  EXPECT_EQ((*extracted)->frames, 16000);
+  const auto samples = testing::wavSamples(folder / "sound.wav");
+  ASSERT_EQ(samples.size(), 16000U);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 8000, [](std::int16_t s) { return s == 3000; }));
+  EXPECT_TRUE(std::all_of(samples.begin() + 8000, samples.end(), [](std::int16_t s) { return s == 4000; }));
+}
+
+TEST(MovieAudioExtractorTest, ThreeSecondsOfStereoAtAnotherRateGiveThreeSecondsAtSixteenKilohertz) {
+  TemporaryFolder folder;
+  const auto movie = folder / "stereo.mov";
+  testing::writeTestMovie(movie, {TestSoundTrack{.sampleRate = 48000, .channels = 2,
+                                                 .samples = testing::constantSound(10000, 3 * 48000, 2)}},
+                          true);
+  const auto destination = folder / "sound.wav";
+  const auto extracted = extract(movie, destination);
+  ASSERT_TRUE(extracted && extracted->has_value());
+  EXPECT_EQ((*extracted)->frames, 48000);
+  EXPECT_EQ((*extracted)->seconds(), 3);
+
+  const std::string bytes = testing::readFile(destination);
+  ASSERT_EQ(bytes.size(), 44U + 96000U);
+  const auto header = wavHeader(48000, 16000);
+  EXPECT_EQ(bytes.substr(0, 44), std::string(header.begin(), header.end()));
+  // Away from the edges, where the resampler's filter sees only part of the sound, the level holds.
+  const auto samples = testing::wavSamples(destination);
+  EXPECT_TRUE(std::all_of(samples.begin() + 100, samples.end() - 100,
+                          [](std::int16_t s) { return std::abs(s - 5000) <= 2; }));
+}
+
+TEST(MovieAudioExtractorTest, AMovieWithoutSoundGivesNothingAndMakesNothing) {
+  TemporaryFolder folder;
+  const auto movie = folder / "silent film.mov";
+  testing::writeTestMovie(movie, {}, true);
+  const auto destination = folder / "not made" / "sound.wav";
+  const auto extracted = extract(movie, destination);
+  ASSERT_TRUE(extracted);
+  EXPECT_FALSE(extracted->has_value());
+  EXPECT_FALSE(std::filesystem::exists(destination.parent_path()));
+}
+
+TEST(MovieAudioExtractorTest, CancellationEndsTheExtractionAndLeavesNoFile) {
+  TemporaryFolder folder;
+  const auto movie = folder / "movie.mov";
+  testing::writeTestMovie(movie, {TestSoundTrack{.samples = testing::constantSound(100, 16000)}});
+  const auto destination = folder / "sound.wav";
+  const auto extracted = extract(movie, destination, true);
+  ASSERT_FALSE(extracted);
+  EXPECT_EQ(extracted.error(), UnderstandingError::cancelled());
+  EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST(MovieAudioExtractorTest, InputsThatCannotBeReadAndDestinationsThatCannotBeMade) {
+  TemporaryFolder folder;
+  testing::writeFile(folder / "not a movie.mov", "just some text, not a movie at all");
+  const auto movie = folder / "movie.mov";
+  testing::writeTestMovie(movie, {TestSoundTrack{.samples = testing::constantSound(100, 1600)}});
+  std::filesystem::create_symlink(movie, folder / "link.mov");
+
+  for (const auto& source : {folder / "missing.mov", folder / "not a movie.mov", folder / "link.mov", folder.path()}) {
+    const auto extracted = extract(source, folder / "sound.wav");
+    ASSERT_FALSE(extracted) << source;
+    EXPECT_EQ(extracted.error(), UnderstandingError::unreadable()) << source;
+    EXPECT_FALSE(std::filesystem::exists(folder / "sound.wav"));
+  }
+
+  // A file stands where the destination's folder should be.
+  const auto extracted = extract(movie, folder / "movie.mov" / "sound.wav");
+  ASSERT_FALSE(extracted);
+  EXPECT_EQ(extracted.error(), UnderstandingError::failed(ENOTDIR));
+}
+
+}  // namespace
+}  // namespace quorvel

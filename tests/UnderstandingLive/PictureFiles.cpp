@@ -1,0 +1,112 @@
+#include "PictureFiles.h"
+
+#include <gtest/gtest.h>
+#include <libheif/heif.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace quorvel::testing {
+namespace {
+
+// Rows of red, green, blue for the encoders that take that order.
+std::vector<std::uint8_t> rgbRows(const PixelImage& image) {
+  std::vector<std::uint8_t> rgb;
+  const std::uint8_t* bytes = image.bgra.bytes().data();
+  for (std::int64_t y = 0; y < image.height; ++y) {
+    for (std::int64_t x = 0; x < image.width; ++x) {
+      const std::uint8_t* pixel = bytes + y * image.bytesPerRow + 4 * x;
+      rgb.insert(rgb.end(), {pixel[2], pixel[1], pixel[0]});
+    }
+  }
+  return rgb;
+}
+
+}  // namespace
+
+std::string pngBytes(const PixelImage& image) {
+  png_image description{};
+  description.version = PNG_IMAGE_VERSION;
+  description.width = static_cast<png_uint_32>(image.width);
+  description.height = static_cast<png_uint_32>(image.height);
+  description.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  // In bytes for 8-bit pictures.
+  const auto rowStride = static_cast<png_int_32>(image.bytesPerRow);
+  if (!png_image_write_to_memory(&description, nullptr, &size, 0, image.bgra.bytes().data(), rowStride, nullptr)) {
+    ADD_FAILURE() << "png: " << description.message;
+    return {};
+  }
+  std::string bytes(size, '\0');
+  png_image_write_to_memory(&description, bytes.data(), &size, 0, image.bgra.bytes().data(), rowStride, nullptr);
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string jpegBytes(const PixelImage& image) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(image.width);
+  info.image_height = static_cast<JDIMENSION>(image.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<std::uint8_t> rgb = rgbRows(image);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = rgb.data() + 3 * image.width * info.next_scanline;
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  std::free(buffer);
+  return bytes;
+}
+
+std::string heicBytes(const PixelImage& image) {
+  heif_context* context = heif_context_alloc();
+  heif_encoder* encoder = nullptr;
+  heif_image* picture = nullptr;
+  std::string bytes;
+  const auto width = static_cast<int>(image.width);
+  const auto height = static_cast<int>(image.height);
+  if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok ||
+      heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture).code !=
+          heif_error_Ok ||
+      heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code != heif_error_Ok) {
+    ADD_FAILURE() << "no HEIC encoder";
+  } else {
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    const std::vector<std::uint8_t> rgb = rgbRows(image);
+    for (int y = 0; y < height; ++y) std::copy_n(rgb.data() + 3 * width * y, 3 * width, plane + y * stride);
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_context_encode_image(context, picture, encoder, nullptr, nullptr);
+    heif_writer writer{};
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context*, const void* data, size_t size, void* target) {
+      static_cast<std::string*>(target)->append(static_cast<const char*>(data), size);
+      return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    heif_context_write(context, &writer, &bytes);
+  }
+  if (picture != nullptr) heif_image_release(picture);
+  if (encoder != nullptr) heif_encoder_release(encoder);
+  heif_context_free(context);
+  return bytes;
+}
+
+}  // namespace quorvel::testing

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "TextPicture.h"
+#include "UnderstandingLive/PictureLoader.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TemporaryFolder;
+
+// Left half orange, right half dark blue.
+PixelImage twoColours() {
+  PixelImage image = testing::filledPicture(64, 48, 0x2060E0FF);
+  std::span<std::uint8_t> bytes = image.bgra.mutableBytes();
+  for (std::int64_t y = 0; y < 48; ++y) {
+    for (std::int64_t x = 32; x < 64; ++x) {
+      std::uint8_t* pixel = &bytes[static_cast<std::size_t>(y * image.bytesPerRow + 4 * x)];
+      pixel[0] = 0x80;
+      pixel[1] = 0x20;
+      pixel[2] = 0x10;
+    }
+  }
+  return image;
+}
+
+void expectPixel(const PixelImage& image, std::int64_t x, std::int64_t y, std::vector<int> bgra, int tolerance) {
+  const std::uint8_t* pixel = image.bgra.bytes().data() + y * image.bytesPerRow + 4 * x;
+  for (std::size_t channel = 0; channel < 4; ++channel) {
+    EXPECT_NEAR(pixel[channel], bgra[channel], tolerance) << "channel " << channel << " at " << x << ", " << y;
+  }
+}
+
+Expected<PixelImage, UnderstandingError> loadFile(const std::filesystem::path& path) {
+  return PictureLoader::picture(RecognitionImage::file(path));
+}
+
+TEST(PictureLoaderTest, DecodesEachFormatByItsFirstBytesToOpaquePixels) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const PixelImage&)> encode;
+    int tolerance;
+  };
+  TemporaryFolder folder;
+  const PixelImage picture = twoColours();
+  for (const Case& c : {Case{"png", testing::pngBytes, 0}, Case{"jpeg", testing::jpegBytes, 12},
+                        Case{"heic", testing::heicBytes, 16}}) {
+    // The name says nothing about the format.
+    const std::filesystem::path path = folder / (std::string(c.name) + ".picture");
+    testing::writeFile(path, c.encode(picture));
+    const Expected<PixelImage, UnderstandingError> loaded = loadFile(path);
+    ASSERT_TRUE(loaded.has_value()) << c.name;
+    EXPECT_EQ(loaded->width, 64) << c.name;
+    EXPECT_EQ(loaded->height, 48) << c.name;
+    expectPixel(*loaded, 8, 8, {0x20, 0x60, 0xE0, 0xFF}, c.tolerance);
+    expectPixel(*loaded, 56, 40, {0x80, 0x20, 0x10, 0xFF}, c.tolerance);
+  }
+}
+
+TEST(PictureLoaderTest, LaysTransparentPixelsOntoWhite) {
+  TemporaryFolder folder;
+  PixelImage picture = testing::filledPicture(4, 1, 0x000000FF);
+  std::span<std::uint8_t> bytes = picture.bgra.mutableBytes();
+  bytes[3] = 0;     // clear
+  bytes[7] = 0x80;  // half covered
+  testing::writeFile(folder / "shadow.png", testing::pngBytes(picture));
+  const Expected<PixelImage, UnderstandingError> loaded = loadFile(folder / "shadow.png");
+  ASSERT_TRUE(loaded.has_value());
+  expectPixel(*loaded, 0, 0, {255, 255, 255, 255}, 0);
+  expectPixel(*loaded, 1, 0, {127, 127, 127, 255}, 1);
+  expectPixel(*loaded, 2, 0, {0, 0, 0, 255}, 0);
+}
+
+TEST(PictureLoaderTest, TakesPicturesInMemoryAsTheyAre) {
+  const PixelImage picture = twoColours();
+  const Expected<PixelImage, UnderstandingError> loaded = PictureLoader::picture(RecognitionImage::pixels(picture));
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->bgra.bytes().data(), picture.bgra.bytes().data());
+
+  PixelImage narrowRows = picture;
+  narrowRows.bytesPerRow = 4 * picture.width - 1;
+  EXPECT_EQ(PictureLoader::picture(RecognitionImage::pixels(narrowRows)), unexpected(UnderstandingError::unreadable()));
+}
+
+// A real file of `format` that claims to be `width` × `height` pixels.
+std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
+  const auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  if (bytes.starts_with("\x89PNG")) {
+    // IHDR's data starts at 16; its check sum covers the chunk type and data, 17 bytes from 12.
+    put32(16, width);
+    put32(20, height);
+    put32(29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+    return bytes;
+  }
+  // JPEG: the baseline frame header (FF C0) holds the height, then the width, as 16-bit numbers.
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  bytes[frame + 5] = static_cast<char>(height >> 8);
+  bytes[frame + 6] = static_cast<char>(height);
+  bytes[frame + 7] = static_cast<char>(width >> 8);
+  bytes[frame + 8] = static_cast<char>(width);
+  return bytes;
+}
+
+TEST(PictureLoaderTest, RefusesWhatIsNoPictureOrNotAPlainFile) {
+  TemporaryFolder folder;
+  const std::string png = testing::pngBytes(twoColours());
+  testing::writeFile(folder / "good.png", png);
+  testing::writeFile(folder / "text.png", "not a picture at all");
+  testing::writeFile(folder / "empty.png", "");
+  testing::writeFile(folder / "truncated.png", png.substr(0, png.size() / 2));
+  testing::writeFile(folder / "huge.png", claimingSize(png, 40000, 40000));
+  testing::writeFile(folder / "many.png", claimingSize(png, 20000, 20000));
+  testing::writeFile(folder / "huge.jpg", claimingSize(testing::jpegBytes(twoColours()), 20000, 20000));
+  std::filesystem::create_symlink(folder / "good.png", folder / "link.png");
+  ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "folder.png");
+
+  ASSERT_TRUE(loadFile(folder / "good.png").has_value());
+  for (const std::filesystem::path& path :
+       {folder / "text.png", folder / "empty.png", folder / "truncated.png", folder / "huge.png", folder / "many.png",
+        folder / "huge.jpg", folder / "link.png", folder / "pipe.png", folder / "folder.png", folder / "missing.png",
+        std::filesystem::path("good.png")}) {
+    EXPECT_EQ(loadFile(path), unexpected(UnderstandingError::unreadable())) << path;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+// Speech made with espeak-ng for the tests, read back as 16-bit mono samples.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quorvel::testing {
+
+struct SpokenSentence {
+  int sampleRate = 0;
+  std::vector<std::int16_t> samples;
+};
+
+// Fails the running test when espeak-ng cannot speak.
+SpokenSentence speak(const std::string& sentence, const std::filesystem::path& folder);
+
+}  // namespace quorvel::testing

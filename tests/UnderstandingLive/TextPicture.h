@@ -1,0 +1,37 @@
+#pragma once
+// Pictures of text drawn by the tests themselves: black DejaVu Sans on white, with the box of every
+// word as drawn, so that a reading can be checked against where the words really are.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Understanding/PixelImage.h"
+#include "Understanding/PixelRect.h"
+
+namespace quorvel::testing {
+
+struct PlacedLine {
+  std::string text;
+  // Where the pen starts: the left edge and the baseline, in pixels.
+  std::int64_t left = 0;
+  std::int64_t baseline = 0;
+};
+
+struct DrawnWord {
+  std::string text;
+  // The inked pixels of the word.
+  PixelRect box;
+};
+
+struct TextPicture {
+  PixelImage image;
+  std::vector<DrawnWord> words;
+};
+
+// ASCII text at `pixelSize` pixels per em. Fails the running test when the font cannot be loaded.
+TextPicture drawText(std::int64_t width, std::int64_t height, const std::vector<PlacedLine>& lines, int pixelSize);
+
+// A picture of one colour, 4 bytes per pixel in the order blue, green, red, alpha.
+PixelImage filledPicture(std::int64_t width, std::int64_t height, std::uint32_t bgra);
+
+}  // namespace quorvel::testing
