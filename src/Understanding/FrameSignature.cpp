@@ -1,13 +1,12 @@
 #include "Understanding/FrameSignature.h"
 
+#include "Understanding/Brightness.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace quorvel {
 namespace {
-
-// BT.601 luma weights in 8-bit fixed point; they add up to 256, so white gives exactly 255.
-std::uint64_t brightness(const std::uint8_t* pixel) { return (29u * pixel[0] + 150u * pixel[1] + 77u * pixel[2]) >> 8; }
 
 // Rounded up; written so that a huge block size cannot overflow.
 std::int64_t blocksAcross(std::int64_t pixels, std::int64_t block) {

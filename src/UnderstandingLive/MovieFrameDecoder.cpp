@@ -7,55 +7,27 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <vector>
 
+#include "UnderstandingLive/MovieContainer.h"
 #include "UnderstandingLive/PictureLimits.h"
-#include "UnderstandingLive/UntrustedFile.h"
 
 namespace quorvel {
 namespace {
 
-// The containers movies are recorded and exported in.
-constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
-constexpr int readBufferBytes = 1 << 16;
 // sws_scale writes fastest into rows that start on this boundary.
 constexpr int rowAlignment = 64;
-
-int readFile(void* opaque, std::uint8_t* buffer, int size) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, static_cast<std::size_t>(size));
-    if (got > 0) return static_cast<int>(got);
-    if (got == 0) return AVERROR_EOF;
-    if (errno != EINTR) return AVERROR(errno);
-  }
-}
-
-std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
-  if ((whence & AVSEEK_SIZE) != 0) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
-  }
-  const off_t position = ::lseek(descriptor, offset, whence & ~AVSEEK_FORCE);
-  return position >= 0 ? position : AVERROR(errno);
-}
-
-// The movie may name other files or addresses (references, playlists): none of them is opened.
-int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 }  // namespace
 
 struct MovieFrameDecoder::State {
-  FileDescriptor file;
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
+  explicit State(MovieContainer opened) : container(std::move(opened)), format(container.format()) {}
+
+  MovieContainer container;
+  AVFormatContext* format;
   AVCodecContext* codec = nullptr;
   SwsContext* scaler = nullptr;
   AVPacket* packet = nullptr;
@@ -70,31 +42,6 @@ struct MovieFrameDecoder::State {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
-    avformat_close_input(&format);
-    if (io != nullptr) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-
-  // Opens the container over the file's descriptor; false when it is no movie.
-  bool openContainer() {
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(readBufferBytes));
-    if (buffer == nullptr) return false;
-    io = avio_alloc_context(buffer, readBufferBytes, 0, &file, readFile, nullptr, seekFile);
-    if (io == nullptr) {
-      av_free(buffer);
-      return false;
-    }
-    format = avformat_alloc_context();
-    if (format == nullptr) return false;
-    format->pb = io;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format->io_open = refuseToOpen;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", movieFormats, 0);
-    // On failure avformat_open_input frees the context.
-    const int opened = avformat_open_input(&format, nullptr, nullptr, &options);
-    av_dict_free(&options);
-    return opened >= 0 && avformat_find_stream_info(format, nullptr) >= 0;
   }
 
   // False when the track cannot be decoded.
@@ -157,11 +104,9 @@ MovieFrameDecoder& MovieFrameDecoder::operator=(MovieFrameDecoder&&) noexcept = 
 MovieFrameDecoder::~MovieFrameDecoder() = default;
 
 Expected<MovieFrameDecoder, UnderstandingError> MovieFrameDecoder::open(const std::filesystem::path& path) {
-  Expected<FileDescriptor, PosixError> file = UntrustedFile::open(path);
-  if (!file) return unexpected(UnderstandingError::unreadable());
-  auto state = std::make_unique<State>();
-  state->file = std::move(*file);
-  if (!state->openContainer()) return unexpected(UnderstandingError::unreadable());
+  Expected<MovieContainer, UnderstandingError> container = MovieContainer::open(path);
+  if (!container) return unexpected(container.error());
+  auto state = std::make_unique<State>(std::move(*container));
 
   const AVCodec* decoder = nullptr;
   const int found = av_find_best_stream(state->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
