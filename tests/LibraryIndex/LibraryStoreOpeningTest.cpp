@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "LibraryStoreFixture.h"
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel {
+namespace {
+
+using namespace testing;
+
+const Uuid idA = *Uuid::parse("A0000000-0000-4000-8000-000000000001");
+const Uuid idB = *Uuid::parse("B0000000-0000-4000-8000-000000000002");
+const Uuid idC = *Uuid::parse("C0000000-0000-4000-8000-000000000003");
+const Uuid idD = *Uuid::parse("D0000000-0000-4000-8000-000000000004");
+
+class LibraryStoreOpeningTest : public LibraryStoreFixture {
+ protected:
+  LibrarySidecar listed(const Uuid& id, const std::string& file = "Shot.png") const {
+    return LibrarySidecar(id, LibraryItemKind::screenshot, LibrarySidecar::FileState::saved, file, epoch, epoch, 6,
+                          epoch);
+  }
+
+  void put(LibraryFolder folder, const LibrarySidecar& sidecar) {
+    ASSERT_TRUE(SidecarFolder(sidecarFile(folder, sidecar.id).parent_path()).write(sidecar));
+  }
+
+  std::vector<std::string> logged(const QuorvelCore::LogCapture& log) const { return log.messages("LibraryIndex"); }
+};
+
+TEST_F(LibraryStoreOpeningTest, AFirstStartCreatesAnEmptyIndex) {
+  QuorvelCore::LogCapture log;
+  EXPECT_EQ(store.item(idA).error(), LibraryIndexError::notOpen());
+  ASSERT_TRUE(store.openIndex());
+  EXPECT_TRUE(store.isOpen());
+  EXPECT_TRUE(fs::exists(root / "Library.sqlite"));
+  EXPECT_EQ(logged(log), std::vector<std::string>{"index filled from sidecars: 0 items, 0 not read"});
+}
+
+TEST_F(LibraryStoreOpeningTest, ANewIndexIsFilledFromTheListedSidecarsOfBothFolders) {
+  put(LibraryFolder::pictures, listed(idA));
+  LibrarySidecar recording(idB, LibraryItemKind::recording, LibrarySidecar::FileState::recording, std::nullopt, epoch,
+                           epoch, 0);
+  put(LibraryFolder::movies, recording);
+  LibrarySidecar missing = listed(idC);
+  missing.missingSince = epoch;
+  put(LibraryFolder::pictures, missing);
+  writeFile(sidecarFile(LibraryFolder::pictures, idD), "{\"not\": \"a sidecar\"}");
+  LibrarySidecar inMovies = listed(idA, "Other.png");
+  put(LibraryFolder::movies, inMovies);
+  QuorvelCore::LogCapture log;
+
+  ASSERT_TRUE(store.openIndex());
+  EXPECT_EQ(logged(log), std::vector<std::string>{"index filled from sidecars: 2 items, 1 not read"});
+  EXPECT_EQ(store.count(LibraryFilter::all), 1);
+  EXPECT_EQ(store.item(idA)->value().fileURL, movies / "Other.png");
+}
+
+TEST_F(LibraryStoreOpeningTest, AKeptIndexRereadsOnlyTheSidecarsThatChanged) {
+  put(LibraryFolder::pictures, listed(idA));
+  put(LibraryFolder::pictures, listed(idB, "Other.png"));
+  ASSERT_TRUE(store.openIndex());
+
+  LibrarySidecar renamedApp = listed(idA);
+  renamedApp.appName = "Editor";
+  put(LibraryFolder::pictures, renamedApp);
+  setModified(sidecarFile(LibraryFolder::pictures, idA), epoch - std::chrono::hours(48));
+  LibrarySidecar gone = listed(idB, "Other.png");
+  gone.missingSince = now;
+  put(LibraryFolder::pictures, gone);
+  put(LibraryFolder::pictures, listed(idC, "Without row.png"));
+  QuorvelCore::LogCapture log;
+
+  IsolatedLibraryStore relaunched(configuration());
+  ASSERT_TRUE(relaunched.openIndex());
+  EXPECT_EQ(logged(log), std::vector<std::string>{"index caught up with 2 sidecars"});
+  EXPECT_EQ(relaunched.item(idA)->value().appName, "Editor");
+  EXPECT_EQ(relaunched.item(idB).value(), std::nullopt);
+  EXPECT_EQ(relaunched.item(idC).value(), std::nullopt);
+
+  IsolatedLibraryStore again(configuration());
+  ASSERT_TRUE(again.openIndex());
+  EXPECT_EQ(logged(log).size(), 1U);
+}
+
+TEST_F(LibraryStoreOpeningTest, SidecarsOfFilesGoneLongerThanTheRetentionAreRemoved) {
+  ASSERT_TRUE(store.openIndex());
+  const auto retention = std::chrono::seconds(2592000);
+  LibrarySidecar longGone = listed(idA);
+  longGone.missingSince = now - retention - std::chrono::seconds(1);
+  put(LibraryFolder::pictures, longGone);
+  LibrarySidecar justGone = listed(idB);
+  justGone.missingSince = now - retention;
+  put(LibraryFolder::pictures, justGone);
+  LibrarySidecar neverFinished(idC, LibraryItemKind::recording, LibrarySidecar::FileState::recording, std::nullopt,
+                               now - std::chrono::days(31), now - std::chrono::days(31), 0);
+  put(LibraryFolder::movies, neverFinished);
+  LibrarySidecar oldWithoutRow = listed(idD);
+  oldWithoutRow.addedAt = now - std::chrono::days(400);
+  put(LibraryFolder::pictures, oldWithoutRow);
+  QuorvelCore::LogCapture log;
+
+  ASSERT_TRUE(store.openIndex());
+  EXPECT_FALSE(fs::exists(sidecarFile(LibraryFolder::pictures, idA)));
+  EXPECT_TRUE(fs::exists(sidecarFile(LibraryFolder::pictures, idB)));
+  EXPECT_FALSE(fs::exists(sidecarFile(LibraryFolder::movies, idC)));
+  EXPECT_TRUE(fs::exists(sidecarFile(LibraryFolder::pictures, idD)));
+  EXPECT_EQ(logged(log), std::vector<std::string>{"removed 2 sidecars of files long gone"});
+}
+
+TEST_F(LibraryStoreOpeningTest, AnOpenStoreOnlyRemovesOldSidecarsWhenOpenedAgain) {
+  put(LibraryFolder::pictures, listed(idA));
+  ASSERT_TRUE(store.openIndex());
+  LibrarySidecar renamedApp = listed(idA);
+  renamedApp.appName = "Editor";
+  put(LibraryFolder::pictures, renamedApp);
+
+  ASSERT_TRUE(store.openIndex());
+  EXPECT_EQ(store.item(idA)->value().appName, std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel
