@@ -50,6 +50,10 @@ template <class X>
 struct IsExpected : std::false_type {};
 template <class T, class E>
 struct IsExpected<Expected<T, E>> : std::true_type {};
+template <class X>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 }  // namespace detail
 
 // Only what libstdc++ 12's std::expected offers (no monadic operations), so that code written against
@@ -98,8 +102,10 @@ class Expected {
   }
 
   friend constexpr bool operator==(const Expected& a, const Expected& b) { return a.state_ == b.state_; }
+  // Not for wrappers such as std::optional, whose own comparison must win rather than this one as a
+  // rewritten candidate.
   template <class U>
-    requires(!detail::IsExpected<U>::value)
+    requires(!detail::IsExpected<U>::value && !detail::IsOptional<U>::value)
   friend constexpr bool operator==(const Expected& a, const U& value) { return a.has_value() && *a == value; }
   template <class G>
   friend constexpr bool operator==(const Expected& a, const unexpected<G>& e) {
