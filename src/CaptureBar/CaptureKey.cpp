@@ -49,7 +49,7 @@ std::optional<CaptureKey> CaptureKey::fromKeyEvent(std::uint16_t keyCode, const 
   if (const auto direction = arrowDirection(keyCode)) return arrow(*direction, shift, option);
   if (option || !characters || GraphemeText::count(*characters) != 1) return std::nullopt;
   const std::string lowered = lowerCased(*characters);
-  const std::vector<std::string_view> loweredCharacters = UnicodeText::characters(lowered);
+  const std::vector<std::string_view> loweredCharacters = GraphemeText::characters(lowered);
   if (loweredCharacters.empty() || !isLetterOrNumber(loweredCharacters.front())) return std::nullopt;
   return ofCharacter(std::string(loweredCharacters.front()));
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "CaptureBar/SeriesFolder.h"
+#include "QuorvelCore/GraphemeText.h"
 #include "CaptureBar/SeriesManifestReader.h"
 #include "CaptureBar/SeriesTimeZone.h"
 #include "Library/UnicodeText.h"
@@ -153,7 +154,7 @@ Expected<std::optional<FinishedSeriesFolder>, SeriesFolderError> SeriesFolder::r
 
 std::optional<SeriesFolder::Clock::time_point> SeriesFolder::pictureDate(std::string_view name, const std::string& zone,
                                                                          std::optional<Clock::time_point> near) {
-  const std::vector<std::string_view> characters = UnicodeText::characters(name);
+  const std::vector<std::string_view> characters = GraphemeText::characters(name);
   constexpr std::size_t skipped = pictureNamePrefix.size();
   constexpr std::size_t dateLength = 19;
   if (characters.size() < skipped + dateLength) return std::nullopt;

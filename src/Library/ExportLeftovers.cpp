@@ -1,4 +1,5 @@
 #include "Library/ExportLeftovers.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include "Library/UnicodeText.h"
 #include "QuorvelCore/Json.h"
@@ -209,7 +210,7 @@ bool isHiddenExportName(std::string_view name) {
   } else {
     return false;
   }
-  const std::vector<std::string_view> characters = UnicodeText::characters(name);
+  const std::vector<std::string_view> characters = GraphemeText::characters(name);
   // The prefix must end between two characters, not inside one (a mark after its "-" joins it).
   std::size_t index = 0;
   std::size_t bytes = 0;

@@ -1,4 +1,5 @@
 #include "Library/FieldValues.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include <fmt/format.h>
 #include <unicode/gregocal.h>
@@ -48,7 +49,7 @@ std::optional<std::int64_t> yearOf(const TrackMetadata& metadata) {
   if (metadata.year && *metadata.year >= 1) return metadata.year;
   if (!metadata.releaseDate) return std::nullopt;
   const std::string_view date = UnicodeText::trimmed(*metadata.releaseDate, UnicodeText::isSpaceOrTab);
-  const std::vector<std::string_view> characters = UnicodeText::characters(date);
+  const std::vector<std::string_view> characters = GraphemeText::characters(date);
   if (characters.size() < 4) return std::nullopt;
   const std::string_view firstFour =
       date.substr(0, static_cast<std::size_t>(characters[3].data() + characters[3].size() - date.data()));

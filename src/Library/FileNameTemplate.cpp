@@ -1,4 +1,5 @@
 #include "Library/FileNameTemplate.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include "Library/FieldValues.h"
 #include "Library/FilenameSanitizer.h"
@@ -40,7 +41,7 @@ std::string rendered(const std::vector<TemplateNode>& nodes, const FieldValues& 
 std::optional<std::string_view> acceptedExtension(std::string_view extension, SanitizationPolicy policy) {
   std::string_view bare = extension;
   if (bare.starts_with('.')) bare.remove_prefix(1);
-  if (UnicodeText::characters(bare).size() > FileNameTemplate::maximumExtensionCharacters) return std::nullopt;
+  if (GraphemeText::characters(bare).size() > FileNameTemplate::maximumExtensionCharacters) return std::nullopt;
   if (FilenameSanitizer::cleanedExtension(bare, policy) != UnicodeText::normalizedC(bare)) return std::nullopt;
   return bare;
 }

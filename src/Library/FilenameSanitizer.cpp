@@ -62,7 +62,7 @@ std::string cleaned(std::string_view text, SanitizationPolicy policy) {
   std::string joined;
   joined.reserve(composed.size());
   bool spacePending = false;
-  for (std::string_view character : UnicodeText::characters(composed)) {
+  for (std::string_view character : GraphemeText::characters(composed)) {
     if (character == " ") {
       spacePending = !joined.empty();
       continue;
@@ -75,7 +75,7 @@ std::string cleaned(std::string_view text, SanitizationPolicy policy) {
 }
 
 std::string trimmingTrailingDotsAndSpaces(std::string_view text) {
-  const std::vector<std::string_view> characters = UnicodeText::characters(text);
+  const std::vector<std::string_view> characters = GraphemeText::characters(text);
   std::size_t kept = characters.size();
   while (kept > 0 && (characters[kept - 1].front() == '.' || characters[kept - 1].front() == ' ')) --kept;
   if (kept == 0) return {};

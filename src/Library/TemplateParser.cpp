@@ -1,4 +1,5 @@
 #include "Library/TemplateParser.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include <cstddef>
 #include <optional>
@@ -16,7 +17,7 @@ using Nodes = std::vector<TemplateNode>;
 // what a person counts and a brace that carries a combining mark is ordinary text.
 class Parser {
  public:
-  explicit Parser(std::string_view pattern) : characters_(UnicodeText::characters(pattern)) {}
+  explicit Parser(std::string_view pattern) : characters_(GraphemeText::characters(pattern)) {}
 
   Expected<std::vector<Nodes>, TemplateError> parsePattern() {
     if (characters_.empty()) return unexpected(TemplateError::emptyTemplate());

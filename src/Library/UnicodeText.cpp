@@ -1,31 +1,14 @@
 #include "Library/UnicodeText.h"
 
-#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace quorvel::UnicodeText {
-namespace {
-
-// Creating a break iterator loads its rules, so each thread keeps one.
-icu::BreakIterator* characterBreaks() {
-  thread_local const std::unique_ptr<icu::BreakIterator> breaks = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> made(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    return U_SUCCESS(status) ? std::move(made) : nullptr;
-  }();
-  return breaks.get();
-}
-
-}  // namespace
 
 std::vector<Scalar> scalars(std::string_view utf8) {
   std::vector<Scalar> result;
@@ -40,31 +23,6 @@ std::vector<Scalar> scalars(std::string_view utf8) {
     result.push_back({scalar < 0 ? malformed : static_cast<char32_t>(scalar),
                       utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start))});
   }
-  return result;
-}
-
-std::vector<std::string_view> characters(std::string_view utf8) {
-  std::vector<std::string_view> result;
-  if (utf8.empty()) return result;
-  icu::BreakIterator* breaks = characterBreaks();
-  UErrorCode status = U_ZERO_ERROR;
-  UText text = UTEXT_INITIALIZER;
-  utext_openUTF8(&text, utf8.data(), static_cast<int64_t>(utf8.size()), &status);
-  if (breaks != nullptr && U_SUCCESS(status)) breaks->setText(&text, status);
-  if (breaks == nullptr || U_FAILURE(status)) {
-    // Without break rules every scalar stands alone, which never joins what should stay apart.
-    utext_close(&text);
-    for (const Scalar& scalar : scalars(utf8)) result.push_back(scalar.bytes);
-    return result;
-  }
-  std::size_t start = 0;
-  for (int32_t end = breaks->next(); end != icu::BreakIterator::DONE; end = breaks->next()) {
-    result.push_back(utf8.substr(start, static_cast<std::size_t>(end) - start));
-    start = static_cast<std::size_t>(end);
-  }
-  // The iterator keeps a pointer to the text; detach it before the text goes away.
-  breaks->setText(icu::UnicodeString());
-  utext_close(&text);
   return result;
 }
 

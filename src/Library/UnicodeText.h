@@ -1,6 +1,6 @@
 #pragma once
 // The scalar- and character-level views of UTF-8 text that file-name rules work on: scalars with
-// their Unicode properties, user-perceived characters, normal form C and upper-casing.
+// their Unicode properties, normal form C and upper-casing.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +18,6 @@ struct Scalar {
 
 // The scalars in order; each malformed sequence is one `malformed` entry over its bytes.
 std::vector<Scalar> scalars(std::string_view utf8);
-
-// The extended grapheme clusters in order, as views into `utf8`.
-std::vector<std::string_view> characters(std::string_view utf8);
 
 // The White_Space property: spaces, tab, line breaks, U+0085 and the other Unicode blanks.
 bool isWhiteSpace(char32_t scalar);

@@ -1,4 +1,5 @@
 #include "LibraryIndex/IndexContent.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +26,7 @@ class ContentBuilder {
         cleaned += scalar.bytes;
       }
     }
-    const auto characters = UnicodeText::characters(cleaned);
+    const auto characters = GraphemeText::characters(cleaned);
     if (std::ranges::all_of(characters, CharacterClasses::isWhiteSpace)) return;
     content_.text += separator_;
     const auto start = static_cast<std::int64_t>(content_.text.size());

@@ -24,7 +24,7 @@ std::optional<std::string> firstWords(std::string_view text) {
   const std::string scanned = GraphemeText::prefixOfCharacters(text, scannedCharacters);
   std::vector<Word> words;
   Word current;
-  for (std::string_view character : UnicodeText::characters(scanned)) {
+  for (std::string_view character : GraphemeText::characters(scanned)) {
     if (CharacterClasses::isWhiteSpace(character)) {
       if (current.characters > 0) words.push_back(std::move(current));
       current = {};

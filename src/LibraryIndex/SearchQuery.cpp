@@ -1,4 +1,5 @@
 #include "LibraryIndex/SearchQuery.h"
+#include "QuorvelCore/GraphemeText.h"
 
 #include "Library/UnicodeText.h"
 #include "LibraryIndex/CharacterClasses.h"
@@ -61,7 +62,7 @@ std::string quoted(std::string_view words) {
 
 std::vector<Term> terms(std::string_view text) {
   Splitter splitter;
-  for (std::string_view character : UnicodeText::characters(text)) splitter.add(character);
+  for (std::string_view character : GraphemeText::characters(text)) splitter.add(character);
   return splitter.finish();
 }
 

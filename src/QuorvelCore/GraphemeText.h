@@ -4,10 +4,14 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel::GraphemeText {
 
-// The number of extended grapheme clusters; invalid UTF-8 counts each bad byte as one character.
+// The characters in order, as views into `utf8`. Malformed bytes stand as characters of their own.
+std::vector<std::string_view> characters(std::string_view utf8);
+
+// The number of characters.
 std::size_t count(std::string_view utf8);
 
 // The longest prefix of at most `maxCharacters` characters.
