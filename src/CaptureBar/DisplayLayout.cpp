@@ -1,6 +1,8 @@
 #include "CaptureBar/DisplayLayout.h"
 
-#include "CaptureBar/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
+
+#include <nlohmann/json.hpp>
 
 namespace quorvel {
 
@@ -107,8 +109,8 @@ void to_json(nlohmann::json& json, const DisplayDescription& display) {
 void from_json(const nlohmann::json& json, DisplayDescription& display) {
   display.id = json.at("id").get<DisplayID>();
   display.appKitFrame = json.at("appKitFrame").get<ScreenRect>();
-  display.pixelScale = JsonFields::read<double>(json, "pixelScale");
-  display.topInset = JsonFields::read<double>(json, "topInset");
+  display.pixelScale = JsonFields::number(json, "pixelScale");
+  display.topInset = JsonFields::number(json, "topInset");
 }
 
 }  // namespace quorvel

@@ -1,6 +1,9 @@
 #include "CaptureBar/KeyCombination.h"
 
-#include "CaptureBar/JsonFields.h"
+#include "QuorvelCore/Json.h"
+#include "QuorvelCore/JsonFields.h"
+
+#include <nlohmann/json.hpp>
 
 #include <bit>
 
@@ -57,8 +60,8 @@ void to_json(nlohmann::json& json, const KeyCombination& combination) {
 }
 
 void from_json(const nlohmann::json& json, KeyCombination& combination) {
-  combination = {JsonFields::read<std::uint32_t>(json, "keyCode"),
-                 KeyCombination::Modifiers{JsonFields::read<std::uint8_t>(json, "modifiers")}};
+  combination = {JsonFields::integer<std::uint32_t>(json, "keyCode"),
+                 KeyCombination::Modifiers{JsonFields::integer<std::uint8_t>(json, "modifiers")}};
 }
 
 void to_json(nlohmann::json& json, const HotKeyName& name) { json = name.rawValue; }

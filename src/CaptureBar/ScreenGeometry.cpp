@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CaptureBar/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
+
+#include <nlohmann/json.hpp>
 
 namespace quorvel {
 
@@ -41,25 +43,25 @@ double snappedToPixelGrid(double v, double scale) {
 void to_json(nlohmann::json& json, DisplayID id) { json = {{"rawValue", id.rawValue}}; }
 
 void from_json(const nlohmann::json& json, DisplayID& id) {
-  id.rawValue = JsonFields::read<std::uint32_t>(json, "rawValue");
+  id.rawValue = JsonFields::integer<std::uint32_t>(json, "rawValue");
 }
 
 void to_json(nlohmann::json& json, WindowID id) { json = {{"rawValue", id.rawValue}}; }
 
 void from_json(const nlohmann::json& json, WindowID& id) {
-  id.rawValue = JsonFields::read<std::uint32_t>(json, "rawValue");
+  id.rawValue = JsonFields::integer<std::uint32_t>(json, "rawValue");
 }
 
 void to_json(nlohmann::json& json, ScreenPoint point) { json = {{"x", point.x}, {"y", point.y}}; }
 
 void from_json(const nlohmann::json& json, ScreenPoint& point) {
-  point = {JsonFields::read<double>(json, "x"), JsonFields::read<double>(json, "y")};
+  point = {JsonFields::number(json, "x"), JsonFields::number(json, "y")};
 }
 
 void to_json(nlohmann::json& json, PixelSize size) { json = {{"width", size.width}, {"height", size.height}}; }
 
 void from_json(const nlohmann::json& json, PixelSize& size) {
-  size = {JsonFields::read<std::int64_t>(json, "width"), JsonFields::read<std::int64_t>(json, "height")};
+  size = {JsonFields::integer(json, "width"), JsonFields::integer(json, "height")};
 }
 
 void to_json(nlohmann::json& json, const ScreenRect& rect) {
@@ -67,8 +69,8 @@ void to_json(nlohmann::json& json, const ScreenRect& rect) {
 }
 
 void from_json(const nlohmann::json& json, ScreenRect& rect) {
-  rect = {JsonFields::read<double>(json, "x"), JsonFields::read<double>(json, "y"),
-          JsonFields::read<double>(json, "width"), JsonFields::read<double>(json, "height")};
+  rect = {JsonFields::number(json, "x"), JsonFields::number(json, "y"),
+          JsonFields::number(json, "width"), JsonFields::number(json, "height")};
 }
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QuorvelCore/HashCombine.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "LibraryIndex/LibraryPathRules.h"
 #include "LibraryIndex/OptionalJsonFields.h"
 #include "LibraryIndex/RawValueJson.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 namespace {

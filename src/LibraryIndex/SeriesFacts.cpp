@@ -5,7 +5,7 @@
 #include "LibraryIndex/LibraryPathRules.h"
 #include "LibraryIndex/OptionalJsonFields.h"
 #include "QuorvelCore/HashCombine.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 

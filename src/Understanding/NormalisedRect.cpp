@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/HashCombine.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 namespace {

@@ -6,7 +6,7 @@
 #include "QuorvelCore/NativeFilePath.h"
 #include "Understanding/FileUrlText.h"
 #include "QuorvelCore/HashCombine.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 namespace {

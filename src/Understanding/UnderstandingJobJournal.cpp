@@ -15,7 +15,7 @@
 #include "QuorvelCore/FileDescriptor.h"
 #include "QuorvelCore/Json.h"
 #include "QuorvelCore/PosixHelpers.h"
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "Understanding/JsonFields.h"
+#include "QuorvelCore/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +13,10 @@ namespace {
 }
 
 }  // namespace
+
+void outOfRange(const nlohmann::json& object, std::string_view key) {
+  wrongType(member(object, key), key, "a whole number in range");
+}
 
 void requireObject(const nlohmann::json& json, std::string_view what) {
   if (!json.is_object()) {
