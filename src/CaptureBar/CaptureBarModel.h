@@ -212,6 +212,9 @@ class CaptureBarModel final : public std::enable_shared_from_this<CaptureBarMode
   bool showsClosableNotice() const;
 
  private:
+  // The pointer over a display: the area follows it, the window or display under it is highlighted,
+  // and a press on a window or display captures it.
+  void pointAt(ScreenPoint point, DisplayID display, bool pressed);
   CaptureBarModel(Executor& mainExecutor, ShotPipeline pipeline, std::shared_ptr<WindowListing> windowLister,
                   std::shared_ptr<DisplayListing> displayLister, std::shared_ptr<CaptureSettingsStoring> settings,
                   std::shared_ptr<ScreenRecordingPermitting> permission, std::shared_ptr<CountdownClock> clock,

@@ -9,43 +9,37 @@ void CaptureBarModel::choose(CaptureEntry entry) {
 }
 
 void CaptureBarModel::pointerMoved(ScreenPoint point, DisplayID display) {
-  pointerDisplay_ = display;
-  const auto entry = stage_.selectedEntry();
-  if (!entry) return;
-  switch (entry->selection()) {
-    case CaptureEntry::Selection::area:
-      if (const auto described = layout_.display(display)) {
-        change(area_, [&](AreaSelection& area) { area.pointerMoved(point, *described); });
-        refreshMagnifier();
-      }
-      break;
-    case CaptureEntry::Selection::window:
-      change(windows_, [&](WindowPicker& windows) { windows.pointerMoved(point, display); });
-      break;
-    case CaptureEntry::Selection::display:
-      assign(highlightedDisplay_, layout_.display(display) ? std::optional<DisplayID>(display) : std::nullopt);
-      break;
-  }
+  pointAt(point, display, false);
 }
 
 void CaptureBarModel::pointerDown(ScreenPoint point, DisplayID display) {
+  pointAt(point, display, true);
+}
+
+void CaptureBarModel::pointAt(ScreenPoint point, DisplayID display, bool pressed) {
   pointerDisplay_ = display;
   const auto entry = stage_.selectedEntry();
   if (!entry) return;
   switch (entry->selection()) {
     case CaptureEntry::Selection::area:
       if (const auto described = layout_.display(display)) {
-        change(area_, [&](AreaSelection& area) { area.pointerDown(point, *described); });
+        change(area_, [&](AreaSelection& area) {
+          if (pressed) {
+            area.pointerDown(point, *described);
+          } else {
+            area.pointerMoved(point, *described);
+          }
+        });
         refreshMagnifier();
       }
       break;
     case CaptureEntry::Selection::window:
       change(windows_, [&](WindowPicker& windows) { windows.pointerMoved(point, display); });
-      confirm();
+      if (pressed) confirm();
       break;
     case CaptureEntry::Selection::display:
       assign(highlightedDisplay_, layout_.display(display) ? std::optional<DisplayID>(display) : std::nullopt);
-      confirm();
+      if (pressed) confirm();
       break;
   }
 }
