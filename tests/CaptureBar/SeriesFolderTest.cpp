@@ -31,15 +31,7 @@ const system_clock::time_point startedAt{seconds(1'709'622'489)};
 const std::string finalName = "Screenshot Series 2024-03-05 07.08.09";
 const std::vector<std::uint8_t> pictureBytes{'h', 'e', 'i', 'c'};
 
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::ranges::sort(names);
-  return names;
-}
+using testing::namesIn;
 
 // Appends bytes to a file as an interrupted writer would have left them.
 void appendRaw(const std::filesystem::path& file, const std::string& bytes) {

@@ -38,15 +38,7 @@ class ShotFileWriterTest : public ::testing::Test {
   }
 
   // Every name in the screenshots folder, sorted; hidden working files would show as well.
-  std::vector<std::string> namesInFolder() const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::ranges::sort(names);
-    return names;
-  }
+  std::vector<std::string> namesInFolder() const { return testing::namesIn(folder); }
 
   std::vector<FileSystemCallRecord> callsOf(FileSystemCallKind kind) const {
     std::vector<FileSystemCallRecord> matching;

@@ -72,14 +72,7 @@ class ShotPipelineTest : public ::testing::Test {
     return finish(pipeline, start(pipeline, format, confirmedAt));
   }
 
-  std::vector<std::string> namesInFolder() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::ranges::sort(names);
-    return names;
-  }
+  std::vector<std::string> namesInFolder() const { return testing::namesIn(temporary.path()); }
 
   ManualExecutor main;
   testing::TemporaryFolder temporary;
