@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Library/LibraryPathRules.h"
 #include "QuorvelCore/FileDescriptor.h"
 #include "QuorvelCore/Iso8601.h"
 #include "QuorvelCore/Json.h"
@@ -52,12 +53,6 @@ std::optional<std::chrono::system_clock::time_point> date(const nlohmann::json& 
   return *parsed;
 }
 
-// One name inside the series folder: nothing that leads out of it, and none of the hidden names.
-bool isPlainFileName(std::string_view name) {
-  return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
-}
-
 std::optional<nlohmann::json> object(std::string_view line) {
   auto parsed = Json::parse(line);
   if (!parsed || !parsed->is_object()) return std::nullopt;
@@ -88,7 +83,7 @@ std::optional<Picture> picture(const nlohmann::json& line) {
   const auto at = number(line, "at");
   const auto bytes = integer(line, "bytes");
   auto file = text(line, "file");
-  if (!at || !bytes || !file || !isPlainFileName(*file)) return std::nullopt;
+  if (!at || !bytes || !file || !LibraryPathRules::isPlainFileName(*file)) return std::nullopt;
   return Picture{*at, *bytes, std::move(*file)};
 }
 

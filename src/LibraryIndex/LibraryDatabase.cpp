@@ -9,7 +9,7 @@
 #include "LibraryIndex/IndexContent.h"
 #include "LibraryIndex/LibraryDates.h"
 #include "LibraryIndex/LibraryExcerpt.h"
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include "LibraryIndex/LibraryItem.h"
 
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "QuorvelCore/HashCombine.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "LibraryIndex/LibraryDates.h"
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "Understanding/SeriesTextParts.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "LibraryIndex/OptionalJsonFields.h"
 #include "LibraryIndex/RawValueJson.h"
 #include "QuorvelCore/JsonFields.h"

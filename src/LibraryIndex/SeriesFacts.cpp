@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "LibraryIndex/OptionalJsonFields.h"
 #include "QuorvelCore/HashCombine.h"
 #include "QuorvelCore/JsonFields.h"

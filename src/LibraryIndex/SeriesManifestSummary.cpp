@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "LibraryIndex/BoundedFileRead.h"
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "QuorvelCore/Iso8601.h"
 #include "QuorvelCore/Json.h"
 

@@ -1,4 +1,4 @@
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 
 namespace quorvel::LibraryPathRules {
 
