@@ -11,7 +11,7 @@
 #include "LibraryIndex/LibraryFolders.h"
 #include "LibraryIndex/LibraryItem.h"
 #include "LibraryIndex/LibraryItemKind.h"
-#include "LibraryIndex/LibraryPathRules.h"
+#include "Library/LibraryPathRules.h"
 #include "LibraryIndex/SeriesFacts.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
