@@ -6,9 +6,9 @@
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Uuid.h"
-#include "Understanding/TranscriptAssembler.h"
+#include "Understanding/Speech/TranscriptAssembler.h"
 #include "UnderstandingLive/MovieAudioExtractor.h"
-#include "UnderstandingLive/PrivateFolder.h"
+#include "QuorvelCore/PrivateFolder.h"
 
 namespace quorvel {
 namespace {

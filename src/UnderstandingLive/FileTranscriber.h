@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "Understanding/Transcribing.h"
+#include "Understanding/Speech/Transcribing.h"
 #include "UnderstandingLive/SpeechFileRecognising.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "Understanding/SpeechAssetInstalling.h"
+#include "Understanding/Speech/SpeechAssetInstalling.h"
 #include "UnderstandingLive/SpeechModel.h"
 
 namespace quorvel {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Understanding/TextRecognising.h"
-#include "Understanding/TileLayout.h"
+#include "Understanding/Text/TextRecognising.h"
+#include "Understanding/Text/TileLayout.h"
 #include "UnderstandingLive/TiledTextRecogniser.h"
 
 namespace quorvel {

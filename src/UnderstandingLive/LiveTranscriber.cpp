@@ -9,7 +9,7 @@
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Logging.h"
 #include "UnderstandingLive/LiveSpeechFileRecogniser.h"
-#include "UnderstandingLive/PrivateFolder.h"
+#include "QuorvelCore/PrivateFolder.h"
 #include "UnderstandingLive/SpeechModel.h"
 #include "UnderstandingLive/UnderstandingErrorLogForm.h"
 #include "UnderstandingLive/UnderstandingLiveModule.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "Understanding/Transcribing.h"
+#include "Understanding/Speech/Transcribing.h"
 #include "UnderstandingLive/FileTranscriber.h"
 
 namespace quorvel {

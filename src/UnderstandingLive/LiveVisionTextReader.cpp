@@ -12,8 +12,8 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "Understanding/Brightness.h"
-#include "UnderstandingLive/PictureLimits.h"
+#include "Understanding/Pictures/Brightness.h"
+#include "PictureFiles/PictureLimits.h"
 #include "UnderstandingLive/TesseractLanguages.h"
 
 namespace quorvel {

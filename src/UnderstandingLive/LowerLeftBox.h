@@ -1,7 +1,7 @@
 #pragma once
 // A box as a tile reader reports it: in fractions of the tile read, origin at the bottom-left corner,
 // y growing upwards.
-#include "Understanding/NormalisedRect.h"
+#include "Understanding/Pictures/NormalisedRect.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "UnderstandingLive/MovieSoundReader.h"
+#include "MovieFiles/MovieSoundReader.h"
 #include "UnderstandingLive/TrackMixer.h"
 #include "UnderstandingLive/WavWriter.h"
 

@@ -7,7 +7,7 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "UnderstandingLive/MovieFrameDecoder.h"
+#include "MovieFiles/MovieFrameDecoder.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 // without a video track is read without any visit.
 #include <filesystem>
 
-#include "Understanding/MovieFrameReading.h"
+#include "Understanding/Pictures/MovieFrameReading.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 #include <variant>
 #include <vector>
 
-#include "UnderstandingLive/PictureDecoders.h"
-#include "UnderstandingLive/PictureLimits.h"
-#include "UnderstandingLive/UntrustedFile.h"
+#include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/UntrustedFile.h"
 
 namespace quorvel::PictureLoader {
 namespace {

@@ -4,8 +4,8 @@
 // their first bytes; the file is opened as an untrusted one (UntrustedFile) and refused beyond
 // PictureLimits. Partly transparent pictures are laid onto white.
 #include "QuorvelCore/Expected.h"
-#include "Understanding/PixelImage.h"
-#include "Understanding/RecognitionImage.h"
+#include "Understanding/Pictures/PixelImage.h"
+#include "Understanding/Text/RecognitionImage.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel::PictureLoader {

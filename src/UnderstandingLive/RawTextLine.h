@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Understanding/RecognisedText.h"
+#include "Understanding/Text/RecognisedText.h"
 #include "UnderstandingLive/LowerLeftBox.h"
 
 namespace quorvel {

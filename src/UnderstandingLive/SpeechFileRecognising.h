@@ -5,7 +5,7 @@
 
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Expected.h"
-#include "Understanding/SpeechAssetState.h"
+#include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/UnderstandingError.h"
 #include "UnderstandingLive/SpeechFileRecognition.h"
 

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "Understanding/SpeechAssetState.h"
-#include "Understanding/TranscriptAssembler.h"
+#include "Understanding/Speech/SpeechAssetState.h"
+#include "Understanding/Speech/TranscriptAssembler.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Understanding/SpeechAssetState.h"
+#include "Understanding/Speech/SpeechAssetState.h"
 
 namespace quorvel {
 

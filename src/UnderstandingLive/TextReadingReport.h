@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Understanding/RecognisedText.h"
+#include "Understanding/Text/RecognisedText.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Expected.h"
-#include "Understanding/PixelImage.h"
+#include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/UnderstandingError.h"
 #include "UnderstandingLive/RawTextLine.h"
 

@@ -7,8 +7,8 @@
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "Understanding/TextTileMerger.h"
-#include "Understanding/TilePlan.h"
+#include "Understanding/Text/TextTileMerger.h"
+#include "Understanding/Text/TilePlan.h"
 #include "UnderstandingLive/PictureLoader.h"
 
 namespace quorvel {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "Understanding/TextRecognising.h"
-#include "Understanding/TileLayout.h"
+#include "Understanding/Text/TextRecognising.h"
+#include "Understanding/Text/TileLayout.h"
 #include "UnderstandingLive/TextReadingReport.h"
 #include "UnderstandingLive/TextTileReading.h"
 

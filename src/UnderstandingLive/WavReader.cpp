@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "UnderstandingLive/UntrustedFile.h"
+#include "QuorvelCore/UntrustedFile.h"
 
 namespace quorvel {
 namespace {

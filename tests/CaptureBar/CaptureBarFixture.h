@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "CaptureBar/CaptureBarModel.h"
+#include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Doubles/CollectingRecordingLauncher.h"
 #include "CaptureBar/Doubles/CollectingSeriesLauncher.h"
 #include "CaptureBar/Doubles/CollectingShotSink.h"
@@ -24,7 +24,7 @@
 #include "CaptureBar/Doubles/FixedDisplayLister.h"
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Doubles/ManualCountdownClock.h"
-#include "CaptureBar/FixedShotsFolder.h"
+#include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"

@@ -2,7 +2,7 @@
 // Readable failure messages for the geometry values.
 #include <ostream>
 
-#include "CaptureBar/ScreenGeometry.h"
+#include "CaptureBar/Geometry/ScreenGeometry.h"
 
 namespace quorvel {
 

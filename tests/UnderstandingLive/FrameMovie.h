@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "Understanding/MovieFrame.h"
+#include "Understanding/Pictures/MovieFrame.h"
 
 namespace quorvel::testing {
 

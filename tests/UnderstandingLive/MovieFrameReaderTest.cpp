@@ -11,8 +11,8 @@
 #include "RunToEnd.h"
 #include "TestMovie.h"
 #include "TextPicture.h"
-#include "Understanding/FakeTextRecogniser.h"
-#include "Understanding/ScreenTextReader.h"
+#include "Understanding/Doubles/FakeTextRecogniser.h"
+#include "Understanding/Text/ScreenTextReader.h"
 #include "UnderstandingLive/MovieFrameReader.h"
 
 namespace quorvel {

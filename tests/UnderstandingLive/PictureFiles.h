@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "Understanding/PixelImage.h"
+#include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Understanding/PixelImage.h"
-#include "Understanding/PixelRect.h"
+#include "Understanding/Pictures/PixelImage.h"
+#include "Understanding/Pictures/PixelRect.h"
 
 namespace quorvel::testing {
 

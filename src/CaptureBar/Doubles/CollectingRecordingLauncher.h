@@ -2,7 +2,7 @@
 // Keeps every recording handed over, in order; no recording starts. Lives on the main executor.
 #include <vector>
 
-#include "CaptureBar/RecordingLaunching.h"
+#include "CaptureBar/Bar/RecordingLaunching.h"
 
 namespace quorvel {
 

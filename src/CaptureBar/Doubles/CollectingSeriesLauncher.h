@@ -2,7 +2,7 @@
 // Keeps every series request handed over, in order, on the main executor; no series starts.
 #include <vector>
 
-#include "CaptureBar/SeriesLaunching.h"
+#include "CaptureBar/Series/SeriesLaunching.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
 namespace quorvel {

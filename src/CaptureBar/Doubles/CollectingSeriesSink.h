@@ -2,7 +2,7 @@
 // Keeps every saved series it receives, in order, on the main executor.
 #include <vector>
 
-#include "CaptureBar/SeriesSink.h"
+#include "CaptureBar/Series/SeriesSink.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 // Keeps every saved shot it receives, in order. Safe to call from any thread.
 #include <vector>
 
-#include "CaptureBar/ShotSink.h"
+#include "CaptureBar/Shots/ShotSink.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #pragma once
 // Counts the calls that would keep the computer awake. For one thread.
-#include "CaptureBar/SeriesWakefulness.h"
+#include "CaptureBar/Series/SeriesWakefulness.h"
 
 namespace quorvel {
 

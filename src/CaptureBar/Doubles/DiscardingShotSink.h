@@ -1,6 +1,6 @@
 #pragma once
 // Takes any number of saved shots and keeps none.
-#include "CaptureBar/ShotSink.h"
+#include "CaptureBar/Shots/ShotSink.h"
 
 namespace quorvel {
 

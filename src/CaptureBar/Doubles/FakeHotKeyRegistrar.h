@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "CaptureBar/HotKeyRegistering.h"
+#include "CaptureBar/Keys/HotKeyRegistering.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Uuid.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "CaptureBar/ScreenPixelReading.h"
+#include "CaptureBar/Geometry/ScreenPixelReading.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The screen-recording right in memory: answers what it was given, counts every question, and on a
 // request takes the answer it was told to give. Safe to call from any thread, one call at a time.
-#include "CaptureBar/ScreenRecordingPermitting.h"
+#include "CaptureBar/Bar/ScreenRecordingPermitting.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

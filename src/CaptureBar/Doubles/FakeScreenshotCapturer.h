@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBar/ScreenshotCapturing.h"
+#include "CaptureBar/Shots/ScreenshotCapturing.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 

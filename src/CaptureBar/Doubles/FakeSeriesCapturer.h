@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CaptureBar/Doubles/FakeSeriesFrame.h"
-#include "CaptureBar/SeriesCapturing.h"
+#include "CaptureBar/Series/SeriesCapturing.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Understanding/PixelImage.h"
+#include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel {
 

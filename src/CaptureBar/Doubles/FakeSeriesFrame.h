@@ -10,7 +10,7 @@
 #include <semaphore>
 #include <vector>
 
-#include "CaptureBar/SeriesFrame.h"
+#include "CaptureBar/Series/SeriesFrame.h"
 
 namespace quorvel {
 

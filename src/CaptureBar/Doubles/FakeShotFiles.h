@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "CaptureBar/ShotAnnotating.h"
-#include "CaptureBar/ShotFileCopying.h"
-#include "CaptureBar/ShotRevealing.h"
+#include "CaptureBar/Shots/ShotAnnotating.h"
+#include "CaptureBar/Shots/ShotFileCopying.h"
+#include "CaptureBar/Shots/ShotRevealing.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "CaptureBar/ShotPasteboard.h"
+#include "CaptureBar/Shots/ShotPasteboard.h"
 
 namespace quorvel {
 

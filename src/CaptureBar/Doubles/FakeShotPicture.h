@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBar/ShotPicture.h"
+#include "CaptureBar/Shots/ShotPicture.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBar/ShotTrashing.h"
+#include "CaptureBar/Shots/ShotTrashing.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

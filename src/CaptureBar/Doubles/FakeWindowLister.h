@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBar/WindowListing.h"
+#include "CaptureBar/Shots/WindowListing.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

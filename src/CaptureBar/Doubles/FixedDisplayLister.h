@@ -2,7 +2,7 @@
 // A display arrangement that changes only when a test replaces it; counts every read.
 #include <utility>
 
-#include "CaptureBar/DisplayListing.h"
+#include "CaptureBar/Geometry/DisplayListing.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "CaptureBar/FreeSpaceReading.h"
+#include "CaptureBar/Shots/FreeSpaceReading.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 // counted). Safe to call from any thread.
 #include <unordered_map>
 
-#include "CaptureBar/CaptureSettingsStoring.h"
+#include "CaptureBar/Settings/CaptureSettingsStoring.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

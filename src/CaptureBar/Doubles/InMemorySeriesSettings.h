@@ -1,6 +1,6 @@
 #pragma once
 // The series reminder's flag in memory. Safe to use from any thread.
-#include "CaptureBar/SeriesSettingsStoring.h"
+#include "CaptureBar/Series/SeriesSettingsStoring.h"
 #include "QuorvelCore/Concurrency/Locked.h"
 
 namespace quorvel {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "CaptureBar/CountdownClock.h"
+#include "CaptureBar/Bar/CountdownClock.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 
 namespace quorvel {

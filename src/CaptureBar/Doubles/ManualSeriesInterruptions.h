@@ -3,7 +3,7 @@
 // never finished. For one thread.
 #include <vector>
 
-#include "CaptureBar/SeriesInterruptions.h"
+#include "CaptureBar/Series/SeriesInterruptions.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "LibraryIndex/Doubles/HeldCalls.h"
-#include "LibraryIndex/IndexerQueue.h"
+#include "LibraryIndex/Indexer/IndexerQueue.h"
 
 namespace quorvel {
 

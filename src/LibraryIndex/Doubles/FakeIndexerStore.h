@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "LibraryIndex/Doubles/HeldCalls.h"
-#include "LibraryIndex/IndexerStore.h"
+#include "LibraryIndex/Indexer/IndexerStore.h"
 
 namespace quorvel {
 

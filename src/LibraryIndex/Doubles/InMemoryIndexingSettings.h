@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "LibraryIndex/IndexingSettings.h"
-#include "LibraryIndex/LibraryIndexingSwitching.h"
+#include "LibraryIndex/Indexer/IndexingSettings.h"
+#include "LibraryIndex/Indexer/LibraryIndexingSwitching.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "LibraryIndex/ItemTagging.h"
+#include "LibraryIndex/Items/ItemTagging.h"
 
 namespace quorvel {
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "LibraryIndex/FolderWatching.h"
+#include "LibraryIndex/Indexer/FolderWatching.h"
 #include "QuorvelCore/Uuid.h"
 
 namespace quorvel {

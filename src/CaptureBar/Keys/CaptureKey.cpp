@@ -1,0 +1,67 @@
+#include "CaptureBar/Keys/CaptureKey.h"
+
+#include <unicode/uchar.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "CaptureBar/Keys/KeyName.h"
+#include "Library/UnicodeText.h"
+#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/HashCombine.h"
+
+namespace quorvel {
+namespace {
+
+std::optional<AreaSelection::Direction> arrowDirection(std::uint32_t keyCode) {
+  if (keyCode == quorvel::keyCode(NamedKey::leftArrow)) return AreaSelection::Direction::left;
+  if (keyCode == quorvel::keyCode(NamedKey::rightArrow)) return AreaSelection::Direction::right;
+  if (keyCode == quorvel::keyCode(NamedKey::downArrow)) return AreaSelection::Direction::down;
+  if (keyCode == quorvel::keyCode(NamedKey::upArrow)) return AreaSelection::Direction::up;
+  return std::nullopt;
+}
+
+std::string lowerCased(const std::string& text) {
+  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
+  unicode.toLower(icu::Locale::getRoot());
+  std::string lowered;
+  unicode.toUTF8String(lowered);
+  return lowered;
+}
+
+// Judged by the character's first scalar.
+bool isLetterOrNumber(std::string_view character) {
+  const std::vector<UnicodeText::Scalar> scalars = UnicodeText::scalars(character);
+  if (scalars.empty()) return false;
+  const auto first = static_cast<UChar32>(scalars.front().value);
+  return u_hasBinaryProperty(first, UCHAR_ALPHABETIC) ||
+         u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+}  // namespace
+
+std::optional<CaptureKey> CaptureKey::fromKeyEvent(std::uint16_t keyCode, const std::optional<std::string>& characters,
+                                                   bool shift, bool option, bool command, bool control) {
+  if (command || control) return std::nullopt;
+  if (keyCode == quorvel::keyCode(NamedKey::returnKey) || keyCode == quorvel::keyCode(NamedKey::enter)) {
+    return confirm();
+  }
+  if (keyCode == quorvel::keyCode(NamedKey::escape)) return escape();
+  if (const auto direction = arrowDirection(keyCode)) return arrow(*direction, shift, option);
+  if (option || !characters || GraphemeText::count(*characters) != 1) return std::nullopt;
+  const std::string lowered = lowerCased(*characters);
+  const std::vector<std::string_view> loweredCharacters = GraphemeText::characters(lowered);
+  if (loweredCharacters.empty() || !isLetterOrNumber(loweredCharacters.front())) return std::nullopt;
+  return ofCharacter(std::string(loweredCharacters.front()));
+}
+
+}  // namespace quorvel
+
+std::size_t std::hash<quorvel::CaptureKey>::operator()(const quorvel::CaptureKey& key) const noexcept {
+  std::size_t seed = 0;
+  quorvel::hashCombine(seed, static_cast<std::size_t>(key.kind));
+  quorvel::hashCombine(seed, static_cast<std::size_t>(key.direction));
+  quorvel::hashCombine(seed, key.large ? 1 : 0);
+  quorvel::hashCombine(seed, key.resize ? 1 : 0);
+  quorvel::hashCombine(seed, std::hash<std::string>{}(key.character));
+  return seed;
+}

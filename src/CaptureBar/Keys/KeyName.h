@@ -1,0 +1,74 @@
+#pragma once
+// What a key is called when a shortcut is shown: a named key, a function key, the character the
+// keyboard layout types, or, failing all, its key code. Key codes are the system's own abstract key
+// numbers (stored shortcuts keep them); the keyboard mapping turns display-server keys into them.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "CaptureBar/Keys/KeyLabelling.h"
+
+namespace quorvel {
+
+// Keys that have a name rather than a character.
+enum class NamedKey {
+  space,
+  returnKey,
+  enter,
+  tab,
+  deleteKey,
+  forwardDelete,
+  escape,
+  home,
+  end,
+  pageUp,
+  pageDown,
+  leftArrow,
+  rightArrow,
+  upArrow,
+  downArrow,
+};
+
+inline constexpr std::array<NamedKey, 15> allNamedKeys{
+    NamedKey::space,    NamedKey::returnKey, NamedKey::enter,      NamedKey::tab,     NamedKey::deleteKey,
+    NamedKey::forwardDelete, NamedKey::escape, NamedKey::home,     NamedKey::end,     NamedKey::pageUp,
+    NamedKey::pageDown, NamedKey::leftArrow, NamedKey::rightArrow, NamedKey::upArrow, NamedKey::downArrow,
+};
+
+// The key's name in interface text keys ("space", "return", "delete", "forwardDelete", ...).
+std::string_view toString(NamedKey key);
+std::uint32_t keyCode(NamedKey key);
+
+struct KeyName {
+  // The text the key types, upper-cased.
+  struct Character {
+    std::string text;
+    bool operator==(const Character&) const = default;
+  };
+  struct Named {
+    NamedKey key;
+    bool operator==(const Named&) const = default;
+  };
+  // F1 to F20.
+  struct Function {
+    int number = 0;
+    bool operator==(const Function&) const = default;
+  };
+  struct Unknown {
+    std::uint32_t keyCode = 0;
+    bool operator==(const Unknown&) const = default;
+  };
+
+  std::variant<Character, Named, Function, Unknown> value;
+
+  // Named and function keys by their codes whatever the layout says; any other key by the layout's
+  // character, and as unknown when that is missing, blank or holds a control character.
+  static KeyName of(std::uint32_t keyCode, const KeyLabelling& labels);
+
+  bool operator==(const KeyName&) const = default;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,159 @@
+#include "LibraryIndex/Database/IndexConnection.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace quorvel {
+namespace {
+
+DatabaseError databaseError(const SQLite::Exception& exception) {
+  int code = exception.getExtendedErrorCode();
+  if (code <= 0) code = exception.getErrorCode();
+  if (code <= 0) code = SQLITE_ERROR;
+  return {code, exception.what()};
+}
+
+void bind(SQLite::Statement& statement, int index, const SqlValue& value) {
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+    statement.bind(index, *integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    statement.bind(index, *real);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    statement.bind(index, *text);
+  } else if (const auto* blob = std::get_if<SqlBlob>(&value)) {
+    // data() is never null, so an empty blob stays a blob rather than becoming NULL.
+    statement.bind(index, blob->bytes.data(), static_cast<int>(blob->bytes.size()));
+  } else {
+    statement.bind(index);
+  }
+}
+
+SQLite::Statement prepared(SQLite::Database& database, std::string_view sql, const std::vector<SqlValue>& arguments) {
+  SQLite::Statement statement(database, std::string(sql));
+  for (std::size_t i = 0; i < arguments.size(); ++i) bind(statement, static_cast<int>(i + 1), arguments[i]);
+  return statement;
+}
+
+SqlValue columnValue(const SQLite::Column& column) {
+  const int type = column.getType();
+  if (type == SQLITE_INTEGER) return column.getInt64();
+  if (type == SQLITE_FLOAT) return column.getDouble();
+  if (type == SQLITE_TEXT) return std::string(column.getText(), static_cast<std::size_t>(column.getBytes()));
+  if (type == SQLITE_BLOB) {
+    const auto* bytes = static_cast<const char*>(column.getBlob());
+    return SqlBlob{bytes == nullptr ? std::string() : std::string(bytes, static_cast<std::size_t>(column.getBytes()))};
+  }
+  return SqlNull{};
+}
+
+// Rows of a prepared statement; with `firstOnly`, stops after the first.
+std::vector<SqlRow> rowsOf(SQLite::Statement& statement, bool firstOnly) {
+  std::vector<SqlRow> rows;
+  std::shared_ptr<const std::vector<std::string>> names;
+  while (statement.executeStep()) {
+    const int columns = statement.getColumnCount();
+    if (!names) {
+      auto collected = std::make_shared<std::vector<std::string>>();
+      for (int i = 0; i < columns; ++i) collected->emplace_back(statement.getColumnName(i));
+      names = std::move(collected);
+    }
+    std::vector<SqlValue> values;
+    values.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement.getColumn(i)));
+    rows.emplace_back(names, std::move(values));
+    if (firstOnly) break;
+  }
+  return rows;
+}
+
+}  // namespace
+
+Expected<void, DatabaseError> IndexSession::execute(std::string_view sql, const std::vector<SqlValue>& arguments) {
+  try {
+    SQLite::Statement statement = prepared(database_, sql, arguments);
+    while (statement.executeStep()) {
+    }
+    return {};
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+Expected<void, DatabaseError> IndexSession::executeScript(std::string_view script) {
+  try {
+    database_.exec(std::string(script));
+    return {};
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_view sql,
+                                                                    const std::vector<SqlValue>& arguments) {
+  try {
+    SQLite::Statement statement = prepared(database_, sql, arguments);
+    return rowsOf(statement, false);
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+Expected<std::optional<SqlRow>, DatabaseError> IndexSession::fetchOne(std::string_view sql,
+                                                                      const std::vector<SqlValue>& arguments) {
+  try {
+    SQLite::Statement statement = prepared(database_, sql, arguments);
+    std::vector<SqlRow> rows = rowsOf(statement, true);
+    if (rows.empty()) return std::optional<SqlRow>();
+    return std::optional<SqlRow>(std::move(rows.front()));
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+std::int64_t IndexSession::lastInsertedRowID() const { return database_.getLastInsertRowid(); }
+
+sqlite3* IndexSession::handle() const { return database_.getHandle(); }
+
+IndexConnection::IndexConnection(std::unique_ptr<SQLite::Database> database) : database_(std::move(database)) {}
+
+IndexConnection::~IndexConnection() = default;
+
+Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::open(const std::filesystem::path& file) {
+  try {
+    auto database = std::make_unique<SQLite::Database>(
+        file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
+    // The resulting journal mode is not checked: a file system without shared memory keeps another
+    // mode, which works, only more slowly.
+    SQLite::Statement journal(*database, "PRAGMA journal_mode = WAL");
+    if (journal.executeStep()) static_cast<void>(journal.getColumn(0).getText());
+    database->exec("PRAGMA synchronous = NORMAL");
+    return std::shared_ptr<IndexConnection>(new IndexConnection(std::move(database)));
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::openInMemory() {
+  try {
+    auto database = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    return std::shared_ptr<IndexConnection>(new IndexConnection(std::move(database)));
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
+
+Expected<void, DatabaseError> IndexConnection::transaction(Kind kind, const Body& body) {
+  const std::lock_guard lock(mutex_);
+  IndexSession session(*database_);
+  if (auto begun = session.executeScript(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) return begun;
+  Expected<void, DatabaseError> outcome = body(session);
+  if (outcome) outcome = session.executeScript("COMMIT");
+  if (!outcome) static_cast<void>(session.executeScript("ROLLBACK"));
+  return outcome;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+// The statements of the index database, available only inside one read or one write of an
+// IndexConnection. Every outside value is bound as an argument, never spliced into the statement text.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "LibraryIndex/Database/DatabaseError.h"
+#include "LibraryIndex/Database/SqlValue.h"
+#include "QuorvelCore/Expected.h"
+
+struct sqlite3;
+
+namespace SQLite {
+class Database;
+}
+
+namespace quorvel {
+
+class IndexSession {
+ public:
+  IndexSession(const IndexSession&) = delete;
+  IndexSession& operator=(const IndexSession&) = delete;
+
+  // One statement, its rows (if any) dropped.
+  Expected<void, DatabaseError> execute(std::string_view sql, const std::vector<SqlValue>& arguments = {});
+  // Several statements separated by ";", without arguments.
+  Expected<void, DatabaseError> executeScript(std::string_view script);
+  // Every row the statement gives, in the order SQLite gives them.
+  Expected<std::vector<SqlRow>, DatabaseError> fetchAll(std::string_view sql,
+                                                        const std::vector<SqlValue>& arguments = {});
+  // The first row, or nothing when there is none.
+  Expected<std::optional<SqlRow>, DatabaseError> fetchOne(std::string_view sql,
+                                                          const std::vector<SqlValue>& arguments = {});
+  std::int64_t lastInsertedRowID() const;
+
+  // The connection itself, for SQLite interfaces beyond statements (the full-text tokenizer). Valid
+  // only during this session.
+  sqlite3* handle() const;
+
+ private:
+  friend class IndexConnection;
+  explicit IndexSession(SQLite::Database& database) : database_(database) {}
+
+  SQLite::Database& database_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,339 @@
+#include "LibraryIndex/Database/LibraryDatabase.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "LibraryIndex/Database/IndexContent.h"
+#include "LibraryIndex/Items/LibraryDates.h"
+#include "LibraryIndex/Search/LibraryExcerpt.h"
+#include "Library/LibraryPathRules.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view schemaScript =
+    "CREATE TABLE item (\n"
+    "    id TEXT PRIMARY KEY NOT NULL,\n"
+    "    kind TEXT NOT NULL,\n"
+    "    folder TEXT NOT NULL,\n"
+    "    path TEXT NOT NULL,\n"
+    "    createdAt REAL NOT NULL,\n"
+    "    sizeBytes INTEGER NOT NULL,\n"
+    "    modifiedAt REAL,\n"
+    "    appName TEXT,\n"
+    "    duration REAL,\n"
+    "    pixelWidth INTEGER,\n"
+    "    pixelHeight INTEGER,\n"
+    "    shotText TEXT,\n"
+    "    transcript TEXT,\n"
+    "    screenText TEXT,\n"
+    "    sidecarStamp REAL,\n"
+    "    firstWords TEXT,\n"
+    "    seriesText TEXT,\n"
+    "    series TEXT\n"
+    ") WITHOUT ROWID;\n"
+    "CREATE INDEX item_by_date ON item (createdAt DESC, id);\n"
+    "CREATE INDEX item_by_kind ON item (kind, createdAt DESC, id);\n"
+    "CREATE INDEX item_by_place ON item (folder, path);\n"
+    "CREATE VIRTUAL TABLE content USING fts5(\n"
+    "    text, units UNINDEXED, tokenize = 'unicode61 remove_diacritics 2',\n"
+    "    prefix = '2 3');\n"
+    "CREATE TABLE owner (\n"
+    "    id INTEGER PRIMARY KEY,\n"
+    "    item TEXT NOT NULL,\n"
+    "    source INTEGER NOT NULL,\n"
+    "    kind TEXT NOT NULL,\n"
+    "    createdAt REAL NOT NULL\n"
+    ");\n"
+    "CREATE INDEX owner_by_item ON owner (item);\n"
+    "PRAGMA user_version = 4;";
+
+constexpr std::string_view insertItemStatement =
+    "INSERT INTO item (id, kind, folder, path, createdAt, sizeBytes, modifiedAt, appName, duration,\n"
+    "    pixelWidth, pixelHeight, shotText, transcript, screenText, sidecarStamp, firstWords, seriesText,\n"
+    "    series)\n"
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+constexpr std::string_view knownColumns = "SELECT id, folder, path, sizeBytes, modifiedAt, sidecarStamp FROM item";
+
+SqlValue text(std::string_view value) { return std::string(value); }
+
+SqlValue stateValue(const std::optional<IndexingState>& state) {
+  if (!state) return SqlNull{};
+  return text(toString(*state));
+}
+
+SqlValue dateValue(const std::optional<LibrarySidecar::Date>& date) {
+  if (!date) return SqlNull{};
+  return LibraryDates::secondsSince1970(*date);
+}
+
+std::optional<LibraryDatabase::Known> knownOf(const SqlRow& row) {
+  const auto id = row.text(0);
+  const auto parsedID = id ? Uuid::parse(*id) : unexpected(UuidError{});
+  const auto folder = row.text(1);
+  const auto parsedFolder = folder ? libraryFolderFromString(*folder) : std::nullopt;
+  const auto path = row.text(2);
+  const auto sizeBytes = row.integer(3);
+  if (!parsedID || !parsedFolder || !path || !LibraryPathRules::isRelativeLibraryPath(*path) || !sizeBytes) {
+    return std::nullopt;
+  }
+  return LibraryDatabase::Known{*parsedID, *parsedFolder, *path, *sizeBytes, row.real(4), row.real(5)};
+}
+
+// A statement with an optional kind condition between its head and its tail.
+std::string withKinds(std::string_view head, const std::optional<LibraryDatabase::KindsClause>& kinds,
+                      std::string_view tail, std::vector<SqlValue>& arguments) {
+  std::string sql(head);
+  if (kinds) {
+    sql += " WHERE ";
+    sql += kinds->clause;
+    for (const std::string& kind : kinds->arguments) arguments.emplace_back(kind);
+  }
+  sql += tail;
+  return sql;
+}
+
+Expected<std::vector<LibraryItem>, DatabaseError> itemsOf(IndexSession& session, std::string_view sql,
+                                                          const std::vector<SqlValue>& arguments,
+                                                          const LibraryFolders& folders) {
+  auto rows = session.fetchAll(sql, arguments);
+  if (!rows) return unexpected(rows.error());
+  std::vector<LibraryItem> items;
+  for (const SqlRow& row : *rows) {
+    if (auto item = LibraryDatabase::libraryItem(row, folders)) items.push_back(std::move(*item));
+  }
+  return items;
+}
+
+}  // namespace
+
+Expected<LibraryDatabase, LibraryIndexError> LibraryDatabase::open(const std::optional<std::filesystem::path>& file) {
+  if (!file) {
+    auto connection = IndexConnection::openInMemory();
+    if (!connection) return unexpected(LibraryIndexError::from(connection.error()));
+    auto created = (*connection)->write(createSchema);
+    if (!created) return unexpected(LibraryIndexError::from(created.error()));
+    return LibraryDatabase{std::move(*connection), true};
+  }
+
+  std::error_code folderError;
+  if (file->has_parent_path()) std::filesystem::create_directories(file->parent_path(), folderError);
+  if (folderError) return unexpected(LibraryIndexError::fromErrorNumber(folderError.value()));
+
+  if (auto existing = IndexConnection::open(*file)) {
+    const auto version =
+        (*existing)->read([](IndexSession& session) { return session.fetchOne("PRAGMA user_version"); });
+    const bool current = version && *version && (*version)->integer(0) == schemaVersion;
+    if (current) {
+      const auto probe =
+          (*existing)->read([](IndexSession& session) { return session.fetchOne("SELECT count(*) FROM content"); });
+      if (probe && *probe && (*probe)->integer(0)) return LibraryDatabase{std::move(*existing), false};
+    }
+  }
+
+  // Every connection to the old file is gone by now. unlink(2) removes a link in the file's place
+  // rather than what it points at; a companion that is not there is no failure.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((file->string() + suffix).c_str());
+
+  auto connection = IndexConnection::open(*file);
+  if (!connection) return unexpected(LibraryIndexError::from(connection.error()));
+  auto created = (*connection)->write(createSchema);
+  if (!created) return unexpected(LibraryIndexError::from(created.error()));
+  return LibraryDatabase{std::move(*connection), true};
+}
+
+Expected<void, DatabaseError> LibraryDatabase::createSchema(IndexSession& session) {
+  return session.executeScript(schemaScript);
+}
+
+Expected<void, DatabaseError> LibraryDatabase::insert(IndexSession& session, const LibrarySidecar& sidecar,
+                                                      LibraryFolder folder, std::optional<double> stamp) {
+  if (auto deleted = deleteItem(session, sidecar.id); !deleted) return deleted;
+  if (!sidecar.isListed()) return {};
+
+  const std::vector<IndexContent> contents = IndexContent::contents(sidecar);
+  std::optional<std::string> excerpt;
+  for (const IndexContent& content : contents) {
+    excerpt = LibraryExcerpt::firstWords(content.text);
+    if (excerpt) break;
+  }
+  const std::string id = sidecar.id.text();
+  const double createdAt = LibraryDates::secondsSince1970(sidecar.createdAt);
+  auto inserted = session.execute(
+      insertItemStatement,
+      {id, text(toString(sidecar.kind)), text(toString(folder)), *sidecar.file, createdAt, sidecar.sizeBytes,
+       dateValue(sidecar.fileModifiedAt), sqlValue(sidecar.appName), sqlValue(sidecar.durationSeconds),
+       sqlValue(sidecar.pixelWidth), sqlValue(sidecar.pixelHeight), stateValue(sidecar.indexing.shotText),
+       stateValue(sidecar.indexing.transcript), stateValue(sidecar.indexing.screenText), sqlValue(stamp),
+       sqlValue(excerpt), stateValue(sidecar.indexing.seriesText), sqlValue(seriesJSON(sidecar.series))});
+  if (!inserted) return inserted;
+
+  for (const IndexContent& content : contents) {
+    auto row =
+        session.execute("INSERT INTO content (text, units) VALUES (?, ?)", {content.text, SqlBlob{content.units}});
+    if (!row) return row;
+    const std::int64_t rowID = session.lastInsertedRowID();
+    auto owner =
+        session.execute("INSERT INTO owner (id, item, source, kind, createdAt) VALUES (?, ?, ?, ?, ?)",
+                        {rowID, id, std::int64_t{rawValue(content.source)}, text(toString(sidecar.kind)), createdAt});
+    if (!owner) return owner;
+  }
+  return {};
+}
+
+Expected<void, DatabaseError> LibraryDatabase::insertAll(IndexSession& session, const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    if (auto inserted = insert(session, entry.sidecar, entry.folder, entry.stamp); !inserted) return inserted;
+  }
+  return {};
+}
+
+Expected<void, DatabaseError> LibraryDatabase::wipeAndInsert(IndexSession& session, const std::vector<Entry>& entries) {
+  if (auto wiped = session.executeScript("DELETE FROM item; DELETE FROM content; DELETE FROM owner"); !wiped) {
+    return wiped;
+  }
+  return insertAll(session, entries);
+}
+
+Expected<void, DatabaseError> LibraryDatabase::deleteItem(IndexSession& session, const Uuid& id) {
+  const std::vector<SqlValue> arguments{id.text()};
+  for (std::string_view sql : {"DELETE FROM content WHERE rowid IN (SELECT id FROM owner WHERE item = ?)",
+                               "DELETE FROM owner WHERE item = ?", "DELETE FROM item WHERE id = ?"}) {
+    if (auto deleted = session.execute(sql, arguments); !deleted) return deleted;
+  }
+  return {};
+}
+
+Expected<std::vector<LibraryDatabase::Known>, DatabaseError> LibraryDatabase::knownRows(IndexSession& session) {
+  auto rows = session.fetchAll(knownColumns);
+  if (!rows) return unexpected(rows.error());
+  std::vector<Known> known;
+  for (const SqlRow& row : *rows) {
+    if (auto one = knownOf(row)) known.push_back(std::move(*one));
+  }
+  return known;
+}
+
+Expected<std::optional<LibraryDatabase::Known>, DatabaseError> LibraryDatabase::knownRow(IndexSession& session,
+                                                                                         const Uuid& id) {
+  auto row = session.fetchOne(std::string(knownColumns) + " WHERE id = ?", {id.text()});
+  if (!row) return unexpected(row.error());
+  if (!*row) return std::optional<Known>();
+  std::optional<Known> known = knownOf(**row);
+  if (known) known->id = id;
+  return known;
+}
+
+Expected<std::optional<Uuid>, DatabaseError> LibraryDatabase::itemID(IndexSession& session, LibraryFolder folder,
+                                                                     std::string_view path) {
+  auto row =
+      session.fetchOne("SELECT id FROM item WHERE folder = ? AND path = ?", {text(toString(folder)), text(path)});
+  if (!row) return unexpected(row.error());
+  const auto id = *row ? (*row)->text(0) : std::nullopt;
+  const auto parsed = id ? Uuid::parse(*id) : unexpected(UuidError{});
+  if (!parsed) return std::optional<Uuid>();
+  return std::optional<Uuid>(*parsed);
+}
+
+Expected<std::int64_t, DatabaseError> LibraryDatabase::count(IndexSession& session, LibraryFilter filter) {
+  std::vector<SqlValue> arguments;
+  const std::string sql = withKinds("SELECT count(*) FROM item", kindsClause(filter, "kind"), "", arguments);
+  auto row = session.fetchOne(sql, arguments);
+  if (!row) return unexpected(row.error());
+  return *row ? (*row)->integer(0).value_or(0) : 0;
+}
+
+Expected<std::vector<LibraryItem>, DatabaseError> LibraryDatabase::items(IndexSession& session, LibraryFilter filter,
+                                                                         std::int64_t limit, std::int64_t offset,
+                                                                         const LibraryFolders& folders) {
+  std::vector<SqlValue> arguments;
+  const std::string sql = withKinds("SELECT * FROM item", kindsClause(filter, "kind"),
+                                    " ORDER BY createdAt DESC, id LIMIT ? OFFSET ?", arguments);
+  // SQLite reads a negative limit as "no limit".
+  arguments.emplace_back(std::max<std::int64_t>(limit, 0));
+  arguments.emplace_back(std::max<std::int64_t>(offset, 0));
+  return itemsOf(session, sql, arguments, folders);
+}
+
+Expected<std::optional<LibraryItem>, DatabaseError> LibraryDatabase::item(IndexSession& session, const Uuid& id,
+                                                                          const LibraryFolders& folders) {
+  auto found = itemsOf(session, "SELECT * FROM item WHERE id = ?", {id.text()}, folders);
+  if (!found) return unexpected(found.error());
+  if (found->empty()) return std::optional<LibraryItem>();
+  return std::optional<LibraryItem>(std::move(found->front()));
+}
+
+Expected<std::vector<LibraryItem>, DatabaseError> LibraryDatabase::allItems(IndexSession& session,
+                                                                            const LibraryFolders& folders) {
+  return itemsOf(session, "SELECT * FROM item ORDER BY createdAt DESC, id", {}, folders);
+}
+
+std::optional<LibraryItem> LibraryDatabase::libraryItem(const SqlRow& row, const LibraryFolders& folders) {
+  const auto id = row.text("id");
+  const auto parsedID = id ? Uuid::parse(*id) : unexpected(UuidError{});
+  const auto kindText = row.text("kind");
+  const auto kind = kindText ? libraryItemKindFromString(*kindText) : std::nullopt;
+  const auto folderText = row.text("folder");
+  const auto folder = folderText ? libraryFolderFromString(*folderText) : std::nullopt;
+  const auto path = row.text("path");
+  const auto createdAtSeconds = row.real("createdAt");
+  const auto createdAt = createdAtSeconds ? LibraryDates::fromSecondsSince1970(*createdAtSeconds) : std::nullopt;
+  const auto sizeBytes = row.integer("sizeBytes");
+  if (!parsedID || !kind || !folder || !path || !LibraryPathRules::isRelativeLibraryPath(*path) || !createdAt ||
+      !sizeBytes) {
+    return std::nullopt;
+  }
+
+  std::optional<SeriesFacts> series;
+  if (const auto seriesText = row.text("series")) {
+    if (const auto json = Json::parse(*seriesText)) {
+      try {
+        series = json->get<SeriesFacts>();
+      } catch (const nlohmann::json::exception&) {
+        series.reset();
+      }
+    }
+  }
+  const auto state = [&row](std::string_view column) -> std::optional<IndexingState> {
+    const auto raw = row.text(column);
+    return raw ? indexingStateFromString(*raw) : std::nullopt;
+  };
+  return LibraryItem{*parsedID,
+                     *kind,
+                     folders.url(*folder) / *path,
+                     *createdAt,
+                     *sizeBytes,
+                     row.text("appName"),
+                     row.real("duration"),
+                     row.integer("pixelWidth"),
+                     row.integer("pixelHeight"),
+                     ItemIndexing{state("shotText"), state("transcript"), state("screenText"), state("seriesText")},
+                     row.text("firstWords"),
+                     series};
+}
+
+std::optional<LibraryDatabase::KindsClause> LibraryDatabase::kindsClause(LibraryFilter filter,
+                                                                         std::string_view column) {
+  const auto filterKinds = kinds(filter);
+  if (!filterKinds) return std::nullopt;
+  KindsClause clause;
+  for (LibraryItemKind kind : *filterKinds) clause.arguments.emplace_back(toString(kind));
+  std::ranges::sort(clause.arguments);
+  clause.clause = std::string(column) + " IN (";
+  for (std::size_t i = 0; i < clause.arguments.size(); ++i) clause.clause += i == 0 ? "?" : ",?";
+  clause.clause += ")";
+  return clause;
+}
+
+std::optional<std::string> LibraryDatabase::seriesJSON(const std::optional<SeriesFacts>& facts) {
+  if (!facts) return std::nullopt;
+  auto text = Json::dump(nlohmann::json(*facts));
+  if (!text) return std::nullopt;
+  return *text;
+}
+
+}  // namespace quorvel

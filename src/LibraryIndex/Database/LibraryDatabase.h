@@ -1,0 +1,118 @@
+#pragma once
+// The library's searchable index: one row per listed item, its recognised texts in a full-text table,
+// and a table tying each full-text row to its item. It is a cache of the sidecars, so there is no
+// migration: a file of another schema version, or one whose full-text table does not work, is removed
+// and created anew, and the store refills it from the sidecars.
+//
+// The operations that take an IndexSession must run inside one read or one write of `queue`; the
+// caller chooses the grouping. Only the search splices anything into a statement: row identifiers
+// it read from the index itself, written as integers.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "LibraryIndex/Database/DatabaseError.h"
+#include "LibraryIndex/Database/IndexConnection.h"
+#include "LibraryIndex/Database/IndexSession.h"
+#include "LibraryIndex/Items/LibraryFilter.h"
+#include "LibraryIndex/Items/LibraryFolder.h"
+#include "LibraryIndex/Items/LibraryFolders.h"
+#include "LibraryIndex/LibraryIndexError.h"
+#include "LibraryIndex/Items/LibraryItem.h"
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "LibraryIndex/Search/SearchHit.h"
+#include "LibraryIndex/Search/SearchQuery.h"
+#include "LibraryIndex/Items/SeriesFacts.h"
+#include "LibraryIndex/Database/SqlValue.h"
+#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Uuid.h"
+
+namespace quorvel {
+
+struct LibraryDatabase {
+  static constexpr std::int64_t schemaVersion = 4;
+
+  // The short form of an item row that the store compares with files and sidecars.
+  struct Known {
+    Uuid id;
+    LibraryFolder folder = LibraryFolder::pictures;
+    std::string path;
+    std::int64_t sizeBytes = 0;
+    // Seconds since 1970.
+    std::optional<double> modifiedAt;
+    std::optional<double> sidecarStamp;
+
+    bool operator==(const Known&) const = default;
+  };
+
+  // One sidecar to be written as rows: its library folder and the stamp of its file.
+  struct Entry {
+    LibrarySidecar sidecar;
+    LibraryFolder folder = LibraryFolder::pictures;
+    std::optional<double> stamp;
+  };
+
+  // A kind condition for a statement: the clause text with one "?" per kind, and the kinds' raw values.
+  struct KindsClause {
+    std::string clause;
+    std::vector<std::string> arguments;
+
+    bool operator==(const KindsClause&) const = default;
+  };
+
+  std::shared_ptr<IndexConnection> queue;
+  // True when this open created the database: the store fills it from every sidecar.
+  bool isNew = false;
+
+  // Opens the file, or creates or recreates it; without a file, a private database in memory.
+  static Expected<LibraryDatabase, LibraryIndexError> open(const std::optional<std::filesystem::path>& file);
+
+  static Expected<void, DatabaseError> createSchema(IndexSession& session);
+
+  // Replaces every row of the sidecar's item; an unlisted sidecar leaves the item without rows.
+  static Expected<void, DatabaseError> insert(IndexSession& session, const LibrarySidecar& sidecar,
+                                              LibraryFolder folder, std::optional<double> stamp);
+  // `insert` for each entry in order, stopping at the first failure.
+  static Expected<void, DatabaseError> insertAll(IndexSession& session, const std::vector<Entry>& entries);
+  // Every row of every table removed first.
+  static Expected<void, DatabaseError> wipeAndInsert(IndexSession& session, const std::vector<Entry>& entries);
+  // The item's full-text, owner and item rows; an item without rows is no failure.
+  static Expected<void, DatabaseError> deleteItem(IndexSession& session, const Uuid& id);
+
+  // Rows whose identifier, folder or path cannot be trusted are left out.
+  static Expected<std::vector<Known>, DatabaseError> knownRows(IndexSession& session);
+  static Expected<std::optional<Known>, DatabaseError> knownRow(IndexSession& session, const Uuid& id);
+  static Expected<std::optional<Uuid>, DatabaseError> itemID(IndexSession& session, LibraryFolder folder,
+                                                             std::string_view path);
+  static Expected<std::int64_t, DatabaseError> count(IndexSession& session, LibraryFilter filter);
+  // Newest first (ties by identifier text). Rows that give no item are left out, so a page may be
+  // shorter than the limit although more rows follow. A negative limit or offset counts as 0.
+  static Expected<std::vector<LibraryItem>, DatabaseError> items(IndexSession& session, LibraryFilter filter,
+                                                                 std::int64_t limit, std::int64_t offset,
+                                                                 const LibraryFolders& folders);
+  static Expected<std::optional<LibraryItem>, DatabaseError> item(IndexSession& session, const Uuid& id,
+                                                                  const LibraryFolders& folders);
+  static Expected<std::vector<LibraryItem>, DatabaseError> allItems(IndexSession& session,
+                                                                    const LibraryFolders& folders);
+
+  // The hits of a MATCH expression, newest first, at most `limit`, each with its marked places. A
+  // negative limit counts as 0.
+  static Expected<std::vector<SearchHit>, DatabaseError> search(IndexSession& session, std::string_view matchExpression,
+                                                                LibraryFilter filter, std::int64_t limit,
+                                                                const std::vector<SearchQuery::Term>& terms,
+                                                                const LibraryFolders& folders);
+
+  // An item row read with all its columns. Nothing for an unknown identifier, kind or folder, and for
+  // a path that is no safe relative library path; series facts that do not decode are left absent.
+  static std::optional<LibraryItem> libraryItem(const SqlRow& row, const LibraryFolders& folders);
+  // Nothing for `all`; otherwise "<column> IN (?,?)" with the filter's kinds in ascending text order.
+  static std::optional<KindsClause> kindsClause(LibraryFilter filter, std::string_view column);
+  // The compact JSON text of the facts; nothing when absent.
+  static std::optional<std::string> seriesJSON(const std::optional<SeriesFacts>& facts);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,11 @@
+#include "LibraryIndex/Search/QueryCharacter.h"
+
+#include "LibraryIndex/Database/CharacterClasses.h"
+
+namespace quorvel {
+
+bool hasNonControlScalar(std::string_view character) {
+  return !character.empty() && !CharacterClasses::isAllControls(character);
+}
+
+}  // namespace quorvel

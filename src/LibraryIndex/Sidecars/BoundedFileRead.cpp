@@ -1,0 +1,75 @@
+#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace quorvel::BoundedFileRead {
+namespace {
+
+Expected<FileDescriptor, int> checkedRegular(int descriptor) {
+  if (descriptor < 0) return unexpected(errno);
+  FileDescriptor file(descriptor);
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return unexpected(errno);
+  if (!S_ISREG(status.st_mode)) return unexpected(EINVAL);
+  return file;
+}
+
+int openRetrying(int folder, const char* name) {
+  for (;;) {
+    const int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor >= 0 || errno != EINTR) return descriptor;
+  }
+}
+
+}  // namespace
+
+Expected<FileDescriptor, int> openRegular(const std::filesystem::path& file) {
+  return checkedRegular(openRetrying(AT_FDCWD, file.c_str()));
+}
+
+Expected<FileDescriptor, int> openRegularAt(int folder, const std::string& name) {
+  return checkedRegular(openRetrying(folder, name.c_str()));
+}
+
+Expected<std::string, int> readRange(const FileDescriptor& file, std::size_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t filled = 0;
+  while (filled < count) {
+    const ssize_t got = ::pread(file.get(), bytes.data() + filled, count - filled, static_cast<off_t>(offset + filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return unexpected(errno);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+Expected<std::string, int> readFrom(const FileDescriptor& file, std::size_t offset, std::size_t maxBytes) {
+  // In pieces, so that memory follows what the file really holds rather than the limit; one byte past
+  // the limit tells a file that is too long from one that fills it exactly.
+  constexpr std::size_t piece = 64 * 1024;
+  std::string bytes;
+  for (;;) {
+    const std::size_t wanted = std::min(piece, maxBytes + 1 - bytes.size());
+    auto more = readRange(file, offset + bytes.size(), wanted);
+    if (!more) return more;
+    bytes += *more;
+    if (bytes.size() > maxBytes) return unexpected(EFBIG);
+    // readRange comes back short only at the end of the file.
+    if (more->size() < wanted) return bytes;
+  }
+}
+
+Expected<std::string, int> wholeFile(const std::filesystem::path& file, std::size_t maxBytes) {
+  auto opened = openRegular(file);
+  if (!opened) return unexpected(opened.error());
+  return readFrom(*opened, 0, maxBytes);
+}
+
+}  // namespace quorvel::BoundedFileRead

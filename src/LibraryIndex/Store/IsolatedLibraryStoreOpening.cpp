@@ -1,0 +1,99 @@
+// Opening the index, filling it from the sidecars, catching it up with them, and removing the
+// sidecars of files long gone.
+#include <set>
+#include <unordered_map>
+
+#include "LibraryIndex/Store/IsolatedLibraryStore.h"
+#include "LibraryIndex/LibraryIndexModule.h"
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel {
+
+Expected<void, LibraryIndexError> IsolatedLibraryStore::openIndex() {
+  if (!database_) {
+    auto opened = LibraryDatabase::open(configuration_.databaseFile);
+    if (!opened) return unexpected(opened.error());
+    database_ = std::move(*opened);
+    const auto brought = database_->isNew ? fillFromSidecars() : catchUpWithSidecars();
+    if (!brought) return brought;
+  }
+  removeOrphanSidecars();
+  return {};
+}
+
+Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
+  if (!database_) return unexpected(LibraryIndexError::notOpen());
+  std::vector<LibraryDatabase::Entry> entries;
+  std::size_t notRead = 0;
+  for (LibraryFolder folder : allLibraryFolders) {
+    const SidecarFolder sidecars = sidecarFolder(folder);
+    const std::map<Uuid, double> stamps = sidecars.stamps();
+    SidecarFolder::Contents contents = sidecars.readAll();
+    notRead += contents.notRead;
+    for (LibrarySidecar& sidecar : contents.sidecars) {
+      if (!sidecar.isListed()) continue;
+      const auto stamp = stamps.find(sidecar.id);
+      const std::optional<double> stampOfFile =
+          stamp == stamps.end() ? std::nullopt : std::optional<double>(stamp->second);
+      entries.push_back({std::move(sidecar), folder, stampOfFile});
+    }
+  }
+  const auto written = database_->queue->write(
+      [&](IndexSession& session) { return LibraryDatabase::wipeAndInsert(session, entries); });
+  if (!written) return unexpected(LibraryIndexError::from(written.error()));
+  LibraryIndexModule::logger()->info("index filled from sidecars: {} items, {} not read", entries.size(), notRead);
+  return {};
+}
+
+Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
+  if (!database_) return unexpected(LibraryIndexError::notOpen());
+  const auto rows =
+      database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
+  if (!rows) return unexpected(LibraryIndexError::from(rows.error()));
+  std::unordered_map<Uuid, const LibraryDatabase::Known*> byID;
+  for (const LibraryDatabase::Known& row : *rows) byID.try_emplace(row.id, &row);
+
+  std::vector<LibraryDatabase::Entry> entries;
+  for (LibraryFolder folder : allLibraryFolders) {
+    for (const auto& [id, stamp] : sidecarFolder(folder).stamps()) {
+      const auto row = byID.find(id);
+      if (row == byID.end() || row->second->sidecarStamp == stamp) continue;
+      if (auto sidecar = sidecarIn(folder, id)) entries.push_back({std::move(*sidecar), folder, stamp});
+    }
+  }
+  if (entries.empty()) return {};
+  const auto written =
+      database_->queue->write([&](IndexSession& session) { return LibraryDatabase::insertAll(session, entries); });
+  if (!written) return unexpected(LibraryIndexError::from(written.error()));
+  LibraryIndexModule::logger()->info("index caught up with {} sidecars", entries.size());
+  return {};
+}
+
+void IsolatedLibraryStore::removeOrphanSidecars() {
+  if (!database_) return;
+  const auto rows =
+      database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
+  if (!rows) return;
+  std::set<Uuid> withRow;
+  for (const LibraryDatabase::Known& row : *rows) withRow.insert(row.id);
+  const Date today = now();
+  const auto retention = std::chrono::duration<double>(configuration_.orphanRetention);
+
+  std::size_t removed = 0;
+  for (LibraryFolder folder : allLibraryFolders) {
+    const SidecarFolder sidecars = sidecarFolder(folder);
+    for (const auto& [id, stamp] : sidecars.stamps()) {
+      if (withRow.contains(id)) continue;
+      const auto sidecar = sidecarIn(folder, id);
+      if (!sidecar) continue;
+      std::optional<Date> since = sidecar->missingSince;
+      if (!since && sidecar->state == LibrarySidecar::FileState::recording) since = sidecar->addedAt;
+      if (!since || !(today - *since > retention)) continue;
+      sidecars.remove(id);
+      ++removed;
+    }
+  }
+  if (removed > 0) LibraryIndexModule::logger()->info("removed {} sidecars of files long gone", removed);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,43 @@
+#pragma once
+// Decodes the video track of one movie file with FFmpeg, one frame after another, and hands out the
+// frames asked for as BGRA pictures. Used from one thread at a time. The file is opened as an
+// untrusted one: through its descriptor only, in the QuickTime or Matroska family, with no other
+// file or address it may name ever opened, and frames above PictureLimits refused.
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "QuorvelCore/Expected.h"
+#include "Understanding/Pictures/MovieFrame.h"
+#include "Understanding/UnderstandingError.h"
+
+namespace quorvel {
+
+class MovieFrameDecoder {
+ public:
+  // Seconds by which a frame presented before a target time still counts as lying on it.
+  static constexpr double onTheMark = 0.0005;
+
+  // `unreadable` when the file cannot be opened as a movie or its video cannot be decoded.
+  static Expected<MovieFrameDecoder, UnderstandingError> open(const std::filesystem::path& path);
+
+  MovieFrameDecoder(MovieFrameDecoder&&) noexcept;
+  MovieFrameDecoder& operator=(MovieFrameDecoder&&) noexcept;
+  ~MovieFrameDecoder();
+
+  bool hasVideo() const;
+
+  // The next decoded frame presented at or after `target` seconds (up to `onTheMark` before counts as
+  // at), its time counted from the start of the track and never negative; earlier frames
+  // are dropped unconverted. Nothing once the track has ended. `failed` with FFmpeg's error code when
+  // decoding stops with an error, `unreadable` when a frame cannot be converted.
+  Expected<std::optional<MovieFrame>, UnderstandingError> frameAtOrAfter(double target);
+
+ private:
+  struct State;
+  explicit MovieFrameDecoder(std::unique_ptr<State> state);
+
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+#pragma once
+// Decoders of the picture formats the library holds, each from the whole file in memory to opaque
+// BGRA pixels. Nothing for bytes that do not decode, or for a picture beyond PictureLimits.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "Understanding/Pictures/PixelImage.h"
+
+namespace quorvel::PictureDecoders {
+
+enum class Format { png, jpeg, heic };
+
+// Told by the file's first bytes, never by its name.
+std::optional<Format> formatOf(std::span<const std::uint8_t> bytes);
+
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
+std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes);
+// The primary picture of the file.
+std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
+
+}  // namespace quorvel::PictureDecoders

@@ -1,0 +1,31 @@
+#include <png.h>
+
+#include <vector>
+
+#include "PictureFiles/OpaquePixels.h"
+#include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/PictureLimits.h"
+
+namespace quorvel::PictureDecoders {
+
+// libpng's simplified reader: it converts every colour type, bit depth and gamma to 8-bit sRGB and
+// keeps its warnings to itself.
+std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+  if (!PictureLimits::allows(image.width, image.height)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_BGRA;
+  const auto width = static_cast<std::int64_t>(image.width);
+  const auto height = static_cast<std::int64_t>(image.height);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * width * height));
+  // Frees what libpng holds, also on failure.
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return std::nullopt;
+  OpaquePixels::composeOntoWhite(pixels);
+  return PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))};
+}
+
+}  // namespace quorvel::PictureDecoders

@@ -1,0 +1,86 @@
+#include "Understanding/Jobs/UnderstandingJob.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "QuorvelCore/NativeFilePath.h"
+#include "Understanding/FileUrlText.h"
+#include "QuorvelCore/HashCombine.h"
+#include "QuorvelCore/JsonFields.h"
+
+namespace quorvel {
+namespace {
+
+using ReferenceSeconds = std::chrono::duration<double>;
+
+// 2001-01-01 00:00:00 UTC on the system clock.
+constexpr std::chrono::sys_seconds referenceDate{std::chrono::seconds{978307200}};
+
+[[noreturn]] void unreadable(const nlohmann::json& value, std::string_view key, const std::string& why) {
+  throw nlohmann::json::type_error::create(302, "\"" + std::string(key) + "\" " + why, &value);
+}
+
+Uuid readUuid(const nlohmann::json& object, std::string_view key) {
+  const std::string text = JsonFields::text(object, key);
+  auto uuid = Uuid::parse(text);
+  if (!uuid) unreadable(object, key, "is not a UUID: " + uuid.error().reason());
+  return *uuid;
+}
+
+}  // namespace
+
+double secondsSinceReferenceDate(std::chrono::system_clock::time_point time) {
+  return std::chrono::duration_cast<ReferenceSeconds>(time - referenceDate).count();
+}
+
+std::optional<std::chrono::system_clock::time_point> dateFromReferenceSeconds(double seconds) {
+  using Ticks = std::chrono::system_clock::duration;
+  if (!std::isfinite(seconds)) return std::nullopt;
+  const double sinceEpoch =
+      std::chrono::duration_cast<ReferenceSeconds>(referenceDate.time_since_epoch()).count() + seconds;
+  const double ticks = std::round(sinceEpoch * Ticks::period::den / Ticks::period::num);
+  // Both bounds are exact powers of two as doubles, so the comparison leaves no tick that overflows.
+  if (!(ticks >= -0x1p63 && ticks < 0x1p63)) return std::nullopt;
+  return std::chrono::system_clock::time_point(Ticks(static_cast<Ticks::rep>(ticks)));
+}
+
+void to_json(nlohmann::json& json, const UnderstandingJob& job) {
+  json = {{"id", job.id.text()},
+          {"kind", job.kind},
+          {"item", job.item.text()},
+          {"file", fileUrlText(job.file)},
+          {"addedAt", secondsSinceReferenceDate(job.addedAt)}};
+  if (job.language) json["language"] = *job.language;
+  if (job.part) json["part"] = *job.part;
+}
+
+void from_json(const nlohmann::json& json, UnderstandingJob& job) {
+  JsonFields::requireObject(json, "An understanding job");
+  job.id = readUuid(json, "id");
+  job.kind = JsonFields::member(json, "kind").get<UnderstandingJobKind>();
+  job.item = readUuid(json, "item");
+  auto file = nativeFilePath(JsonFields::text(json, "file"));
+  if (!file) unreadable(json, "file", "is not usable: " + file.error().reason());
+  job.file = std::move(*file);
+  job.language = JsonFields::optionalText(json, "language");
+  job.part = JsonFields::optionalInteger(json, "part");
+  const auto addedAt = dateFromReferenceSeconds(JsonFields::number(json, "addedAt"));
+  if (!addedAt) unreadable(json, "addedAt", "lies outside the dates this computer's clock can hold");
+  job.addedAt = *addedAt;
+}
+
+}  // namespace quorvel
+
+std::size_t std::hash<quorvel::UnderstandingJob>::operator()(const quorvel::UnderstandingJob& job) const noexcept {
+  std::size_t seed = 0;
+  quorvel::hashCombine(seed, std::hash<quorvel::Uuid>{}(job.id));
+  quorvel::hashCombine(seed, std::hash<quorvel::UnderstandingJobKind>{}(job.kind));
+  quorvel::hashCombine(seed, std::hash<quorvel::Uuid>{}(job.item));
+  quorvel::hashCombine(seed, std::filesystem::hash_value(job.file));
+  quorvel::hashCombine(seed, job.language ? 1 : 0);
+  if (job.language) quorvel::hashCombine(seed, std::hash<std::string>{}(*job.language));
+  quorvel::hashCombine(seed, job.part ? 1 : 0);
+  if (job.part) quorvel::hashCombine(seed, std::hash<std::int64_t>{}(*job.part));
+  quorvel::hashCombine(seed, std::hash<std::chrono::system_clock::rep>{}(job.addedAt.time_since_epoch().count()));
+  return seed;
+}

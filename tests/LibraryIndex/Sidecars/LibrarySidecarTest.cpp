@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+
+namespace quorvel {
+namespace {
+
+using namespace std::chrono;
+using Date = LibrarySidecar::Date;
+
+Date at(double seconds) { return Date(round<Date::duration>(duration<double>(seconds))); }
+
+const Uuid itemID = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+
+LibrarySidecar screenshotSidecar() {
+  LibrarySidecar sidecar(itemID, LibraryItemKind::screenshot, LibrarySidecar::FileState::saved, "2025/Shot 1.png",
+                         at(1741944413.12), at(1741944414.318), 2048, at(1741944413.5), "Editor", 800, 600);
+  sidecar.indexing.shotText = IndexingState::done;
+  RecognisedLine line{"Hello World", {0.1, 0.2, 0.5, 0.1}, 0.75, {{"Hello", {0.1, 0.2, 0.2, 0.1}}}};
+  sidecar.text = LibrarySidecar::TextPart(RecognisedText{{line}}, at(1741944415.0));
+  return sidecar;
+}
+
+TEST(SidecarDateTest, WritesWholeMillisecondsInUtc) {
+  const std::pair<double, const char*> cases[] = {
+      {0.25, "1970-01-01T00:00:00.250Z"},    {-0.25, "1969-12-31T23:59:59.750Z"},
+      {0.0004, "1970-01-01T00:00:00.000Z"},  {0.0005, "1970-01-01T00:00:00.001Z"},
+      {-0.0005, "1969-12-31T23:59:59.999Z"}, {1741944413.12, "2025-03-14T09:26:53.120Z"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(LibrarySidecar::dateText(at(seconds)), text) << seconds;
+  }
+}
+
+TEST(SidecarDateTest, ReadsFractionsBeforeZAndWholeSecondsWithAnyZone) {
+  const std::pair<const char*, double> accepted[] = {
+      {"1970-01-01T00:00:00Z", 0},          {"1970-01-01T00:00:00.5Z", 0.5},  {"1970-01-01T00:00:00.12345Z", 0.123},
+      {"1970-01-01T00:00:00.0005Z", 0.001}, {"1970-01-01T01:00:00+01:00", 0}, {"1969-12-31T23:59:59.750Z", -0.25},
+  };
+  for (const auto& [text, seconds] : accepted) {
+    EXPECT_EQ(LibrarySidecar::date(text), at(seconds)) << text;
+  }
+  for (const char* text : {"1970-01-01T00:00:00.Z", "1970-01-01T00:00:00.250+01:00", "1970-01-01", "",
+                           "1970-01-01T00:00:00.5e3Z", "1970-01-01T00:00:00.-5Z", "1970-01-01 00:00:00Z"}) {
+    EXPECT_EQ(LibrarySidecar::date(text), std::nullopt) << text;
+  }
+}
+
+TEST(LibrarySidecarTest, WritesTheFormatByteForByte) {
+  const auto text = screenshotSidecar().encoded();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, R"({
+  "addedAt": "2025-03-14T09:26:54.318Z",
+  "appName": "Editor",
+  "createdAt": "2025-03-14T09:26:53.120Z",
+  "file": "2025/Shot 1.png",
+  "fileModifiedAt": "2025-03-14T09:26:53.500Z",
+  "id": "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D",
+  "indexing": {
+    "shotText": "done"
+  },
+  "kind": "screenshot",
+  "pixelHeight": 600,
+  "pixelWidth": 800,
+  "sizeBytes": 2048,
+  "state": "saved",
+  "text": {
+    "label": "Machine-read text, may contain errors",
+    "lines": [
+      {
+        "box": {
+          "height": 0.1,
+          "width": 0.5,
+          "x": 0.1,
+          "y": 0.2
+        },
+        "confidence": 0.75,
+        "text": "Hello World",
+        "words": [
+          {
+            "box": {
+              "height": 0.1,
+              "width": 0.2,
+              "x": 0.1,
+              "y": 0.2
+            },
+            "text": "Hello"
+          }
+        ]
+      }
+    ],
+    "readAt": "2025-03-14T09:26:55.000Z"
+  },
+  "version": 1
+})");
+}
+
+TEST(LibrarySidecarTest, ARecordingBeingMadeHasNoFileAndAnEmptyIndexing) {
+  const LibrarySidecar sidecar(itemID, LibraryItemKind::recording, LibrarySidecar::FileState::recording, std::nullopt,
+                               at(0), at(0), 0);
+  const auto json = nlohmann::json::parse(*sidecar.encoded());
+  EXPECT_FALSE(json.contains("file"));
+  EXPECT_EQ(json["indexing"], nlohmann::json::object());
+  EXPECT_EQ(json["state"], "recording");
+}
+
+TEST(LibrarySidecarTest, EveryFieldSurvivesTheRoundTrip) {
+  LibrarySidecar recording(itemID, LibraryItemKind::recording, LibrarySidecar::FileState::saved, "Rec.mov",
+                           at(100.0004), at(200.0006), 1 << 20, at(150), std::nullopt, 1920, 1080, 61.5, true);
+  recording.missingSince = at(300.25);
+  recording.indexing.transcript = IndexingState::assetNotInstalled;
+  recording.indexing.screenText = IndexingState::failed;
+  recording.transcript = LibrarySidecar::TranscriptPart(Transcript{{{"hi", 1.5, 0.25}}, "en-US"}, at(400.1234));
+  recording.screenText = LibrarySidecar::ScreenTextPart(OnScreenText{{{"Menu", 0, 2}}}, at(401));
+  EXPECT_EQ(recording.createdAt, at(100));
+  EXPECT_EQ(recording.addedAt, at(200.001));
+  EXPECT_EQ(LibrarySidecar::decoded(*recording.encoded()), recording);
+
+  LibrarySidecar series(itemID, LibraryItemKind::series, LibrarySidecar::FileState::saved, "Series 1", at(1), at(2), 9);
+  series.series = SeriesFacts{3, "0001.png", 2, "stopped", false};
+  series.seriesText = LibrarySidecar::SeriesTextPart(at(3), {{1, {{"b", 3600, 3601}}}, {0, {{"a", 0, 1}}}});
+  EXPECT_EQ(LibrarySidecar::decoded(*series.encoded()), series);
+}
+
+TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
+  const nlohmann::json valid = nlohmann::json::parse(*screenshotSidecar().encoded());
+  ASSERT_TRUE(LibrarySidecar::decoded(valid.dump()));
+  const std::pair<const char*, nlohmann::json> changes[] = {
+      {"version", 2},
+      {"version", nullptr},
+      {"indexing", nullptr},
+      {"kind", "photo"},
+      {"state", "gone"},
+      {"id", "not-a-uuid"},
+      {"createdAt", "1970-01-01T00:00:00.250+01:00"},
+      {"createdAt", 0},
+      {"sizeBytes", 1.5},
+      {"pixelWidth", "800"},
+      {"recovered", "yes"},
+      {"file", "../../.ssh/x"},
+      {"file", "/etc/passwd"},
+      {"file", ""},
+      {"file", "a//b.png"},
+  };
+  for (const auto& [key, value] : changes) {
+    nlohmann::json changed = valid;
+    if (value.is_null()) {
+      changed.erase(key);
+    } else {
+      changed[key] = value;
+    }
+    EXPECT_EQ(LibrarySidecar::decoded(changed.dump()), std::nullopt) << key << " = " << value.dump();
+  }
+  nlohmann::json badState = valid;
+  badState["indexing"]["shotText"] = "finished";
+  EXPECT_EQ(LibrarySidecar::decoded(badState.dump()), std::nullopt);
+  for (const char* text : {"", "[]", "{", "\"sidecar\""})
+    EXPECT_EQ(LibrarySidecar::decoded(text), std::nullopt) << text;
+}
+
+TEST(LibrarySidecarTest, ReadsNullAsAbsentAndDropsUnknownKeys) {
+  nlohmann::json json = nlohmann::json::parse(*screenshotSidecar().encoded());
+  json["text"] = nullptr;
+  json["appName"] = nullptr;
+  json["comment"] = "added by hand";
+  json["indexing"] = nlohmann::json::object();
+  const auto sidecar = LibrarySidecar::decoded(json.dump());
+  ASSERT_TRUE(sidecar);
+  EXPECT_EQ(sidecar->text, std::nullopt);
+  EXPECT_EQ(sidecar->appName, std::nullopt);
+  EXPECT_EQ(sidecar->indexing, ItemIndexing{});
+  EXPECT_FALSE(nlohmann::json::parse(*sidecar->encoded()).contains("comment"));
+
+  json = nlohmann::json::parse(*screenshotSidecar().encoded());
+  json["text"]["lines"][0].erase("words");
+  json["text"]["label"] = "written by a person";
+  const auto withoutWords = LibrarySidecar::decoded(json.dump());
+  ASSERT_TRUE(withoutWords);
+  EXPECT_TRUE(withoutWords->text->lines.front().words.empty());
+  EXPECT_EQ(withoutWords->text->label, "written by a person");
+}
+
+TEST(LibrarySidecarTest, ANumberThatIsNotFiniteCannotBeWritten) {
+  LibrarySidecar sidecar = screenshotSidecar();
+  sidecar.durationSeconds = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(sidecar.encoded());
+  sidecar = screenshotSidecar();
+  sidecar.text->lines.front().box.x = std::numeric_limits<double>::infinity();
+  EXPECT_FALSE(sidecar.encoded());
+}
+
+TEST(LibrarySidecarTest, OnlySavedPresentFilesWithSafePathsAreListed) {
+  EXPECT_TRUE(screenshotSidecar().isListed());
+  LibrarySidecar recording = screenshotSidecar();
+  recording.state = LibrarySidecar::FileState::recording;
+  LibrarySidecar noFile = screenshotSidecar();
+  noFile.file.reset();
+  LibrarySidecar missing = screenshotSidecar();
+  missing.missingSince = at(5);
+  LibrarySidecar outside = screenshotSidecar();
+  outside.file = "../outside.png";
+  for (const LibrarySidecar& sidecar : {recording, noFile, missing, outside}) EXPECT_FALSE(sidecar.isListed());
+}
+
+TEST(LibrarySidecarTest, SeriesPartsAreReadInOrderUntilEveryPartIsThere) {
+  LibrarySidecar series(itemID, LibraryItemKind::series, LibrarySidecar::FileState::saved, "S", at(0), at(0), 0);
+  EXPECT_EQ(series.nextSeriesPart(), 0);
+  EXPECT_FALSE(series.hasResult(UnderstandingJobKind::seriesText));
+  series.seriesText = LibrarySidecar::SeriesTextPart(at(0), {});
+  series.seriesText->setPart(0, {}, at(1));
+  EXPECT_EQ(series.nextSeriesPart(), std::nullopt);
+  EXPECT_TRUE(series.hasResult(UnderstandingJobKind::seriesText));
+
+  series.durationSeconds = 7200.5;
+  series.seriesText->setPart(2, {}, at(2));
+  EXPECT_EQ(series.seriesPartCount(), 3);
+  EXPECT_EQ(series.nextSeriesPart(), 1);
+  EXPECT_TRUE(series.hasResult(UnderstandingJobKind::seriesText, 2));
+  EXPECT_FALSE(series.hasResult(UnderstandingJobKind::seriesText, 1));
+  EXPECT_FALSE(series.hasResult(UnderstandingJobKind::seriesText, std::nullopt));
+
+  for (LibraryItemKind kind : {LibraryItemKind::screenshot, LibraryItemKind::recording, LibraryItemKind::gif}) {
+    LibrarySidecar other = series;
+    other.kind = kind;
+    EXPECT_EQ(other.nextSeriesPart(), std::nullopt);
+    EXPECT_TRUE(other.hasResult(UnderstandingJobKind::seriesText));
+  }
+}
+
+TEST(LibrarySidecarTest, SettingAPartReplacesItAndKeepsThePartsInOrder) {
+  LibrarySidecar::SeriesTextPart text(at(0), {});
+  text.setPart(1, {{"second", 3600, 3601}}, at(1));
+  text.setPart(0, {{"old", 0, 1}}, at(2));
+  text.setPart(0, {{"first", 0, 1}}, at(3.0004));
+  ASSERT_EQ(text.parts.size(), 2U);
+  EXPECT_EQ(text.parts[0].part, 0);
+  EXPECT_EQ(text.readAt, at(3));
+  EXPECT_EQ(text.lines(), (std::vector<ShownText>{{"first", 0, 1}, {"second", 3600, 3601}}));
+  EXPECT_EQ(text.label, LibrarySidecar::machineTextLabel);
+  EXPECT_EQ(LibrarySidecar::TranscriptPart(Transcript{}, at(0)).label, "Machine transcript, may contain errors");
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "Understanding/Jobs/UnderstandingJobJournal.h"
+
+namespace quorvel {
+namespace {
+
+using testing::readFile;
+using testing::TemporaryFolder;
+using testing::writeFile;
+using Change = UnderstandingJobJournal::Change;
+
+const std::string header = "{\"version\":2}\n";
+
+// Three jobs, told apart by the letter their identifiers start with.
+std::string idText(char letter) { return std::string(8, letter) + "-0000-4000-8000-000000000000"; }
+
+UnderstandingJob job(char letter) {
+  return {Uuid::parse(idText(letter)).value(),
+          UnderstandingJobKind::shotText,
+          Uuid::parse("0F8FAD5B-D9CB-469F-A165-70867728950E").value(),
+          "/shots/a b.png",
+          std::nullopt,
+          std::nullopt,
+          dateFromReferenceSeconds(789654321.5).value()};
+}
+
+UnderstandingJournalEntry entry(char letter, std::int64_t attempts = 0,
+                                std::optional<TranscriptionUnavailable> waitingFor = std::nullopt) {
+  return {job(letter), attempts, waitingFor};
+}
+
+// Lines written by hand, so that reading is checked against the format rather than against the writer.
+std::string jobText(char letter) {
+  return R"({"addedAt":789654321.5,"file":"file:\/\/\/shots\/a%20b.png","id":")" + idText(letter) +
+         R"(","item":"0F8FAD5B-D9CB-469F-A165-70867728950E","kind":"shotText"})";
+}
+std::string put(char letter, int attempts = 0, const std::string& waiting = "") {
+  return R"({"put":{"attempts":)" + std::to_string(attempts) + R"(,"job":)" + jobText(letter) +
+         (waiting.empty() ? "" : R"(,"waitingFor":{")" + waiting + R"(":{}})") + "}}\n";
+}
+std::string update(char letter, int attempts) {
+  return R"({"update":{"attempts":)" + std::to_string(attempts) + R"(,"id":")" + idText(letter) + "\"}}\n";
+}
+std::string remove(char letter) { return R"({"remove":")" + idText(letter) + "\"}\n"; }
+
+struct ReplayCase {
+  std::string name;
+  std::string text;
+  // Nothing: unreadable.
+  std::optional<UnderstandingJobJournal::Contents> contents;
+};
+
+TEST(UnderstandingJobJournal, ReplaysItsLines) {
+  using Contents = UnderstandingJobJournal::Contents;
+  const std::string half = put('A').substr(0, 60);
+  const std::vector<ReplayCase> cases = {
+      {"a removed job is gone", header + put('A') + put('B') + remove('A'), Contents{{entry('B')}, 3, false}},
+      {"a second put replaces in place", header + put('A') + put('B') + put('A', 2),
+       Contents{{entry('A', 2), entry('B')}, 3, false}},
+      {"an update without a reason clears it", header + put('A', 0, "assetNotInstalled") + update('A', 1),
+       Contents{{entry('A', 1)}, 2, false}},
+      {"a job put again after its removal goes last", header + put('A') + put('B') + remove('A') + put('A'),
+       Contents{{entry('B'), entry('A')}, 4, false}},
+      {"a waiting reason is read", header + put('A', 1, "languageNotSupported"),
+       Contents{{entry('A', 1, TranscriptionUnavailable::languageNotSupported)}, 1, false}},
+      {"a cut last line is skipped but counted", header + put('A') + half, Contents{{entry('A')}, 2, true}},
+      {"changes for unknown jobs change nothing", header + put('A') + update('B', 2) + remove('C'),
+       Contents{{entry('A')}, 3, false}},
+      {"a header alone without a line feed", "{\"version\":2}", Contents{{}, 0, true}},
+      {"a header alone", header, Contents{{}, 0, false}},
+      {"put decides over remove", header + R"({"remove":")" + idText('A') + R"(","put":)" + put('A').substr(7),
+       Contents{{entry('A')}, 1, false}},
+      {"null keys are absent", header + put('A') + R"({"put":null,"update":null,"remove":")" + idText('A') + "\"}\n",
+       Contents{{}, 2, false}},
+      {"spaces, other key orders, unknown keys and nulls",
+       header +
+           R"({ "put" : { "waitingFor" : null, "job" : { "kind" : "shotText", "part" : null, "language" : null,)"
+           R"( "item" : "0f8fad5b-d9cb-469f-a165-70867728950e", "id" : ")" +
+           idText('A') +
+           R"(", "file" : "file:///shots/a%20b.png", "addedAt" : 789654321.5, "colour" : 1 }, "attempts" : 0 } })"
+           "\n",
+       Contents{{entry('A')}, 1, false}},
+      {"a half line followed by a line feed", header + put('A') + half + "\n", std::nullopt},
+      {"an empty line in the middle", header + put('A') + "\n" + put('B'), std::nullopt},
+      {"a line with none of the three keys", header + "{\"other\":1}\n" + put('A'), std::nullopt},
+      {"a job of an unknown kind", header + put('A').replace(put('A').find("shotText"), 8, "ShotText"), std::nullopt},
+      {"version 1", "{\"version\":1}\n" + put('A'), std::nullopt},
+      {"version 3", "{\"version\":3}\n", std::nullopt},
+      {"no header", put('A'), std::nullopt},
+      {"an empty file", "", std::nullopt},
+      {"only a line feed", "\n", std::nullopt},
+  };
+  for (const ReplayCase& c : cases) {
+    TemporaryFolder folder;
+    const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
+    writeFile(journal.file(), c.text);
+    const auto read = journal.read();
+    if (c.contents) {
+      ASSERT_TRUE(read.has_value()) << c.name;
+      EXPECT_EQ(*read, *c.contents) << c.name;
+      EXPECT_EQ(journal.load().value(), c.contents->entries) << c.name;
+    } else {
+      EXPECT_FALSE(read.has_value()) << c.name;
+    }
+  }
+}
+
+TEST(UnderstandingJobJournal, MissingFileReadsEmptyAndFoldersAreUnreadable) {
+  TemporaryFolder folder;
+  EXPECT_EQ(UnderstandingJobJournal(folder / "none.json").read().value(), UnderstandingJobJournal::Contents{});
+  std::filesystem::create_directory(folder / "folder.json");
+  EXPECT_FALSE(UnderstandingJobJournal(folder / "folder.json").read().has_value());
+  writeFile(folder / "real.json", header);
+  std::filesystem::create_symlink(folder / "real.json", folder / "link.json");
+  EXPECT_FALSE(UnderstandingJobJournal(folder / "link.json").read().has_value());
+}
+
+TEST(UnderstandingJobJournal, SavesByteForByte) {
+  TemporaryFolder folder;
+  const UnderstandingJobJournal journal(folder / "Support" / "Understanding jobs.json");
+  UnderstandingJournalEntry series = entry('B', 2);
+  series.job.kind = UnderstandingJobKind::seriesText;
+  series.job.file = "/shots/Series/";
+  series.job.language = "de\"CH";
+  series.job.part = 3;
+  series.job.addedAt = dateFromReferenceSeconds(789654321).value();
+  const std::vector<UnderstandingJournalEntry> entries = {entry('A', 1, TranscriptionUnavailable::assetNotInstalled),
+                                                          series};
+  ASSERT_TRUE(journal.save(entries).has_value());
+  EXPECT_EQ(readFile(journal.file()),
+            header + put('A', 1, "assetNotInstalled") +
+                R"({"put":{"attempts":2,"job":{"addedAt":789654321,"file":"file:\/\/\/shots\/Series\/","id":")" +
+                idText('B') +
+                R"(","item":"0F8FAD5B-D9CB-469F-A165-70867728950E","kind":"seriesText","language":"de\"CH","part":3}}})"
+                "\n");
+  EXPECT_EQ(journal.load().value(), entries);
+  EXPECT_EQ(std::filesystem::status(journal.file()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  ASSERT_TRUE(journal.save({}).has_value());
+  EXPECT_EQ(readFile(journal.file()), header);
+}
+
+TEST(UnderstandingJobJournal, AppendsLinesAndStartsAMissingFileWithItsHeader) {
+  TemporaryFolder folder;
+  const UnderstandingJobJournal journal(folder / "Support" / "Understanding jobs.json");
+  ASSERT_TRUE(journal.append(Change::put(entry('A'))).has_value());
+  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+  ASSERT_TRUE(journal.append(Change::update(job('A').id, 1, std::nullopt)).has_value());
+  ASSERT_TRUE(journal.append(Change::update(job('A').id, 2, TranscriptionUnavailable::assetNotInstalled)).has_value());
+  ASSERT_TRUE(journal.append(Change::remove(job('A').id)).has_value());
+  EXPECT_EQ(readFile(journal.file()), header + put('A') + update('A', 1) + R"({"update":{"attempts":2,"id":")" +
+                                          idText('A') +
+                                          R"(","waitingFor":{"assetNotInstalled":{}}}})"
+                                          "\n" +
+                                          remove('A'));
+}
+
+TEST(UnderstandingJobJournal, AFailedSaveLeavesTheOldFileWholeAndNoLeftovers) {
+  TemporaryFolder folder;
+  FaultInjectingFileSystemCalls calls;
+  const UnderstandingJobJournal journal(folder / "Understanding jobs.json", calls);
+  ASSERT_TRUE(journal.save({entry('A')}).has_value());
+  calls.failNext(FileSystemCallKind::rename, EIO);
+  EXPECT_EQ(journal.save({entry('A'), entry('B')}).error(), UnderstandingJobJournal::WriteError{EIO});
+  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+  UnderstandingJournalEntry badText = entry('B');
+  badText.job.language = "\xFF";
+  EXPECT_EQ(journal.save({badText}).error(), UnderstandingJobJournal::WriteError{0});
+  EXPECT_EQ(journal.append(Change::put(badText)).error(), UnderstandingJobJournal::WriteError{0});
+  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+}
+
+TEST(UnderstandingJobJournal, SettingAsideKeepsOnlyTheLatestUnreadableFile) {
+  TemporaryFolder folder;
+  const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
+  EXPECT_EQ(journal.setAsidePath(), folder / "Understanding jobs.json.unreadable");
+  writeFile(journal.file(), "first");
+  journal.setAside();
+  writeFile(journal.file(), "second");
+  journal.setAside();
+  EXPECT_FALSE(std::filesystem::exists(journal.file()));
+  EXPECT_EQ(readFile(journal.setAsidePath()), "second");
+  journal.setAside();
+  EXPECT_FALSE(std::filesystem::exists(journal.setAsidePath()));
+}
+
+}  // namespace
+}  // namespace quorvel
