@@ -131,8 +131,8 @@ void writeJournal(const State& current) {
 }
 
 Clock::time_point modificationTime(const struct stat& status) {
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(status.st_mtim.tv_sec) +
-                                                                       std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
 }
 
 // A writer is gone when the entry names none, names no possible process, or names this process
@@ -170,7 +170,8 @@ const std::string& prefix() {
 }
 
 const std::string& splitPrefix() {
-  static const std::string value = ProductIdentity::current().hiddenFilePrefix(ProductIdentity::HiddenFileKind::split());
+  static const std::string value =
+      ProductIdentity::current().hiddenFilePrefix(ProductIdentity::HiddenFileKind::split());
   return value;
 }
 
@@ -244,9 +245,14 @@ std::int64_t sweep() {
   Entries kept;
   for (const auto& entry : inherited) {
     switch (judged(entry, launchedAt, *calls)) {
-      case Verdict::drop: break;
-      case Verdict::keep: kept.insert(entry); break;
-      case Verdict::removed: ++removed; break;
+      case Verdict::drop:
+        break;
+      case Verdict::keep:
+        kept.insert(entry);
+        break;
+      case Verdict::removed:
+        ++removed;
+        break;
     }
   }
 

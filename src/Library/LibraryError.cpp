@@ -36,15 +36,24 @@ std::string lowerCased(const std::string& text) {
 std::string LibraryError::reasonForErrorNumber(int errorNumber) {
   switch (errorNumber) {
     case EPERM:
-    case EACCES: return "you do not have permission to write there.";
-    case ENOENT: return "the file or its folder disappeared.";
-    case ENOTDIR: return "part of the path is a file, not a folder.";
-    case ENOSPC: return "the disk is full.";
-    case EROFS: return "the disk is read-only.";
-    case ENAMETOOLONG: return "the name or the path is too long for the disk.";
-    case EDQUOT: return "your disk quota is used up.";
-    case EILSEQ: return "the disk does not accept a character in the name.";
-    default: return lowerCased(POSIXHelpers::errnoText(errorNumber)) + ".";
+    case EACCES:
+      return "you do not have permission to write there.";
+    case ENOENT:
+      return "the file or its folder disappeared.";
+    case ENOTDIR:
+      return "part of the path is a file, not a folder.";
+    case ENOSPC:
+      return "the disk is full.";
+    case EROFS:
+      return "the disk is read-only.";
+    case ENAMETOOLONG:
+      return "the name or the path is too long for the disk.";
+    case EDQUOT:
+      return "your disk quota is used up.";
+    case EILSEQ:
+      return "the disk does not accept a character in the name.";
+    default:
+      return lowerCased(POSIXHelpers::errnoText(errorNumber)) + ".";
   }
 }
 

@@ -27,9 +27,8 @@ constexpr mode_t folderMode = 0755;
 constexpr mode_t reservationMode = 0644;
 
 bool isSafeComponent(const std::string& component) {
-  return !component.empty() && component != "." && component != ".." &&
-         component.find('/') == std::string::npos && component.find('\0') == std::string::npos &&
-         component.size() <= maximumComponentBytes;
+  return !component.empty() && component != "." && component != ".." && component.find('/') == std::string::npos &&
+         component.find('\0') == std::string::npos && component.size() <= maximumComponentBytes;
 }
 
 // Checks the components and the library folder; answers the library's path without trailing "/".
@@ -89,8 +88,8 @@ Expected<std::filesystem::path, LibraryError> prepareFolders(const std::string& 
       continue;
     }
     if (made.error() != EEXIST) {
-      return unexpected(LibraryError{
-          LibraryError::CannotCreateFolder{path, LibraryError::reasonForErrorNumber(made.error())}});
+      return unexpected(
+          LibraryError{LibraryError::CannotCreateFolder{path, LibraryError::reasonForErrorNumber(made.error())}});
     }
     std::error_code error;
     if (!std::filesystem::is_directory(path, error)) {
@@ -182,12 +181,16 @@ class Placement {
     const auto renamed = calls_.renameExclusive(moving(), destination);
     if (renamed) return Outcome::placed;
     switch (renamed.error()) {
-      case EEXIST: return Outcome::nameTaken;
-      case EXDEV: return makeWorkingCopy(destination);
+      case EEXIST:
+        return Outcome::nameTaken;
+      case EXDEV:
+        return makeWorkingCopy(destination);
       case EINVAL:
       case ENOTSUP:
-      case ENOSYS: return placeWithReservation(destination);
-      default: return cannotMove(destination, renamed.error());
+      case ENOSYS:
+        return placeWithReservation(destination);
+      default:
+        return cannotMove(destination, renamed.error());
     }
   }
 

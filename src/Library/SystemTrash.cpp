@@ -119,8 +119,8 @@ Expected<std::filesystem::path, int> volumeTrash(const std::filesystem::path& to
 }  // namespace
 
 std::string TrashError::reason() const {
-  return "\u201C" + item.filename().string() + "\u201D could not be moved to the Trash: " +
-         LibraryError::reasonForErrorNumber(errorNumber);
+  return "\u201C" + item.filename().string() +
+         "\u201D could not be moved to the Trash: " + LibraryError::reasonForErrorNumber(errorNumber);
 }
 
 SystemTrash::SystemTrash(std::filesystem::path homeTrash, const FileSystemCalls& calls)

@@ -43,9 +43,7 @@ std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
 }
 
 // The movie may name other files or addresses (references, playlists): none of them is opened.
-int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
-  return AVERROR(EPERM);
-}
+int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 }  // namespace
 
@@ -69,9 +67,7 @@ MovieContainer::MovieContainer(MovieContainer&&) noexcept = default;
 MovieContainer& MovieContainer::operator=(MovieContainer&&) noexcept = default;
 MovieContainer::~MovieContainer() = default;
 
-AVFormatContext* MovieContainer::format() const {
-  return state_->format;
-}
+AVFormatContext* MovieContainer::format() const { return state_->format; }
 
 Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::filesystem::path& path) {
   auto file = UntrustedFile::open(path);

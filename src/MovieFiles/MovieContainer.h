@@ -13,7 +13,7 @@ struct AVFormatContext;
 namespace quorvel {
 
 class MovieContainer {
-public:
+ public:
   // `unreadable` when the file cannot be opened or is no movie of those families.
   static Expected<MovieContainer, UnderstandingError> open(const std::filesystem::path& path);
 
@@ -23,7 +23,7 @@ public:
 
   AVFormatContext* format() const;
 
-private:
+ private:
   struct State;
   explicit MovieContainer(std::unique_ptr<State> state);
 

@@ -89,8 +89,8 @@ MovieSoundReader::MovieSoundReader(MovieSoundReader&&) noexcept = default;
 MovieSoundReader& MovieSoundReader::operator=(MovieSoundReader&&) noexcept = default;
 MovieSoundReader::~MovieSoundReader() = default;
 
-Expected<std::optional<MovieSoundReader>, UnderstandingError> MovieSoundReader::open(
-    const std::filesystem::path& movie, int sampleRate) {
+Expected<std::optional<MovieSoundReader>, UnderstandingError> MovieSoundReader::open(const std::filesystem::path& movie,
+                                                                                     int sampleRate) {
   auto state = std::make_unique<State>();
   state->sampleRate = sampleRate;
   if (!state->packet || !state->frame) {
@@ -134,9 +134,7 @@ Expected<std::optional<MovieSoundReader>, UnderstandingError> MovieSoundReader::
   return std::optional<MovieSoundReader>(MovieSoundReader(std::move(state)));
 }
 
-std::size_t MovieSoundReader::trackCount() const {
-  return state_->tracks.size();
-}
+std::size_t MovieSoundReader::trackCount() const { return state_->tracks.size(); }
 
 std::optional<double> MovieSoundReader::endSeconds() const {
   const AVFormatContext& format = *state_->container->format();
@@ -172,7 +170,8 @@ Expected<bool, UnderstandingError> MovieSoundReader::readNext(const Visitor& vis
   }
   const int stream = state.packet->stream_index;
   Expected<void, UnderstandingError> decoded;
-  if (stream >= 0 && static_cast<std::size_t>(stream) < state.trackOfStream.size() && state.trackOfStream[stream] >= 0) {
+  if (stream >= 0 && static_cast<std::size_t>(stream) < state.trackOfStream.size() &&
+      state.trackOfStream[stream] >= 0) {
     decoded = state.decode(static_cast<std::size_t>(state.trackOfStream[stream]), state.packet.get(), visit);
   }
   av_packet_unref(state.packet.get());
@@ -261,8 +260,8 @@ Expected<void, UnderstandingError> MovieSoundReader::State::prepareConverter(std
   }
   SwrContext* converter = nullptr;
   const auto format = static_cast<AVSampleFormat>(decoded.format);
-  if (swr_alloc_set_opts2(&converter, &track.convertedLayout, AV_SAMPLE_FMT_FLT, sampleRate, &track.convertedLayout, format,
-                          decoded.sample_rate, 0, nullptr) < 0) {
+  if (swr_alloc_set_opts2(&converter, &track.convertedLayout, AV_SAMPLE_FMT_FLT, sampleRate, &track.convertedLayout,
+                          format, decoded.sample_rate, 0, nullptr) < 0) {
     return unexpected(UnderstandingError::unreadable());
   }
   track.converter.reset(converter);
@@ -276,8 +275,7 @@ Expected<void, UnderstandingError> MovieSoundReader::State::prepareConverter(std
 
 // Converts a frame (none: what the converter still holds) and hands the mean of its channels over.
 Expected<void, UnderstandingError> MovieSoundReader::State::convert(std::size_t index, const AVFrame* decoded,
-                                                                    std::optional<double> start,
-                                                                    const Visitor& visit) {
+                                                                    std::optional<double> start, const Visitor& visit) {
   Track& track = tracks[index];
   const int channels = track.convertedLayout.nb_channels;
   const int inputFrames = decoded ? decoded->nb_samples : 0;
@@ -287,9 +285,9 @@ Expected<void, UnderstandingError> MovieSoundReader::State::convert(std::size_t 
   }
   converted.resize(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(channels));
   auto* output = reinterpret_cast<std::uint8_t*>(converted.data());
-  const int count = swr_convert(track.converter.get(), &output, capacity,
-                                decoded ? const_cast<const std::uint8_t**>(decoded->extended_data) : nullptr,
-                                inputFrames);
+  const int count =
+      swr_convert(track.converter.get(), &output, capacity,
+                  decoded ? const_cast<const std::uint8_t**>(decoded->extended_data) : nullptr, inputFrames);
   if (count < 0) {
     return unexpected(failureOf(count));
   }

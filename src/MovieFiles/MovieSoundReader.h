@@ -19,7 +19,7 @@
 namespace quorvel {
 
 class MovieSoundReader {
-public:
+ public:
   struct Block {
     std::size_t track = 0;
     // Absent: the block follows the track's previous one.
@@ -46,7 +46,7 @@ public:
   // `failed` with its errno value, or with the FFmpeg error code where there is none.
   Expected<bool, UnderstandingError> readNext(const Visitor& visit);
 
-private:
+ private:
   struct State;
   explicit MovieSoundReader(std::unique_ptr<State> state);
 

@@ -9,17 +9,11 @@ namespace {
 
 constexpr std::string_view optionPrefix = "--";
 
-bool isOption(std::string_view argument) {
-  return argument.starts_with(optionPrefix);
-}
+bool isOption(std::string_view argument) { return argument.starts_with(optionPrefix); }
 
-bool isAsciiDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isCSpace(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 locale_t cLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -86,8 +80,6 @@ std::optional<double> CommandLineArguments::floatingPoint(std::string_view name)
   return result;
 }
 
-bool CommandLineArguments::has(std::string_view name) const {
-  return flags_.contains(name) || options_.contains(name);
-}
+bool CommandLineArguments::has(std::string_view name) const { return flags_.contains(name) || options_.contains(name); }
 
 }  // namespace quorvel

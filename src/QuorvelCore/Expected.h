@@ -49,11 +49,11 @@ namespace detail {
 template <class X>
 struct IsExpected : std::false_type {};
 template <class T, class E>
-struct IsExpected<Expected<T, E>> : std::true_type {};
+struct IsExpected<Expected<T, E> > : std::true_type {};
 template <class X>
 struct IsOptional : std::false_type {};
 template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T> > : std::true_type {};
 }  // namespace detail
 
 // Only what libstdc++ 12's std::expected offers (no monadic operations), so that code written against
@@ -66,9 +66,9 @@ class Expected {
 
   constexpr Expected() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
   template <class U = T>
-    requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
-             !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)
-  constexpr Expected(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+  requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>) constexpr Expected(U&& value)
+      : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   template <class G>
   constexpr Expected(const unexpected<G>& error) : state_(std::in_place_index<1>, error.error()) {}
   template <class G>
@@ -105,8 +105,10 @@ class Expected {
   // Not for wrappers such as std::optional, whose own comparison must win rather than this one as a
   // rewritten candidate.
   template <class U>
-    requires(!detail::IsExpected<U>::value && !detail::IsOptional<U>::value)
-  friend constexpr bool operator==(const Expected& a, const U& value) { return a.has_value() && *a == value; }
+  requires(!detail::IsExpected<U>::value && !detail::IsOptional<U>::value) friend constexpr bool operator==(
+      const Expected& a, const U& value) {
+    return a.has_value() && *a == value;
+  }
   template <class G>
   friend constexpr bool operator==(const Expected& a, const unexpected<G>& e) {
     return !a.has_value() && a.error() == e.error();

@@ -40,7 +40,8 @@ class FaultInjectingFileSystemCalls : public FileSystemCalls {
   // Every call so far, failed ones included, in the order they were made.
   std::vector<FileSystemCallRecord> calls() const;
 
-  Expected<void, int> renameExclusive(const std::filesystem::path& from, const std::filesystem::path& to) const override;
+  Expected<void, int> renameExclusive(const std::filesystem::path& from,
+                                      const std::filesystem::path& to) const override;
   Expected<void, int> rename(const std::filesystem::path& from, const std::filesystem::path& to) const override;
   Expected<void, int> link(const std::filesystem::path& existing, const std::filesystem::path& newName) const override;
   Expected<FileDescriptor, int> createExclusive(const std::filesystem::path& path, mode_t mode) const override;

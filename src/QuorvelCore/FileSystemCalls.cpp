@@ -35,10 +35,11 @@ Expected<void, int> openAndSync(const std::filesystem::path& path, int flags) {
 
 class LiveFileSystemCalls final : public FileSystemCalls {
  public:
-  Expected<void, int> renameExclusive(const std::filesystem::path& from, const std::filesystem::path& to) const override {
+  Expected<void, int> renameExclusive(const std::filesystem::path& from,
+                                      const std::filesystem::path& to) const override {
     // Through syscall() so that the C library's age never matters; an old kernel answers ENOSYS.
-    return result(static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameNoReplace)));
+    return result(
+        static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), renameNoReplace)));
   }
 
   Expected<void, int> rename(const std::filesystem::path& from, const std::filesystem::path& to) const override {
@@ -53,7 +54,9 @@ class LiveFileSystemCalls final : public FileSystemCalls {
     return openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
   }
 
-  Expected<void, int> unlink(const std::filesystem::path& path) const override { return result(::unlink(path.c_str())); }
+  Expected<void, int> unlink(const std::filesystem::path& path) const override {
+    return result(::unlink(path.c_str()));
+  }
 
   Expected<void, int> makeDirectory(const std::filesystem::path& path, mode_t mode) const override {
     return result(::mkdir(path.c_str(), mode));

@@ -38,11 +38,13 @@ class FileSystemCalls {
 
   // renameat2(RENAME_NOREPLACE): never replaces `to` (EEXIST). File systems without the flag answer
   // EINVAL (or ENOTSUP), kernels without renameat2 ENOSYS; callers fall back on those.
-  virtual Expected<void, int> renameExclusive(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
+  virtual Expected<void, int> renameExclusive(const std::filesystem::path& from,
+                                              const std::filesystem::path& to) const = 0;
   // rename(2): replaces `to` when it exists.
   virtual Expected<void, int> rename(const std::filesystem::path& from, const std::filesystem::path& to) const = 0;
   // link(2): a second name for `existing`; fails with EEXIST rather than replace `newName`.
-  virtual Expected<void, int> link(const std::filesystem::path& existing, const std::filesystem::path& newName) const = 0;
+  virtual Expected<void, int> link(const std::filesystem::path& existing,
+                                   const std::filesystem::path& newName) const = 0;
   // open(O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW): a new, empty file or EEXIST.
   virtual Expected<FileDescriptor, int> createExclusive(const std::filesystem::path& path, mode_t mode) const = 0;
   virtual Expected<void, int> unlink(const std::filesystem::path& path) const = 0;

@@ -11,9 +11,7 @@ inline void hashCombine(std::size_t& seed, std::size_t value) {
 }
 
 // 0 and -0 compare equal, so they must hash alike.
-inline std::size_t hashOfNumber(double value) {
-  return std::hash<double>{}(value == 0.0 ? 0.0 : value);
-}
+inline std::size_t hashOfNumber(double value) { return std::hash<double>{}(value == 0.0 ? 0.0 : value); }
 
 // An absent value hashes apart from every present one.
 template <class T>

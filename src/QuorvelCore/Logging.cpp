@@ -16,11 +16,16 @@ namespace {
 
 int journalPriority(spdlog::level::level_enum level) {
   switch (level) {
-    case spdlog::level::critical: return 2;
-    case spdlog::level::err: return 3;
-    case spdlog::level::warn: return 4;
-    case spdlog::level::info: return 6;
-    default: return 7;
+    case spdlog::level::critical:
+      return 2;
+    case spdlog::level::err:
+      return 3;
+    case spdlog::level::warn:
+      return 4;
+    case spdlog::level::info:
+      return 6;
+    default:
+      return 7;
   }
 }
 
@@ -28,18 +33,15 @@ class JournalSink final : public spdlog::sinks::base_sink<std::mutex> {
  protected:
   void sink_it_(const spdlog::details::log_msg& message) override {
     const auto& identifier = logSubsystem();
-    sd_journal_send("MESSAGE=%.*s", static_cast<int>(message.payload.size()), message.payload.data(),
-                    "PRIORITY=%d", journalPriority(message.level),
-                    "SYSLOG_IDENTIFIER=%s", identifier.c_str(),
-                    "QUORVEL_CATEGORY=%.*s", static_cast<int>(message.logger_name.size()), message.logger_name.data(),
-                    "TID=%d", static_cast<int>(message.thread_id), nullptr);
+    sd_journal_send("MESSAGE=%.*s", static_cast<int>(message.payload.size()), message.payload.data(), "PRIORITY=%d",
+                    journalPriority(message.level), "SYSLOG_IDENTIFIER=%s", identifier.c_str(), "QUORVEL_CATEGORY=%.*s",
+                    static_cast<int>(message.logger_name.size()), message.logger_name.data(), "TID=%d",
+                    static_cast<int>(message.thread_id), nullptr);
   }
   void flush_() override {}
 };
 
-bool journalIsRunning() {
-  return access("/run/systemd/journal/socket", W_OK) == 0;
-}
+bool journalIsRunning() { return access("/run/systemd/journal/socket", W_OK) == 0; }
 
 std::shared_ptr<spdlog::sinks::dist_sink_mt> sharedSinks() {
   static const auto sinks = [] {
@@ -87,17 +89,11 @@ class LogCapture::Sink final : public spdlog::sinks::base_sink<std::mutex> {
   std::vector<Record> records_;
 };
 
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
-  sharedSinks()->add_sink(sink_);
-}
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) { sharedSinks()->add_sink(sink_); }
 
-LogCapture::~LogCapture() {
-  sharedSinks()->remove_sink(sink_);
-}
+LogCapture::~LogCapture() { sharedSinks()->remove_sink(sink_); }
 
-std::vector<LogCapture::Record> LogCapture::records() const {
-  return sink_->records();
-}
+std::vector<LogCapture::Record> LogCapture::records() const { return sink_->records(); }
 
 std::vector<std::string> LogCapture::messages(std::string_view category) const {
   std::vector<std::string> result;

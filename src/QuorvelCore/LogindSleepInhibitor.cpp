@@ -88,7 +88,8 @@ std::optional<std::uint32_t> LogindSleepInhibitor::inhibit(const std::string& na
 void LogindSleepInhibitor::release(std::uint32_t hold) {
   if (POSIXHelpers::closeDescriptor(static_cast<int>(hold)) != 0) {
     const int closeError = errno;
-    QuorvelCore::logger("QuorvelCore")->warn("closing an idle-sleep hold failed: {}", POSIXHelpers::errnoText(closeError));
+    QuorvelCore::logger("QuorvelCore")
+        ->warn("closing an idle-sleep hold failed: {}", POSIXHelpers::errnoText(closeError));
   }
 }
 

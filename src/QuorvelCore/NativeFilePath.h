@@ -10,9 +10,9 @@ namespace quorvel {
 
 struct FileUrlError {
   enum class Kind {
-    notAFileUrl,    // another scheme, or no scheme at all
-    remoteHost,     // "file://server/...": not a path on this computer
-    malformed,      // no absolute path, a broken %-escape, or an escaped NUL
+    notAFileUrl,  // another scheme, or no scheme at all
+    remoteHost,   // "file://server/...": not a path on this computer
+    malformed,    // no absolute path, a broken %-escape, or an escaped NUL
   };
   Kind kind = Kind::malformed;
   std::string url;

@@ -17,7 +17,8 @@ namespace quorvel {
 namespace {
 
 bool isBlank(std::string_view text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   for (int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {
     if (!u_isUWhiteSpace(unicode.char32At(i))) return false;
   }
@@ -26,8 +27,8 @@ bool isBlank(std::string_view text) {
 
 bool joinsWord(UChar32 scalar) {
   const int8_t type = u_charType(scalar);
-  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK ||
-         scalar == 0x27 || scalar == 0x2019 || u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC);
+  return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK || scalar == 0x27 ||
+         scalar == 0x2019 || u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC);
 }
 
 // The ASCII words of a text after compatibility decomposition: letters outside ASCII and marks join
@@ -35,7 +36,8 @@ bool joinsWord(UChar32 scalar) {
 std::vector<std::string> words(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
-  icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString source =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   icu::UnicodeString decomposed = U_SUCCESS(status) ? nfkd->normalize(source, status) : source;
   if (U_FAILURE(status)) decomposed = source;
 
@@ -43,8 +45,8 @@ std::vector<std::string> words(std::string_view text) {
   std::string word;
   for (int32_t i = 0; i < decomposed.length(); i = decomposed.moveIndex32(i, 1)) {
     const UChar32 scalar = decomposed.char32At(i);
-    const bool asciiWordScalar =
-        scalar <= 127 && (u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC) || u_charType(scalar) == U_DECIMAL_DIGIT_NUMBER);
+    const bool asciiWordScalar = scalar <= 127 && (u_hasBinaryProperty(scalar, UCHAR_ALPHABETIC) ||
+                                                   u_charType(scalar) == U_DECIMAL_DIGIT_NUMBER);
     if (asciiWordScalar) {
       word.push_back(static_cast<char>(scalar));
     } else if (!joinsWord(scalar)) {
@@ -83,9 +85,7 @@ std::optional<ProductIdentity::InfoDictionary> embeddedInfoDictionary() {
 
 }  // namespace
 
-ProductIdentity ProductIdentity::placeholder() {
-  return ProductIdentity{"Product", "com.example.product"};
-}
+ProductIdentity ProductIdentity::placeholder() { return ProductIdentity{"Product", "com.example.product"}; }
 
 const ProductIdentity& ProductIdentity::current() {
   static const ProductIdentity identity = [] {
@@ -133,25 +133,17 @@ std::string ProductIdentity::slug() const {
   return result;
 }
 
-std::string ProductIdentity::hiddenFileStem() const {
-  return "." + slug() + "-";
-}
+std::string ProductIdentity::hiddenFileStem() const { return "." + slug() + "-"; }
 
 std::string ProductIdentity::hiddenFilePrefix(const HiddenFileKind& kind) const {
   return hiddenFileStem() + kind.rawValue + "-";
 }
 
-std::string ProductIdentity::captureDeviceName() const {
-  return name + " capture";
-}
+std::string ProductIdentity::captureDeviceName() const { return name + " capture"; }
 
-std::string ProductIdentity::cornerMarkText() const {
-  return "Clipped with " + name;
-}
+std::string ProductIdentity::cornerMarkText() const { return "Clipped with " + name; }
 
-std::string ProductIdentity::label(std::string_view suffix) const {
-  return bundleID + "." + std::string(suffix);
-}
+std::string ProductIdentity::label(std::string_view suffix) const { return bundleID + "." + std::string(suffix); }
 
 std::string ProductIdentity::kernelThreadName(std::string_view suffix) const {
   constexpr std::size_t limit = 15;

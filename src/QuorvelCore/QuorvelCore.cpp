@@ -4,9 +4,7 @@
 
 namespace quorvel::QuorvelCore {
 
-std::string userAgent() {
-  return ProductIdentity::current().userAgent(version, platformName);
-}
+std::string userAgent() { return ProductIdentity::current().userAgent(version, platformName); }
 
 const std::string& logSubsystem() {
   static const std::string subsystem = ProductIdentity::current().bundleID;

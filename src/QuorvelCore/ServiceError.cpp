@@ -16,9 +16,7 @@
 namespace quorvel {
 namespace {
 
-bool isOneOf(int value, std::initializer_list<int> values) {
-  return std::ranges::find(values, value) != values.end();
-}
+bool isOneOf(int value, std::initializer_list<int> values) { return std::ranges::find(values, value) != values.end(); }
 
 ServiceError mappingErrno(int code) {
   if (isOneOf(code, {ENETDOWN, ENETUNREACH, ENETRESET, ENONET, EHOSTDOWN, EHOSTUNREACH, ECONNREFUSED, ECONNRESET,
@@ -37,9 +35,7 @@ ServiceError mappingErrno(int code) {
   return ServiceError::Unavailable{"the connection failed (system error " + number + ")."};
 }
 
-ServiceError requestFailed() {
-  return ServiceError::Unavailable{"the request failed."};
-}
+ServiceError requestFailed() { return ServiceError::Unavailable{"the request failed."}; }
 
 locale_t cLocale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
@@ -87,18 +83,14 @@ struct Sentence {
 
 }  // namespace
 
-std::string ServiceError::reason() const {
-  return std::visit(Sentence{ProductIdentity::current().name}, value_);
-}
+std::string ServiceError::reason() const { return std::visit(Sentence{ProductIdentity::current().name}, value_); }
 
 bool ServiceError::isTemporary() const {
   return std::holds_alternative<RateLimited>(value_) || std::holds_alternative<Unavailable>(value_) ||
          std::holds_alternative<Offline>(value_) || std::holds_alternative<TimedOut>(value_);
 }
 
-ServiceError ServiceError::mapping(const quorvel::Cancelled&) {
-  return Cancelled{};
-}
+ServiceError ServiceError::mapping(const quorvel::Cancelled&) { return Cancelled{}; }
 
 ServiceError ServiceError::mapping(std::error_code code) {
   const bool isErrno = code.category() == std::generic_category() || code.category() == std::system_category();

@@ -65,8 +65,7 @@ class ServiceError {
   static constexpr double maximumRetryAfter = 3600;
 
   template <class C>
-    requires IsCase<std::remove_cvref_t<C>>::value
-  ServiceError(C&& value) : value_(std::forward<C>(value)) {}
+  requires IsCase<std::remove_cvref_t<C>>::value ServiceError(C&& value) : value_(std::forward<C>(value)) {}
 
   const Case& value() const { return value_; }
   template <class C>

@@ -21,7 +21,9 @@ int hexValue(char c) {
 
 }  // namespace
 
-std::string UuidError::reason() const { return "“" + text + "” is not an identifier of the form XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX."; }
+std::string UuidError::reason() const {
+  return "“" + text + "” is not an identifier of the form XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX.";
+}
 
 Uuid Uuid::random() {
   Bytes bytes;

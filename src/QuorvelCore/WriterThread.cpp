@@ -36,18 +36,24 @@ Identity setUpCurrentThread(int niceLevel) {
     kernelHeld.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
   }
   const auto priority = currentThreadPriority();
-  return Identity{kernelHeld, schedulingName(priority ? static_cast<int>(*priority) : -1), 0, 0, niceLevel,
+  return Identity{kernelHeld,  schedulingName(priority ? static_cast<int>(*priority) : -1), 0, 0, niceLevel,
                   std::nullopt};
 }
 
 std::string schedulingName(int rawPriority) {
   switch (rawPriority) {
-    case 9: return "background";
-    case 17: return "utility";
-    case 25: return "userInitiated";
-    case 33: return "userInteractive";
-    case -1: return "default";
-    default: return "unknown";
+    case 9:
+      return "background";
+    case 17:
+      return "utility";
+    case 25:
+      return "userInitiated";
+    case 33:
+      return "userInteractive";
+    case -1:
+      return "default";
+    default:
+      return "unknown";
   }
 }
 

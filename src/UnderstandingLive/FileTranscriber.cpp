@@ -15,7 +15,7 @@ namespace {
 
 // Removes the scratch file when the transcription ends, whichever way; a failure to remove is ignored.
 class ScratchFile {
-public:
+ public:
   explicit ScratchFile(std::filesystem::path path) : path_(std::move(path)) {}
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
@@ -26,7 +26,7 @@ public:
 
   const std::filesystem::path& path() const { return path_; }
 
-private:
+ private:
   std::filesystem::path path_;
 };
 

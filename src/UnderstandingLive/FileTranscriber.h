@@ -16,7 +16,7 @@
 namespace quorvel {
 
 class FileTranscriber final : public Transcribing {
-public:
+ public:
   // `defaultLanguage` is called at most once per transcription, from any thread, and only when the
   // caller names no language. `scratch` is made (mode 0700) when missing.
   FileTranscriber(std::shared_ptr<SpeechFileRecognising> speech, std::function<std::string()> defaultLanguage,
@@ -30,7 +30,7 @@ public:
   Task<Expected<TranscriptionOutcome, UnderstandingError>> transcribe(std::filesystem::path mediaAt,
                                                                       std::optional<std::string> language) override;
 
-private:
+ private:
   std::shared_ptr<SpeechFileRecognising> speech_;
   std::function<std::string()> defaultLanguage_;
   std::filesystem::path scratch_;

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class LiveSpeechAssets final : public SpeechAssetInstalling {
-public:
+ public:
   LiveSpeechAssets() : LiveSpeechAssets(SpeechModel::packaged()) {}
   explicit LiveSpeechAssets(SpeechModel model) : model_(std::move(model)) {}
 
@@ -22,7 +22,7 @@ public:
   Task<Expected<SpeechAssetState, UnderstandingError>> install(std::optional<std::string> language,
                                                                Progress progress) override;
 
-private:
+ private:
   SpeechModel model_;
 };
 

@@ -61,8 +61,8 @@ Recognition recogniseNow(const SpeechModel& model, const std::filesystem::path& 
   }
   silenceDecoderLog();
   std::unique_ptr<cmd_ln_t, ConfigFree> config(
-      cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel().c_str(), "-lm",
-                  model.languageModel().c_str(), "-dict", model.dictionary().c_str(), nullptr));
+      cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel().c_str(), "-lm", model.languageModel().c_str(),
+                  "-dict", model.dictionary().c_str(), nullptr));
   std::unique_ptr<ps_decoder_t, DecoderFree> decoder(config ? ps_init(config.get()) : nullptr);
   if (!decoder) {
     // The model may have gone since it was checked.

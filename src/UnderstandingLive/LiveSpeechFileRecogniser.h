@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class LiveSpeechFileRecogniser final : public SpeechFileRecognising {
-public:
+ public:
   LiveSpeechFileRecogniser() : LiveSpeechFileRecogniser(SpeechModel::packaged()) {}
   explicit LiveSpeechFileRecogniser(SpeechModel model) : model_(std::move(model)) {}
 
@@ -22,9 +22,9 @@ public:
   // `failed` with the errno value of a read error, or with EIO when the decoder cannot be made or
   // refuses the sound.
   Task<Expected<SpeechFileRecognition, UnderstandingError>> recognise(std::filesystem::path audioFileAt,
-                                                                    std::string language) override;
+                                                                      std::string language) override;
 
-private:
+ private:
   SpeechModel model_;
 };
 

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class LiveTranscriber final : public Transcribing {
-public:
+ public:
   LiveTranscriber();
   explicit LiveTranscriber(FileTranscriber transcriber) : transcriber_(std::move(transcriber)) {}
 
@@ -20,7 +20,7 @@ public:
   Task<Expected<TranscriptionOutcome, UnderstandingError>> transcribe(std::filesystem::path mediaAt,
                                                                       std::optional<std::string> language) override;
 
-private:
+ private:
   FileTranscriber transcriber_;
 };
 

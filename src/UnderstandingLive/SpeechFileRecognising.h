@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class SpeechFileRecognising {
-public:
+ public:
   virtual ~SpeechFileRecognising() = default;
 
   // The state of the model for a BCP 47 tag. Never fails: what goes wrong is a state.
@@ -21,7 +21,7 @@ public:
   // `unreadable` when the file cannot be read as sound, `cancelled` when the calling task is
   // cancelled, `failed` otherwise.
   virtual Task<Expected<SpeechFileRecognition, UnderstandingError>> recognise(std::filesystem::path audioFileAt,
-                                                                            std::string language) = 0;
+                                                                              std::string language) = 0;
 };
 
 }  // namespace quorvel

@@ -25,27 +25,23 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-SpeechModel SpeechModel::packaged() {
-  return {QUORVEL_POCKETSPHINX_MODEL_DIR};
-}
+SpeechModel SpeechModel::packaged() { return {QUORVEL_POCKETSPHINX_MODEL_DIR}; }
 
-std::filesystem::path SpeechModel::acousticModel() const {
-  return folder / "en-us" / "en-us";
-}
+std::filesystem::path SpeechModel::acousticModel() const { return folder / "en-us" / "en-us"; }
 
-std::filesystem::path SpeechModel::languageModel() const {
-  return folder / "en-us" / "en-us.lm.bin";
-}
+std::filesystem::path SpeechModel::languageModel() const { return folder / "en-us" / "en-us.lm.bin"; }
 
-std::filesystem::path SpeechModel::dictionary() const {
-  return folder / "en-us" / "cmudict-en-us.dict";
-}
+std::filesystem::path SpeechModel::dictionary() const { return folder / "en-us" / "cmudict-en-us.dict"; }
 
 bool SpeechModel::isInstalled() const {
   const std::filesystem::path acoustic = acousticModel();
-  const std::array<std::filesystem::path, 7> files = {
-      acoustic / "mdef", acoustic / "means",   acoustic / "variances", acoustic / "transition_matrices",
-      acoustic / "noisedict", languageModel(), dictionary()};
+  const std::array<std::filesystem::path, 7> files = {acoustic / "mdef",
+                                                      acoustic / "means",
+                                                      acoustic / "variances",
+                                                      acoustic / "transition_matrices",
+                                                      acoustic / "noisedict",
+                                                      languageModel(),
+                                                      dictionary()};
   return std::all_of(files.begin(), files.end(), isRegularFile);
 }
 
@@ -54,8 +50,8 @@ bool SpeechModel::serves(std::string_view tag) {
     return true;
   }
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale = icu::Locale::forLanguageTag(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size())),
-                                                         status);
+  const icu::Locale locale =
+      icu::Locale::forLanguageTag(icu::StringPiece(tag.data(), static_cast<int32_t>(tag.size())), status);
   if (U_FAILURE(status) || locale.isBogus()) {
     return false;
   }

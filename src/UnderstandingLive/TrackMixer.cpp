@@ -14,8 +14,8 @@ std::int16_t sampleFrom(float value) {
     return 0;
   }
   const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
-  return static_cast<std::int16_t>(std::clamp<long>(scaled, std::numeric_limits<std::int16_t>::min(),
-                                                    std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<long>(scaled, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 void appendSilence(std::vector<MixedPiece>& pieces, std::int64_t frames) {
@@ -41,8 +41,8 @@ void TrackMixer::add(std::size_t track, std::optional<double> start, std::span<c
   std::int64_t position = mixed.position;
   if (start) {
     const std::int64_t gap = MovieAudioExtractor::silentFrames(*start, position, settings_.sampleRate);
-    const std::int64_t allowed = settings_.silenceEnd ? std::max<std::int64_t>(*settings_.silenceEnd - position, 0)
-                                                      : settings_.sampleRate;
+    const std::int64_t allowed =
+        settings_.silenceEnd ? std::max<std::int64_t>(*settings_.silenceEnd - position, 0) : settings_.sampleRate;
     position += std::min(gap, allowed);
   }
   position = std::max(position, handedOut_);
@@ -59,9 +59,7 @@ void TrackMixer::add(std::size_t track, std::optional<double> start, std::span<c
   mixed.position = position + static_cast<std::int64_t>(samples.size());
 }
 
-void TrackMixer::finish(std::size_t track) {
-  tracks_.at(track).finished = true;
-}
+void TrackMixer::finish(std::size_t track) { tracks_.at(track).finished = true; }
 
 std::vector<MixedPiece> TrackMixer::takeReady() {
   std::vector<MixedPiece> pieces;

@@ -24,7 +24,7 @@ struct MixedPiece {
 };
 
 class TrackMixer {
-public:
+ public:
   struct Settings {
     std::size_t trackCount = 1;
     std::int64_t sampleRate = 16000;
@@ -47,7 +47,7 @@ public:
   // all the sound: nothing follows the last block.
   std::vector<MixedPiece> takeReady();
 
-private:
+ private:
   struct Block {
     std::int64_t position;
     std::vector<float> samples;

@@ -10,7 +10,7 @@ namespace {
 constexpr std::uint64_t largestSize = std::numeric_limits<std::uint32_t>::max();
 
 class HeaderBytes {
-public:
+ public:
   void text(std::string_view fourCharacters) {
     for (char character : fourCharacters) {
       bytes_[next_++] = static_cast<std::uint8_t>(character);
@@ -23,15 +23,13 @@ public:
   }
   const std::array<std::uint8_t, wavHeaderSize>& bytes() const { return bytes_; }
 
-private:
+ private:
   std::array<std::uint8_t, wavHeaderSize> bytes_{};
   std::size_t next_ = 0;
 };
 
 // Unsigned 32 bits, saturating on both sides.
-std::uint32_t clampedSize(std::uint64_t value) {
-  return static_cast<std::uint32_t>(std::min(value, largestSize));
-}
+std::uint32_t clampedSize(std::uint64_t value) { return static_cast<std::uint32_t>(std::min(value, largestSize)); }
 
 }  // namespace
 
@@ -39,7 +37,8 @@ std::array<std::uint8_t, wavHeaderSize> wavHeader(std::int64_t frames, std::int6
   constexpr std::uint32_t bytesPerFrame = 2;
   // Above this many frames the data size no longer fits, whatever the multiplication would give.
   constexpr std::int64_t largestCountedFrames = static_cast<std::int64_t>(largestSize / bytesPerFrame) + 1;
-  const std::uint64_t dataSize = bytesPerFrame * static_cast<std::uint64_t>(std::clamp<std::int64_t>(frames, 0, largestCountedFrames));
+  const std::uint64_t dataSize =
+      bytesPerFrame * static_cast<std::uint64_t>(std::clamp<std::int64_t>(frames, 0, largestCountedFrames));
   const auto rate = static_cast<std::uint32_t>(std::clamp<std::int64_t>(sampleRate, 0, largestSize));
 
   HeaderBytes header;

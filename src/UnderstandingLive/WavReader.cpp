@@ -27,7 +27,8 @@ std::uint32_t numberAt(const std::uint8_t* bytes, int width) {
 }
 
 bool tagAt(const std::uint8_t* bytes, std::string_view tag) {
-  return std::equal(tag.begin(), tag.end(), bytes, [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+  return std::equal(tag.begin(), tag.end(), bytes,
+                    [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // Reads exactly `size` bytes unless the file ends first; gives how many were read, -1 on an error.
@@ -90,7 +91,8 @@ Expected<WavReader, WavReadError> WavReader::open(const std::filesystem::path& p
     }
     if (tagAt(chunk.data(), "fmt ")) {
       std::array<std::uint8_t, 16> format{};
-      if (size < format.size() || readFully(file.get(), format.data(), format.size()) != static_cast<ssize_t>(format.size())) {
+      if (size < format.size() ||
+          readFully(file.get(), format.data(), format.size()) != static_cast<ssize_t>(format.size())) {
         return unexpected(notWav);
       }
       const bool pcm = numberAt(format.data(), 2) == 1;

@@ -25,7 +25,7 @@ struct WavReadError {
 };
 
 class WavReader {
-public:
+ public:
   // `notWav` as well when the file cannot be opened as an untrusted one (see UntrustedFile) or holds
   // another sample format.
   static Expected<WavReader, WavReadError> open(const std::filesystem::path& path);
@@ -34,7 +34,7 @@ public:
   // Fills the front of `samples`; gives how many were read, 0 at the end.
   Expected<std::size_t, WavReadError> read(std::span<std::int16_t> samples);
 
-private:
+ private:
   WavReader(FileDescriptor file, std::int64_t sampleRate, std::uint64_t remainingBytes)
       : file_(std::move(file)), sampleRate_(sampleRate), remainingBytes_(remainingBytes) {}
 

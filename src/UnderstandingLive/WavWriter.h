@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class WavWriter {
-public:
+ public:
   // Replaces whatever is at `path` (a link there is replaced, never followed) by a new file that
   // only its owner may read, holding the header for no frames.
   static Expected<WavWriter, int> create(const std::filesystem::path& path, std::int64_t sampleRate);
@@ -25,7 +25,7 @@ public:
 
   std::int64_t frames() const { return frames_; }
 
-private:
+ private:
   WavWriter(FileDescriptor file, std::int64_t sampleRate) : file_(std::move(file)), sampleRate_(sampleRate) {}
 
   FileDescriptor file_;

@@ -44,7 +44,8 @@ inline void PrintTo(const CaptureBarStage& stage, std::ostream* os) {
   if (const auto* explaining = std::get_if<CaptureBarStage::ExplainingScreenRecording>(&stage.value)) {
     *os << "(asked: " << explaining->asked << ")";
   }
-  if (const auto* failed = std::get_if<CaptureBarStage::Failed>(&stage.value)) *os << "(" << failed->error.reason() << ")";
+  if (const auto* failed = std::get_if<CaptureBarStage::Failed>(&stage.value))
+    *os << "(" << failed->error.reason() << ")";
 }
 
 namespace testing {
@@ -108,8 +109,8 @@ class CaptureBarTest : public ::testing::Test {
   using Stage = CaptureBarStage;
 
   std::shared_ptr<CaptureBarModel> makeModel() {
-    auto made = CaptureBarModel::make(main, pipeline, lister, displays, settings, permission, clock, recordings,
-                                      pixels);
+    auto made =
+        CaptureBarModel::make(main, pipeline, lister, displays, settings, permission, clock, recordings, pixels);
     made->stageObserver = [this] { ++stageObserverCalls; };
     return made;
   }
@@ -172,8 +173,7 @@ class CaptureBarTest : public ::testing::Test {
       std::make_shared<FakeWindowLister>(FakeWindowLister::sampleWindows(), std::nullopt);
   std::shared_ptr<FixedDisplayLister> displays = std::make_shared<FixedDisplayLister>(twoDisplays());
   std::shared_ptr<InMemoryCaptureSettings> settings = std::make_shared<InMemoryCaptureSettings>(CaptureOptions{});
-  std::shared_ptr<ScreenRecordingPermitting> permission =
-      std::make_shared<FakeScreenRecordingPermission>(true, true);
+  std::shared_ptr<ScreenRecordingPermitting> permission = std::make_shared<FakeScreenRecordingPermission>(true, true);
   std::shared_ptr<ManualCountdownClock> clock = std::make_shared<ManualCountdownClock>();
   std::shared_ptr<CollectingRecordingLauncher> recordings = std::make_shared<CollectingRecordingLauncher>();
   std::shared_ptr<ScreenPixelReading> pixels = std::make_shared<FakeScreenPixelReader>(true);

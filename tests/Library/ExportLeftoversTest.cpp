@@ -74,7 +74,7 @@ TEST(ExportLeftoversNameTest, RecognisesAPrefixAnIdentifierADotAndAnExtension) {
       {prefix + id + "xmov", false},
       {prefix + "0A1B2C3D-4E5F-6789-ABCD-EF012345678G.mov", false},
       {prefix + "0A1B2C3D4E5F-6789-ABCD-EF0123456789-.mov", false},
-      {prefix + id + ".\u0301mov", false},    // the dot carries a mark: no longer a plain "."
+      {prefix + id + ".\u0301mov", false},       // the dot carries a mark: no longer a plain "."
       {prefix + "\u0301" + id + ".mov", false},  // the mark joins the prefix's last character
       {ExportLeftovers::prefix().substr(1) + id + ".mov", false},
       {id + ".mov", false},
@@ -215,10 +215,9 @@ TEST_F(ExportLeftoversSweepTest, RemovesOnlyOldPlainFilesWhoseWriterIsGone) {
   }
   EXPECT_TRUE(fs::is_symlink(linkEntry));
   EXPECT_EQ(readFile(journalFile), std::string("[") + R"({"path":")" + escaped(liveWriter) + R"(","pid":)" +
-                                       std::to_string(running) + R"(},{"path":")" + escaped(recent) +
-                                       R"(","pid":)" + std::to_string(ended) + R"(},{"path":")" +
-                                       escaped(undeletable) + R"(","pid":)" + std::to_string(ended) +
-                                       R"(},{"path":")" + escaped(folderGone) + R"(","pid":)" +
+                                       std::to_string(running) + R"(},{"path":")" + escaped(recent) + R"(","pid":)" +
+                                       std::to_string(ended) + R"(},{"path":")" + escaped(undeletable) + R"(","pid":)" +
+                                       std::to_string(ended) + R"(},{"path":")" + escaped(folderGone) + R"(","pid":)" +
                                        std::to_string(ended) + "}]");
   EXPECT_EQ(log.messages("library"), std::vector<std::string>{"export leftovers: removed 4, kept 4"});
 }

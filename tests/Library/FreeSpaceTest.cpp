@@ -46,9 +46,8 @@ TEST(FreeSpaceTest, APathNotMadeYetAnswersForItsNearestExistingFolder) {
 
   ASSERT_TRUE(free);
   EXPECT_GT(*free, 0);
-  EXPECT_EQ(askedPaths(calls),
-            (std::vector<fs::path>{folder / "not" / "made" / "yet", folder / "not" / "made", folder / "not",
-                                   folder.path()}));
+  EXPECT_EQ(askedPaths(calls), (std::vector<fs::path>{folder / "not" / "made" / "yet", folder / "not" / "made",
+                                                      folder / "not", folder.path()}));
 }
 
 TEST(FreeSpaceTest, OtherFailuresAnswerNothing) {

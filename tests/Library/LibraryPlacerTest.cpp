@@ -35,9 +35,9 @@ std::set<std::string> namesIn(const fs::path& folder) {
 }
 
 bool isWorkingCopyName(const std::string& name) {
-  static const std::regex form(std::regex_replace(ProductIdentity::current().hiddenFileStem(), std::regex(R"([.\-])"),
-                                                  R"(\$&)") +
-                               "[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\.part");
+  static const std::regex form(
+      std::regex_replace(ProductIdentity::current().hiddenFileStem(), std::regex(R"([.\-])"), R"(\$&)") +
+      "[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\\.part");
   return std::regex_match(name, form);
 }
 
@@ -196,9 +196,10 @@ TEST_F(LibraryPlacerTest, AFailedRenameAfterTheReservationRemovesTheReservation)
 
   const auto failed = LibraryPlacer::place(source, library, {"Clip.mov"}, calls);
 
-  EXPECT_EQ(failed.error(), (LibraryError{LibraryError::CannotMove{source, library / "Clip.mov", "the disk is full."}}));
-  EXPECT_EQ(failed.error().reason(), "take.mov could not be moved to " + (library / "Clip.mov").native() +
-                                         ": the disk is full.");
+  EXPECT_EQ(failed.error(),
+            (LibraryError{LibraryError::CannotMove{source, library / "Clip.mov", "the disk is full."}}));
+  EXPECT_EQ(failed.error().reason(),
+            "take.mov could not be moved to " + (library / "Clip.mov").native() + ": the disk is full.");
   EXPECT_TRUE(namesIn(library).empty());
   EXPECT_EQ(readFile(source), "recorded");
 }
@@ -260,8 +261,7 @@ TEST_F(LibraryPlacerTest, AcrossVolumesAnyFailureKeepsTheSourceAndLeavesNoWorkin
 
     const auto failed = LibraryPlacer::place(source, library, {"Clip.mov"}, calls);
 
-    EXPECT_EQ(failed.error(),
-              (LibraryError{LibraryError::CannotMove{source, library / "Clip.mov", testCase.reason}}));
+    EXPECT_EQ(failed.error(), (LibraryError{LibraryError::CannotMove{source, library / "Clip.mov", testCase.reason}}));
     EXPECT_TRUE(namesIn(library).empty());
     EXPECT_EQ(readFile(source), "recorded");
   }

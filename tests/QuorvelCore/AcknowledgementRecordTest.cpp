@@ -15,9 +15,7 @@ Acknowledgement sample() {
                          .text = "Permission is hereby granted"};
 }
 
-std::size_t hashOf(const Acknowledgement& acknowledgement) {
-  return std::hash<Acknowledgement>{}(acknowledgement);
-}
+std::size_t hashOf(const Acknowledgement& acknowledgement) { return std::hash<Acknowledgement>{}(acknowledgement); }
 
 TEST(Acknowledgement, KindRawValuesAreExactLowerCase) {
   ASSERT_EQ(Acknowledgement::allKinds.size(), 2u);
@@ -32,9 +30,7 @@ TEST(Acknowledgement, KindRawValuesAreExactLowerCase) {
   }
 }
 
-TEST(Acknowledgement, VersionIsAbsentUnlessGiven) {
-  EXPECT_EQ(sample().version, std::nullopt);
-}
+TEST(Acknowledgement, VersionIsAbsentUnlessGiven) { EXPECT_EQ(sample().version, std::nullopt); }
 
 TEST(Acknowledgement, EveryFieldTakesPartInEqualityAndHashing) {
   const auto original = sample();

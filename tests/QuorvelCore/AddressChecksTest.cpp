@@ -34,10 +34,22 @@ TEST(WebAddress, CredentialsAreAnyUserInformationInTheAuthority) {
 
 TEST(WebAddress, PlainHostsAreAsciiNamesOrIPv6Literals) {
   const std::vector<std::pair<std::string_view, bool>> cases{
-      {"example.com", true},   {"my_host-1.local", true}, {"10.0.0.1", true},          {"[::1]", true},
-      {"::1", true},           {"FE80::aB", true},        {"[]", false},               {"", false},
-      {"example.com:8080", false}, {"[::1]:80", false},   {"fe80::1%eth0", false},     {"café.com", false},
-      {"a b", false},          {"[x]", true},             {"[x", false},               {"ex/ample", false},
+      {"example.com", true},
+      {"my_host-1.local", true},
+      {"10.0.0.1", true},
+      {"[::1]", true},
+      {"::1", true},
+      {"FE80::aB", true},
+      {"[]", false},
+      {"", false},
+      {"example.com:8080", false},
+      {"[::1]:80", false},
+      {"fe80::1%eth0", false},
+      {"café.com", false},
+      {"a b", false},
+      {"[x]", true},
+      {"[x", false},
+      {"ex/ample", false},
   };
   for (const auto& [host, expected] : cases) {
     EXPECT_EQ(WebAddress::isPlainHost(host), expected) << host;

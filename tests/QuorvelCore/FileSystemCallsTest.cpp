@@ -117,7 +117,7 @@ TEST(FaultInjectingFileSystemCallsTest, PredicateFaultsFailOnlyTheMatchingCallsU
   writeFile(folder / "other", "O");
   FaultInjectingFileSystemCalls fileSystem;
   fileSystem.failWhen(FileSystemCallKind::renameExclusive, EXDEV,
-                 [&](const FileSystemCallRecord& call) { return call.path == folder / "source"; });
+                      [&](const FileSystemCallRecord& call) { return call.path == folder / "source"; });
 
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(fileSystem.renameExclusive(folder / "source", folder / "moved").error(), EXDEV);

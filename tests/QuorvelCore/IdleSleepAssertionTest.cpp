@@ -63,7 +63,10 @@ TEST(IdleSleepAssertion, ADroppedHolderGivesItsHoldBack) {
   { IdleSleepAssertion assertion("series", inhibitor); }
   EXPECT_EQ(inhibitor->released(), std::vector<std::uint32_t>{5});
 
-  { IdleSleepAssertion assertion("series", inhibitor); assertion.release(); }
+  {
+    IdleSleepAssertion assertion("series", inhibitor);
+    assertion.release();
+  }
   EXPECT_EQ(inhibitor->released(), (std::vector<std::uint32_t>{5, 5}));
 }
 

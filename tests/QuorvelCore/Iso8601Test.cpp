@@ -57,8 +57,8 @@ TEST(Iso8601, RefusesGarbageAndFieldsOutOfRange) {
       "garbage",
       "2026-12-14",
       "2026-12-14T08:16Z",
-      "2026-12-14T08:16:50",            // no offset
-      "2026-12-14 08:16:50Z",           // blank for T
+      "2026-12-14T08:16:50",   // no offset
+      "2026-12-14 08:16:50Z",  // blank for T
       "2026-12-14t08:16:50z",
       "26-12-14T08:16:50Z",
       "+2026-12-14T08:16:50Z",
@@ -66,12 +66,12 @@ TEST(Iso8601, RefusesGarbageAndFieldsOutOfRange) {
       "2026-00-14T08:16:50Z",
       "2026-12-32T08:16:50Z",
       "2026-12-00T08:16:50Z",
-      "2025-02-29T08:16:50Z",           // not a leap year
+      "2025-02-29T08:16:50Z",  // not a leap year
       "1900-02-29T08:16:50Z",
       "2026-04-31T08:16:50Z",
       "2026-12-14T24:00:00Z",
       "2026-12-14T08:60:50Z",
-      "2026-12-14T08:16:60Z",           // leap seconds are not kept
+      "2026-12-14T08:16:60Z",  // leap seconds are not kept
       "2026-12-14T08:16:50.Z",
       "2026-12-14T08:16:50,5Z",
       "2026-12-14T08:16:50.5x",
@@ -83,7 +83,7 @@ TEST(Iso8601, RefusesGarbageAndFieldsOutOfRange) {
       " 2026-12-14T08:16:50Z",
       "2026-12-14T08:16:50ZZ",
       "2026-1a-14T08:16:50Z",
-      "9999-12-31T23:59:59Z",           // past what the clock can hold
+      "9999-12-31T23:59:59Z",  // past what the clock can hold
       "0001-01-01T00:00:00Z",
   };
   for (const auto& text : texts) {

@@ -36,7 +36,8 @@ class PrivateBus {
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>system</type>
-  <listen>unix:dir=)" + folder.string() + R"(</listen>
+  <listen>unix:dir=)" + folder.string() +
+                                   R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow user="*"/>
@@ -218,8 +219,9 @@ TEST(LogindSleepInhibitor, WithoutASystemBusThereIsNoHoldAndALogLine) {
   EXPECT_FALSE(assertion.isHeld());
   const auto messages = log.messages("QuorvelCore");
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0],
-            "no system bus, so idle sleep is not held off for \"Quorvel screenshot series\": No such file or directory");
+  EXPECT_EQ(
+      messages[0],
+      "no system bus, so idle sleep is not held off for \"Quorvel screenshot series\": No such file or directory");
 }
 
 TEST(LogindSleepInhibitor, ABusWithoutLogindGivesNoHold) {

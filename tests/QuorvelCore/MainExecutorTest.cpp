@@ -18,7 +18,7 @@ namespace quorvel {
 namespace {
 
 class MainExecutorTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (!QCoreApplication::instance()) {
       application_ = std::make_unique<QCoreApplication>(argc_, argv_);
@@ -33,7 +33,7 @@ protected:
     }
   }
 
-private:
+ private:
   int argc_ = 1;
   char name_[8] = "quorvel";
   char* argv_[2] = {name_, nullptr};

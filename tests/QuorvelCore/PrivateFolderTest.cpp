@@ -47,7 +47,7 @@ TEST(PrivateFolderTest, RefusesLinksAndFiles) {
 
 // Sets an environment variable for one scope and puts the old value back.
 class EnvironmentValue {
-public:
+ public:
   EnvironmentValue(const char* name, const char* value) : name_(name) {
     if (const char* old = ::getenv(name)) {
       old_ = old;
@@ -56,7 +56,7 @@ public:
   }
   ~EnvironmentValue() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
 
-private:
+ private:
   const char* name_;
   std::optional<std::string> old_;
 };

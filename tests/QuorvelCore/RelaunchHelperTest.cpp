@@ -20,8 +20,8 @@ extern char** environ;
 namespace quorvel {
 namespace {
 
-using testing::TemporaryFolder;
 using testing::readFile;
+using testing::TemporaryFolder;
 using testing::writeFile;
 
 // Runs `/bin/sh` with the given arguments, hands it `input` on its standard input and closes that,
@@ -73,7 +73,8 @@ class RelaunchScript : public ::testing::Test {
   // An opener that notes each bundle path it is given and ends with `status`.
   std::string opener(int status) {
     const auto path = folder / "opener";
-    writeExecutable(path, "#!/bin/sh\necho \"$1\" >> '" + openedLog().string() + "'\nexit " + std::to_string(status) + "\n");
+    writeExecutable(path,
+                    "#!/bin/sh\necho \"$1\" >> '" + openedLog().string() + "'\nexit " + std::to_string(status) + "\n");
     return path.string();
   }
   std::filesystem::path openedLog() const { return folder / "opened"; }
@@ -84,9 +85,10 @@ class RelaunchScript : public ::testing::Test {
 
 TEST(RelaunchHelper, ArgumentsCarryTheParametersInOrder) {
   const auto arguments = RelaunchHelper::arguments(4242, "/opt/app/quorvel", "/usr/bin/env", 17);
-  const std::vector<std::string> expected{"-c",        RelaunchHelper::script(), ProductIdentity::current().slug() + "-restart",
-                                          "4242",      "/opt/app/quorvel",       "/usr/bin/env",
-                                          "17"};
+  const std::vector<std::string> expected{
+      "-c",   RelaunchHelper::script(), ProductIdentity::current().slug() + "-restart",
+      "4242", "/opt/app/quorvel",       "/usr/bin/env",
+      "17"};
   EXPECT_EQ(arguments, expected);
   EXPECT_EQ(RelaunchHelper::arguments(1, "/a", "/b").back(), "300");
 }
@@ -146,9 +148,12 @@ TEST(RelaunchHelper, BundleIsInPlaceOnlyForOurExecutableAndIdentifier) {
   EXPECT_FALSE(inPlace("org.example.quorvel"));
   EXPECT_FALSE(inPlace("org.example.Quorvel "));
 
-  const std::vector<std::string> unusable{
-      R"(["org.example.Quorvel"])", R"({"BundleIdentifier": 7})", R"({"Other": "org.example.Quorvel"})",
-      R"({"BundleIdentifier": "org.example.Quorvel")", "", "\"org.example.Quorvel\""};
+  const std::vector<std::string> unusable{R"(["org.example.Quorvel"])",
+                                          R"({"BundleIdentifier": 7})",
+                                          R"({"Other": "org.example.Quorvel"})",
+                                          R"({"BundleIdentifier": "org.example.Quorvel")",
+                                          "",
+                                          "\"org.example.Quorvel\""};
   for (const auto& contents : unusable) {
     writeFile(info, contents);
     EXPECT_FALSE(inPlace(identifier)) << contents;

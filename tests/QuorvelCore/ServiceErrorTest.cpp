@@ -17,9 +17,7 @@ namespace {
 
 using E = ServiceError;
 
-const std::string& productName() {
-  return ProductIdentity::current().name;
-}
+const std::string& productName() { return ProductIdentity::current().name; }
 
 TEST(ServiceError, RateLimitedNamesAUsableWaitRoundedUpAndCapped) {
   const std::string slowDown = "The service asked " + productName() + " to slow down. Try again in a moment.";
@@ -71,8 +69,13 @@ TEST(ServiceError, EqualWhenCaseAndPayloadAreEqual) {
   EXPECT_NE(E(E::Unavailable{"a."}), E(E::InvalidResponse{"a."}));
   EXPECT_NE(E(E::Unavailable{"a."}), E(E::Unavailable{"b."}));
 
-  const std::unordered_set<E> set{E::Offline{}, E::TimedOut{}, E::RateLimited{}, E::RateLimited{1.0},
-                                  E::Unavailable{"a."}, E::InvalidResponse{"a."}, E::InvalidRequest{"a."},
+  const std::unordered_set<E> set{E::Offline{},
+                                  E::TimedOut{},
+                                  E::RateLimited{},
+                                  E::RateLimited{1.0},
+                                  E::Unavailable{"a."},
+                                  E::InvalidResponse{"a."},
+                                  E::InvalidRequest{"a."},
                                   E::Cancelled{}};
   EXPECT_EQ(set.size(), 8u);
   EXPECT_TRUE(set.contains(E::RateLimited{1.0}));
@@ -132,8 +135,9 @@ TEST(ServiceError, MapsSystemErrorsByKind) {
   EXPECT_EQ(fromErrno(EBADMSG),
             E(E::InvalidResponse{"the answer was damaged or empty (system error " + std::to_string(EBADMSG) + ")."}));
   EXPECT_EQ(fromErrno(EKEYREJECTED), E(E::Unavailable{"a secure connection could not be made (system error " +
-                                                   std::to_string(EKEYREJECTED) + ")."}));
-  EXPECT_EQ(fromErrno(EACCES), E(E::Unavailable{"the connection failed (system error " + std::to_string(EACCES) + ")."}));
+                                                      std::to_string(EKEYREJECTED) + ")."}));
+  EXPECT_EQ(fromErrno(EACCES),
+            E(E::Unavailable{"the connection failed (system error " + std::to_string(EACCES) + ")."}));
   EXPECT_EQ(E::mapping(std::error_code(ETIMEDOUT, std::system_category())), E(E::TimedOut{}));
 }
 

@@ -77,7 +77,8 @@ TEST(SettingsStorage, ListsItsKeysInByteOrder) {
   for (const char* key : {"shell.welcomeSeen", "capture.entry", "Zeta", "capture.windowShadow"}) {
     storage.set(true, key);
   }
-  EXPECT_EQ(storage.keys(), (std::vector<std::string>{"Zeta", "capture.entry", "capture.windowShadow", "shell.welcomeSeen"}));
+  EXPECT_EQ(storage.keys(),
+            (std::vector<std::string>{"Zeta", "capture.entry", "capture.windowShadow", "shell.welcomeSeen"}));
 }
 
 TEST(SettingsStorage, InMemoryStorageMayBeSharedBetweenThreads) {

@@ -11,12 +11,9 @@ using namespace std::literals;
 
 TEST(SeamText, TrimmedDropsWhiteSpaceAndLineBreaksAtTheEnds) {
   const std::vector<std::pair<std::optional<std::string_view>, std::optional<std::string>>> cases{
-      {std::nullopt, std::nullopt},
-      {"", std::nullopt},
-      {" \n\t\r\n  ", std::nullopt},
-      {"\u00a0\u2028\u3000\u0085", std::nullopt},
-      {"  a b \n", "a b"},
-      {"\u2003word\u2029", "word"},
+      {std::nullopt, std::nullopt},  {"", std::nullopt},
+      {" \n\t\r\n  ", std::nullopt}, {"\u00a0\u2028\u3000\u0085", std::nullopt},
+      {"  a b \n", "a b"},           {"\u2003word\u2029", "word"},
       {"\u200bword", "\u200bword"},
   };
   for (const auto& [text, expected] : cases) {
@@ -39,8 +36,9 @@ TEST(SeamText, FoldedIgnoresCaseAccentsWidthAndSpacing) {
 
 TEST(SeamText, CountryCodeIsTwoLettersAToZAfterUpperCasing) {
   const std::vector<std::pair<std::string_view, std::optional<std::string>>> cases{
-      {" de ", "DE"}, {"Us", "US"}, {"\nfr\t", "FR"}, {"ß", "SS"}, {"deu", std::nullopt}, {"dé", std::nullopt},
-      {"d1", std::nullopt}, {"d", std::nullopt}, {"", std::nullopt}, {"ｄｅ", std::nullopt}, {"d e", std::nullopt},
+      {" de ", "DE"},        {"Us", "US"},           {"\nfr\t", "FR"},      {"ß", "SS"},
+      {"deu", std::nullopt}, {"dé", std::nullopt},   {"d1", std::nullopt},  {"d", std::nullopt},
+      {"", std::nullopt},    {"ｄｅ", std::nullopt}, {"d e", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(SeamText::countryCode(text), expected) << text;
@@ -57,7 +55,9 @@ TEST(UntrustedText, MakesOneDisplaySafeLine) {
       {"nul\0bell\a\x7f\u0080."sv, "nulbell."},
       {"  \n\t ", std::nullopt},
       {"", std::nullopt},
-      {"\xff" "ok", "\ufffdok"},
+      {"\xff"
+       "ok",
+       "\ufffdok"},
       {"\u00e9\u0301 \u200bzw", "\u00e9\u0301 \u200bzw"},
   };
   for (const auto& [text, expected] : cases) {

@@ -40,9 +40,8 @@ TEST(WriterThread, AnExecutorsThreadReportsTheClassItRunsAt) {
 }
 
 TEST(WriterThread, ClassNames) {
-  const std::vector<std::pair<int, std::string>> names{{9, "background"},     {17, "utility"},
-                                                       {25, "userInitiated"}, {33, "userInteractive"},
-                                                       {-1, "default"},       {21, "unknown"}};
+  const std::vector<std::pair<int, std::string>> names{{9, "background"},       {17, "utility"}, {25, "userInitiated"},
+                                                       {33, "userInteractive"}, {-1, "default"}, {21, "unknown"}};
   for (const auto& [raw, name] : names) EXPECT_EQ(WriterThread::schedulingName(raw), name) << raw;
 }
 

@@ -11,7 +11,7 @@
 namespace quorvel::testing {
 
 class FakeSpeechFileRecogniser final : public SpeechFileRecognising {
-public:
+ public:
   SpeechAssetState state = SpeechAssetState::installed;
   Expected<SpeechFileRecognition, UnderstandingError> answer = RecognisedSpeech{{}, "en-US"};
 
@@ -26,7 +26,7 @@ public:
   }
 
   Task<Expected<SpeechFileRecognition, UnderstandingError>> recognise(std::filesystem::path audioFileAt,
-                                                                    std::string language) override {
+                                                                      std::string language) override {
     recognisedLanguages.push_back(language);
     files.push_back(audioFileAt);
     fileWasWav = readFile(audioFileAt).starts_with("RIFF");

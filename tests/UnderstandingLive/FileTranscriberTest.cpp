@@ -25,16 +25,19 @@ using testing::TestSoundTrack;
 using Outcome = Expected<TranscriptionOutcome, UnderstandingError>;
 
 class FileTranscriberTest : public ::testing::Test {
-protected:
+ protected:
   FileTranscriberTest() {
     testing::writeTestMovie(movie, {TestSoundTrack{.samples = testing::constantSound(1000, 16000)}});
   }
 
   FileTranscriber transcriber() {
-    return FileTranscriber(speech, [this] {
-      ++defaultLanguageCalls;
-      return std::string("en-US");
-    }, scratch);
+    return FileTranscriber(
+        speech,
+        [this] {
+          ++defaultLanguageCalls;
+          return std::string("en-US");
+        },
+        scratch);
   }
 
   Outcome transcribe(std::optional<std::string> language, bool cancelled = false) {
@@ -42,9 +45,7 @@ protected:
     return testing::runToEnd(made.transcribe(movie, std::move(language)), cancelled);
   }
 
-  bool scratchIsEmpty() const {
-    return !std::filesystem::exists(scratch) || std::filesystem::is_empty(scratch);
-  }
+  bool scratchIsEmpty() const { return !std::filesystem::exists(scratch) || std::filesystem::is_empty(scratch); }
 
   TemporaryFolder folder;
   std::filesystem::path movie = folder / "movie.mov";
@@ -57,8 +58,8 @@ TEST_F(FileTranscriberTest, RecognisedRunsBecomeWordsAndTheScratchFileGoes) {
   speech->answer = RecognisedSpeech{{TimedTextRun{"Hi, you", 1.0, 1.0}, TimedTextRun{"there", 2.5, 0.5}}, "en-US"};
   const Outcome outcome = transcribe("en");
   ASSERT_TRUE(outcome);
-  EXPECT_EQ(*outcome, TranscriptionOutcome(Transcript{{{"Hi,", 1.0, 0.5}, {"you", 1.5, 0.5}, {"there", 2.5, 0.5}},
-                                                      "en-US"}));
+  EXPECT_EQ(*outcome,
+            TranscriptionOutcome(Transcript{{{"Hi,", 1.0, 0.5}, {"you", 1.5, 0.5}, {"there", 2.5, 0.5}}, "en-US"}));
   EXPECT_EQ(speech->askedStates, std::vector<std::string>{"en"});
   EXPECT_EQ(speech->recognisedLanguages, std::vector<std::string>{"en"});
   EXPECT_EQ(defaultLanguageCalls, 0);

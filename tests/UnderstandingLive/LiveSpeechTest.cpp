@@ -22,22 +22,23 @@ using testing::TemporaryFolder;
 using Outcome = Expected<TranscriptionOutcome, UnderstandingError>;
 
 // The recogniser is imperfect with synthetic speech: these are the words it hears reliably.
-const std::vector<std::string> spokenWords = {"hello", "world", "this", "is", "a", "test",
-                                              "i", "want", "to", "go", "home", "now"};
+const std::vector<std::string> spokenWords = {"hello", "world", "this", "is", "a",    "test",
+                                              "i",     "want",  "to",   "go", "home", "now"};
 
 TEST(LiveSpeechTest, SpeechInAMovieBecomesTimedWords) {
   TemporaryFolder folder;
-  const testing::SpokenSentence spoken = testing::speak("Hello world. This is a test. I want to go home now.", folder.path());
+  const testing::SpokenSentence spoken =
+      testing::speak("Hello world. This is a test. I want to go home now.", folder.path());
   ASSERT_GT(spoken.samples.size(), 0U);
   // The speech begins one second into the movie.
   const auto movie = folder / "speech.mov";
-  testing::writeTestMovie(movie, {testing::TestSoundTrack{.sampleRate = spoken.sampleRate,
-                                                          .firstSample = spoken.sampleRate,
-                                                          .samples = spoken.samples}});
+  testing::writeTestMovie(
+      movie, {testing::TestSoundTrack{
+                 .sampleRate = spoken.sampleRate, .firstSample = spoken.sampleRate, .samples = spoken.samples}});
   const double speechEnd = 1.0 + static_cast<double>(spoken.samples.size()) / spoken.sampleRate;
 
-  FileTranscriber transcriber(std::make_shared<LiveSpeechFileRecogniser>(), [] { return std::string("en-US"); },
-                              folder / "scratch");
+  FileTranscriber transcriber(
+      std::make_shared<LiveSpeechFileRecogniser>(), [] { return std::string("en-US"); }, folder / "scratch");
   const Outcome outcome = testing::runToEnd(transcriber.transcribe(movie, std::nullopt));
   ASSERT_TRUE(outcome) << outcome.error().reason();
   const auto* transcript = std::get_if<Transcript>(&*outcome);
@@ -76,11 +77,14 @@ TEST(LiveSpeechTest, TheRecogniserChecksLanguageModelAndFile) {
   using Recognition = Expected<SpeechFileRecognition, UnderstandingError>;
   LiveSpeechFileRecogniser live;
   LiveSpeechFileRecogniser withoutModel(SpeechModel{folder / "no model here"});
-  EXPECT_EQ(testing::runToEnd(live.recognise(wav, "fr-FR")), Recognition(TranscriptionUnavailable::languageNotSupported));
-  EXPECT_EQ(testing::runToEnd(withoutModel.recognise(wav, "en")), Recognition(TranscriptionUnavailable::assetNotInstalled));
+  EXPECT_EQ(testing::runToEnd(live.recognise(wav, "fr-FR")),
+            Recognition(TranscriptionUnavailable::languageNotSupported));
+  EXPECT_EQ(testing::runToEnd(withoutModel.recognise(wav, "en")),
+            Recognition(TranscriptionUnavailable::assetNotInstalled));
   EXPECT_EQ(testing::runToEnd(live.recognise(folder / "not sound.wav", "en")),
             Recognition(unexpected(UnderstandingError::unreadable())));
-  EXPECT_EQ(testing::runToEnd(live.recognise(wav, "en"), true), Recognition(unexpected(UnderstandingError::cancelled())));
+  EXPECT_EQ(testing::runToEnd(live.recognise(wav, "en"), true),
+            Recognition(unexpected(UnderstandingError::cancelled())));
   EXPECT_EQ(testing::runToEnd(live.recognise(wav, "en")), Recognition(RecognisedSpeech{{}, "en-US"}));
 }
 

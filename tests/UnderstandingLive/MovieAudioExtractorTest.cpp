@@ -37,7 +37,7 @@ TEST(MovieAudioExtractorTest, SilentFramesRoundToTheNearestFrame) {
   const double infinity = std::numeric_limits<double>::infinity();
   const std::vector<Case> cases = {
       {1.25, 0, 2, 3},  // 2.5 goes away from zero
-      {0.25, 0, 2, 1},  {2.0, 31990, 16000, 10}, {1.99, 31990, 16000, 0}, {1.0, 20000, 16000, 0},
+      {0.25, 0, 2, 1},    {2.0, 31990, 16000, 10}, {1.99, 31990, 16000, 0},     {1.0, 20000, 16000, 0},
       {nan, 0, 16000, 0}, {infinity, 0, 16000, 0}, {3000000000.0, 0, 16000, 0}, {1.5, 0, 16000, 24000},
   };
   for (const Case& c : cases) {
@@ -82,9 +82,10 @@ TEST(MovieAudioExtractorTest, TwoTracksAreMixedAtHalfVolumeEach) {
 TEST(MovieAudioExtractorTest, ThreeSecondsOfStereoAtAnotherRateGiveThreeSecondsAtSixteenKilohertz) {
   TemporaryFolder folder;
   const auto movie = folder / "stereo.mov";
-  testing::writeTestMovie(movie, {TestSoundTrack{.sampleRate = 48000, .channels = 2,
-                                                 .samples = testing::constantSound(10000, 3 * 48000, 2)}},
-                          true);
+  testing::writeTestMovie(
+      movie,
+      {TestSoundTrack{.sampleRate = 48000, .channels = 2, .samples = testing::constantSound(10000, 3 * 48000, 2)}},
+      true);
   const auto destination = folder / "sound.wav";
   const auto extracted = extract(movie, destination);
   ASSERT_TRUE(extracted && extracted->has_value());
@@ -97,8 +98,8 @@ TEST(MovieAudioExtractorTest, ThreeSecondsOfStereoAtAnotherRateGiveThreeSecondsA
   EXPECT_EQ(bytes.substr(0, 44), std::string(header.begin(), header.end()));
   // Away from the edges, where the resampler's filter sees only part of the sound, the level holds.
   const auto samples = testing::wavSamples(destination);
-  EXPECT_TRUE(std::all_of(samples.begin() + 100, samples.end() - 100,
-                          [](std::int16_t s) { return std::abs(s - 5000) <= 2; }));
+  EXPECT_TRUE(
+      std::all_of(samples.begin() + 100, samples.end() - 100, [](std::int16_t s) { return std::abs(s - 5000) <= 2; }));
 }
 
 TEST(MovieAudioExtractorTest, AMovieWithoutSoundGivesNothingAndMakesNothing) {

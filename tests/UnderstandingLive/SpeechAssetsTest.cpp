@@ -25,9 +25,9 @@ TEST(SpeechAssetsTest, StatesFollowTheLanguageAndTheModelFiles) {
     bool served;
   };
   const std::vector<Case> cases = {
-      {"en", true},     {"en-US", true},  {"EN-us", true},  {"en-US-u-va-posix", true}, {"en-US-POSIX", true},
-      {"C", true},      {"POSIX", true},  {"en-GB", false}, {"fr-FR", false},           {"de", false},
-      {"", false},      {"en_US", false}, {"x", false},
+      {"en", true}, {"en-US", true},  {"EN-us", true},  {"en-US-u-va-posix", true}, {"en-US-POSIX", true},
+      {"C", true},  {"POSIX", true},  {"en-GB", false}, {"fr-FR", false},           {"de", false},
+      {"", false},  {"en_US", false}, {"x", false},
   };
   for (const Case& c : cases) {
     const SpeechAssetState expected = c.served ? SpeechAssetState::installed : SpeechAssetState::notSupported;

@@ -83,8 +83,8 @@ void writeTestMovie(const std::filesystem::path& path, const std::vector<TestSou
     PacketSource* next = nullptr;
     for (PacketSource& source : sources) {
       if (source.remainingFrames > 0 &&
-          (next == nullptr || av_compare_ts(source.nextTimestamp, source.sourceTimeBase, next->nextTimestamp,
-                                            next->sourceTimeBase) < 0)) {
+          (next == nullptr ||
+           av_compare_ts(source.nextTimestamp, source.sourceTimeBase, next->nextTimestamp, next->sourceTimeBase) < 0)) {
         next = &source;
       }
     }

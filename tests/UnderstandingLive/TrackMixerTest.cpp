@@ -27,9 +27,7 @@ std::int64_t silenceIn(const std::vector<MixedPiece>& pieces) {
   return silence;
 }
 
-std::vector<float> level(float value, std::size_t frames) {
-  return std::vector<float>(frames, value);
-}
+std::vector<float> level(float value, std::size_t frames) { return std::vector<float>(frames, value); }
 
 TrackMixer::Settings settings(std::size_t tracks, float gain = 1, std::optional<std::int64_t> silenceEnd = 1000000) {
   TrackMixer::Settings settings;

@@ -28,9 +28,9 @@ std::uint32_t numberAt(const std::array<std::uint8_t, wavHeaderSize>& header, st
 
 TEST(WavHeaderTest, ThreeSecondsAtSixteenKilohertzIsByteExact) {
   const std::array<std::uint8_t, wavHeaderSize> expected = {
-      'R', 'I', 'F', 'F', 0x24, 0x77, 0x01, 0x00, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-      16,  0,   0,   0,   1,    0,    1,    0,    0x80, 0x3E, 0, 0, 0x00, 0x7D, 0, 0,
-      2,   0,   16,  0,   'd',  'a',  't',  'a',  0x00, 0x77, 0x01, 0x00};
+      'R', 'I', 'F', 'F', 0x24, 0x77, 0x01, 0x00, 'W', 'A',  'V',  'E',  'f',  'm',  't',
+      ' ', 16,  0,   0,   0,    1,    0,    1,    0,   0x80, 0x3E, 0,    0,    0x00, 0x7D,
+      0,   0,   2,   0,   16,   0,    'd',  'a',  't', 'a',  0x00, 0x77, 0x01, 0x00};
   const auto header = wavHeader(48000, 16000);
   EXPECT_EQ(header, expected);
   EXPECT_EQ(numberAt(header, 4, 4), 96036U);

@@ -16,8 +16,8 @@ void CaptureBarModel::confirm() {
   if (entry->isRecording()) {
     if (!recordingLauncher_) return;
     // An application's recording takes that application's sound only, never the whole computer's.
-    const auto systemSound = *entry == CaptureEntry::record(RecordMode::app) ? RecordingIntent::SystemSound::none
-                                                                            : options_.systemSound;
+    const auto systemSound =
+        *entry == CaptureEntry::record(RecordMode::app) ? RecordingIntent::SystemSound::none : options_.systemSound;
     const RecordingIntent intent{chosen->recording, systemSound, options_.microphone};
     assign(generation_, generation_ + 1);
     setStage(Stage::done(intent));
@@ -109,8 +109,8 @@ void CaptureBarModel::shotEnded(const Expected<ShotResult, ShotError>& outcome) 
   releaseFrozenPixels();
 }
 
-Task<void> CaptureBarModel::handOverSeries(std::weak_ptr<CaptureBarModel> model, std::int64_t generation,
-                                           int seconds, std::shared_ptr<ScreenRecordingPermitting> permission,
+Task<void> CaptureBarModel::handOverSeries(std::weak_ptr<CaptureBarModel> model, std::int64_t generation, int seconds,
+                                           std::shared_ptr<ScreenRecordingPermitting> permission,
                                            std::shared_ptr<CountdownClock> clock, SeriesRequest request,
                                            std::shared_ptr<SeriesLaunching> launcher) {
   const bool allowed = co_await permission->isScreenRecordingAllowed();

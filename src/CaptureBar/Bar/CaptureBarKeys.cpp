@@ -98,9 +98,7 @@ bool CaptureBarModel::handle(const CaptureKey& key) {
   return false;
 }
 
-bool CaptureBarModel::acceptsChoices() const {
-  return stage_.is<Stage::Selecting>() || stage_.is<Stage::Presented>();
-}
+bool CaptureBarModel::acceptsChoices() const { return stage_.is<Stage::Selecting>() || stage_.is<Stage::Presented>(); }
 
 void CaptureBarModel::toggleRecord() {
   if (!recordingLauncher_ || !acceptsChoices()) return;

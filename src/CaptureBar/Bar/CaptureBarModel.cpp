@@ -24,14 +24,11 @@ std::shared_ptr<CaptureBarModel> CaptureBarModel::make(
       std::move(permission), std::move(clock), std::move(recordingLauncher), std::move(pixelReader)));
 }
 
-CaptureBarModel::CaptureBarModel(Executor& mainExecutor, ShotPipeline pipeline,
-                                 std::shared_ptr<WindowListing> windowLister,
-                                 std::shared_ptr<DisplayListing> displayLister,
-                                 std::shared_ptr<CaptureSettingsStoring> settings,
-                                 std::shared_ptr<ScreenRecordingPermitting> permission,
-                                 std::shared_ptr<CountdownClock> clock,
-                                 std::shared_ptr<RecordingLaunching> recordingLauncher,
-                                 std::shared_ptr<ScreenPixelReading> pixelReader)
+CaptureBarModel::CaptureBarModel(
+    Executor& mainExecutor, ShotPipeline pipeline, std::shared_ptr<WindowListing> windowLister,
+    std::shared_ptr<DisplayListing> displayLister, std::shared_ptr<CaptureSettingsStoring> settings,
+    std::shared_ptr<ScreenRecordingPermitting> permission, std::shared_ptr<CountdownClock> clock,
+    std::shared_ptr<RecordingLaunching> recordingLauncher, std::shared_ptr<ScreenPixelReading> pixelReader)
     : main_(mainExecutor),
       pipeline_(std::move(pipeline)),
       windowLister_(std::move(windowLister)),

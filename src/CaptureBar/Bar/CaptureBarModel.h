@@ -69,14 +69,11 @@ class CaptureBarModel final : public std::enable_shared_from_this<CaptureBarMode
 
   // Loads the options from `settings`; registers no shortcut and starts no task. Without a recording
   // launcher the bar offers no record entries; without a pixel reader the magnifier shows no pixels.
-  static std::shared_ptr<CaptureBarModel> make(Executor& mainExecutor, ShotPipeline pipeline,
-                                               std::shared_ptr<WindowListing> windowLister,
-                                               std::shared_ptr<DisplayListing> displayLister,
-                                               std::shared_ptr<CaptureSettingsStoring> settings,
-                                               std::shared_ptr<ScreenRecordingPermitting> permission,
-                                               std::shared_ptr<CountdownClock> clock,
-                                               std::shared_ptr<RecordingLaunching> recordingLauncher,
-                                               std::shared_ptr<ScreenPixelReading> pixelReader);
+  static std::shared_ptr<CaptureBarModel> make(
+      Executor& mainExecutor, ShotPipeline pipeline, std::shared_ptr<WindowListing> windowLister,
+      std::shared_ptr<DisplayListing> displayLister, std::shared_ptr<CaptureSettingsStoring> settings,
+      std::shared_ptr<ScreenRecordingPermitting> permission, std::shared_ptr<CountdownClock> clock,
+      std::shared_ptr<RecordingLaunching> recordingLauncher, std::shared_ptr<ScreenPixelReading> pixelReader);
 
   // Set by the interface; called after a change of stage (see above).
   std::function<void()> stageObserver;

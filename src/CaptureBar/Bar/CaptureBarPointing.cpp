@@ -8,13 +8,9 @@ void CaptureBarModel::choose(CaptureEntry entry) {
   if (select(entry) && selects(CaptureEntry::Selection::display) && layout_.displays.size() == 1) confirm();
 }
 
-void CaptureBarModel::pointerMoved(ScreenPoint point, DisplayID display) {
-  pointAt(point, display, false);
-}
+void CaptureBarModel::pointerMoved(ScreenPoint point, DisplayID display) { pointAt(point, display, false); }
 
-void CaptureBarModel::pointerDown(ScreenPoint point, DisplayID display) {
-  pointAt(point, display, true);
-}
+void CaptureBarModel::pointerDown(ScreenPoint point, DisplayID display) { pointAt(point, display, true); }
 
 void CaptureBarModel::pointAt(ScreenPoint point, DisplayID display, bool pressed) {
   pointerDisplay_ = display;

@@ -87,9 +87,7 @@ bool CaptureBarModel::showsOverlays() const {
   return stage_.is<Stage::Presented>() || stage_.is<Stage::Selecting>() || stage_.is<Stage::CountingDown>();
 }
 
-bool CaptureBarModel::showsBarWindow() const {
-  return showsOverlays() || showsNotice();
-}
+bool CaptureBarModel::showsBarWindow() const { return showsOverlays() || showsNotice(); }
 
 bool CaptureBarModel::showsNotice() const {
   return stage_.is<Stage::ExplainingScreenRecording>() || stage_.is<Stage::Failed>();

@@ -27,8 +27,7 @@ void CaptureBarModel::listenForShortcut(const std::shared_ptr<HotKeyRegistering>
 }
 
 Task<void> CaptureBarModel::followPresses(std::weak_ptr<CaptureBarModel> model,
-                                          std::weak_ptr<HotKeyRegistering> registrar,
-                                          AsyncStream<HotKeyName> presses) {
+                                          std::weak_ptr<HotKeyRegistering> registrar, AsyncStream<HotKeyName> presses) {
   const HotKeyName name = HotKeyName::captureBar();
   while (const std::optional<HotKeyName> pressed = co_await presses.next()) {
     if (*pressed != name) continue;

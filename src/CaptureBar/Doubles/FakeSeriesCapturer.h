@@ -19,7 +19,7 @@ class FakeSeriesCapturer final : public SeriesCapturing {
 
   // Frames of 16 × 16 pixels.
   Task<Expected<SeriesCaptureStart, SeriesCaptureError>> start(ScreenshotTarget target,
-                                                                 SeriesInterval interval) override;
+                                                               SeriesInterval interval) override;
   // Counted also without a stream.
   Task<void> stop() override;
 

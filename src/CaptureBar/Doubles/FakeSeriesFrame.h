@@ -20,8 +20,8 @@ class FakeSeriesFrame final : public SeriesFrame {
 
   // The signature is signature(mean) when a mean is given, none otherwise.
   FakeSeriesFrame(std::optional<double> mean, std::chrono::system_clock::time_point capturedAt,
-                  std::vector<std::uint8_t> data, std::int64_t pixelWidth, std::int64_t pixelHeight,
-                  bool encodingFails, std::shared_ptr<Semaphore> entered, std::shared_ptr<Semaphore> hold);
+                  std::vector<std::uint8_t> data, std::int64_t pixelWidth, std::int64_t pixelHeight, bool encodingFails,
+                  std::shared_ptr<Semaphore> entered, std::shared_ptr<Semaphore> hold);
 
   // The signature of a 16 × 16 picture whose one block has this mean brightness to the nearest 1/256
   // (limited to 0...255), so that two such frames differ by the difference of their means. None for a

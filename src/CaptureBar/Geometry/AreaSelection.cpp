@@ -124,9 +124,9 @@ void AreaSelection::pointerUp() {
 
 std::optional<AreaSelection::Handle> AreaSelection::handle(ScreenPoint point) const {
   if (!rect) return std::nullopt;
-  static constexpr std::array<Handle, 8> cornersFirst{Handle::topLeft, Handle::topRight, Handle::bottomRight,
-                                                      Handle::bottomLeft, Handle::top, Handle::right,
-                                                      Handle::bottom, Handle::left};
+  static constexpr std::array<Handle, 8> cornersFirst{Handle::topLeft,    Handle::topRight, Handle::bottomRight,
+                                                      Handle::bottomLeft, Handle::top,      Handle::right,
+                                                      Handle::bottom,     Handle::left};
   std::optional<Handle> nearest;
   double nearestDistance = 0;
   for (Handle candidate : cornersFirst) {

@@ -45,4 +45,3 @@ std::optional<PixelColour> MagnifiedPixels::centre() const {
 }
 
 }  // namespace quorvel
-

@@ -69,8 +69,8 @@ void to_json(nlohmann::json& json, const ScreenRect& rect) {
 }
 
 void from_json(const nlohmann::json& json, ScreenRect& rect) {
-  rect = {JsonFields::number(json, "x"), JsonFields::number(json, "y"),
-          JsonFields::number(json, "width"), JsonFields::number(json, "height")};
+  rect = {JsonFields::number(json, "x"), JsonFields::number(json, "y"), JsonFields::number(json, "width"),
+          JsonFields::number(json, "height")};
 }
 
 }  // namespace quorvel

@@ -33,8 +33,7 @@ bool isLetterOrNumber(std::string_view character) {
   const std::vector<UnicodeText::Scalar> scalars = UnicodeText::scalars(character);
   if (scalars.empty()) return false;
   const auto first = static_cast<UChar32>(scalars.front().value);
-  return u_hasBinaryProperty(first, UCHAR_ALPHABETIC) ||
-         u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+  return u_hasBinaryProperty(first, UCHAR_ALPHABETIC) || u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 }  // namespace

@@ -18,7 +18,9 @@ std::optional<std::int64_t> storedInteger(const std::optional<SettingsValue>& va
 
 }  // namespace
 
-std::string KeyCombination::StoredKey::keyCode(const HotKeyName& name) { return "shortcut." + name.rawValue + ".keyCode"; }
+std::string KeyCombination::StoredKey::keyCode(const HotKeyName& name) {
+  return "shortcut." + name.rawValue + ".keyCode";
+}
 
 std::string KeyCombination::StoredKey::modifiers(const HotKeyName& name) {
   return "shortcut." + name.rawValue + ".modifiers";

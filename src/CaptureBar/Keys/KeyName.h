@@ -33,9 +33,9 @@ enum class NamedKey {
 };
 
 inline constexpr std::array<NamedKey, 15> allNamedKeys{
-    NamedKey::space,    NamedKey::returnKey, NamedKey::enter,      NamedKey::tab,     NamedKey::deleteKey,
-    NamedKey::forwardDelete, NamedKey::escape, NamedKey::home,     NamedKey::end,     NamedKey::pageUp,
-    NamedKey::pageDown, NamedKey::leftArrow, NamedKey::rightArrow, NamedKey::upArrow, NamedKey::downArrow,
+    NamedKey::space,         NamedKey::returnKey, NamedKey::enter,      NamedKey::tab,     NamedKey::deleteKey,
+    NamedKey::forwardDelete, NamedKey::escape,    NamedKey::home,       NamedKey::end,     NamedKey::pageUp,
+    NamedKey::pageDown,      NamedKey::leftArrow, NamedKey::rightArrow, NamedKey::upArrow, NamedKey::downArrow,
 };
 
 // The key's name in interface text keys ("space", "return", "delete", "forwardDelete", ...).

@@ -25,7 +25,7 @@ class SeriesCapturing {
   virtual ~SeriesCapturing() = default;
 
   virtual Task<Expected<SeriesCaptureStart, SeriesCaptureError>> start(ScreenshotTarget target,
-                                                                         SeriesInterval interval) = 0;
+                                                                       SeriesInterval interval) = 0;
   // No frame is needed after it returns.
   virtual Task<void> stop() = 0;
 };

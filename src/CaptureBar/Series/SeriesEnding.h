@@ -10,18 +10,18 @@ namespace quorvel {
 
 struct SeriesEnding {
   enum class Kind {
-    stopped,        // the person stopped it
-    atLongest,      // it ran for SeriesTerms::longestSeconds
+    stopped,    // the person stopped it
+    atLongest,  // it ran for SeriesTerms::longestSeconds
     diskFull,
     windowGone,
     displayGone,
     computerSlept,
     userSwitched,
-    notAllowed,     // the screen-recording permission was withdrawn
-    captureEnded,   // the display server ended the capture
-    notSaved,       // a picture could not be written
-    notStarted,     // refused before it ran, for `refusal`; no folder is left
-    noScreenshot,   // it ran without keeping a picture; no folder is left
+    notAllowed,    // the screen-recording permission was withdrawn
+    captureEnded,  // the display server ended the capture
+    notSaved,      // a picture could not be written
+    notStarted,    // refused before it ran, for `refusal`; no folder is left
+    noScreenshot,  // it ran without keeping a picture; no folder is left
   };
   Kind kind = Kind::stopped;
   // For the cases that ran.

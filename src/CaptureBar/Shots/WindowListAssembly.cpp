@@ -5,8 +5,9 @@
 
 namespace quorvel::WindowListAssembly {
 
-std::vector<ListedWindow> assemble(const std::vector<ReportedWindow>& reported, const std::vector<WindowID>& frontToBack,
-                                   const DisplayLayout& layout, std::int32_t ownProcessID) {
+std::vector<ListedWindow> assemble(const std::vector<ReportedWindow>& reported,
+                                   const std::vector<WindowID>& frontToBack, const DisplayLayout& layout,
+                                   std::int32_t ownProcessID) {
   std::unordered_map<WindowID, const ReportedWindow*> records;
   records.reserve(reported.size());
   for (const ReportedWindow& window : reported) records.try_emplace(window.id, &window);

@@ -16,7 +16,8 @@ inline constexpr double minimumSide = 24;
 // A window is left out when it has no record, when it belongs to another process and is off layer 0,
 // when its frame is empty, not finite or has a side under minimumSide, or when no display shows it.
 // This application's windows off layer 0 are listed as its own.
-std::vector<ListedWindow> assemble(const std::vector<ReportedWindow>& reported, const std::vector<WindowID>& frontToBack,
-                                   const DisplayLayout& layout, std::int32_t ownProcessID);
+std::vector<ListedWindow> assemble(const std::vector<ReportedWindow>& reported,
+                                   const std::vector<WindowID>& frontToBack, const DisplayLayout& layout,
+                                   std::int32_t ownProcessID);
 
 }  // namespace quorvel::WindowListAssembly

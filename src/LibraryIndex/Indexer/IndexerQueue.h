@@ -29,8 +29,7 @@ class IndexerQueue {
   // The job that reads it (an earlier one of the same reading included); nothing when the reading is
   // stored already.
   virtual Task<std::optional<Uuid>> enqueueUnlessStored(UnderstandingJobKind kind, Uuid item,
-                                                        std::filesystem::path file,
-                                                        std::optional<std::string> language,
+                                                        std::filesystem::path file, std::optional<std::string> language,
                                                         std::optional<std::int64_t> part, bool retryingFailed) = 0;
   virtual Task<void> cancelJobs(Uuid forItem) = 0;
   virtual Task<void> retryWaiting(std::optional<TranscriptionUnavailable> reason) = 0;

@@ -39,8 +39,8 @@ class IndexerStore {
   virtual Task<Expected<std::optional<LibraryItem>, LibraryIndexError>> item(Uuid id) = 0;
   virtual Task<Expected<void, LibraryIndexError>> forgetReadings(Uuid item) = 0;
   // True when the state was written.
-  virtual Task<Expected<bool, LibraryIndexError>> setIndexing(IndexingState state, UnderstandingJobKind kind,
-                                                              Uuid item, bool force) = 0;
+  virtual Task<Expected<bool, LibraryIndexError>> setIndexing(IndexingState state, UnderstandingJobKind kind, Uuid item,
+                                                              bool force) = 0;
   // The lowest series part not read yet; nothing without a sidecar, for no series, or when all are read.
   virtual Task<std::optional<std::int64_t>> nextSeriesPart(Uuid item) = 0;
   virtual Task<Expected<Ingested, LibraryIndexError>> ingestFile(std::filesystem::path url, std::optional<Uuid> id,

@@ -23,8 +23,7 @@ LibraryIndexer::Environment LibraryIndexer::Environment::standard() {
 std::shared_ptr<LibraryIndexer> LibraryIndexer::make(std::shared_ptr<IndexerStore> store,
                                                      std::shared_ptr<IndexerQueue> queue,
                                                      std::shared_ptr<IndexingSettings> settings,
-                                                     std::shared_ptr<FolderWatching> watcher,
-                                                     Environment environment) {
+                                                     std::shared_ptr<FolderWatching> watcher, Environment environment) {
   return std::make_shared<LibraryIndexer>(Passkey(), std::move(store), std::move(queue), std::move(settings),
                                           std::move(watcher), std::move(environment));
 }
@@ -32,10 +31,10 @@ std::shared_ptr<LibraryIndexer> LibraryIndexer::make(std::shared_ptr<IndexerStor
 std::shared_ptr<LibraryIndexer> LibraryIndexer::make(std::shared_ptr<LibraryStore> store,
                                                      std::shared_ptr<UnderstandingJobQueue> queue,
                                                      std::shared_ptr<IndexingSettings> settings,
-                                                     std::shared_ptr<FolderWatching> watcher,
-                                                     Environment environment) {
-  return make(std::make_shared<LiveIndexerStore>(std::move(store)), std::make_shared<LiveIndexerQueue>(std::move(queue)),
-              std::move(settings), std::move(watcher), std::move(environment));
+                                                     std::shared_ptr<FolderWatching> watcher, Environment environment) {
+  return make(std::make_shared<LiveIndexerStore>(std::move(store)),
+              std::make_shared<LiveIndexerQueue>(std::move(queue)), std::move(settings), std::move(watcher),
+              std::move(environment));
 }
 
 LibraryIndexer::LibraryIndexer(Passkey, std::shared_ptr<IndexerStore> store, std::shared_ptr<IndexerQueue> queue,
@@ -149,10 +148,11 @@ Task<void> LibraryIndexer::watchFolders(bool forStartup) {
   if (forStartup && stopped_) co_return;
   // Cancelled only now, so that a watch begun while the folders were read is replaced too.
   if (watching_) watching_->cancel();
-  watching_ = spawn(*environment_.loops, [indexer = weak_from_this(),
-                                          changes = watcher_->changes({folders.pictures(), folders.movies()})]() mutable {
-    return followFolders(std::move(indexer), std::move(changes));
-  });
+  watching_ = spawn(
+      *environment_.loops,
+      [indexer = weak_from_this(), changes = watcher_->changes({folders.pictures(), folders.movies()})]() mutable {
+        return followFolders(std::move(indexer), std::move(changes));
+      });
 }
 
 Task<void> LibraryIndexer::followFolders(std::weak_ptr<LibraryIndexer> indexer, FolderChanges changes) {

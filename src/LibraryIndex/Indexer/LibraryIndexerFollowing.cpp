@@ -90,8 +90,8 @@ Task<void> LibraryIndexer::queueReadings(LibraryItem item, bool includingFailed)
     const Expected<bool, LibraryIndexError> changed =
         co_await store_->setIndexing(IndexingState::pending, kind, item.id, force);
     if (changed && *changed) recorded_.erase(Reading{item.id, kind});
-    Task<std::optional<Uuid>> enqueue =
-        queue_->enqueueUnlessStored(kind, item.id, item.fileURL, settings_->transcriptLanguage(), part, includingFailed);
+    Task<std::optional<Uuid>> enqueue = queue_->enqueueUnlessStored(
+        kind, item.id, item.fileURL, settings_->transcriptLanguage(), part, includingFailed);
     co_await std::move(enqueue);
   }
 }

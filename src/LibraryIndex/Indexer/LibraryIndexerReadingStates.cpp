@@ -78,7 +78,8 @@ Task<void> LibraryIndexer::speechAssetInstalledOnActor() {
   if (items) {
     for (const LibraryItem& item : *items) {
       if (item.indexing.transcript != IndexingState::assetNotInstalled) continue;
-      if (co_await store_->setTranscriptPending(item.id)) recorded_.erase(Reading{item.id, UnderstandingJobKind::transcript});
+      if (co_await store_->setTranscriptPending(item.id))
+        recorded_.erase(Reading{item.id, UnderstandingJobKind::transcript});
     }
   }
   co_await queue_->retryWaiting(TranscriptionUnavailable::assetNotInstalled);

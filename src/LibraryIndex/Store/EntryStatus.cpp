@@ -7,9 +7,8 @@ namespace quorvel {
 namespace {
 
 std::chrono::system_clock::time_point dateOf(const struct statx_timestamp& stamp) {
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(stamp.tv_sec) +
-                                                                      std::chrono::nanoseconds(stamp.tv_nsec)));
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
 }
 
 }  // namespace

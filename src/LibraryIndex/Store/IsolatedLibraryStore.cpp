@@ -45,8 +45,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::writeSidecarAndRow(const
 }
 
 Expected<void, LibraryIndexError> IsolatedLibraryStore::relocateSidecar(const LibrarySidecar& sidecar,
-                                                                        LibraryFolder folder,
-                                                                        LibraryFolder previous) {
+                                                                        LibraryFolder folder, LibraryFolder previous) {
   if (auto written = writeSidecarAndRow(sidecar, folder); !written) return written;
   if (previous != folder) sidecarFolder(previous).remove(sidecar.id);
   return {};

@@ -81,8 +81,8 @@ Expected<IsolatedLibraryStore::Ingested, LibraryIndexError> IsolatedLibraryStore
     return unexpected(written.error());
   }
 
-  auto item = database_->queue->read(
-      [&](IndexSession& session) { return LibraryDatabase::item(session, chosen, folders()); });
+  auto item =
+      database_->queue->read([&](IndexSession& session) { return LibraryDatabase::item(session, chosen, folders()); });
   if (!item) return unexpected(LibraryIndexError::from(item.error()));
   if (!*item) return unexpected(LibraryIndexError::notInLibrary());
 

@@ -38,8 +38,8 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
       entries.push_back({std::move(sidecar), folder, stampOfFile});
     }
   }
-  const auto written = database_->queue->write(
-      [&](IndexSession& session) { return LibraryDatabase::wipeAndInsert(session, entries); });
+  const auto written =
+      database_->queue->write([&](IndexSession& session) { return LibraryDatabase::wipeAndInsert(session, entries); });
   if (!written) return unexpected(LibraryIndexError::from(written.error()));
   LibraryIndexModule::logger()->info("index filled from sidecars: {} items, {} not read", entries.size(), notRead);
   return {};
@@ -47,8 +47,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
 
 Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
-  const auto rows =
-      database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
+  const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return unexpected(LibraryIndexError::from(rows.error()));
   std::unordered_map<Uuid, const LibraryDatabase::Known*> byID;
   for (const LibraryDatabase::Known& row : *rows) byID.try_emplace(row.id, &row);
@@ -71,8 +70,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
 
 void IsolatedLibraryStore::removeOrphanSidecars() {
   if (!database_) return;
-  const auto rows =
-      database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
+  const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return;
   std::set<Uuid> withRow;
   for (const LibraryDatabase::Known& row : *rows) withRow.insert(row.id);

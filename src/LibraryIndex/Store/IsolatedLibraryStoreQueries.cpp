@@ -20,9 +20,8 @@ Expected<std::vector<LibraryItem>, LibraryIndexError> IsolatedLibraryStore::item
                                                                                   std::int64_t limit,
                                                                                   std::int64_t offset) const {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
-  auto items = database_->queue->read([&](IndexSession& session) {
-    return LibraryDatabase::items(session, filter, limit, offset, folders());
-  });
+  auto items = database_->queue->read(
+      [&](IndexSession& session) { return LibraryDatabase::items(session, filter, limit, offset, folders()); });
   if (!items) return unexpected(LibraryIndexError::from(items.error()));
   return std::move(*items);
 }
@@ -51,8 +50,8 @@ std::optional<LibrarySidecar> IsolatedLibraryStore::sidecar(const Uuid& id) cons
 
 Expected<std::vector<LibraryItem>, LibraryIndexError> IsolatedLibraryStore::itemsToRead(bool includingFailed) const {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
-  auto all = database_->queue->read(
-      [&](IndexSession& session) { return LibraryDatabase::allItems(session, folders()); });
+  auto all =
+      database_->queue->read([&](IndexSession& session) { return LibraryDatabase::allItems(session, folders()); });
   if (!all) return unexpected(LibraryIndexError::from(all.error()));
   std::vector<LibraryItem> toRead;
   for (LibraryItem& item : *all) {

@@ -60,9 +60,8 @@ struct LibraryMover::Run {
   Expected<std::vector<std::string>, LibraryMoveError> filesToMove() {
     auto listed = files.files(source);
     if (!listed) return unexpected(failure(listed.error()));
-    std::erase_if(*listed, [&](const std::string& relative) {
-      return lastComponent(relative).starts_with(temporaryPrefix);
-    });
+    std::erase_if(*listed,
+                  [&](const std::string& relative) { return lastComponent(relative).starts_with(temporaryPrefix); });
     return std::move(*listed);
   }
 

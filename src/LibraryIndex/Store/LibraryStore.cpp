@@ -53,8 +53,7 @@ Task<std::optional<LibraryStore::StoredSidecar>> LibraryStore::readSidecar(Uuid 
   return turn([id](IsolatedLibraryStore& store) { return store.readSidecar(id); });
 }
 
-Task<Expected<void, LibraryIndexError>> LibraryStore::writeSidecarAndRow(LibrarySidecar sidecar,
-                                                                         LibraryFolder folder) {
+Task<Expected<void, LibraryIndexError>> LibraryStore::writeSidecarAndRow(LibrarySidecar sidecar, LibraryFolder folder) {
   return turn([sidecar = std::move(sidecar), folder](IsolatedLibraryStore& store) {
     return store.writeSidecarAndRow(sidecar, folder);
   });
@@ -113,8 +112,7 @@ Task<Expected<std::vector<LibraryItem>, LibraryIndexError>> LibraryStore::itemsT
   return turn([includingFailed](IsolatedLibraryStore& store) { return store.itemsToRead(includingFailed); });
 }
 
-Task<Expected<std::vector<SearchHit>, LibraryIndexError>> LibraryStore::search(std::string typed,
-                                                                               LibraryFilter filter,
+Task<Expected<std::vector<SearchHit>, LibraryIndexError>> LibraryStore::search(std::string typed, LibraryFilter filter,
                                                                                std::int64_t limit) {
   return turn([typed = std::move(typed), filter, limit](IsolatedLibraryStore& store) {
     return store.search(typed, filter, limit);

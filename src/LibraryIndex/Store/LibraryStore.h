@@ -65,8 +65,8 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
 
   // Runs `steps` with the store's state as one turn and gives what it gives.
   template <class Steps>
-    requires std::invocable<Steps&, IsolatedLibraryStore&>
-  Task<std::invoke_result_t<Steps&, IsolatedLibraryStore&>> turn(Steps steps);
+  requires std::invocable<Steps&, IsolatedLibraryStore&> Task<std::invoke_result_t<Steps&, IsolatedLibraryStore&>> turn(
+      Steps steps);
 
   // --- Opening and comparing with the folders (see IsolatedLibraryStore for each rule) ---
 
@@ -124,8 +124,8 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
 };
 
 template <class Steps>
-  requires std::invocable<Steps&, IsolatedLibraryStore&>
-Task<std::invoke_result_t<Steps&, IsolatedLibraryStore&>> LibraryStore::turn(Steps steps) {
+requires std::invocable<Steps&, IsolatedLibraryStore&> Task<std::invoke_result_t<Steps&, IsolatedLibraryStore&>>
+LibraryStore::turn(Steps steps) {
   using Result = std::invoke_result_t<Steps&, IsolatedLibraryStore&>;
   std::shared_ptr<LibraryStore> self = shared_from_this();
   SerialExecutor& queue = *self->queue_;

@@ -89,7 +89,8 @@ class FolderWalk {
 
 }  // namespace
 
-std::vector<FoundFile> walkFolders(const LibraryFolders& folders, const std::optional<std::string>& seriesManifestName) {
+std::vector<FoundFile> walkFolders(const LibraryFolders& folders,
+                                   const std::optional<std::string>& seriesManifestName) {
   std::vector<FoundFile> found;
   for (LibraryFolder folder : allLibraryFolders) {
     std::vector<FoundFile> inFolder = FolderWalk(folder, folders.url(folder), seriesManifestName).run();

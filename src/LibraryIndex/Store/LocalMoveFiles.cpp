@@ -94,8 +94,10 @@ void removeIfEmpty(const fs::path& folder) {
     names.push_back(entry->path().filename().string());
   }
   if (error) return;
-  if (names.size() == 1 && names.front() == ".DS_Store") ::unlink((folder / ".DS_Store").c_str());
-  else if (!names.empty()) return;
+  if (names.size() == 1 && names.front() == ".DS_Store")
+    ::unlink((folder / ".DS_Store").c_str());
+  else if (!names.empty())
+    return;
   ::rmdir(folder.c_str());
 }
 
@@ -223,9 +225,8 @@ Expected<void, PosixError> LocalMoveFiles::remove(const fs::path& path) {
 void LocalMoveFiles::removeEmptyFolders(const fs::path& root) {
   std::vector<fs::path> folders;
   collectFolders(root, folders);
-  std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
-    return a.native().size() > b.native().size();
-  });
+  std::stable_sort(folders.begin(), folders.end(),
+                   [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
   folders.push_back(root);
   for (const fs::path& folder : folders) removeIfEmpty(folder);
 }

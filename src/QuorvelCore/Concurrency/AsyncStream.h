@@ -56,7 +56,7 @@ struct YieldResult {
 
 template <class T>
 class AsyncStream {
-public:
+ public:
   using TerminationHandler = std::function<void(StreamTermination)>;
 
   struct State;
@@ -78,7 +78,7 @@ public:
   // `co_await stream.next()`: the next element, or nullopt when the stream has ended.
   NextAwaiter next() { return NextAwaiter(state_); }
 
-private:
+ private:
   explicit AsyncStream(std::shared_ptr<State> state) : state_(std::move(state)) {}
   void drop() {
     if (state_) {
@@ -186,12 +186,12 @@ struct AsyncStream<T>::State {
 // The feeding end. Copies share the stream; when the last copy goes, the stream finishes.
 template <class T>
 class AsyncStream<T>::Continuation {
-public:
+ public:
   YieldResult<T> yield(T element) const { return feed_->state->yield(std::move(element)); }
   void finish() const { feed_->state->terminate(StreamTermination::finished); }
   void setOnTermination(TerminationHandler handler) const { feed_->state->setOnTermination(std::move(handler)); }
 
-private:
+ private:
   friend AsyncStream;
   struct Feed {
     explicit Feed(std::shared_ptr<State> state) : state(std::move(state)) {}
@@ -207,7 +207,7 @@ private:
 
 template <class T>
 class AsyncStream<T>::NextAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   explicit NextAwaiter(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -250,7 +250,7 @@ public:
     return waiter_->take();
   }
 
-private:
+ private:
   std::shared_ptr<State> state_;
   bool settled_ = false;
   std::optional<T> element_;

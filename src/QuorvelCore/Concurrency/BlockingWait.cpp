@@ -12,9 +12,7 @@ struct CompletionSignal::State {
   bool isRaised = false;
 };
 
-std::shared_ptr<CompletionSignal::State> CompletionSignal::makeState() {
-  return std::make_shared<State>();
-}
+std::shared_ptr<CompletionSignal::State> CompletionSignal::makeState() { return std::make_shared<State>(); }
 
 void CompletionSignal::raise() {
   {

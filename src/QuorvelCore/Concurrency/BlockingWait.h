@@ -15,11 +15,11 @@ namespace detail {
 
 // Raised once from any thread; waited for with a timeout.
 class CompletionSignal {
-public:
+ public:
   void raise();
   bool waitFor(std::chrono::nanoseconds timeout);
 
-private:
+ private:
   struct State;
   std::shared_ptr<State> state_ = makeState();
   static std::shared_ptr<State> makeState();
@@ -34,8 +34,8 @@ bool waitForFinish(const std::shared_ptr<TaskState<T>>& state, std::chrono::nano
 }  // namespace detail
 
 template <class T>
-  requires(!std::is_void_v<T>)
-std::optional<T> blockingWait(const TaskHandle<T>& handle, std::chrono::nanoseconds timeout) {
+requires(!std::is_void_v<T>) std::optional<T> blockingWait(const TaskHandle<T>& handle,
+                                                           std::chrono::nanoseconds timeout) {
   const auto& state = detail::TaskHandleAccess::state(handle);
   if (!detail::waitForFinish(state, timeout)) {
     return std::nullopt;

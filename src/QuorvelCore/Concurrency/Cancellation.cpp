@@ -4,9 +4,7 @@
 
 namespace quorvel {
 
-std::string Cancelled::reason() const {
-  return "The task was cancelled.";
-}
+std::string Cancelled::reason() const { return "The task was cancelled."; }
 
 bool isCancelled() noexcept {
   const detail::TaskContext* context = detail::currentTaskContext();

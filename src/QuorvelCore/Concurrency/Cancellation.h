@@ -26,12 +26,12 @@ Expected<void, Cancelled> checkCancellation() noexcept;
 // handler; when the handler is running on another thread right then, it waits for it to return, so a
 // handler must never wait for the task itself. Outside a task the handler never runs.
 class CancellationHandler {
-public:
+ public:
   explicit CancellationHandler(Job handler);
   CancellationHandler(const CancellationHandler&) = delete;
   CancellationHandler& operator=(const CancellationHandler&) = delete;
 
-private:
+ private:
   std::optional<std::stop_callback<Job>> callback_;
 };
 

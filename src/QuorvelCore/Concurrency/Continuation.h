@@ -23,24 +23,20 @@ class ContinuationAwaiter;
 
 template <class T = void>
 class Continuation {
-public:
-  void resume(detail::ValueOrMonostate<T> value) const
-    requires(!std::is_void_v<T>)
-  {
+ public:
+  void resume(detail::ValueOrMonostate<T> value) const requires(!std::is_void_v<T>) {
     const bool first = rendezvous_->complete(std::move(value));
     assert(first && "a continuation is resumed once");
     (void)first;
   }
 
-  void resume() const
-    requires std::is_void_v<T>
-  {
+  void resume() const requires std::is_void_v<T> {
     const bool first = rendezvous_->complete({});
     assert(first && "a continuation is resumed once");
     (void)first;
   }
 
-private:
+ private:
   template <class, class>
   friend class detail::ContinuationAwaiter;
   explicit Continuation(std::shared_ptr<detail::Rendezvous<T>> rendezvous) : rendezvous_(std::move(rendezvous)) {}
@@ -52,7 +48,7 @@ namespace detail {
 
 template <class T, class F>
 class ContinuationAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   explicit ContinuationAwaiter(F fn) : fn_(std::move(fn)) {}
@@ -73,7 +69,7 @@ public:
     }
   }
 
-private:
+ private:
   F fn_;
   std::shared_ptr<Rendezvous<T>> rendezvous_;
 };
@@ -81,8 +77,7 @@ private:
 }  // namespace detail
 
 template <class T = void, class F>
-  requires std::invocable<F&, Continuation<T>>
-detail::ContinuationAwaiter<T, F> withContinuation(F fn) {
+requires std::invocable<F&, Continuation<T>> detail::ContinuationAwaiter<T, F> withContinuation(F fn) {
   return detail::ContinuationAwaiter<T, F>(std::move(fn));
 }
 

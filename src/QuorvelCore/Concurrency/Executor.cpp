@@ -8,7 +8,7 @@ namespace {
 thread_local const Executor* currentlyRunning = nullptr;
 
 class JobScope {
-public:
+ public:
   explicit JobScope(const Executor* executor)
       : previousExecutor_(currentlyRunning), previousContext_(detail::currentTaskContext()) {
     currentlyRunning = executor;
@@ -21,16 +21,14 @@ public:
     detail::setCurrentTaskContext(previousContext_);
   }
 
-private:
+ private:
   const Executor* previousExecutor_;
   detail::TaskContext* previousContext_;
 };
 
 }  // namespace
 
-bool Executor::isCurrent() const {
-  return currentlyRunning == this;
-}
+bool Executor::isCurrent() const { return currentlyRunning == this; }
 
 namespace detail {
 

@@ -10,7 +10,7 @@ namespace quorvel {
 using Job = std::move_only_function<void()>;
 
 class Executor {
-public:
+ public:
   Executor() = default;
   Executor(const Executor&) = delete;
   Executor& operator=(const Executor&) = delete;

@@ -10,7 +10,7 @@ namespace quorvel {
 
 template <class T>
 class Locked {
-public:
+ public:
   template <class... Args>
   explicit Locked(Args&&... args) : value_(std::forward<Args>(args)...) {}
 
@@ -26,7 +26,7 @@ public:
     return std::forward<F>(fn)(value_);
   }
 
-private:
+ private:
   mutable std::mutex mutex_;
   T value_;
 };

@@ -16,14 +16,14 @@ QEvent::Type jobEventType() {
 }
 
 class JobEvent final : public QEvent {
-public:
+ public:
   explicit JobEvent(Job job) : QEvent(jobEventType()), job(std::move(job)) {}
   Job job;
 };
 
 // Lives on the main thread and runs the jobs that arrive as its events.
 class JobReceiver final : public QObject {
-public:
+ public:
   explicit JobReceiver(const Executor& executor) : executor_(executor) {}
 
   bool event(QEvent* event) override {
@@ -34,7 +34,7 @@ public:
     return true;
   }
 
-private:
+ private:
   const Executor& executor_;
 };
 
@@ -47,12 +47,8 @@ MainExecutor::MainExecutor() : receiver_(std::make_unique<JobReceiver>(*this)) {
 
 MainExecutor::~MainExecutor() = default;
 
-void MainExecutor::enqueue(Job job) {
-  QCoreApplication::postEvent(receiver_.get(), new JobEvent(std::move(job)));
-}
+void MainExecutor::enqueue(Job job) { QCoreApplication::postEvent(receiver_.get(), new JobEvent(std::move(job))); }
 
-bool MainExecutor::isCurrent() const {
-  return QThread::currentThread() == receiver_->thread();
-}
+bool MainExecutor::isCurrent() const { return QThread::currentThread() == receiver_->thread(); }
 
 }  // namespace quorvel

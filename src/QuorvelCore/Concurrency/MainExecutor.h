@@ -11,14 +11,14 @@ class QObject;
 namespace quorvel {
 
 class MainExecutor final : public Executor {
-public:
+ public:
   MainExecutor();
   ~MainExecutor() override;
 
   void enqueue(Job job) override;
   bool isCurrent() const override;
 
-private:
+ private:
   std::unique_ptr<QObject> receiver_;
 };
 

@@ -10,7 +10,7 @@
 namespace quorvel {
 
 class ManualExecutor final : public Executor {
-public:
+ public:
   ManualExecutor() = default;
 
   void enqueue(Job job) override;
@@ -21,7 +21,7 @@ public:
   std::size_t runUntilIdle();
   std::size_t pendingCount() const;
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::deque<Job> jobs_;
 };

@@ -25,8 +25,7 @@ struct Observers::List {
   }
 };
 
-Observers::Token::Token(Token&& other) noexcept
-    : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
+Observers::Token::Token(Token&& other) noexcept : list_(std::move(other.list_)), id_(std::exchange(other.id_, 0)) {}
 
 Observers::Token& Observers::Token::operator=(Token&& other) noexcept {
   if (this != &other) {
@@ -37,9 +36,7 @@ Observers::Token& Observers::Token::operator=(Token&& other) noexcept {
   return *this;
 }
 
-Observers::Token::~Token() {
-  reset();
-}
+Observers::Token::~Token() { reset(); }
 
 void Observers::Token::reset() {
   if (std::shared_ptr<List> list = list_.lock()) {

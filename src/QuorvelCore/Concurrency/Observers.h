@@ -10,12 +10,12 @@
 namespace quorvel {
 
 class Observers {
-public:
+ public:
   using Callback = std::function<void()>;
   struct List;
 
   class [[nodiscard]] Token {
-  public:
+   public:
     Token() = default;
     Token(Token&& other) noexcept;
     Token& operator=(Token&& other) noexcept;
@@ -23,7 +23,7 @@ public:
 
     void reset();
 
-  private:
+   private:
     friend Observers;
     Token(std::weak_ptr<List> list, std::uint64_t id) : list_(std::move(list)), id_(id) {}
 
@@ -39,7 +39,7 @@ public:
   Token add(Callback callback);
   void notify() const;
 
-private:
+ private:
   std::shared_ptr<List> list_;
 };
 

@@ -14,7 +14,7 @@ namespace quorvel::detail {
 
 template <class T>
 class Rendezvous {
-public:
+ public:
   using Value = ValueOrMonostate<T>;
 
   // False, dropping `value`, when an earlier completion won.
@@ -54,7 +54,7 @@ public:
     return std::move(*value_);
   }
 
-private:
+ private:
   std::mutex mutex_;
   std::optional<Value> value_;
   std::coroutine_handle<> waiter_;

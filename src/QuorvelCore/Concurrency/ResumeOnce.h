@@ -13,26 +13,22 @@ namespace quorvel {
 
 template <class T = void>
 class ResumeOnce {
-public:
+ public:
   explicit ResumeOnce(Continuation<T> continuation) : continuation_(std::in_place, std::move(continuation)) {}
 
-  void resume(detail::ValueOrMonostate<T> value)
-    requires(!std::is_void_v<T>)
-  {
+  void resume(detail::ValueOrMonostate<T> value) requires(!std::is_void_v<T>) {
     if (std::optional<Continuation<T>> taken = take()) {
       taken->resume(std::move(value));
     }
   }
 
-  void resume()
-    requires std::is_void_v<T>
-  {
+  void resume() requires std::is_void_v<T> {
     if (std::optional<Continuation<T>> taken = take()) {
       taken->resume();
     }
   }
 
-private:
+ private:
   std::optional<Continuation<T>> take() {
     return continuation_.withLock(
         [](std::optional<Continuation<T>>& held) { return std::exchange(held, std::nullopt); });

@@ -16,7 +16,7 @@ namespace detail {
 
 template <class T>
 class RunOnAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   RunOnAwaiter(Executor& target, Task<T> task) : task_(std::move(task)), awaiter_(task_.awaitOn(&target)) {}
@@ -28,7 +28,7 @@ public:
   }
   T await_resume() const { return awaiter_.await_resume(); }
 
-private:
+ private:
   Task<T> task_;
   TaskAwaiter<T> awaiter_;
 };
@@ -70,9 +70,7 @@ detail::RunOnAwaiter<T> runOn(Executor& target, Task<T> task) {
 // Runs a callable on `target`: a plain function, or one that gives a Task (then the task's code runs
 // there too).
 template <class F>
-  requires std::invocable<F&>
-auto runOn(Executor& target, F fn) {
-  return runOn(target, detail::callAsTask(std::move(fn)));
-}
+requires std::invocable<F&>
+auto runOn(Executor& target, F fn) { return runOn(target, detail::callAsTask(std::move(fn))); }
 
 }  // namespace quorvel

@@ -19,7 +19,7 @@
 namespace quorvel {
 
 class SerialExecutor final : public Executor {
-public:
+ public:
   explicit SerialExecutor(std::string label, Priority priority = Priority::userInitiated);
 
   const std::string& label() const { return label_; }
@@ -49,7 +49,7 @@ public:
     workers_.enqueueAt(Clock, deadline.time_since_epoch().count(), std::move(job));
   }
 
-private:
+ private:
   std::string label_;
   Priority priority_;
   detail::WorkerThreads workers_;

@@ -5,9 +5,7 @@
 
 namespace quorvel::detail {
 
-bool SleepAwaiter::await_ready() const noexcept {
-  return currentTaskContext()->stopToken.stop_requested();
-}
+bool SleepAwaiter::await_ready() const noexcept { return currentTaskContext()->stopToken.stop_requested(); }
 
 bool SleepAwaiter::await_suspend(std::coroutine_handle<> awaiting) {
   TaskContext& context = *currentTaskContext();

@@ -20,7 +20,7 @@ namespace quorvel {
 namespace detail {
 
 class SleepAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   SleepAwaiter(clockid_t clock, std::int64_t deadline) : clock_(clock), deadline_(deadline) {}
@@ -31,7 +31,7 @@ public:
   bool await_suspend(std::coroutine_handle<> awaiting);
   Expected<void, Cancelled> await_resume();
 
-private:
+ private:
   clockid_t clock_;
   std::int64_t deadline_;
   // True when the deadline passed, false when the task was cancelled first.

@@ -31,7 +31,9 @@ using ValueOrMonostate = std::conditional_t<std::is_void_v<T>, std::monostate, T
 
 // The runtime's awaiters name this type; nothing else may be awaited inside a task.
 template <class A>
-concept RuntimeAwaiter = requires { typename std::remove_cvref_t<A>::ResumesOnTaskExecutor; };
+concept RuntimeAwaiter = requires {
+  typename std::remove_cvref_t<A>::ResumesOnTaskExecutor;
+};
 
 template <class A>
 decltype(auto) awaiterOf(A&& awaitable) {
@@ -45,9 +47,8 @@ decltype(auto) awaiterOf(A&& awaitable) {
 // Makes the task's context the thread's current one again whenever the task goes on after an await.
 template <class Inner>
 class ContextRestoringAwaiter {
-public:
-  ContextRestoringAwaiter(Inner inner, TaskContext& context)
-      : inner_(std::forward<Inner>(inner)), context_(&context) {}
+ public:
+  ContextRestoringAwaiter(Inner inner, TaskContext& context) : inner_(std::forward<Inner>(inner)), context_(&context) {}
 
   bool await_ready() { return inner_.await_ready(); }
   template <class Promise>
@@ -59,13 +60,13 @@ public:
     return inner_.await_resume();
   }
 
-private:
+ private:
   Inner inner_;
   TaskContext* context_;
 };
 
 class PromiseBase {
-public:
+ public:
   TaskContext context;
   std::coroutine_handle<> continuation;
   Executor* continuationExecutor = nullptr;
@@ -82,8 +83,7 @@ public:
   template <class Awaitable>
   auto await_transform(Awaitable&& awaitable) {
     using Inner = decltype(awaiterOf(std::forward<Awaitable>(awaitable)));
-    static_assert(RuntimeAwaiter<Inner>,
-                  "only the runtime's awaitables resume a task on its own executor");
+    static_assert(RuntimeAwaiter<Inner>, "only the runtime's awaitables resume a task on its own executor");
     return ContextRestoringAwaiter<Inner>(awaiterOf(std::forward<Awaitable>(awaitable)), context);
   }
 };
@@ -111,7 +111,7 @@ class RunOnAwaiter;
 
 template <class T>
 class TaskResult {
-public:
+ public:
   void return_value(T value) { value_.emplace(std::move(value)); }
   void unhandled_exception() noexcept { exception_ = std::current_exception(); }
 
@@ -122,14 +122,14 @@ public:
     return std::move(*value_);
   }
 
-private:
+ private:
   std::optional<T> value_;
   std::exception_ptr exception_;
 };
 
 template <>
 class TaskResult<void> {
-public:
+ public:
   void return_void() noexcept {}
   void unhandled_exception() noexcept { exception_ = std::current_exception(); }
 
@@ -139,13 +139,13 @@ public:
     }
   }
 
-private:
+ private:
   std::exception_ptr exception_;
 };
 
 template <class T>
 class TaskPromise : public PromiseBase, public TaskResult<T> {
-public:
+ public:
   Task<T> get_return_object() noexcept;
   FinalAwaiter final_suspend() noexcept { return {}; }
 };
@@ -153,7 +153,7 @@ public:
 // Starts a child task on `target` (the awaiter's own executor when null) and gives its result.
 template <class T>
 class TaskAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   TaskAwaiter(std::coroutine_handle<TaskPromise<T>> child, Executor* target) noexcept
@@ -179,7 +179,7 @@ public:
 
   T await_resume() const { return child_.promise().take(); }
 
-private:
+ private:
   std::coroutine_handle<TaskPromise<T>> child_;
   Executor* target_;
 };
@@ -188,7 +188,7 @@ private:
 
 template <class T>
 class [[nodiscard]] Task {
-public:
+ public:
   static_assert(!std::is_reference_v<T>, "a task gives a value, not a reference");
   using promise_type = detail::TaskPromise<T>;
 
@@ -205,7 +205,7 @@ public:
   detail::TaskAwaiter<T> operator co_await() & noexcept { return awaitOn(nullptr); }
   detail::TaskAwaiter<T> operator co_await() && noexcept { return awaitOn(nullptr); }
 
-private:
+ private:
   friend promise_type;
   template <class>
   friend class detail::RunOnAwaiter;

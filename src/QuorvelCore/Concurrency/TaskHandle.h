@@ -32,7 +32,7 @@ void reportUnobservedFailure(const std::exception_ptr& failure) noexcept;
 
 template <class T>
 class TaskState {
-public:
+ public:
   using Outcome = std::variant<ValueOrMonostate<T>, std::exception_ptr>;
 
   TaskState() = default;
@@ -85,7 +85,7 @@ public:
     }
   }
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::optional<Outcome> outcome_;
   std::vector<Job> listeners_;
@@ -95,9 +95,7 @@ private:
 // The root of a spawned task: it owns the task's code, reports the outcome and frees itself at the end.
 struct DetachedTask {
   struct promise_type : PromiseBase {
-    DetachedTask get_return_object() noexcept {
-      return {std::coroutine_handle<promise_type>::from_promise(*this)};
-    }
+    DetachedTask get_return_object() noexcept { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_never final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
@@ -107,7 +105,7 @@ struct DetachedTask {
 
 // The first turn of a spawned task. Frees the task unstarted if its executor drops the job.
 class StartJob {
-public:
+ public:
   explicit StartJob(std::coroutine_handle<> root) noexcept : root_(root) {}
   StartJob(StartJob&& other) noexcept : root_(std::exchange(other.root_, {})) {}
   StartJob& operator=(StartJob&&) = delete;
@@ -118,7 +116,7 @@ public:
   }
   void operator()() { std::exchange(root_, {}).resume(); }
 
-private:
+ private:
   std::coroutine_handle<> root_;
 };
 
@@ -141,7 +139,7 @@ DetachedTask runDetached(std::shared_ptr<TaskState<T>> state, MakeTask makeTask)
 
 template <class T>
 class HandleValueAwaiter {
-public:
+ public:
   using ResumesOnTaskExecutor = void;
 
   explicit HandleValueAwaiter(std::shared_ptr<TaskState<T>> state) : state_(std::move(state)) {}
@@ -149,12 +147,11 @@ public:
   bool await_ready() const { return state_->isFinished(); }
   bool await_suspend(std::coroutine_handle<> awaiting) const {
     Executor* executor = currentTaskContext()->executor;
-    return state_->addListener(
-        [awaiting, executor] { executor->enqueue([awaiting] { awaiting.resume(); }); });
+    return state_->addListener([awaiting, executor] { executor->enqueue([awaiting] { awaiting.resume(); }); });
   }
   T await_resume() const { return state_->result(); }
 
-private:
+ private:
   std::shared_ptr<TaskState<T>> state_;
 };
 
@@ -180,7 +177,7 @@ struct TaskFactoryResult<Task<T>> {
 
 template <class T = void>
 class TaskHandle {
-public:
+ public:
   void cancel() const { state_->stopSource.request_stop(); }
   bool isCancelled() const { return state_->stopSource.stop_requested(); }
   bool isFinished() const { return state_->isFinished(); }
@@ -190,7 +187,7 @@ public:
 
   bool operator==(const TaskHandle&) const = default;
 
-private:
+ private:
   friend detail::TaskHandleAccess;
   explicit TaskHandle(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
 
@@ -200,7 +197,7 @@ private:
 // Spawns the task that `makeTask()` gives. The callable is kept alive until the task has ended, which
 // makes a capturing coroutine lambda safe to pass here.
 template <class MakeTask>
-  requires std::invocable<MakeTask&>
+requires std::invocable<MakeTask&>
 auto spawn(Executor& executor, MakeTask makeTask) {
   using T = typename detail::TaskFactoryResult<std::invoke_result_t<MakeTask&>>::type;
   auto state = std::make_shared<detail::TaskState<T>>();

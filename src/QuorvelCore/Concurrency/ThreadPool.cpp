@@ -9,9 +9,7 @@ namespace quorvel {
 ThreadPool::ThreadPool(const std::string& label, std::size_t threadCount, Priority priority)
     : workers_(*this, label, priority, std::max<std::size_t>(threadCount, 1)) {}
 
-void ThreadPool::enqueue(Job job) {
-  workers_.enqueue(std::move(job));
-}
+void ThreadPool::enqueue(Job job) { workers_.enqueue(std::move(job)); }
 
 namespace {
 

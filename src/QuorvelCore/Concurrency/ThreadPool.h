@@ -11,12 +11,12 @@
 namespace quorvel {
 
 class ThreadPool final : public Executor {
-public:
+ public:
   ThreadPool(const std::string& label, std::size_t threadCount, Priority priority);
 
   void enqueue(Job job) override;
 
-private:
+ private:
   detail::WorkerThreads workers_;
 };
 

@@ -21,7 +21,7 @@
 namespace quorvel {
 
 class TimedWork {
-public:
+ public:
   explicit TimedWork(const std::string& label);
 
   const SerialExecutor& queue() const { return *queue_; }
@@ -29,12 +29,11 @@ public:
 
   // `work` runs on another thread and must not throw.
   template <class T, class Work>
-    requires std::convertible_to<std::invoke_result_t<Work&>, T>
-  Task<T> perform(double timeoutSeconds, T onTimeout, Work work) const {
-    return performOn(queue_, deadlines_, timeoutSeconds, std::move(onTimeout), std::move(work));
-  }
+  requires std::convertible_to<std::invoke_result_t<Work&>, T> Task<T> perform(double timeoutSeconds, T onTimeout,
+                                                                               Work work)
+  const { return performOn(queue_, deadlines_, timeoutSeconds, std::move(onTimeout), std::move(work)); }
 
-private:
+ private:
   // The time limit as a duration: negative and NaN count as zero, and very long ones are capped.
   static std::chrono::nanoseconds limit(double timeoutSeconds);
 

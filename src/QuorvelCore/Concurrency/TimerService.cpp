@@ -41,8 +41,7 @@ TimerService& TimerService::shared() {
 }
 
 TimerService::TimerService()
-    : clocks_{{CLOCK_BOOTTIME, makeTimerFd(CLOCK_BOOTTIME), {}},
-              {CLOCK_MONOTONIC, makeTimerFd(CLOCK_MONOTONIC), {}}} {
+    : clocks_{{CLOCK_BOOTTIME, makeTimerFd(CLOCK_BOOTTIME), {}}, {CLOCK_MONOTONIC, makeTimerFd(CLOCK_MONOTONIC), {}}} {
   std::thread([this] { serve(); }).detach();
 }
 

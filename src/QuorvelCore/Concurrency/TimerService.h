@@ -15,7 +15,7 @@
 namespace quorvel {
 
 class TimerService {
-public:
+ public:
   using TimerId = std::uint64_t;
 
   static TimerService& shared();
@@ -28,7 +28,7 @@ public:
   TimerService(const TimerService&) = delete;
   TimerService& operator=(const TimerService&) = delete;
 
-private:
+ private:
   TimerService();
   void serve();
   void runDueJobs();

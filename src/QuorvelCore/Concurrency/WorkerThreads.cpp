@@ -104,9 +104,7 @@ WorkerThreads::~WorkerThreads() {
   }
 }
 
-void WorkerThreads::enqueue(Job job) {
-  queue_->enqueue(std::move(job));
-}
+void WorkerThreads::enqueue(Job job) { queue_->enqueue(std::move(job)); }
 
 void WorkerThreads::enqueueAt(clockid_t clock, std::int64_t deadline, Job job) {
   TimerService::shared().schedule(clock, deadline,

@@ -16,7 +16,7 @@
 namespace quorvel::detail {
 
 class WorkerThreads {
-public:
+ public:
   WorkerThreads(const Executor& owner, std::string_view label, Priority priority, std::size_t count);
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
@@ -29,7 +29,7 @@ public:
 
   struct Queue;
 
-private:
+ private:
   std::shared_ptr<Queue> queue_;
   std::vector<std::thread> threads_;
 };

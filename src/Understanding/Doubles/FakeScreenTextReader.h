@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class FakeScreenTextReader final : public ScreenTextReading {
-public:
+ public:
   // Two spans of a lecture: "Welcome to the lecture" (0-12 s) and "Part one: the plan" (13-40 s).
   static const OnScreenText& sample();
 
@@ -25,7 +25,7 @@ public:
 
   Task<Expected<OnScreenText, UnderstandingError>> readScreenText(std::filesystem::path ofMovieAt) override;
 
-private:
+ private:
   ScriptedAnswer<std::filesystem::path, OnScreenText> script_;
 };
 

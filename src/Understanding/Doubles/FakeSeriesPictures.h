@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class FakeSeriesPictures final : public SeriesPictureListing {
-public:
+ public:
   explicit FakeSeriesPictures(SeriesPictureList list, std::optional<UnderstandingError> error = std::nullopt)
       : list_(std::move(list)), error_(error) {}
   // max(count, 0) pictures "Screenshot 1.heic", "Screenshot 2.heic"... in `folder`, `every` seconds
@@ -20,7 +20,7 @@ public:
 
   Expected<SeriesPictureList, UnderstandingError> pictures(const std::filesystem::path& inSeriesAt) const override;
 
-private:
+ private:
   SeriesPictureList list_;
   std::optional<UnderstandingError> error_;
 };

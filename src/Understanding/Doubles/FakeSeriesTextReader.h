@@ -14,7 +14,7 @@
 namespace quorvel {
 
 class FakeSeriesTextReader final : public SeriesTextReading {
-public:
+ public:
   struct Request {
     std::filesystem::path folder;
     std::int64_t part = 0;
@@ -37,7 +37,7 @@ public:
   Task<Expected<SeriesShownText, UnderstandingError>> readSeriesText(std::filesystem::path inFolder,
                                                                      std::int64_t part) override;
 
-private:
+ private:
   ScriptedAnswer<Request, std::vector<ShownText>> script_;
 };
 

@@ -14,7 +14,7 @@
 namespace quorvel {
 
 class FakeSpeechAssets final : public SpeechAssetInstalling {
-public:
+ public:
   explicit FakeSpeechAssets(SpeechAssetState state = SpeechAssetState::installed,
                             std::optional<UnderstandingError> installError = std::nullopt)
       : state_(state), installError_(installError) {}
@@ -28,7 +28,7 @@ public:
   Task<Expected<SpeechAssetState, UnderstandingError>> install(std::optional<std::string> language,
                                                                Progress progress) override;
 
-private:
+ private:
   mutable std::mutex mutex_;
   SpeechAssetState state_;
   std::optional<UnderstandingError> installError_;

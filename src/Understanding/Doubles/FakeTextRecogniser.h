@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class FakeTextRecogniser final : public TextRecognising {
-public:
+ public:
   // Two lines of a receipt: "Bread and coffee" and "Total 12.40".
   static const RecognisedText& sample();
 
@@ -25,7 +25,7 @@ public:
 
   Task<Expected<RecognisedText, UnderstandingError>> recogniseText(RecognitionImage image) override;
 
-private:
+ private:
   ScriptedAnswer<RecognitionImage, RecognisedText> script_;
 };
 

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class FakeTranscriber final : public Transcribing {
-public:
+ public:
   struct Request {
     std::filesystem::path url;
     std::optional<std::string> language;
@@ -34,7 +34,7 @@ public:
   Task<Expected<TranscriptionOutcome, UnderstandingError>> transcribe(std::filesystem::path mediaAt,
                                                                       std::optional<std::string> language) override;
 
-private:
+ private:
   ScriptedAnswer<Request, TranscriptionOutcome> script_;
 };
 

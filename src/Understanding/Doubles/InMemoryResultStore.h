@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class InMemoryResultStore final : public UnderstandingResultStoring {
-public:
+ public:
   struct Stored {
     UnderstandingJob job;
     UnderstandingResult result;
@@ -33,7 +33,7 @@ public:
   Task<bool> hasResult(UnderstandingJobKind kind, Uuid forItem) override;
   Task<Expected<void, UnderstandingError>> store(UnderstandingResult result, UnderstandingJob job) override;
 
-private:
+ private:
   mutable std::mutex mutex_;
   std::vector<Stored> stored_;
   std::optional<UnderstandingError> error_;

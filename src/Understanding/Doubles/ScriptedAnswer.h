@@ -16,7 +16,7 @@ namespace quorvel {
 
 template <class Request, class Answer>
 class ScriptedAnswer {
-public:
+ public:
   ScriptedAnswer(Answer answer, std::optional<UnderstandingError> error) : answer_(std::move(answer)), error_(error) {}
 
   Expected<Answer, UnderstandingError> answer(Request request) {
@@ -40,7 +40,7 @@ public:
     return requests_;
   }
 
-private:
+ private:
   mutable std::mutex mutex_;
   Answer answer_;
   std::optional<UnderstandingError> error_;

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class ScriptedFrameReader final : public MovieFrameReading {
-public:
+ public:
   explicit ScriptedFrameReader(std::vector<MovieFrame> frames, std::optional<UnderstandingError> error = std::nullopt)
       : frames_(std::move(frames)), error_(error) {}
 
@@ -20,7 +20,7 @@ public:
   Task<Expected<void, UnderstandingError>> readFrames(std::filesystem::path ofMovieAt, double every,
                                                       Visitor visit) override;
 
-private:
+ private:
   std::vector<MovieFrame> frames_;
   std::optional<UnderstandingError> error_;
 };

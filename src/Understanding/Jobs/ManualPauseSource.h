@@ -19,7 +19,7 @@
 namespace quorvel {
 
 class ManualPauseSource final : public UnderstandingPauseSource {
-public:
+ public:
   explicit ManualPauseSource(bool paused);
 
   // Tells every listener when the value differs from the current state; otherwise nobody hears.
@@ -32,7 +32,7 @@ public:
   Task<bool> isPaused() override;
   AsyncStream<bool> pauseStates() override;
 
-private:
+ private:
   using Feed = AsyncStream<bool>::Continuation;
 
   // Shared with the streams' end handlers, which hold it weakly.

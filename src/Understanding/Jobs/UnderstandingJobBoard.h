@@ -25,7 +25,7 @@
 namespace quorvel {
 
 class UnderstandingJobBoard {
-public:
+ public:
   explicit UnderstandingJobBoard(std::int64_t keptDoneJobs);
   UnderstandingJobBoard(const UnderstandingJobBoard&) = delete;
   UnderstandingJobBoard& operator=(const UnderstandingJobBoard&) = delete;
@@ -46,7 +46,7 @@ public:
   // Ends every open stream; streams opened afterwards are served as usual.
   void finishUpdates();
 
-private:
+ private:
   using Feed = AsyncStream<UnderstandingQueueSnapshot>::Continuation;
 
   // Shared with the streams' end handlers, which hold it weakly.

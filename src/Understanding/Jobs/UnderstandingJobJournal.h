@@ -24,7 +24,7 @@
 namespace quorvel {
 
 class UnderstandingJobJournal {
-public:
+ public:
   // Written in, and required of, the header line.
   static constexpr std::int64_t version = 2;
   // A larger file is not read: nothing the queue writes comes near it.
@@ -111,7 +111,7 @@ public:
   // The replay step of one change.
   static void apply(const Change& change, std::vector<UnderstandingJournalEntry>& entries);
 
-private:
+ private:
   std::filesystem::path file_;
   const FileSystemCalls* calls_;
 };

@@ -47,7 +47,7 @@
 namespace quorvel {
 
 class UnderstandingJobQueue : public std::enable_shared_from_this<UnderstandingJobQueue> {
-public:
+ public:
   // A job whose attempts have reached this is not tried again.
   static constexpr std::int64_t maximumAttempts = 3;
   static constexpr std::int64_t givenUpCode = UnderstandingError::givenUpCode;
@@ -124,16 +124,16 @@ public:
   // still change the journal.
   Task<void> finishForTermination();
 
-private:
+ private:
   // Keeps the constructor to `make`, which shares the queue as its runs' weak references need.
   struct Passkey {};
 
-public:
+ public:
   UnderstandingJobQueue(Passkey, Recognisers recognisers, std::shared_ptr<UnderstandingResultStoring> results,
                         UnderstandingJobJournal journal, PauseSources pauseSources, EventHandler onEvent,
                         Environment environment);
 
-private:
+ private:
   // What the queue never holds twice.
   struct Reading {
     Uuid item;

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class UnderstandingPauseSource {
-public:
+ public:
   // How many states a listener's stream keeps unread; older ones are dropped.
   static constexpr std::size_t bufferedStates = 8;
 

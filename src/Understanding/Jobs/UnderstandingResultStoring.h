@@ -15,7 +15,7 @@
 namespace quorvel {
 
 class UnderstandingResultStoring {
-public:
+ public:
   virtual ~UnderstandingResultStoring() = default;
 
   // True when a result of that kind is stored for the item.

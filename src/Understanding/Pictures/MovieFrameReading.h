@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class MovieFrameReading {
-public:
+ public:
   // Awaited for each frame before the next one is decoded; an error ends the reading with that error.
   using Visitor = std::function<Task<Expected<void, UnderstandingError>>(MovieFrame)>;
 

@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class SpeechAssetInstalling : public SpeechAssetReading {
-public:
+ public:
   // Takes the completed fraction (0 to 1); may be called from any thread.
   using Progress = std::function<void(double)>;
 

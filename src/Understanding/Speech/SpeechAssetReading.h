@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class SpeechAssetReading {
-public:
+ public:
   virtual ~SpeechAssetReading() = default;
 
   // Absent language: the user's current locale. Never fails: what goes wrong is a state.

@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class Transcribing {
-public:
+ public:
   virtual ~Transcribing() = default;
 
   // `language` is a BCP 47 tag; absent means the transcriber's default. Fails only with

@@ -44,7 +44,6 @@ void from_json(const nlohmann::json& json, Transcript& transcript) {
 
 }  // namespace quorvel
 
-
 std::size_t std::hash<quorvel::TranscriptWord>::operator()(const quorvel::TranscriptWord& word) const noexcept {
   std::size_t seed = 0;
   quorvel::hashCombine(seed, quorvel::CanonicalText::hash(word.text));

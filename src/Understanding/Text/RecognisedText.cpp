@@ -56,7 +56,6 @@ void from_json(const nlohmann::json& json, RecognisedText& text) {
 
 }  // namespace quorvel
 
-
 std::size_t std::hash<quorvel::RecognisedWord>::operator()(const quorvel::RecognisedWord& word) const noexcept {
   std::size_t seed = 0;
   quorvel::hashCombine(seed, quorvel::CanonicalText::hash(word.text));
@@ -70,13 +69,15 @@ std::size_t std::hash<quorvel::RecognisedLine>::operator()(const quorvel::Recogn
   quorvel::hashCombine(seed, std::hash<quorvel::NormalisedRect>{}(line.box));
   quorvel::hashCombine(seed, quorvel::hashOfNumber(line.confidence));
   quorvel::hashCombine(seed, line.words.size());
-  for (const quorvel::RecognisedWord& word : line.words) quorvel::hashCombine(seed, std::hash<quorvel::RecognisedWord>{}(word));
+  for (const quorvel::RecognisedWord& word : line.words)
+    quorvel::hashCombine(seed, std::hash<quorvel::RecognisedWord>{}(word));
   return seed;
 }
 
 std::size_t std::hash<quorvel::RecognisedText>::operator()(const quorvel::RecognisedText& text) const noexcept {
   std::size_t seed = 0;
   quorvel::hashCombine(seed, text.lines.size());
-  for (const quorvel::RecognisedLine& line : text.lines) quorvel::hashCombine(seed, std::hash<quorvel::RecognisedLine>{}(line));
+  for (const quorvel::RecognisedLine& line : text.lines)
+    quorvel::hashCombine(seed, std::hash<quorvel::RecognisedLine>{}(line));
   return seed;
 }

@@ -10,7 +10,7 @@
 namespace quorvel {
 
 class ScreenTextReading {
-public:
+ public:
   virtual ~ScreenTextReading() = default;
 
   // Fails only with UnderstandingError (`unreadable` for a movie that cannot be opened or decoded).

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class SeriesPictureListing {
-public:
+ public:
   virtual ~SeriesPictureListing() = default;
 
   // `unreadable` when the folder's manifest cannot be read.

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class SeriesTextReading {
-public:
+ public:
   virtual ~SeriesTextReading() = default;
 
   // `part` counts from 0. Fails only with UnderstandingError (`unreadable` for a series folder or

@@ -43,7 +43,6 @@ void from_json(const nlohmann::json& json, OnScreenText& text) {
 
 }  // namespace quorvel
 
-
 std::size_t std::hash<quorvel::ShownText>::operator()(const quorvel::ShownText& shown) const noexcept {
   std::size_t seed = 0;
   quorvel::hashCombine(seed, quorvel::CanonicalText::hash(shown.text));

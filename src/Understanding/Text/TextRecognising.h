@@ -10,7 +10,7 @@
 namespace quorvel {
 
 class TextRecognising {
-public:
+ public:
   virtual ~TextRecognising() = default;
 
   // `unreadable` when the picture cannot be opened or decoded, `cancelled` when the calling task was

@@ -129,7 +129,8 @@ TEST_F(CaptureBarConfirmingTest, AFailedCaptureExplainsAMissingPermissionAndRepo
   };
   const std::vector<Case> cases{
       {ScreenshotError::screenRecordingNotAllowed(), Stage::explainingScreenRecording(false), 0},
-      {ScreenshotError::targetUnavailable(), Stage::failed(ShotError::capture(ScreenshotError::targetUnavailable())), 1},
+      {ScreenshotError::targetUnavailable(), Stage::failed(ShotError::capture(ScreenshotError::targetUnavailable())),
+       1},
   };
   for (const Case& failing : cases) {
     const auto reader = std::make_shared<FakeScreenPixelReader>(true);
@@ -157,8 +158,8 @@ TEST_F(CaptureBarConfirmingTest, ARecordingIsHandedOverAtOnceWithTheSoundItMayTa
   presentAndList(CaptureEntry::record(RecordMode::app));
   model->pointerMoved({300, 200}, DisplayID{1});
   model->confirm();
-  EXPECT_EQ(model->stage(), Stage::done(RecordingIntent{WindowTarget{notesWindow().id},
-                                                        RecordingIntent::SystemSound::none, true}));
+  EXPECT_EQ(model->stage(),
+            Stage::done(RecordingIntent{WindowTarget{notesWindow().id}, RecordingIntent::SystemSound::none, true}));
   EXPECT_EQ(model->generation(), 2);
   EXPECT_TRUE(recordings->intents().empty());
   main.runUntilIdle();

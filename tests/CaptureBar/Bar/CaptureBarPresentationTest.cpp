@@ -78,7 +78,8 @@ TEST_F(CaptureBarPresentationTest, ARecordEntryIsRefusedWhileASeriesRunsAndTaken
   recordings = nullptr;
   model = makeModel();
   EXPECT_FALSE(model->showsRecordEntry());
-  EXPECT_EQ(model->entries(), (std::vector<CaptureEntry>{shotArea, shotWindow, CaptureEntry::shot(ShotMode::fullScreen)}));
+  EXPECT_EQ(model->entries(),
+            (std::vector<CaptureEntry>{shotArea, shotWindow, CaptureEntry::shot(ShotMode::fullScreen)}));
   model->present(CaptureEntry::record(RecordMode::screen));
   EXPECT_EQ(model->stage(), Stage::selecting(shotArea));
   EXPECT_EQ(model->options().entry, shotArea);

@@ -71,8 +71,9 @@ TEST_F(OverlaySceneTest, AnAreaShowsItsHandlesOnceDrawnAndTheMagnifierWhileAimin
 
   model->pointerUp();
   OverlayScene drawn = model->scene(primary);
-  EXPECT_EQ(drawn.handles, (std::vector<ScreenPoint>{
-                               {100, 100}, {200, 100}, {300, 100}, {300, 175}, {300, 250}, {200, 250}, {100, 250}, {100, 175}}));
+  EXPECT_EQ(drawn.handles,
+            (std::vector<ScreenPoint>{
+                {100, 100}, {200, 100}, {300, 100}, {300, 175}, {300, 250}, {200, 250}, {100, 250}, {100, 175}}));
   model->pointerMoved({150, 150}, primary);
   EXPECT_FALSE(model->scene(primary).crosshair.has_value());
   model->pointerMoved({350, 150}, primary);

@@ -68,17 +68,19 @@ TEST(FakeSeriesFrame, EncodingSignalsThenWaitsForItsReleaseOrFails) {
 class FakeSeriesCapturerTest : public ::testing::Test {
  protected:
   bool start() {
-    return runUntilIdle(main, [this]() -> Task<bool> {
-             auto started = co_await capturer.start(display, SeriesInterval::threeSeconds);
-             if (!started) co_return false;
-             events.emplace(std::move(started->events));
-             co_return true;
-           })
+    return runUntilIdle(main,
+                        [this]() -> Task<bool> {
+                          auto started = co_await capturer.start(display, SeriesInterval::threeSeconds);
+                          if (!started) co_return false;
+                          events.emplace(std::move(started->events));
+                          co_return true;
+                        })
         .value_or(false);
   }
   // The next event, or none when the stream has ended.
   std::optional<SeriesCaptureEvent> next() {
-    return *runUntilIdle(main, [this]() -> Task<std::optional<SeriesCaptureEvent>> { co_return co_await events->next(); });
+    return *runUntilIdle(main,
+                         [this]() -> Task<std::optional<SeriesCaptureEvent>> { co_return co_await events->next(); });
   }
 
   ManualExecutor main;
@@ -134,7 +136,8 @@ TEST(SeriesServiceDoubles, AnswerWhatTheyWereGivenAndCountCalls) {
   interruptions.send(SeriesInterruption::computerWillSleep);
   EXPECT_EQ(interruptions.followed(), 2);
   for (auto* stream : {&first, &second}) {
-    EXPECT_EQ(runUntilIdle(main, [stream]() -> Task<std::optional<SeriesInterruption>> { co_return co_await stream->next(); }),
+    EXPECT_EQ(runUntilIdle(
+                  main, [stream]() -> Task<std::optional<SeriesInterruption>> { co_return co_await stream->next(); }),
               std::optional<SeriesInterruption>(SeriesInterruption::computerWillSleep));
   }
 

@@ -58,12 +58,28 @@ TEST(AreaSelection, PressesTakeHandlesMoveOrStartAnew) {
     bool keepsRect;
   };
   const std::vector<Case> cases{
-      {"corner wins a tie with an edge", {100, 100, 8, 40}, {102, 96}, AreaSelection::Resizing{Handle::topLeft, {100, 100, 8, 40}}, true},
-      {"nearest handle wins", {100, 100, 100, 100}, {153, 103}, AreaSelection::Resizing{Handle::top, {100, 100, 100, 100}}, true},
-      {"reach is inclusive", {100, 100, 100, 100}, {206, 150}, AreaSelection::Resizing{Handle::right, {100, 100, 100, 100}}, true},
+      {"corner wins a tie with an edge",
+       {100, 100, 8, 40},
+       {102, 96},
+       AreaSelection::Resizing{Handle::topLeft, {100, 100, 8, 40}},
+       true},
+      {"nearest handle wins",
+       {100, 100, 100, 100},
+       {153, 103},
+       AreaSelection::Resizing{Handle::top, {100, 100, 100, 100}},
+       true},
+      {"reach is inclusive",
+       {100, 100, 100, 100},
+       {206, 150},
+       AreaSelection::Resizing{Handle::right, {100, 100, 100, 100}},
+       true},
       {"inside but out of reach moves", {100, 100, 100, 100}, {107, 107}, AreaSelection::Moving{{7, 7}}, true},
       {"the far edge is outside", {100, 100, 100, 100}, {200, 130}, AreaSelection::Drawing{{200, 130}}, false},
-      {"outside starts anew, snapped", {100, 100, 100, 100}, {300.2, 300.3}, AreaSelection::Drawing{{300, 300.5}}, false},
+      {"outside starts anew, snapped",
+       {100, 100, 100, 100},
+       {300.2, 300.3},
+       AreaSelection::Drawing{{300, 300.5}},
+       false},
   };
   for (const Case& c : cases) {
     AreaSelection selection = drawn(c.rect);
@@ -118,13 +134,33 @@ TEST(AreaSelection, NudgesOnlyACompleteSelection) {
     ScreenRect expected;
   };
   const std::vector<Case> cases{
-      {"one pixel is half a point", {100, 100, 50, 50}, Direction::right, NudgeMode::move, std::nullopt, {100.5, 100, 50, 50}},
+      {"one pixel is half a point",
+       {100, 100, 50, 50},
+       Direction::right,
+       NudgeMode::move,
+       std::nullopt,
+       {100.5, 100, 50, 50}},
       {"large step", {100, 100, 50, 50}, Direction::up, NudgeMode::move, AreaSelection::largeNudge, {100, 90, 50, 50}},
-      {"a step below a pixel moves a pixel", {100, 100, 50, 50}, Direction::down, NudgeMode::move, 0.1, {100, 100.5, 50, 50}},
+      {"a step below a pixel moves a pixel",
+       {100, 100, 50, 50},
+       Direction::down,
+       NudgeMode::move,
+       0.1,
+       {100, 100.5, 50, 50}},
       {"move stops at the edge", {5, 100, 50, 50}, Direction::left, NudgeMode::move, 10.0, {0, 100, 50, 50}},
       {"move stops at the far edge", {1385, 100, 50, 50}, Direction::right, NudgeMode::move, 10.0, {1390, 100, 50, 50}},
-      {"resize grows right", {100, 100, 50, 50}, Direction::right, NudgeMode::resize, std::nullopt, {100, 100, 50.5, 50}},
-      {"resize never below one pixel", {100, 100, 0.5, 50}, Direction::left, NudgeMode::resize, std::nullopt, {100, 100, 0.5, 50}},
+      {"resize grows right",
+       {100, 100, 50, 50},
+       Direction::right,
+       NudgeMode::resize,
+       std::nullopt,
+       {100, 100, 50.5, 50}},
+      {"resize never below one pixel",
+       {100, 100, 0.5, 50},
+       Direction::left,
+       NudgeMode::resize,
+       std::nullopt,
+       {100, 100, 0.5, 50}},
       {"resize up shrinks", {100, 100, 50, 50}, Direction::up, NudgeMode::resize, 10.0, {100, 100, 50, 40}},
       {"resize stops at the display", {100, 880, 50, 15}, Direction::down, NudgeMode::resize, 10.0, {100, 880, 50, 20}},
   };
@@ -165,9 +201,9 @@ TEST(AreaSelection, HandlesSitOnTheCornersAndEdgeMidpoints) {
   EXPECT_TRUE(AreaSelection{}.handles().empty());
   const auto handles = drawn({10, 20, 100, 50}).handles();
   const std::map<Handle, ScreenPoint> expected{
-      {Handle::topLeft, {10, 20}},      {Handle::top, {60, 20}},     {Handle::topRight, {110, 20}},
-      {Handle::right, {110, 45}},       {Handle::bottomRight, {110, 70}}, {Handle::bottom, {60, 70}},
-      {Handle::bottomLeft, {10, 70}},   {Handle::left, {10, 45}},
+      {Handle::topLeft, {10, 20}},    {Handle::top, {60, 20}},          {Handle::topRight, {110, 20}},
+      {Handle::right, {110, 45}},     {Handle::bottomRight, {110, 70}}, {Handle::bottom, {60, 70}},
+      {Handle::bottomLeft, {10, 70}}, {Handle::left, {10, 45}},
   };
   EXPECT_EQ(handles, expected);
 }

@@ -35,7 +35,7 @@ TEST(ScreenRect, IsEmptyWithoutPositiveFiniteExtent) {
     bool empty;
   };
   const std::vector<Case> cases{
-      {{0, 0, 0, 10}, true},   {{0, 0, 10, -1}, true},       {{nan, 0, 10, 10}, true},
+      {{0, 0, 0, 10}, true},        {{0, 0, 10, -1}, true},         {{nan, 0, 10, 10}, true},
       {{0, 0, infinity, 10}, true}, {{0, -infinity, 10, 10}, true}, {{-5, -5, 0.25, 0.25}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rect.isEmpty(), c.empty) << ::testing::PrintToString(c.rect);
@@ -96,9 +96,21 @@ TEST(DisplayLayout, ConvertsBetweenTheThreeSpaces) {
       {"pointer onto the second display's top edge", {1500, 1180, 0, 0}, appKit, onDisplay(2), ScreenRect{60, 0, 0, 0}},
       {"pointer into quartz", {1500, 1180, 0, 0}, appKit, quartz, ScreenRect{1500, -280, 0, 0}},
       {"second display's area to appKit", {10, 20, 100, 50}, onDisplay(2), appKit, ScreenRect{1450, 1110, 100, 50}},
-      {"quartz window onto the second display", {1500, -200, 300, 200}, quartz, onDisplay(2), ScreenRect{60, 80, 300, 200}},
-      {"between the two displays' spaces", {10, 20, 100, 50}, onDisplay(2), onDisplay(1), ScreenRect{1450, -260, 100, 50}},
-      {"quartz and the primary's own space agree", {10, 20, 100, 50}, quartz, onDisplay(1), ScreenRect{10, 20, 100, 50}},
+      {"quartz window onto the second display",
+       {1500, -200, 300, 200},
+       quartz,
+       onDisplay(2),
+       ScreenRect{60, 80, 300, 200}},
+      {"between the two displays' spaces",
+       {10, 20, 100, 50},
+       onDisplay(2),
+       onDisplay(1),
+       ScreenRect{1450, -260, 100, 50}},
+      {"quartz and the primary's own space agree",
+       {10, 20, 100, 50},
+       quartz,
+       onDisplay(1),
+       ScreenRect{10, 20, 100, 50}},
       {"same global space", {1, 2, 3, 4}, quartz, quartz, ScreenRect{1, 2, 3, 4}},
       {"same display", {1, 2, 3, 4}, onDisplay(2), onDisplay(2), ScreenRect{1, 2, 3, 4}},
       {"from a display not in the layout", {1, 2, 3, 4}, onDisplay(9), appKit, std::nullopt},
@@ -189,8 +201,8 @@ TEST(GeometryCoding, RoundTripsAndReadsStrictly) {
                            R"({"x":true,"y":2,"width":3,"height":4})", R"([1,2,3,4])"}) {
     EXPECT_THROW(nlohmann::json::parse(text).get<ScreenRect>(), nlohmann::json::exception) << text;
   }
-  for (const char* text : {R"({"rawValue":-1})", R"({"rawValue":4294967296})", R"({"rawValue":1.5})",
-                           R"({"rawValue":true})", R"({})"}) {
+  for (const char* text :
+       {R"({"rawValue":-1})", R"({"rawValue":4294967296})", R"({"rawValue":1.5})", R"({"rawValue":true})", R"({})"}) {
     EXPECT_THROW(nlohmann::json::parse(text).get<DisplayID>(), nlohmann::json::exception) << text;
   }
 }

@@ -94,7 +94,8 @@ TEST(KeyName, NamesKeysByCodeBeforeAskingTheLayout) {
       {10, {KeyName::Unknown{10}}},
       {70000, {KeyName::Unknown{70000}}},
   };
-  for (const Case& c : cases) EXPECT_EQ((KeyCombination{c.keyCode, Modifiers{}}.keyName(ansi)), c.expected) << c.keyCode;
+  for (const Case& c : cases)
+    EXPECT_EQ((KeyCombination{c.keyCode, Modifiers{}}.keyName(ansi)), c.expected) << c.keyCode;
 
   // Whatever the layout says about a named key.
   EXPECT_EQ(KeyName::of(49, FixedKeyLabels({{49, "x"}})), (KeyName{KeyName::Named{NamedKey::space}}));
@@ -122,8 +123,8 @@ TEST(KeyName, UsesTheLayoutsCharacterOnlyWhenItIsPrintable) {
 
 TEST(AnsiKeyLabels, HoldsTheUnshiftedCharactersOfAUsKeyboard) {
   const AnsiKeyLabels ansi;
-  const std::map<std::uint32_t, std::string> samples{{0, "a"}, {24, "="}, {27, "-"}, {30, "]"}, {39, "'"},
-                                                     {43, ","}, {47, "."}, {50, "`"}};
+  const std::map<std::uint32_t, std::string> samples{{0, "a"},  {24, "="}, {27, "-"}, {30, "]"},
+                                                     {39, "'"}, {43, ","}, {47, "."}, {50, "`"}};
   for (const auto& [code, character] : samples) EXPECT_EQ(ansi.character(code), character) << code;
   int held = 0;
   for (std::uint32_t code = 0; code < 200; ++code) {

@@ -54,10 +54,12 @@ TEST(SeriesState, IsBusyWhileASeriesIsUnderWay) {
   EXPECT_EQ(progress.kept + progress.unchanged + progress.behind + progress.bytes, 0);
 
   const SeriesRequest request{DisplayTarget{DisplayID{1}}, SeriesInterval::oneSecond};
-  const std::vector<SeriesState> busy{{SeriesState::Reminder{request}}, {SeriesState::Running{progress}},
-                                      {SeriesState::Finishing{progress}}, {SeriesState::Starting{}}};
-  const std::vector<SeriesState> calm{{SeriesState::Ended{SeriesEnding::noScreenshot()}},
-                                      {SeriesState::Recovered{2}}, {SeriesState::Idle{}}};
+  const std::vector<SeriesState> busy{{SeriesState::Reminder{request}},
+                                      {SeriesState::Running{progress}},
+                                      {SeriesState::Finishing{progress}},
+                                      {SeriesState::Starting{}}};
+  const std::vector<SeriesState> calm{
+      {SeriesState::Ended{SeriesEnding::noScreenshot()}}, {SeriesState::Recovered{2}}, {SeriesState::Idle{}}};
   for (const SeriesState& state : busy) EXPECT_TRUE(state.isBusy()) << state.value.index();
   for (const SeriesState& state : calm) EXPECT_FALSE(state.isBusy()) << state.value.index();
   EXPECT_FALSE(SeriesState{}.isBusy());

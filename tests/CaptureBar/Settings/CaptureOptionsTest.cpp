@@ -31,7 +31,8 @@ TEST(CaptureEntry, PairsShotAndRecordEntriesByTheirKindOfTarget) {
   using Selection = CaptureEntry::Selection;
   const std::vector<Row> rows{
       {CaptureEntry::shot(ShotMode::area), false, "shot.area", ShotMode::area, RecordMode::area, Selection::area},
-      {CaptureEntry::shot(ShotMode::window), false, "shot.window", ShotMode::window, RecordMode::app, Selection::window},
+      {CaptureEntry::shot(ShotMode::window), false, "shot.window", ShotMode::window, RecordMode::app,
+       Selection::window},
       {CaptureEntry::shot(ShotMode::fullScreen), false, "shot.fullScreen", ShotMode::fullScreen, RecordMode::screen,
        Selection::display},
       {CaptureEntry::record(RecordMode::app), true, "record.app", ShotMode::window, RecordMode::app, Selection::window},
@@ -51,8 +52,8 @@ TEST(CaptureEntry, PairsShotAndRecordEntriesByTheirKindOfTarget) {
 }
 
 TEST(CaptureEntry, ParsesOnlyAKindAndAModeSplitAtTheFirstPoint) {
-  for (const char* name : {"shot.screen", "record.window", "shot", "shot.", "shot.area.extra", "shot..area", "",
-                           ".", "Shot.area", "shot.Area", "record.area "}) {
+  for (const char* name : {"shot.screen", "record.window", "shot", "shot.", "shot.area.extra", "shot..area", "", ".",
+                           "Shot.area", "shot.Area", "record.area "}) {
     EXPECT_EQ(CaptureEntry::fromStoredName(name), std::nullopt) << '"' << name << '"';
   }
   // Empty pieces before the first point are dropped.
@@ -73,8 +74,13 @@ TEST(SelfTimer, CyclesThroughItsThreeSettings) {
 }
 
 TEST(CaptureOptions, StoresSevenTypedValues) {
-  const CaptureOptions options{ScreenshotFormat::jpeg, false, SelfTimer::tenSeconds, SystemSound::all, true,
-                               CaptureEntry::record(RecordMode::app), PreviewAutoHide::thirtySeconds};
+  const CaptureOptions options{ScreenshotFormat::jpeg,
+                               false,
+                               SelfTimer::tenSeconds,
+                               SystemSound::all,
+                               true,
+                               CaptureEntry::record(RecordMode::app),
+                               PreviewAutoHide::thirtySeconds};
   const CaptureOptions::Stored expected{
       {"capture.screenshotFormat", std::string("jpeg")},
       {"capture.windowShadow", false},
@@ -169,8 +175,8 @@ TEST(CaptureOptions, ReadsEachValueTolerantly) {
   }
 
   // One unusable value leaves the others as stored.
-  CaptureOptions::Stored mixed = CaptureOptions{ScreenshotFormat::jpeg, false, SelfTimer::fiveSeconds,
-                                                SystemSound::all, true, CaptureEntry::shot(ShotMode::window),
+  CaptureOptions::Stored mixed = CaptureOptions{ScreenshotFormat::jpeg,     false, SelfTimer::fiveSeconds,
+                                                SystemSound::all,           true,  CaptureEntry::shot(ShotMode::window),
                                                 PreviewAutoHide::tenSeconds}
                                      .stored();
   mixed.insert_or_assign("capture.selfTimerSeconds", std::string("five"));

@@ -32,7 +32,8 @@ TEST(ScreenshotFormat, CodesAsItsRawText) {
 
 TEST(ScreenshotError, ReasonsNameWhatWentWrong) {
   EXPECT_NE(ScreenshotError::failed(1), ScreenshotError::failed(2));
-  EXPECT_NE(ScreenshotError::encodingFailed(ScreenshotFormat::png), ScreenshotError::encodingFailed(ScreenshotFormat::heic));
+  EXPECT_NE(ScreenshotError::encodingFailed(ScreenshotFormat::png),
+            ScreenshotError::encodingFailed(ScreenshotFormat::heic));
   EXPECT_NE(ScreenshotError::failed(0).reason().find("error 0"), std::string::npos);
   EXPECT_NE(ScreenshotError::encodingFailed(ScreenshotFormat::heic).reason().find("HEIC"), std::string::npos);
 }

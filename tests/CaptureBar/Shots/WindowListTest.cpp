@@ -84,8 +84,9 @@ TEST(WindowListAssembly, FollowsTheFrontToBackOrderOncePerWindow) {
 
 TEST(WindowListAssembly, PlacesAWindowOnTheDisplayHoldingMostOfIt) {
   // (1300, 100, 400, 300) in the quartzGlobal space: 140 points wide on the primary, 260 on the second display.
-  const auto listed = WindowListAssembly::assemble({reported(5, {1300, 100, 400, 300}), reported(6, {1500, -200, 300, 200})},
-                                                   {WindowID{5}, WindowID{6}}, twoDisplays(), ownProcess);
+  const auto listed =
+      WindowListAssembly::assemble({reported(5, {1300, 100, 400, 300}), reported(6, {1500, -200, 300, 200})},
+                                   {WindowID{5}, WindowID{6}}, twoDisplays(), ownProcess);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].display, DisplayID{2});
   EXPECT_EQ(listed[0].frame, (ScreenRect{-140, 380, 400, 300}));
@@ -105,8 +106,8 @@ std::optional<std::uint32_t> highlightedID(const WindowPicker& picker) {
 }
 
 TEST(WindowPicker, HitsTheFrontmostWindowThatIsNotOwn) {
-  WindowPicker picker({listed(1, {0, 0, 500, 500}, 1, true), listed(2, {100, 100, 200, 100}), listed(3, {0, 0, 1000, 800}),
-                       listed(4, {-140, 380, 400, 300}, 2)},
+  WindowPicker picker({listed(1, {0, 0, 500, 500}, 1, true), listed(2, {100, 100, 200, 100}),
+                       listed(3, {0, 0, 1000, 800}), listed(4, {-140, 380, 400, 300}, 2)},
                       twoDisplays());
   struct Case {
     const char* what;

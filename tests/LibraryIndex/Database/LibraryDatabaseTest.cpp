@@ -113,7 +113,8 @@ TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTe
       "PRAGMA user_version = 3; CREATE TABLE marker (x);",
       "PRAGMA user_version = 5; CREATE TABLE marker (x);",
       "PRAGMA user_version = 4; CREATE TABLE marker (x);",
-      "PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);DROP TABLE content_content",
+      "PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);DROP TABLE "
+      "content_content",
   };
   for (const char* setup : setups) {
     fs::remove_all(file.parent_path());

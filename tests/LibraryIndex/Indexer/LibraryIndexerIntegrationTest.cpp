@@ -70,7 +70,8 @@ TEST(LibraryIndexerIntegrationTest, FindsAWordOfAScreenshotHandedIn) {
   const testing::TextPicture picture =
       testing::drawText(900, 200, {{"Minutes of the garden club", 40, 70}, {"Seeds arrive on Friday", 40, 140}}, 24);
   testing::writeFile(shotFile, testing::pngBytes(picture.image));
-  const auto search = spawn(test, handInAndSearch(indexer, store, {shotFile, std::chrono::system_clock::now(), 900, 200}));
+  const auto search =
+      spawn(test, handInAndSearch(indexer, store, {shotFile, std::chrono::system_clock::now(), 900, 200}));
   const std::optional<std::vector<SearchHit>> hits = blockingWait(search, std::chrono::minutes(2));
   const auto stop = spawn(test, indexer->stop());
   EXPECT_TRUE(blockingWait(stop, std::chrono::minutes(1)));

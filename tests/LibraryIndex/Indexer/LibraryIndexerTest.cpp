@@ -30,9 +30,9 @@ TEST_F(LibraryIndexerTest, ActsOnABatchRemovedFirstFollowingEachItemOnceAndAnUpd
 
   finish(indexer->refresh());
 
-  EXPECT_EQ(queue->calls(), (Strings{cancel(removed), cancel(removed), enqueue(Kind::shotText, added),
-                                     cancel(movedAndUpdated), enqueue(Kind::shotText, movedAndUpdated), cancel(moved),
-                                     enqueue(Kind::shotText, moved)}));
+  EXPECT_EQ(queue->calls(),
+            (Strings{cancel(removed), cancel(removed), enqueue(Kind::shotText, added), cancel(movedAndUpdated),
+                     enqueue(Kind::shotText, movedAndUpdated), cancel(moved), enqueue(Kind::shotText, moved)}));
   EXPECT_EQ(callsOf(store->calls(), "forgetReadings"), Strings{"forgetReadings " + movedAndUpdated.text()});
   EXPECT_EQ(indexer->changesTold(), 1);
 
@@ -104,25 +104,59 @@ TEST_F(LibraryIndexerTest, QueuesTheReadingsAnItemLacksByItsStatesAndTheSettings
     bool includingFailed;
     std::set<Kind> switchedOff;
     std::optional<std::int64_t> nextPart;
-    Strings setIndexing;  // "<state> <kind> <force>"
+    Strings setIndexing;                               // "<state> <kind> <force>"
     std::vector<FakeIndexerQueue::Enqueued> enqueued;  // item and file filled in below
   };
   const Case cases[] = {
-      {"a new screenshot", LibraryItemKind::screenshot, {}, false, {}, {}, {"pending shotText false"},
+      {"a new screenshot",
+       LibraryItemKind::screenshot,
+       {},
+       false,
+       {},
+       {},
+       {"pending shotText false"},
        {{Kind::shotText, {}, {}, "en-GB", std::nullopt, false}}},
       {"a gif", LibraryItemKind::gif, {}, false, {}, {}, {}, {}},
-      {"a recording read but for a failed screen text", LibraryItemKind::recording,
-       states({{Kind::transcript, State::done}, {Kind::screenText, State::failed}}), false, {}, {}, {}, {}},
-      {"the same, failed readings included", LibraryItemKind::recording,
-       states({{Kind::transcript, State::done}, {Kind::screenText, State::failed}}), true, {}, {}, {"pending screenText true"},
+      {"a recording read but for a failed screen text",
+       LibraryItemKind::recording,
+       states({{Kind::transcript, State::done}, {Kind::screenText, State::failed}}),
+       false,
+       {},
+       {},
+       {},
+       {}},
+      {"the same, failed readings included",
+       LibraryItemKind::recording,
+       states({{Kind::transcript, State::done}, {Kind::screenText, State::failed}}),
+       true,
+       {},
+       {},
+       {"pending screenText true"},
        {{Kind::screenText, {}, {}, "en-GB", std::nullopt, true}}},
-      {"a reading switched off", LibraryItemKind::recording, {}, false, {Kind::transcript}, {},
+      {"a reading switched off",
+       LibraryItemKind::recording,
+       {},
+       false,
+       {Kind::transcript},
+       {},
        {"off transcript false", "pending screenText false"},
        {{Kind::screenText, {}, {}, "en-GB", std::nullopt, false}}},
-      {"a reading off, switched on again", LibraryItemKind::screenshot, states({{Kind::shotText, State::off}}), false, {}, {},
-       {"pending shotText false"}, {{Kind::shotText, {}, {}, "en-GB", std::nullopt, false}}},
-      {"a series with its third part next", LibraryItemKind::series, states({{Kind::seriesText, State::pending}}), false, {}, 2,
-       {"pending seriesText false"}, {{Kind::seriesText, {}, {}, "en-GB", 2, false}}},
+      {"a reading off, switched on again",
+       LibraryItemKind::screenshot,
+       states({{Kind::shotText, State::off}}),
+       false,
+       {},
+       {},
+       {"pending shotText false"},
+       {{Kind::shotText, {}, {}, "en-GB", std::nullopt, false}}},
+      {"a series with its third part next",
+       LibraryItemKind::series,
+       states({{Kind::seriesText, State::pending}}),
+       false,
+       {},
+       2,
+       {"pending seriesText false"},
+       {{Kind::seriesText, {}, {}, "en-GB", 2, false}}},
       {"a series whose parts are all read, or without sidecar", LibraryItemKind::series, {}, false, {}, {}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -236,8 +270,8 @@ TEST_F(LibraryIndexerTest, AFilingThatChangedContentCancelsTheReplacedItemThenRe
 
   finish(indexer->fileSaved(filed.fileURL));
 
-  EXPECT_EQ(queue->calls(), (Strings{"start", "updates", cancel(replaced), cancel(filed.id),
-                                     enqueue(Kind::shotText, filed.id)}));
+  EXPECT_EQ(queue->calls(),
+            (Strings{"start", "updates", cancel(replaced), cancel(filed.id), enqueue(Kind::shotText, filed.id)}));
   EXPECT_EQ(count(store->calls(), "forgetReadings " + filed.id.text()), 1U);
   EXPECT_EQ(store->ingestedFacts(), std::vector<ItemFacts>{ItemFacts{}});
 }

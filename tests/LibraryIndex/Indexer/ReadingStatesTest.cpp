@@ -77,8 +77,8 @@ TEST_F(ReadingStatesTest, TakesTheLastJobOfAReadingAndForgetsReadingsNoLongerRep
   report({failed});
   report({});
   report({failed});
-  EXPECT_EQ(statesWritten(), (Strings{written(State::failed, Kind::shotText, shot),
-                                      written(State::failed, Kind::shotText, shot)}));
+  EXPECT_EQ(statesWritten(),
+            (Strings{written(State::failed, Kind::shotText, shot), written(State::failed, Kind::shotText, shot)}));
 }
 
 TEST_F(ReadingStatesTest, AFailedJobWhoseFileIsGoneIsLookedUpOnceWhileReported) {
@@ -127,10 +127,13 @@ TEST_F(ReadingStatesTest, FollowsEachFinishedSeriesPartOnce) {
 }
 
 TEST_F(ReadingStatesTest, AnInstalledSpeechModelMakesWaitingTranscriptsPendingAndRetriesThem) {
-  const Uuid waiting = stored(item(LibraryItemKind::recording, 1, states({{Kind::transcript, State::assetNotInstalled}})));
-  const Uuid transcribed = stored(item(LibraryItemKind::recording, 0, states({{Kind::transcript, State::assetNotInstalled}})));
+  const Uuid waiting =
+      stored(item(LibraryItemKind::recording, 1, states({{Kind::transcript, State::assetNotInstalled}})));
+  const Uuid transcribed =
+      stored(item(LibraryItemKind::recording, 0, states({{Kind::transcript, State::assetNotInstalled}})));
   store->keepResult(transcribed, Kind::transcript);
-  const Uuid other = stored(item(LibraryItemKind::recording, 2, states({{Kind::transcript, State::languageNotSupported}})));
+  const Uuid other =
+      stored(item(LibraryItemKind::recording, 2, states({{Kind::transcript, State::languageNotSupported}})));
   const UnderstandingJobSnapshot asset =
       job(Kind::transcript, waiting, Phase::waiting(TranscriptionUnavailable::assetNotInstalled));
   report({asset});

@@ -13,16 +13,8 @@ TEST(QueryCharacterTest, OnlyCharactersMadeOfControlsAloneHaveNoNonControlScalar
     bool expected;
   };
   const Case cases[] = {
-      {"a", true},
-      {" ", true},
-      {"\t", false},
-      {std::string(1, '\0'), false},
-      {"\r\n", false},
-      {"\xC2\x85", false},
-      {"e\xCC\x81", true},
-      {"\xE2\x80\x8B", true},
-      {"\n\xE2\x80\x8B", true},
-      {"\xFF", true},
+      {"a", true},         {" ", true},         {"\t", false},          {std::string(1, '\0'), false}, {"\r\n", false},
+      {"\xC2\x85", false}, {"e\xCC\x81", true}, {"\xE2\x80\x8B", true}, {"\n\xE2\x80\x8B", true},      {"\xFF", true},
       {"", false},
   };
   for (const Case& c : cases) {

@@ -117,9 +117,8 @@ TEST_F(LibraryMoverTest, EveryFileMovesOnOneVolumeByRenameAndEmptiedFoldersGo) {
   put("2025/03/Clip.mov", "three");
   std::vector<std::pair<std::int64_t, std::int64_t>> progress;
 
-  const auto report = mover().move(source, destination, [&](std::int64_t done, std::int64_t total) {
-    progress.emplace_back(done, total);
-  });
+  const auto report = mover().move(source, destination,
+                                   [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); });
   ASSERT_TRUE(report) << report.error().reason();
   EXPECT_EQ(*report, (LibraryMoveReport{.movedFiles = 3, .movedBytes = 10}));
   EXPECT_EQ(filesUnder(destination), (std::set<std::string>{"Shot.png", ".quorvel-index/A.json", "2025/03/Clip.mov"}));
@@ -282,7 +281,8 @@ class LibraryMoverAcrossFileSystemsTest : public LibraryMoverTest {
     other = pattern;
     struct stat here {};
     struct stat there {};
-    if (::stat(folder.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 || here.st_dev == there.st_dev) {
+    if (::stat(folder.path().c_str(), &here) != 0 || ::stat(other.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev) {
       GTEST_SKIP() << "no second file system";
     }
   }

@@ -36,8 +36,9 @@ inline const Date epoch = Date(std::chrono::seconds(1741944413));
 inline void setModified(const fs::path& file, Date date) {
   const auto since = date.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
-  const timespec stamp{static_cast<time_t>(seconds.count()),
-                       static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
+  const timespec stamp{
+      static_cast<time_t>(seconds.count()),
+      static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds).count())};
   const timespec times[2] = {stamp, stamp};
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
 }
@@ -120,8 +121,13 @@ class LibraryStoreFixture : public ::testing::Test {
     writeFile(folder / manifestName,
               R"({"series":1,"id":")" + id.text() +
                   R"(","startedAt":"2025-03-14T09:00:00.000Z","interval":2,"pixelWidth":800,"pixelHeight":600})"
-                  "\n" R"({"at":0,"file":"0001.png"})" "\n" R"({"kept":1,"seconds":)" + std::to_string(seconds) +
-                  R"(,"bytes":)" + std::to_string(bytes) + R"(,"reason":"stopped","recovered":false})" "\n");
+                  "\n"
+                  R"({"at":0,"file":"0001.png"})"
+                  "\n"
+                  R"({"kept":1,"seconds":)" +
+                  std::to_string(seconds) + R"(,"bytes":)" + std::to_string(bytes) +
+                  R"(,"reason":"stopped","recovered":false})"
+                  "\n");
     setModified(folder / manifestName, epoch);
     return folder;
   }

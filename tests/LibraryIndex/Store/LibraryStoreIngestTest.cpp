@@ -20,7 +20,8 @@ TEST_F(LibraryStoreIngestTest, ANewScreenshotBecomesATaggedListedItem) {
   const fs::path shot = file(pictures, "Shot.png");
   ChangeRecorder changes(store);
 
-  const auto filed = store.ingestFile(shot, std::nullopt, ItemFacts{.createdAt = epoch + std::chrono::microseconds(1500)});
+  const auto filed =
+      store.ingestFile(shot, std::nullopt, ItemFacts{.createdAt = epoch + std::chrono::microseconds(1500)});
   ASSERT_TRUE(filed) << filed.error().reason();
   const Uuid id = filed->item.id;
   EXPECT_EQ(filed->replaced, std::nullopt);

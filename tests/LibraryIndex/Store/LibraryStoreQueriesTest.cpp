@@ -15,7 +15,8 @@ class LibraryStoreQueriesTest : public LibraryStoreFixture {
 
   // An item created `minutes` after the epoch, with the given reading states set.
   Uuid item(const fs::path& url, int minutes, const std::vector<std::pair<Kind, State>>& states = {}) {
-    const auto filed = store.ingestFile(url, std::nullopt, ItemFacts{.createdAt = epoch + std::chrono::minutes(minutes)});
+    const auto filed =
+        store.ingestFile(url, std::nullopt, ItemFacts{.createdAt = epoch + std::chrono::minutes(minutes)});
     EXPECT_TRUE(filed);
     const Uuid id = filed ? filed->item.id : Uuid();
     for (const auto& [kind, state] : states) EXPECT_EQ(store.setIndexing(state, kind, id, true), true);

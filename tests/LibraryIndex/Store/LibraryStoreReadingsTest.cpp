@@ -62,7 +62,8 @@ TEST_F(LibraryStoreReadingsTest, SeriesPartsArrivingOutOfOrderLandInTheirPlaces)
   EXPECT_EQ(store.nextSeriesPart(id), 0);
   EXPECT_FALSE(store.hasResult(Kind::seriesText, id, 2));
 
-  const std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> arrivals = {{2, 0}, {0, 1}, {1, std::nullopt}};
+  const std::vector<std::pair<std::int64_t, std::optional<std::int64_t>>> arrivals = {
+      {2, 0}, {0, 1}, {1, std::nullopt}};
   for (const auto& [part, next] : arrivals) {
     ASSERT_TRUE(store.store(UnderstandingResult{seriesPart(part, "part " + std::to_string(part))},
                             jobFor(id, Kind::seriesText, part)));

@@ -22,9 +22,7 @@ class LibraryStoreReconcileTest : public LibraryStoreFixture {
     return id.value_or(Uuid());
   }
 
-  void read(const Uuid& id) {
-    ASSERT_TRUE(store.store(UnderstandingResult{wordsOnScreen()}, jobFor(id)));
-  }
+  void read(const Uuid& id) { ASSERT_TRUE(store.store(UnderstandingResult{wordsOnScreen()}, jobFor(id))); }
 };
 
 TEST_F(LibraryStoreReconcileTest, NewFilesAreFiledAndAnUnchangedLibraryChangesNothing) {

@@ -37,14 +37,26 @@ struct BufferingCase {
 
 TEST(AsyncStreamTest, BufferingPoliciesKeepOrDropAsTheySay) {
   const std::vector<BufferingCase> cases = {
-      {"unbounded", StreamBuffering::unbounded(), {Kind::enqueued, Kind::enqueued, Kind::enqueued, Kind::enqueued},
-       {std::nullopt, std::nullopt, std::nullopt, std::nullopt}, {1, 2, 3, 4}},
-      {"newest 2", StreamBuffering::bufferingNewest(2), {Kind::enqueued, Kind::enqueued, Kind::dropped, Kind::dropped},
-       {std::nullopt, std::nullopt, 1, 2}, {3, 4}},
-      {"oldest 2", StreamBuffering::bufferingOldest(2), {Kind::enqueued, Kind::enqueued, Kind::dropped, Kind::dropped},
-       {std::nullopt, std::nullopt, 3, 4}, {1, 2}},
-      {"newest 0", StreamBuffering::bufferingNewest(0), {Kind::dropped, Kind::dropped, Kind::dropped, Kind::dropped},
-       {1, 2, 3, 4}, {}},
+      {"unbounded",
+       StreamBuffering::unbounded(),
+       {Kind::enqueued, Kind::enqueued, Kind::enqueued, Kind::enqueued},
+       {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+       {1, 2, 3, 4}},
+      {"newest 2",
+       StreamBuffering::bufferingNewest(2),
+       {Kind::enqueued, Kind::enqueued, Kind::dropped, Kind::dropped},
+       {std::nullopt, std::nullopt, 1, 2},
+       {3, 4}},
+      {"oldest 2",
+       StreamBuffering::bufferingOldest(2),
+       {Kind::enqueued, Kind::enqueued, Kind::dropped, Kind::dropped},
+       {std::nullopt, std::nullopt, 3, 4},
+       {1, 2}},
+      {"newest 0",
+       StreamBuffering::bufferingNewest(0),
+       {Kind::dropped, Kind::dropped, Kind::dropped, Kind::dropped},
+       {1, 2, 3, 4},
+       {}},
   };
   for (const BufferingCase& c : cases) {
     ManualExecutor main;

@@ -67,9 +67,7 @@ TEST(CancellationTest, CancellationEndsTheSleepOfAnAwaitedChild) {
   ManualExecutor main;
   std::vector<bool> outcomes;
   auto handle = spawn(main, [&]() -> Task<void> {
-    co_await [&]() -> Task<void> {
-      outcomes.push_back(co_await sleep(1h) == unexpected(Cancelled{}));
-    }();
+    co_await [&]() -> Task<void> { outcomes.push_back(co_await sleep(1h) == unexpected(Cancelled{})); }();
     // Already cancelled: the sleep ends at once.
     outcomes.push_back(co_await sleep<HostClock>(1h) == unexpected(Cancelled{}));
   });
@@ -90,7 +88,7 @@ TEST(CancellationTest, ASleepThatRunsOutSucceedsOnTheTasksExecutor) {
     const bool continuousSlept = (co_await sleep(5ms)).has_value() && ContinuousClock::now() - continuousStart >= 5ms;
     const auto hostStart = HostClock::now();
     const bool hostSlept = (co_await sleep<HostClock>(5ms)).has_value() && HostClock::now() - hostStart >= 5ms;
-    co_return continuousSlept && hostSlept && serial.isCurrent();
+    co_return continuousSlept&& hostSlept&& serial.isCurrent();
   });
   EXPECT_EQ(blockingWait(handle, patience), true);
 }

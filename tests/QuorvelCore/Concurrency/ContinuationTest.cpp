@@ -30,9 +30,8 @@ TEST(ContinuationTest, AResumeInsideTheCallbackGoesOnWithinTheSameTurn) {
 TEST(ContinuationTest, ALaterResumeQueuesTheTaskOnItsExecutor) {
   ManualExecutor main;
   std::optional<Continuation<int>> held;
-  auto handle = spawn(main, [&]() -> Task<int> {
-    co_return co_await withContinuation<int>([&](Continuation<int> c) { held = c; });
-  });
+  auto handle = spawn(
+      main, [&]() -> Task<int> { co_return co_await withContinuation<int>([&](Continuation<int> c) { held = c; }); });
   main.runUntilIdle();
   held->resume(3);
   EXPECT_FALSE(handle.isFinished());
@@ -45,9 +44,8 @@ TEST(ContinuationTest, ASecondResumeIsABugThatIsOtherwiseIgnored) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ManualExecutor main;
   std::optional<Continuation<int>> held;
-  auto handle = spawn(main, [&]() -> Task<int> {
-    co_return co_await withContinuation<int>([&](Continuation<int> c) { held = c; });
-  });
+  auto handle = spawn(
+      main, [&]() -> Task<int> { co_return co_await withContinuation<int>([&](Continuation<int> c) { held = c; }); });
   main.runUntilIdle();
   held->resume(1);
   EXPECT_DEBUG_DEATH(held->resume(2), "resumed once");

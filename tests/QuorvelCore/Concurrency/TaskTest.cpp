@@ -20,9 +20,7 @@
 namespace quorvel {
 namespace {
 
-Task<int> twice(int value) {
-  co_return 2 * value;
-}
+Task<int> twice(int value) { co_return 2 * value; }
 
 Task<int> failing() {
   throw std::runtime_error("broken");
@@ -195,8 +193,8 @@ TEST(TaskTest, ATaskResumesOnItsExecutorWhateverThreadCompletedTheWait) {
   Executor* resumedExecutor = nullptr;
   std::shared_ptr<Continuation<int>> pending;
   spawn(main, [&]() -> Task<void> {
-    const int value = co_await withContinuation<int>(
-        [&](Continuation<int> c) { pending = std::make_shared<Continuation<int>>(c); });
+    const int value =
+        co_await withContinuation<int>([&](Continuation<int> c) { pending = std::make_shared<Continuation<int>>(c); });
     EXPECT_EQ(value, 1);
     resumedOn = std::this_thread::get_id();
     resumedExecutor = currentExecutor();
@@ -217,9 +215,8 @@ TEST(TaskTest, AffinityHoldsOnThreadsUnderRacingCompletions) {
     int wrongThread = 0;
     for (int round = 0; round < rounds; ++round) {
       // The pool may resume before, during or after the suspension settles.
-      const int value = co_await withContinuation<int>([round](Continuation<int> c) {
-        globalExecutor().enqueue([c, round] { c.resume(round); });
-      });
+      const int value = co_await withContinuation<int>(
+          [round](Continuation<int> c) { globalExecutor().enqueue([c, round] { c.resume(round); }); });
       EXPECT_EQ(value, round);
       co_await runOn(globalExecutor(), [] {});
       if (std::this_thread::get_id() != serialThread || !serial.isCurrent()) {

@@ -19,7 +19,7 @@ namespace quorvel {
 
 template <class T>
 class Gate {
-public:
+ public:
   using Result = Expected<T, UnderstandingError>;
 
   explicit Gate(bool cancellable = true) : cancellable_(cancellable) {}
@@ -54,7 +54,7 @@ public:
     return arrivals_;
   }
 
-private:
+ private:
   // Settled once, by the test or by cancellation, whether or not the reading waits already.
   struct Slot {
     std::mutex mutex;

@@ -14,7 +14,7 @@
 namespace quorvel {
 
 class GatedTextRecogniser final : public TextRecognising {
-public:
+ public:
   Gate<RecognisedText> gate;
 
   Task<Expected<RecognisedText, UnderstandingError>> recogniseText(RecognitionImage) override {
@@ -23,7 +23,7 @@ public:
 };
 
 class GatedTranscriber final : public Transcribing {
-public:
+ public:
   Gate<TranscriptionOutcome> gate;
 
   Task<Expected<TranscriptionOutcome, UnderstandingError>> transcribe(std::filesystem::path,
@@ -34,7 +34,7 @@ public:
 
 // Keeps results in memory; while `gated`, each store waits for the gate first, cancelled or not.
 class GatedResultStore final : public UnderstandingResultStoring {
-public:
+ public:
   InMemoryResultStore kept;
   Gate<bool> gate{false};
   std::atomic<bool> gated = false;

@@ -44,7 +44,7 @@ TEST(UnderstandingJobBoard, RefusesASecondJobWithTheSameIdWhateverItsPhase) {
 
 // Reads a board's stream as fast as the board tells it, so that it sees every snapshot told.
 class Follower {
-public:
+ public:
   explicit Follower(UnderstandingJobBoard& board)
       : reading_(spawn(reader_, [stream = board.updates()]() mutable { return drained(stream); })) {
     catchUp();
@@ -56,7 +56,7 @@ public:
     return blockingWait(reading_, std::chrono::nanoseconds(0)).value();
   }
 
-private:
+ private:
   ManualExecutor reader_;
   TaskHandle<std::vector<UnderstandingQueueSnapshot>> reading_;
 };

@@ -63,7 +63,7 @@ Event recovered(std::int64_t queued, std::int64_t waiting, std::int64_t alreadyS
 }
 
 class UnderstandingJobQueueTest : public ::testing::Test {
-protected:
+ protected:
   TemporaryFolder folder;
   std::shared_ptr<ManualExecutor> main = std::make_shared<ManualExecutor>();
   std::shared_ptr<GatedTextRecogniser> text = std::make_shared<GatedTextRecogniser>();

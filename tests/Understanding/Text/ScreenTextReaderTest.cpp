@@ -94,8 +94,7 @@ TEST(ScreenTextReaderTest, AFailureEndsTheWholeScanWithoutPartialText) {
   EXPECT_EQ(scanned({{0, grey(0)}, {2, PixelImage{}}}, recogniser), unexpected(UnderstandingError::unreadable()));
 
   ManualExecutor executor;
-  ScreenTextReader failing(std::make_shared<ScriptedFrameReader>(changing, UnderstandingError::failed(12)),
-                           recogniser);
+  ScreenTextReader failing(std::make_shared<ScriptedFrameReader>(changing, UnderstandingError::failed(12)), recogniser);
   EXPECT_EQ(*runUntilIdle(executor, [&] { return failing.scan("/movies/Recording.mov"); }),
             unexpected(UnderstandingError::failed(12)));
 }
