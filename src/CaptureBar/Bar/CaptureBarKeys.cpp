@@ -1,7 +1,7 @@
 // The bar's keyboard: letters choose entries and options, digits choose recordings, arrows aim,
 // Return confirms and Escape closes.
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Keys/CaptureKeyboard.h"
+#include "CaptureBar/Bar/CaptureKeyboard.h"
 
 namespace quorvel {
 

@@ -28,7 +28,7 @@
 #include "CaptureBar/Keys/CaptureKey.h"
 #include "CaptureBar/Settings/CaptureOptions.h"
 #include "CaptureBar/Settings/CaptureSettingsStoring.h"
-#include "CaptureBar/Bar/CountdownClock.h"
+#include "CaptureBar/Clock/CountdownClock.h"
 #include "CaptureBar/Geometry/DisplayLayout.h"
 #include "CaptureBar/Geometry/DisplayListing.h"
 #include "CaptureBar/Keys/HotKeyRegistering.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "CaptureBar/Bar/CountdownClock.h"
+#include "CaptureBar/Clock/CountdownClock.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 
 namespace quorvel {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-#include "CaptureBar/Bar/CountdownClock.h"
+#include "CaptureBar/Clock/CountdownClock.h"
 #include "CaptureBar/Shots/FreeSpaceReading.h"
 #include "CaptureBar/Series/SeriesCapturing.h"
 #include "CaptureBar/Series/SeriesControlling.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "CaptureBar/Keys/ShotPreviewKeyboard.h"
+#include "CaptureBar/Shots/ShotPreviewKeyboard.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 

@@ -15,7 +15,7 @@
 
 #include "CaptureBar/Keys/CaptureKey.h"
 #include "CaptureBar/Settings/CaptureSettingsStoring.h"
-#include "CaptureBar/Bar/CountdownClock.h"
+#include "CaptureBar/Clock/CountdownClock.h"
 #include "CaptureBar/Shots/SavedShot.h"
 #include "CaptureBar/Shots/ShotAnnotating.h"
 #include "CaptureBar/Shots/ShotFileCopying.h"

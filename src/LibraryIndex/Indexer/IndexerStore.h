@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryIndex/Indexer/IndexingState.h"
+#include "LibraryIndex/Items/IndexingState.h"
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
 #include "LibraryIndex/Items/ItemFacts.h"
 #include "LibraryIndex/Items/LibraryChanges.h"

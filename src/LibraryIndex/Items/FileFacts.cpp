@@ -1,6 +1,6 @@
 #include "LibraryIndex/Items/FileFacts.h"
 
-#include "LibraryIndex/Store/EntryStatus.h"
+#include "LibraryIndex/Items/EntryStatus.h"
 #include "LibraryIndex/Items/LibraryDates.h"
 
 namespace quorvel::FileFacts {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "LibraryIndex/Indexer/ItemIndexing.h"
+#include "LibraryIndex/Items/ItemIndexing.h"
 #include "LibraryIndex/Items/LibraryItemKind.h"
 #include "LibraryIndex/Items/SeriesFacts.h"
 #include "QuorvelCore/Uuid.h"

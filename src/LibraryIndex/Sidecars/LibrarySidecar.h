@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Indexer/ItemIndexing.h"
+#include "LibraryIndex/Items/ItemIndexing.h"
 #include "LibraryIndex/Items/LibraryItemKind.h"
 #include "LibraryIndex/Items/SeriesFacts.h"
 #include "QuorvelCore/Expected.h"

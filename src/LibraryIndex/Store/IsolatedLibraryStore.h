@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "LibraryIndex/Items/FoundFile.h"
-#include "LibraryIndex/Indexer/IndexingState.h"
+#include "LibraryIndex/Items/IndexingState.h"
 #include "LibraryIndex/Items/ItemFacts.h"
 #include "LibraryIndex/Items/LibraryChanges.h"
 #include "LibraryIndex/Database/LibraryDatabase.h"

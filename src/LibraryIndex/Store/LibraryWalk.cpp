@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "LibraryIndex/Store/EntryStatus.h"
+#include "LibraryIndex/Items/EntryStatus.h"
 #include "LibraryIndex/Items/FileFacts.h"
 #include "QuorvelCore/FileDescriptor.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "CaptureBar/Keys/CaptureKeyboard.h"
+#include "CaptureBar/Bar/CaptureKeyboard.h"
 #include "CaptureBarFixture.h"
 
 namespace quorvel::testing {

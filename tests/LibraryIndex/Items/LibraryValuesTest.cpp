@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "LibraryIndex/Indexer/IndexingState.h"
+#include "LibraryIndex/Items/IndexingState.h"
 #include "LibraryIndex/Search/LibraryExcerpt.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Items/LibraryFolders.h"

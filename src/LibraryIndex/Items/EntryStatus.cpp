@@ -1,4 +1,4 @@
-#include "LibraryIndex/Store/EntryStatus.h"
+#include "LibraryIndex/Items/EntryStatus.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The countdown clock of the running system: a cancellable sleep on the continuous clock, which goes on
 // counting while the computer sleeps.
-#include "CaptureBar/Bar/CountdownClock.h"
+#include "CaptureBar/Clock/CountdownClock.h"
 
 namespace quorvel {
 

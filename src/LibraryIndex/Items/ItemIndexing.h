@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 
-#include "LibraryIndex/Indexer/IndexingState.h"
+#include "LibraryIndex/Items/IndexingState.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 
 namespace quorvel {

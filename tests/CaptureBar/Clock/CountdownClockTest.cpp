@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CaptureBar/Doubles/ManualCountdownClock.h"
-#include "CaptureBar/Bar/SystemCountdownClock.h"
+#include "CaptureBar/Clock/SystemCountdownClock.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"

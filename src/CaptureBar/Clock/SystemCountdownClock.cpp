@@ -1,4 +1,4 @@
-#include "CaptureBar/Bar/SystemCountdownClock.h"
+#include "CaptureBar/Clock/SystemCountdownClock.h"
 
 #include <algorithm>
 #include <chrono>

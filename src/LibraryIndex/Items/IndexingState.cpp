@@ -1,4 +1,4 @@
-#include "LibraryIndex/Indexer/IndexingState.h"
+#include "LibraryIndex/Items/IndexingState.h"
 
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Indexer/ItemIndexing.h"
+#include "LibraryIndex/Items/ItemIndexing.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
