@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -51,10 +52,11 @@ class ScratchWriter {
 
  private:
   void skip(std::int64_t frames) {
+    const std::int64_t behind = (skipped_.empty() ? 0 : skipped_.back().behind) + frames;
     if (!skipped_.empty() && skipped_.back().at == writer_.frames()) {
-      skipped_.back().frames += frames;
+      skipped_.back().behind = behind;
     } else {
-      skipped_.push_back({writer_.frames(), frames});
+      skipped_.push_back({writer_.frames(), behind});
     }
   }
 
@@ -152,14 +154,15 @@ double ExtractedAudio::movieSeconds(double fileSeconds) const {
     return fileSeconds;
   }
   const double rate = static_cast<double>(sampleRate);
-  std::int64_t behind = 0;
-  for (const SkippedSilence& silence : skipped) {
-    if (fileSeconds * rate < static_cast<double>(silence.at) - 0.5) {
-      break;
-    }
-    behind += silence.frames;
+  const double frame = fileSeconds * rate;
+  // The first skip that the time has not reached yet.
+  const auto after = std::upper_bound(skipped.begin(), skipped.end(), frame, [](double at, const SkippedSilence& skip) {
+    return at < static_cast<double>(skip.at) - 0.5;
+  });
+  if (after == skipped.begin()) {
+    return fileSeconds;
   }
-  return fileSeconds + static_cast<double>(behind) / rate;
+  return fileSeconds + static_cast<double>(std::prev(after)->behind) / rate;
 }
 
 namespace MovieAudioExtractor {

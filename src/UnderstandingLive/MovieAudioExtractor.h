@@ -15,11 +15,11 @@
 
 namespace quorvel {
 
-// Silence of the movie that the WAV file leaves out: from the file's frame `at` on, the movie is
-// `frames` further on than before.
+// Where the WAV file leaves silence of the movie out: from the file's frame `at` on, the movie's time
+// is `behind` frames (all silence left out so far) further on than the file's.
 struct SkippedSilence {
   std::int64_t at = 0;
-  std::int64_t frames = 0;
+  std::int64_t behind = 0;
 
   bool operator==(const SkippedSilence&) const = default;
 };

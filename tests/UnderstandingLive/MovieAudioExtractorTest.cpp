@@ -73,7 +73,7 @@ TEST(MovieAudioExtractorTest, EachSilenceKeepsAPauseAndAllOfThemAMinute) {
 }
 
 TEST(MovieAudioExtractorTest, FileTimesBecomeMovieTimesPastEachSkippedSilence) {
-  const ExtractedAudio audio{"a.wav", 64000, 100, {{100, 1000}, {300, 50}}};
+  const ExtractedAudio audio{"a.wav", 64000, 100, {{100, 1000}, {300, 1050}}};
   const std::vector<std::pair<double, double>> cases = {
       {0.0, 0.0}, {0.99, 0.99}, {0.996, 10.996}, {1.0, 11.0}, {2.5, 12.5}, {3.0, 13.5}, {-1.0, -1.0},
   };
@@ -102,19 +102,29 @@ TEST(MovieAudioExtractorTest, SoundThatStartsLateBeginsWithAPauseAndKeepsItsMovi
   EXPECT_TRUE(std::all_of(samples.begin() + 16000, samples.end(), [](std::int16_t s) { return s == 4000; }));
 }
 
-TEST(MovieAudioExtractorTest, SoundAnHourInTakesTheRoomOfItsOwnSoundAndAPause) {
+TEST(MovieAudioExtractorTest, SoundFarApartTakesTheRoomOfItsOwnSoundAndAPauseForEachGap) {
   TemporaryFolder folder;
-  const auto movie = folder / "an hour in.mov";
-  const std::int64_t hour = 3600 * 16000;
-  testing::writeTestMovie(movie, {TestSoundTrack{.firstSample = hour, .samples = testing::constantSound(8000, 16000)}});
+  const auto movie = folder / "far apart.mov";
+  const std::int64_t second = 16000;
+  testing::writeTestMovie(
+      movie, {TestSoundTrack{.firstSample = 100 * second, .samples = testing::constantSound(8000, second / 2)},
+              TestSoundTrack{.firstSample = 3600 * second, .samples = testing::constantSound(8000, second)}});
   const auto destination = folder / "sound.wav";
 
   const auto extracted = extract(movie, destination);
   ASSERT_TRUE(extracted && extracted->has_value());
-  EXPECT_EQ(**extracted, (ExtractedAudio{destination, 32000, 16000, {{8000, hour - 16000}}}));
-  EXPECT_EQ(std::filesystem::file_size(destination), 44U + 2 * 32000U);
-  EXPECT_EQ((*extracted)->movieSeconds(1.0), 3600.0);
-  EXPECT_EQ((*extracted)->movieSeconds(0.25), 0.25);
+  // A pause, half a second of sound, a pause, a second of sound.
+  const std::int64_t secondGap = 3600 * second - 100 * second - second / 2;
+  EXPECT_EQ(**extracted, (ExtractedAudio{destination,
+                                         4 * second - second / 2,
+                                         16000,
+                                         {{second / 2, 99 * second}, {2 * second, 99 * second + secondGap - second}}}));
+  EXPECT_EQ(std::filesystem::file_size(destination), 44U + 2 * (4 * second - second / 2));
+  const std::vector<std::pair<double, double>> times = {
+      {0.25, 0.25}, {1.0, 100.0}, {1.75, 100.75}, {2.25, 3599.75}, {2.5, 3600.0}};
+  for (const auto& [file, movieTime] : times) {
+    EXPECT_DOUBLE_EQ((*extracted)->movieSeconds(file), movieTime) << file;
+  }
 }
 
 TEST(MovieAudioExtractorTest, TwoTracksAreMixedAtHalfVolumeEach) {
