@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <vector>
 
 #include "PictureFiles/PictureDecoders.h"
@@ -14,6 +15,9 @@ namespace {
 // A progressive file can make the decoder go over the whole picture once per scan; real files have
 // about ten.
 constexpr int largestScanCount = 100;
+
+// libjpeg's row buffers and tables, which grow with the picture's width only.
+constexpr long workingBytes = 16L << 20;
 
 struct Errors {
   jpeg_error_mgr manager;
@@ -30,42 +34,97 @@ void limitScans(j_common_ptr info) {
   }
 }
 
+// Frees what libjpeg holds however the decoding ends; harmless before jpeg_create_decompress.
+class Decompression {
+ public:
+  Decompression() = default;
+  Decompression(const Decompression&) = delete;
+  Decompression& operator=(const Decompression&) = delete;
+  ~Decompression() { jpeg_destroy_decompress(&info); }
+
+  jpeg_decompress_struct info{};
+};
+
+// Runs libjpeg calls, which report a failure by calling the error handler, and that must not return:
+// it jumps back into this frame, and false comes out. Only this frame's objects are ever left
+// indeterminate by the jump, and they do not change after setjmp; `calls` must create nothing with
+// a destructor, which the jump would skip.
+template <class Calls>
+bool guarded(Errors& errors, const Calls& calls) {
+  if (setjmp(errors.jump) != 0) {
+    return false;
+  }
+  calls();
+  return true;
+}
+
+// A file in more than one scan (every progressive one) is first decoded into coefficients of the
+// whole picture: 64 two-byte numbers for each 8 × 8 block of each component, the blocks rounded up
+// to whole units of the component's sampling, as libjpeg allocates them.
+std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
+  if (!info.progressive_mode && info.comps_in_scan >= info.num_components) {
+    return 0;
+  }
+  const auto roundedUp = [](std::int64_t blocks, std::int64_t unit) { return (blocks + unit - 1) / unit * unit; };
+  std::int64_t bytes = 0;
+  for (int index = 0; index < info.num_components; ++index) {
+    const jpeg_component_info& component = info.comp_info[index];
+    bytes += roundedUp(component.width_in_blocks, component.h_samp_factor) *
+             roundedUp(component.height_in_blocks, component.v_samp_factor) * static_cast<std::int64_t>(sizeof(JBLOCK));
+  }
+  return bytes;
+}
+
 }  // namespace
 
-// libjpeg reports a failure by calling its error handler, which must not return: it jumps back here.
-// Nothing with a destructor is created between the setjmp and the jumps.
+// The pixels live outside the guarded calls: they are sized between them, never while a jump may
+// come.
 std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
-  jpeg_decompress_struct info{};
   Errors errors{};
-  info.err = jpeg_std_error(&errors.manager);
+  jpeg_std_error(&errors.manager);
   errors.manager.error_exit = leave;
   errors.manager.output_message = keepQuiet;
   jpeg_progress_mgr progress{};
   progress.progress_monitor = limitScans;
-  std::vector<std::uint8_t> pixels;
-  if (setjmp(errors.jump) != 0) {
-    jpeg_destroy_decompress(&info);
+  Decompression decompression;
+  jpeg_decompress_struct& info = decompression.info;
+  info.err = &errors.manager;
+  const bool readHeader = guarded(errors, [&] {
+    jpeg_create_decompress(&info);
+    info.progress = &progress;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+  });
+  if (!readHeader) {
     return std::nullopt;
   }
-  jpeg_create_decompress(&info);
-  info.progress = &progress;
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  if (!PictureLimits::allows(info.image_width, info.image_height)) {
-    jpeg_destroy_decompress(&info);
+  const auto width = static_cast<std::int64_t>(info.image_width);
+  const auto height = static_cast<std::int64_t>(info.image_height);
+  const std::int64_t coefficients = coefficientBytes(info);
+  if (!PictureLimits::allows(width, height, coefficients)) {
     return std::nullopt;
   }
+  // What libjpeg may take for itself: the room the pixels leave, which holds the coefficients, and its
+  // working buffers. Versions before libjpeg-turbo 3.0 do not enforce it; the count above holds there.
+  info.mem->max_memory_to_use =
+      static_cast<long>(PictureLimits::largestDecodingBytes - 4 * width * height) + workingBytes;
   info.out_color_space = JCS_EXT_BGRX;
-  jpeg_start_decompress(&info);
-  const auto width = static_cast<std::int64_t>(info.output_width);
-  const auto height = static_cast<std::int64_t>(info.output_height);
-  pixels.resize(static_cast<std::size_t>(4 * width * height));
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = pixels.data() + 4 * width * info.output_scanline;
-    jpeg_read_scanlines(&info, &row, 1);
+  // At the default scale of 1/1 the output has the picture's own size.
+  if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) {
+    return std::nullopt;
   }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * width * height));
+  std::uint8_t* const start = pixels.data();
+  const bool decoded = guarded(errors, [&] {
+    while (info.output_scanline < info.output_height) {
+      JSAMPROW row = start + 4 * width * info.output_scanline;
+      jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+  });
+  if (!decoded) {
+    return std::nullopt;
+  }
   // The fourth byte is filler, not transparency: every pixel is opaque already.
   return PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))};
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Uuid.h"
@@ -29,6 +30,16 @@ class ScratchFile {
  private:
   std::filesystem::path path_;
 };
+
+// The recogniser times runs in the scratch file, which leaves long silences out.
+std::vector<TimedTextRun> atMovieTimes(std::vector<TimedTextRun> runs, const ExtractedAudio& audio) {
+  for (TimedTextRun& run : runs) {
+    if (run.start) {
+      run.start = audio.movieSeconds(*run.start);
+    }
+  }
+  return runs;
+}
 
 }  // namespace
 
@@ -69,8 +80,7 @@ Task<Expected<TranscriptionOutcome, UnderstandingError>> FileTranscriber::transc
     co_return *reason;
   }
   const auto& recognised = std::get<RecognisedSpeech>(*recognition);
-  // The extractor fills gaps with silence from time 0, so file times are movie times.
-  co_return Transcript{TranscriptAssembler::words(recognised.runs, 0), recognised.language};
+  co_return Transcript{TranscriptAssembler::words(atMovieTimes(recognised.runs, **audio), 0), recognised.language};
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -19,18 +20,50 @@ namespace {
 
 using Outcome = Expected<std::optional<ExtractedAudio>, UnderstandingError>;
 
-Expected<void, UnderstandingError> write(WavWriter& writer, const std::vector<MixedPiece>& pieces) {
-  for (const MixedPiece& piece : pieces) {
-    auto written = writer.appendSilence(piece.silence);
-    if (written) {
-      written = writer.appendSamples(piece.sound);
+// Writes the mix, each silence cut down to what the file keeps of it. The pause kept of a long
+// silence is split around the part left out, so that its second half is the silence just before the
+// sound that follows, at the right movie times: a word heard a little early keeps its time.
+class ScratchWriter {
+ public:
+  explicit ScratchWriter(WavWriter& writer) : writer_(writer) {}
+
+  Expected<void, UnderstandingError> write(const std::vector<MixedPiece>& pieces) {
+    for (const MixedPiece& piece : pieces) {
+      const std::int64_t kept = MovieAudioExtractor::keptSilence(piece.silence, keptSilence_);
+      keptSilence_ += kept;
+      auto written = writer_.appendSilence(kept / 2);
+      if (written && kept < piece.silence) {
+        skip(piece.silence - kept);
+      }
+      if (written) {
+        written = writer_.appendSilence(kept - kept / 2);
+      }
+      if (written) {
+        written = writer_.appendSamples(piece.sound);
+      }
+      if (!written) {
+        return unexpected(UnderstandingError::failed(written.error()));
+      }
     }
-    if (!written) {
-      return unexpected(UnderstandingError::failed(written.error()));
+    return {};
+  }
+
+  std::vector<SkippedSilence> skipped() && { return std::move(skipped_); }
+
+ private:
+  void skip(std::int64_t frames) {
+    const std::int64_t behind = (skipped_.empty() ? 0 : skipped_.back().behind) + frames;
+    if (!skipped_.empty() && skipped_.back().at == writer_.frames()) {
+      skipped_.back().behind = behind;
+    } else {
+      skipped_.push_back({writer_.frames(), behind});
     }
   }
-  return {};
-}
+
+  WavWriter& writer_;
+  std::int64_t keptSilence_ = 0;
+  std::vector<SkippedSilence> skipped_;
+};
 
 TrackMixer::Settings mixFor(const MovieSoundReader& reader) {
   TrackMixer::Settings settings;
@@ -46,8 +79,9 @@ TrackMixer::Settings mixFor(const MovieSoundReader& reader) {
   return settings;
 }
 
-Expected<std::int64_t, UnderstandingError> mix(MovieSoundReader& reader, WavWriter& writer) {
+Expected<std::vector<SkippedSilence>, UnderstandingError> mix(MovieSoundReader& reader, WavWriter& writer) {
   TrackMixer mixer(mixFor(reader));
+  ScratchWriter scratch(writer);
   const MovieSoundReader::Visitor add = [&mixer](const MovieSoundReader::Block& block) {
     mixer.add(block.track, block.start, block.samples);
   };
@@ -65,7 +99,7 @@ Expected<std::int64_t, UnderstandingError> mix(MovieSoundReader& reader, WavWrit
         mixer.finish(track);
       }
     }
-    if (auto written = write(writer, mixer.takeReady()); !written) {
+    if (auto written = scratch.write(mixer.takeReady()); !written) {
       return unexpected(written.error());
     }
     if (!*more) {
@@ -75,7 +109,7 @@ Expected<std::int64_t, UnderstandingError> mix(MovieSoundReader& reader, WavWrit
   if (auto finished = writer.finish(); !finished) {
     return unexpected(UnderstandingError::failed(finished.error()));
   }
-  return writer.frames();
+  return std::move(scratch).skipped();
 }
 
 Outcome extractNow(const std::filesystem::path& source, const std::filesystem::path& destination) {
@@ -99,19 +133,36 @@ Outcome extractNow(const std::filesystem::path& source, const std::filesystem::p
   if (!writer) {
     return unexpected(UnderstandingError::failed(writer.error()));
   }
-  auto frames = mix(reader, *writer);
-  if (!frames) {
+  auto skipped = mix(reader, *writer);
+  if (!skipped) {
     std::error_code ignored;
     std::filesystem::remove(destination, ignored);
-    return unexpected(frames.error());
+    return unexpected(skipped.error());
   }
-  return std::optional<ExtractedAudio>(ExtractedAudio{destination, *frames, MovieAudioExtractor::sampleRate});
+  return std::optional<ExtractedAudio>(
+      ExtractedAudio{destination, writer->frames(), MovieAudioExtractor::sampleRate, std::move(*skipped)});
 }
 
 }  // namespace
 
 double ExtractedAudio::seconds() const {
   return sampleRate > 0 ? static_cast<double>(frames) / static_cast<double>(sampleRate) : 0;
+}
+
+double ExtractedAudio::movieSeconds(double fileSeconds) const {
+  if (sampleRate <= 0) {
+    return fileSeconds;
+  }
+  const double rate = static_cast<double>(sampleRate);
+  const double frame = fileSeconds * rate;
+  // The first skip that the time has not reached yet.
+  const auto after = std::upper_bound(skipped.begin(), skipped.end(), frame, [](double at, const SkippedSilence& skip) {
+    return at < static_cast<double>(skip.at) - 0.5;
+  });
+  if (after == skipped.begin()) {
+    return fileSeconds;
+  }
+  return fileSeconds + static_cast<double>(std::prev(after)->behind) / rate;
 }
 
 namespace MovieAudioExtractor {
@@ -131,6 +182,11 @@ std::int64_t silentFrames(double start, std::int64_t written, std::int64_t sampl
     return 0;
   }
   return static_cast<std::int64_t>(expected) - written;
+}
+
+std::int64_t keptSilence(std::int64_t frames, std::int64_t kept) {
+  const std::int64_t left = std::max<std::int64_t>(largestKeptSilence - kept, 0);
+  return std::clamp<std::int64_t>(std::min(frames, longestKeptPause), 0, left);
 }
 
 }  // namespace MovieAudioExtractor

@@ -1,6 +1,7 @@
 #include "UnderstandingLive/WavWriter.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +24,8 @@ std::string_view bytesOf(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Expected<WavWriter, int> WavWriter::create(const std::filesystem::path& path, std::int64_t sampleRate) {
+Expected<WavWriter, int> WavWriter::create(const std::filesystem::path& path, std::int64_t sampleRate,
+                                           std::uint64_t keptFree) {
   // Unlinking first removes a file or link of someone else's making; O_EXCL then refuses whatever
   // reappears there in between instead of writing through it.
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -36,11 +38,14 @@ Expected<WavWriter, int> WavWriter::create(const std::filesystem::path& path, st
   if (auto written = file.writeAll(bytesOf(wavHeader(0, sampleRate))); !written) {
     return unexpected(written.error());
   }
-  return WavWriter(std::move(file), sampleRate);
+  return WavWriter(std::move(file), sampleRate, keptFree);
 }
 
 Expected<void, int> WavWriter::appendSamples(std::span<const std::int16_t> samples) {
-  Expected<void, int> written;
+  Expected<void, int> written = checkRoom(samples.size_bytes());
+  if (!written) {
+    return written;
+  }
   if constexpr (std::endian::native == std::endian::little) {
     written = file_.writeAll({reinterpret_cast<const char*>(samples.data()), samples.size_bytes()});
   } else {
@@ -62,6 +67,9 @@ Expected<void, int> WavWriter::appendSamples(std::span<const std::int16_t> sampl
 Expected<void, int> WavWriter::appendSilence(std::int64_t frames) {
   static const std::vector<char> zeros(silenceBlockSize, 0);
   auto remaining = static_cast<std::uint64_t>(std::max<std::int64_t>(frames, 0)) * 2;
+  if (auto room = checkRoom(remaining); !room) {
+    return room;
+  }
   while (remaining > 0) {
     const std::size_t piece = std::min<std::uint64_t>(remaining, silenceBlockSize);
     if (auto written = file_.writeAll({zeros.data(), piece}); !written) {
@@ -84,6 +92,21 @@ Expected<void, int> WavWriter::finish() {
   }
   // Some file systems report a failed write only when the file is closed.
   return file_.close();
+}
+
+Expected<void, int> WavWriter::checkRoom(std::uint64_t bytes) const {
+  if (bytes == 0) {
+    return {};
+  }
+  struct statvfs volume {};
+  if (::fstatvfs(file_.get(), &volume) != 0) {
+    return unexpected(errno);
+  }
+  const auto available = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+  if (available < keptFree_ || available - keptFree_ < bytes) {
+    return unexpected(ENOSPC);
+  }
+  return {};
 }
 
 }  // namespace quorvel

@@ -75,6 +75,14 @@ TEST_F(FileTranscriberTest, RecognisedRunsBecomeWordsAndTheScratchFileGoes) {
   EXPECT_EQ(status.st_mode & 0777, 0700U);
 }
 
+TEST_F(FileTranscriberTest, WordsAfterALongSilenceKeepTheirMovieTimes) {
+  // The scratch file keeps a pause of one second of the hour: half before the cut, half after.
+  testing::writeTestMovie(
+      movie, {TestSoundTrack{.firstSample = 3600 * 16000, .samples = testing::constantSound(1000, 16000)}});
+  speech->answer = RecognisedSpeech{{TimedTextRun{"early", 0.75, 0.5}, TimedTextRun{"timely", 1.5, 0.5}}, "en-US"};
+  EXPECT_EQ(transcribe("en"), Outcome(Transcript{{{"early", 3599.75, 0.5}, {"timely", 3600.5, 0.5}}, "en-US"}));
+}
+
 TEST_F(FileTranscriberTest, TheDefaultLanguageIsAskedOnceAndOnlyWhenNoneIsGiven) {
   ASSERT_TRUE(transcribe(std::nullopt));
   EXPECT_EQ(defaultLanguageCalls, 1);

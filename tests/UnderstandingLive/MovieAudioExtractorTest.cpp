@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "QuorvelCore/TemporaryFolder.h"
@@ -44,11 +45,45 @@ TEST(MovieAudioExtractorTest, SilentFramesRoundToTheNearestFrame) {
     EXPECT_EQ(MovieAudioExtractor::silentFrames(c.start, c.written, c.rate), c.expected)
         << c.start << " " << c.written << " " << c.rate;
   }
-  EXPECT_EQ((ExtractedAudio{"a.wav", 100, 0}.seconds()), 0);
-  EXPECT_EQ((ExtractedAudio{"a.wav", 48000, 16000}.seconds()), 3);
+  EXPECT_EQ((ExtractedAudio{"a.wav", 100, 0, {}}.seconds()), 0);
+  EXPECT_EQ((ExtractedAudio{"a.wav", 48000, 16000, {}}.seconds()), 3);
 }
 
-TEST(MovieAudioExtractorTest, SoundThatStartsLateBeginsWithSilence) {
+TEST(MovieAudioExtractorTest, EachSilenceKeepsAPauseAndAllOfThemAMinute) {
+  struct Case {
+    std::int64_t frames;
+    std::int64_t kept;
+    std::int64_t expected;
+  };
+  const std::int64_t pause = MovieAudioExtractor::longestKeptPause;
+  const std::int64_t all = MovieAudioExtractor::largestKeptSilence;
+  const std::vector<Case> cases = {
+      {0, 0, 0},
+      {-5, 0, 0},
+      {100, 0, 100},
+      {pause + 1, 0, pause},
+      {INT64_MAX, 0, pause},
+      {pause, all - 10, 10},
+      {pause, all, 0},
+      {pause, all + 7, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MovieAudioExtractor::keptSilence(c.frames, c.kept), c.expected) << c.frames << " " << c.kept;
+  }
+}
+
+TEST(MovieAudioExtractorTest, FileTimesBecomeMovieTimesPastEachSkippedSilence) {
+  const ExtractedAudio audio{"a.wav", 64000, 100, {{100, 1000}, {300, 1050}}};
+  const std::vector<std::pair<double, double>> cases = {
+      {0.0, 0.0}, {0.99, 0.99}, {0.996, 10.996}, {1.0, 11.0}, {2.5, 12.5}, {3.0, 13.5}, {-1.0, -1.0},
+  };
+  for (const auto& [file, movie] : cases) {
+    EXPECT_DOUBLE_EQ(audio.movieSeconds(file), movie) << file;
+  }
+  EXPECT_EQ((ExtractedAudio{"a.wav", 100, 0, {{10, 10}}}.movieSeconds(2.0)), 2.0);
+}
+
+TEST(MovieAudioExtractorTest, SoundThatStartsLateBeginsWithAPauseAndKeepsItsMovieTime) {
   TemporaryFolder folder;
   const auto movie = folder / "late.mov";
   testing::writeTestMovie(movie, {TestSoundTrack{.firstSample = 24000, .samples = testing::constantSound(8000, 8000)}});
@@ -57,12 +92,39 @@ TEST(MovieAudioExtractorTest, SoundThatStartsLateBeginsWithSilence) {
   const auto extracted = extract(movie, destination);
   ASSERT_TRUE(extracted) << extracted.error().reason();
   ASSERT_TRUE(extracted->has_value());
-  EXPECT_EQ(**extracted, (ExtractedAudio{destination, 32000, 16000}));
+  // Half the pause, the half second left out, the other half just before the sound.
+  EXPECT_EQ(**extracted, (ExtractedAudio{destination, 24000, 16000, {{8000, 8000}}}));
+  EXPECT_EQ((*extracted)->movieSeconds(1.0), 1.5);
   const auto samples = testing::wavSamples(destination);
-  ASSERT_EQ(samples.size(), 32000U);
-  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 24000, [](std::int16_t s) { return s == 0; }));
+  ASSERT_EQ(samples.size(), 24000U);
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 16000, [](std::int16_t s) { return s == 0; }));
   // At half volume.
-  EXPECT_TRUE(std::all_of(samples.begin() + 24000, samples.end(), [](std::int16_t s) { return s == 4000; }));
+  EXPECT_TRUE(std::all_of(samples.begin() + 16000, samples.end(), [](std::int16_t s) { return s == 4000; }));
+}
+
+TEST(MovieAudioExtractorTest, SoundFarApartTakesTheRoomOfItsOwnSoundAndAPauseForEachGap) {
+  TemporaryFolder folder;
+  const auto movie = folder / "far apart.mov";
+  const std::int64_t second = 16000;
+  testing::writeTestMovie(
+      movie, {TestSoundTrack{.firstSample = 100 * second, .samples = testing::constantSound(8000, second / 2)},
+              TestSoundTrack{.firstSample = 3600 * second, .samples = testing::constantSound(8000, second)}});
+  const auto destination = folder / "sound.wav";
+
+  const auto extracted = extract(movie, destination);
+  ASSERT_TRUE(extracted && extracted->has_value());
+  // A pause, half a second of sound, a pause, a second of sound.
+  const std::int64_t secondGap = 3600 * second - 100 * second - second / 2;
+  EXPECT_EQ(**extracted, (ExtractedAudio{destination,
+                                         4 * second - second / 2,
+                                         16000,
+                                         {{second / 2, 99 * second}, {2 * second, 99 * second + secondGap - second}}}));
+  EXPECT_EQ(std::filesystem::file_size(destination), 44U + 2 * (4 * second - second / 2));
+  const std::vector<std::pair<double, double>> times = {
+      {0.25, 0.25}, {1.0, 100.0}, {1.75, 100.75}, {2.25, 3599.75}, {2.5, 3600.0}};
+  for (const auto& [file, movieTime] : times) {
+    EXPECT_DOUBLE_EQ((*extracted)->movieSeconds(file), movieTime) << file;
+  }
 }
 
 TEST(MovieAudioExtractorTest, TwoTracksAreMixedAtHalfVolumeEach) {

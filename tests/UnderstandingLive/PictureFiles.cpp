@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -49,7 +51,11 @@ std::string pngBytes(const PixelImage& image) {
   return bytes;
 }
 
-std::string jpegBytes(const PixelImage& image) {
+std::string jpegBytes(const PixelImage& image) { return jpegBytesInScans(image, JpegScans::baseline); }
+
+std::string jpegBytesInScans(const PixelImage& image, JpegScans scans) {
+  static const std::array<jpeg_scan_info, 3> oneScanPerComponent = {
+      jpeg_scan_info{1, {0}, 0, 63, 0, 0}, jpeg_scan_info{1, {1}, 0, 63, 0, 0}, jpeg_scan_info{1, {2}, 0, 63, 0, 0}};
   jpeg_compress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);
@@ -63,6 +69,12 @@ std::string jpegBytes(const PixelImage& image) {
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 95, TRUE);
+  if (scans == JpegScans::progressive) {
+    jpeg_simple_progression(&info);
+  } else if (scans == JpegScans::componentByComponent) {
+    info.scan_info = oneScanPerComponent.data();
+    info.num_scans = static_cast<int>(oneScanPerComponent.size());
+  }
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> rgb = rgbRows(image);
   while (info.next_scanline < info.image_height) {
@@ -106,6 +118,30 @@ std::string heicBytes(const PixelImage& image) {
   if (picture != nullptr) heif_image_release(picture);
   if (encoder != nullptr) heif_encoder_release(encoder);
   heif_context_free(context);
+  return bytes;
+}
+
+std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
+  const auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+  };
+  if (bytes.starts_with("\x89PNG")) {
+    // IHDR's data starts at 16; its check sum covers the chunk type and data, 17 bytes from 12.
+    put32(16, width);
+    put32(20, height);
+    put32(29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
+    return bytes;
+  }
+  // JPEG: the frame header (FF C0 baseline, FF C2 progressive) holds the height, then the width, as
+  // 16-bit numbers.
+  std::size_t frame = bytes.find("\xFF\xC0");
+  if (frame == std::string::npos) {
+    frame = bytes.find("\xFF\xC2");
+  }
+  bytes[frame + 5] = static_cast<char>(height >> 8);
+  bytes[frame + 6] = static_cast<char>(height);
+  bytes[frame + 7] = static_cast<char>(width >> 8);
+  bytes[frame + 8] = static_cast<char>(width);
   return bytes;
 }
 

@@ -8,9 +8,18 @@
 
 namespace quorvel::testing {
 
+// How a JPEG file lays out its compressed picture: in one scan of all components, in scans that
+// refine the whole picture step by step, or in one scan per component.
+enum class JpegScans { baseline, progressive, componentByComponent };
+
 // The file's bytes. PNG keeps the fourth byte of each pixel as transparency; JPEG and HEIC drop it.
 std::string pngBytes(const PixelImage& image);
 std::string jpegBytes(const PixelImage& image);
+std::string jpegBytesInScans(const PixelImage& image, JpegScans scans);
 std::string heicBytes(const PixelImage& image);
+
+// A PNG or JPEG file's bytes with its header changed to claim `width` × `height` pixels; the
+// compressed data stays as it was.
+std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height);
 
 }  // namespace quorvel::testing

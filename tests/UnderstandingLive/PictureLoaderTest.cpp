@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <functional>
@@ -90,27 +89,6 @@ TEST(PictureLoaderTest, TakesPicturesInMemoryAsTheyAre) {
   EXPECT_EQ(PictureLoader::picture(RecognitionImage::pixels(narrowRows)), unexpected(UnderstandingError::unreadable()));
 }
 
-// A real file of `format` that claims to be `width` × `height` pixels.
-std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
-  const auto put32 = [&](std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
-  };
-  if (bytes.starts_with("\x89PNG")) {
-    // IHDR's data starts at 16; its check sum covers the chunk type and data, 17 bytes from 12.
-    put32(16, width);
-    put32(20, height);
-    put32(29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17)));
-    return bytes;
-  }
-  // JPEG: the baseline frame header (FF C0) holds the height, then the width, as 16-bit numbers.
-  const std::size_t frame = bytes.find("\xFF\xC0");
-  bytes[frame + 5] = static_cast<char>(height >> 8);
-  bytes[frame + 6] = static_cast<char>(height);
-  bytes[frame + 7] = static_cast<char>(width >> 8);
-  bytes[frame + 8] = static_cast<char>(width);
-  return bytes;
-}
-
 TEST(PictureLoaderTest, RefusesWhatIsNoPictureOrNotAPlainFile) {
   TemporaryFolder folder;
   const std::string png = testing::pngBytes(twoColours());
@@ -118,9 +96,9 @@ TEST(PictureLoaderTest, RefusesWhatIsNoPictureOrNotAPlainFile) {
   testing::writeFile(folder / "text.png", "not a picture at all");
   testing::writeFile(folder / "empty.png", "");
   testing::writeFile(folder / "truncated.png", png.substr(0, png.size() / 2));
-  testing::writeFile(folder / "huge.png", claimingSize(png, 40000, 40000));
-  testing::writeFile(folder / "many.png", claimingSize(png, 20000, 20000));
-  testing::writeFile(folder / "huge.jpg", claimingSize(testing::jpegBytes(twoColours()), 20000, 20000));
+  testing::writeFile(folder / "huge.png", testing::claimingSize(png, 40000, 40000));
+  testing::writeFile(folder / "many.png", testing::claimingSize(png, 20000, 20000));
+  testing::writeFile(folder / "huge.jpg", testing::claimingSize(testing::jpegBytes(twoColours()), 20000, 20000));
   std::filesystem::create_symlink(folder / "good.png", folder / "link.png");
   ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
   std::filesystem::create_directory(folder / "folder.png");

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "QuorvelCore/TemporaryFolder.h"
@@ -102,6 +103,18 @@ TEST(WavWriterTest, ReplacesAFileOrLinkWithAPrivateFileAndNeverWritesThroughTheL
     EXPECT_EQ(status.st_mode & 0777, 0600U);
   }
   EXPECT_EQ(testing::readFile(target), "keep me");
+}
+
+TEST(WavWriterTest, RefusesToWriteWhatTheVolumeCannotSpare) {
+  TemporaryFolder folder;
+  const auto path = folder / "sound.wav";
+  auto writer = WavWriter::create(path, 16000, std::numeric_limits<std::uint64_t>::max());
+  ASSERT_TRUE(writer);
+  const std::vector<std::int16_t> sound = {1, 2};
+  EXPECT_EQ(writer->appendSamples(sound), unexpected(ENOSPC));
+  EXPECT_EQ(writer->appendSilence(1), unexpected(ENOSPC));
+  EXPECT_EQ(writer->frames(), 0);
+  EXPECT_EQ(std::filesystem::file_size(path), wavHeaderSize);
 }
 
 TEST(WavWriterTest, ReportsWhyTheFileCannotBeMade) {
