@@ -5,6 +5,7 @@
 #include "QuorvelCore/Json.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/SaturatingTime.h"
 #include "QuorvelCore/Uuid.h"
 
 #include <nlohmann/json.hpp>
@@ -131,8 +132,7 @@ void writeJournal(const State& current) {
 }
 
 Clock::time_point modificationTime(const struct stat& status) {
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+  return SaturatingTime::dateFromTimestamp(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
 // A writer is gone when the entry names none, names no possible process, or names this process

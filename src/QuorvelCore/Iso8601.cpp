@@ -150,10 +150,13 @@ Expected<system_clock::time_point, Iso8601Error> parseIso8601(std::string_view t
 
   // Whole seconds first: four-digit years fit easily, while the clock's own nanoseconds do not.
   const seconds wholeSeconds = sys_days(fields->date).time_since_epoch() + fields->timeOfDay - fields->offset;
-  constexpr auto limit = duration_cast<seconds>(system_clock::duration::max()) - seconds(1);
+  constexpr auto limit = duration_cast<seconds>(system_clock::duration::max());
   if (wholeSeconds > limit || wholeSeconds < -limit) return unexpected(Iso8601Error{std::string(text)});
-  return system_clock::time_point(duration_cast<system_clock::duration>(wholeSeconds) +
-                                  duration_cast<system_clock::duration>(fields->fraction));
+  const auto whole = duration_cast<system_clock::duration>(wholeSeconds);
+  const auto part = duration_cast<system_clock::duration>(fields->fraction);
+  // The clock holds only the first part of its last second.
+  if (whole > system_clock::duration::max() - part) return unexpected(Iso8601Error{std::string(text)});
+  return system_clock::time_point(whole + part);
 }
 
 }  // namespace quorvel

@@ -2,10 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "QuorvelCore/JsonNumberText.h"
 
 namespace quorvel::Json {
 namespace {
@@ -35,17 +39,57 @@ std::size_t nestingDepth(std::string_view text) {
   return deepest;
 }
 
-bool allNumbersFinite(const nlohmann::json& root) {
+struct FloatSurvey {
+  bool any = false;
+  bool allFinite = true;
+};
+
+// The numbers held as doubles rather than integers.
+FloatSurvey surveyFloats(const nlohmann::json& root) {
+  FloatSurvey survey;
   std::vector<const nlohmann::json*> pending{&root};
   while (!pending.empty()) {
     const nlohmann::json* value = pending.back();
     pending.pop_back();
-    if (value->is_number_float() && !std::isfinite(value->get<double>())) return false;
+    if (value->is_number_float()) {
+      survey.any = true;
+      if (!std::isfinite(value->get<double>())) survey.allFinite = false;
+    }
     if (value->is_structured()) {
       for (const auto& child : *value) pending.push_back(&child);
     }
   }
-  return true;
+  return survey;
+}
+
+// Writes each number of already dumped JSON that has a fraction or an exponent again with the fewest
+// digits: the writer's own digits always read back to the same double, but not always with the
+// fewest. Strings and integers pass unchanged.
+std::string withShortestNumbers(std::string_view dumped) {
+  std::string rewritten;
+  rewritten.reserve(dumped.size());
+  bool inString = false;
+  for (std::size_t i = 0; i < dumped.size();) {
+    const char c = dumped[i];
+    if (!inString && (c == '-' || (c >= '0' && c <= '9'))) {
+      const std::string_view token = dumped.substr(i, dumped.find_first_not_of("0123456789+-.eE", i) - i);
+      double number = 0;
+      const bool isFloat = token.find_first_of(".eE") != std::string_view::npos &&
+                           std::from_chars(token.data(), token.data() + token.size(), number).ec == std::errc();
+      rewritten += isFloat ? numberText(number) : std::string(token);
+      i += token.size();
+      continue;
+    }
+    if (inString && c == '\\' && i + 1 < dumped.size()) {
+      rewritten += dumped.substr(i, 2);
+      i += 2;
+      continue;
+    }
+    if (c == '"') inString = !inString;
+    rewritten += c;
+    ++i;
+  }
+  return rewritten;
 }
 
 // Escapes "/" in the strings of already dumped JSON; everything outside strings, and every
@@ -91,19 +135,22 @@ Expected<nlohmann::json, Error> parse(std::string_view text) {
   if (nestingDepth(text) > maxDepth) return unexpected(Error{Error::Kind::tooDeep, {}});
   try {
     return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // A number beyond a double's range is no value the system could hold: damage like any other.
     return unexpected(Error{Error::Kind::malformed, error.what()});
   }
 }
 
 Expected<std::string, Error> dump(const nlohmann::json& value, DumpOptions options) {
-  if (!allNumbersFinite(value)) return unexpected(Error{Error::Kind::nonFiniteNumber, {}});
+  const FloatSurvey floats = surveyFloats(value);
+  if (!floats.allFinite) return unexpected(Error{Error::Kind::nonFiniteNumber, {}});
   std::string text;
   try {
     text = value.dump(options.pretty ? 2 : -1);
   } catch (const nlohmann::json::type_error& error) {
     return unexpected(Error{Error::Kind::invalidText, error.what()});
   }
+  if (floats.any) text = withShortestNumbers(text);
   if (options.escapeSlashes) return withEscapedSlashes(text);
   return text;
 }

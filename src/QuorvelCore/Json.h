@@ -16,7 +16,7 @@ namespace quorvel::Json {
 
 struct Error {
   enum class Kind {
-    malformed,        // not a JSON text
+    malformed,        // not a JSON text, or one holding a number beyond a double's range
     tooDeep,          // nested deeper than maxDepth
     nonFiniteNumber,  // NaN or an infinity about to be written
     invalidText,      // a string about to be written is not UTF-8

@@ -123,6 +123,8 @@ TEST(ExportLeftoversJournalTest, ReadsTheOlderFormAndCountsAnythingElseAsEmpty) 
       {R"([{"path":"/x/a","pid":"12"}])", "[]"},
       {R"([{"path":"/x/a","pid":1.5}])", "[]"},
       {R"([{"path":"/x/a","pid":4294967296}])", "[]"},
+      {R"([{"path":"/x/a","pid":1e999}])", "[]"},
+      {R"(["/x/a",-1e400])", "[]"},
       {R"([{"pid":3}])", "[]"},
       {R"(["/x/a",3])", "[]"},
       {R"({"path":"/x/a"})", "[]"},
@@ -176,6 +178,10 @@ TEST_F(ExportLeftoversSweepTest, RemovesOnlyOldPlainFilesWhoseWriterIsGone) {
   const fs::path liveWriter = leftover("live");
   const fs::path recent = leftover("recent");
   setModified(recent, launchedAt);
+  // 2300-01-01, later than the clock reaches: still newer than the launch.
+  const fs::path future = leftover("future");
+  const timespec farFuture[2] = {{10'413'792'000, 0}, {10'413'792'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, future.c_str(), farFuture, AT_SYMLINK_NOFOLLOW), 0);
   const fs::path undeletable = leftover("undeletable");
   const fs::path plainName = leftover("plain", "movie.mov");
   const fs::path folderEntry = folder / "folder" / exportName();
@@ -194,6 +200,7 @@ TEST_F(ExportLeftoversSweepTest, RemovesOnlyOldPlainFilesWhoseWriterIsGone) {
       {thisProcess, ::getpid()},
       {liveWriter, running},
       {recent, ended},
+      {future, ended},
       {undeletable, ended},
       {plainName, ended},
       {folderEntry, ended},
@@ -210,16 +217,17 @@ TEST_F(ExportLeftoversSweepTest, RemovesOnlyOldPlainFilesWhoseWriterIsGone) {
   EXPECT_EQ(ExportLeftovers::sweep(), 4);
 
   for (const auto& removed : {deadWriter, noWriter, zeroWriter, thisProcess}) EXPECT_FALSE(fs::exists(removed));
-  for (const auto& kept : {liveWriter, recent, undeletable, plainName, folderEntry, linkTarget}) {
+  for (const auto& kept : {liveWriter, recent, future, undeletable, plainName, folderEntry, linkTarget}) {
     EXPECT_TRUE(fs::exists(kept)) << kept;
   }
   EXPECT_TRUE(fs::is_symlink(linkEntry));
-  EXPECT_EQ(readFile(journalFile), std::string("[") + R"({"path":")" + escaped(liveWriter) + R"(","pid":)" +
+  EXPECT_EQ(readFile(journalFile), std::string("[") + R"({"path":")" + escaped(future) + R"(","pid":)" +
+                                       std::to_string(ended) + R"(},{"path":")" + escaped(liveWriter) + R"(","pid":)" +
                                        std::to_string(running) + R"(},{"path":")" + escaped(recent) + R"(","pid":)" +
                                        std::to_string(ended) + R"(},{"path":")" + escaped(undeletable) + R"(","pid":)" +
                                        std::to_string(ended) + R"(},{"path":")" + escaped(folderGone) + R"(","pid":)" +
                                        std::to_string(ended) + "}]");
-  EXPECT_EQ(log.messages("library"), std::vector<std::string>{"export leftovers: removed 4, kept 4"});
+  EXPECT_EQ(log.messages("library"), std::vector<std::string>{"export leftovers: removed 4, kept 5"});
 }
 
 TEST_F(ExportLeftoversSweepTest, ASweepWithNothingToDoStaysQuiet) {

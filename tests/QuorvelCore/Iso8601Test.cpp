@@ -84,6 +84,7 @@ TEST(Iso8601, RefusesGarbageAndFieldsOutOfRange) {
       "2026-12-14T08:16:50ZZ",
       "2026-1a-14T08:16:50Z",
       "9999-12-31T23:59:59Z",  // past what the clock can hold
+      "2262-04-11T23:47:16.854775808Z",
       "0001-01-01T00:00:00Z",
   };
   for (const auto& text : texts) {
@@ -103,6 +104,10 @@ TEST(Iso8601, WrittenTextReadsBackToTheMillisecond) {
     const auto text = iso8601Text(sample, {Iso8601Precision::milliseconds, offset});
     EXPECT_EQ(parseIso8601(text), floor<milliseconds>(sample)) << text;
   }
+  // Up to the clock's last instant.
+  const auto last = system_clock::time_point::max();
+  EXPECT_EQ(parseIso8601(iso8601Text(last, {Iso8601Precision::milliseconds, 0})), floor<milliseconds>(last));
+  EXPECT_EQ(parseIso8601("2262-04-11T23:47:16.854775807Z"), last);
 }
 
 }  // namespace

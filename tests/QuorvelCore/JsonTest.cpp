@@ -31,6 +31,36 @@ TEST(Json, EscapesSlashesOnlyInsideStrings) {
   EXPECT_EQ(Json::dump(value), R"({"odd":"a\\/b","quote":"\"/\"","url/key":"file:///tmp/a b"})");
 }
 
+TEST(Json, NumbersWithAFractionComeOutWithTheFewestDigitsThatReadBack) {
+  struct Case {
+    double number;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {794293567.861157, "794293567.861157"},
+      {794293567.3503458, "794293567.3503458"},
+      {0.1, "0.1"},
+      {-2.5, "-2.5"},
+      {12.0, "12.0"},
+      {-0.0, "-0.0"},
+      {123456789012345.6, "123456789012345.6"},
+      {1e15, "1e+15"},
+      {-1.5e15, "-1.5e+15"},
+      {0.0001, "0.0001"},
+      {0.00001234, "1.234e-05"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+  };
+  for (const Case& testCase : cases) {
+    EXPECT_EQ(Json::dump(json{testCase.number}), std::string("[") + testCase.text + "]") << testCase.text;
+  }
+  // Integers, texts and keys that look like numbers keep their bytes.
+  const json mixed = {{"1.50", "2.50e+01 -0.0"}, {"n", {-7, 18446744073709551615U, 0.30000000000000004}}};
+  EXPECT_EQ(Json::dump(mixed, {.pretty = true}),
+            "{\n  \"1.50\": \"2.50e+01 -0.0\",\n  \"n\": [\n    -7,\n    18446744073709551615,\n"
+            "    0.30000000000000004\n  ]\n}");
+}
+
 TEST(Json, DumpRefusesWhatItCannotWriteFaithfully) {
   for (const double number : {std::nan(""), std::numeric_limits<double>::infinity(), -HUGE_VAL}) {
     const json nested = {{"outer", {{"list", {1, number}}}}};
@@ -45,7 +75,9 @@ TEST(Json, DumpRefusesWhatItCannotWriteFaithfully) {
 }
 
 TEST(Json, ParseRefusesMalformedAndTooDeepTexts) {
-  for (const std::string text : {"", "{", "{\"a\":1} x", "[1,]", "{'a':1}", "NaN", "\"\xFF\""}) {
+  // Numbers beyond a double's range included: the reader could not hold them.
+  for (const std::string text :
+       {"", "{", "{\"a\":1} x", "[1,]", "{'a':1}", "NaN", "\"\xFF\"", "1e999", "-1e999", "{\"a\":[1E400]}"}) {
     auto value = Json::parse(text);
     ASSERT_FALSE(value) << text;
     EXPECT_EQ(value.error().kind, Json::Error::Kind::malformed) << text;

@@ -12,6 +12,7 @@
 
 #include "CaptureBar/Series/SeriesFolder.h"
 #include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/SaturatingTime.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
 #include "Library/UnicodeText.h"
@@ -36,8 +37,7 @@ std::vector<std::string> sortedNames(const std::filesystem::path& folder) {
 }
 
 Clock::time_point modificationDate(const struct stat& status) {
-  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::seconds(status.st_mtim.tv_sec) + std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+  return SaturatingTime::dateFromTimestamp(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
 }
 
 // The pictures that reached the folder but not its manifest, sorted by their offset.

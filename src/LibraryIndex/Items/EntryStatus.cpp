@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "QuorvelCore/SaturatingTime.h"
+
 namespace quorvel {
 namespace {
 
 std::chrono::system_clock::time_point dateOf(const struct statx_timestamp& stamp) {
-  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-      std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+  return SaturatingTime::dateFromTimestamp(stamp.tv_sec, stamp.tv_nsec);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace quorvel::LibraryDates {
 namespace {
@@ -17,8 +18,10 @@ Date roundedToMilliseconds(Date date) {
   const std::int64_t nanos = duration_cast<nanoseconds>(date.time_since_epoch()).count();
   std::int64_t millis = nanos / 1'000'000;
   const std::int64_t rest = nanos % 1'000'000;
-  if (rest >= 500'000) ++millis;
-  if (rest <= -500'000) --millis;
+  // At the clock's ends, where the nearer millisecond lies outside its range, the other one is taken.
+  constexpr std::int64_t lastMillisecond = std::numeric_limits<std::int64_t>::max() / 1'000'000;
+  if (rest >= 500'000 && millis < lastMillisecond) ++millis;
+  if (rest <= -500'000 && millis > -lastMillisecond) --millis;
   return Date(duration_cast<Date::duration>(milliseconds(millis)));
 }
 

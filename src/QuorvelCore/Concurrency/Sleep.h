@@ -15,6 +15,7 @@
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Rendezvous.h"
 #include "QuorvelCore/Expected.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 namespace quorvel {
 namespace detail {
@@ -49,7 +50,7 @@ detail::SleepAwaiter sleepUntil(std::chrono::time_point<PosixClock<Clock>, std::
 
 template <class Clock = ContinuousClock>
 detail::SleepAwaiter sleep(std::chrono::nanoseconds duration) {
-  return sleepUntil(Clock::now() + duration);
+  return sleepUntil(SaturatingTime::sum(Clock::now(), duration));
 }
 
 }  // namespace quorvel

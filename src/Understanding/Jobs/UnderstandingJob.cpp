@@ -7,11 +7,10 @@
 #include "Understanding/FileUrlText.h"
 #include "QuorvelCore/HashCombine.h"
 #include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 namespace quorvel {
 namespace {
-
-using ReferenceSeconds = std::chrono::duration<double>;
 
 // 2001-01-01 00:00:00 UTC on the system clock.
 constexpr std::chrono::sys_seconds referenceDate{std::chrono::seconds{978307200}};
@@ -29,19 +28,25 @@ Uuid readUuid(const nlohmann::json& object, std::string_view key) {
 
 }  // namespace
 
+// Whole seconds and the fraction are taken apart: nanoseconds since 1970 in a double lose a few
+// hundred of them to rounding, which moved a read and saved "addedAt" off its digits.
 double secondsSinceReferenceDate(std::chrono::system_clock::time_point time) {
-  return std::chrono::duration_cast<ReferenceSeconds>(time - referenceDate).count();
+  const auto sinceEpoch = time.time_since_epoch();
+  const auto whole = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+  const double fraction = std::chrono::duration<double>(sinceEpoch - whole).count();
+  return static_cast<double>((whole - referenceDate.time_since_epoch()).count()) + fraction;
 }
 
 std::optional<std::chrono::system_clock::time_point> dateFromReferenceSeconds(double seconds) {
-  using Ticks = std::chrono::system_clock::duration;
   if (!std::isfinite(seconds)) return std::nullopt;
-  const double sinceEpoch =
-      std::chrono::duration_cast<ReferenceSeconds>(referenceDate.time_since_epoch()).count() + seconds;
-  const double ticks = std::round(sinceEpoch * Ticks::period::den / Ticks::period::num);
-  // Both bounds are exact powers of two as doubles, so the comparison leaves no tick that overflows.
-  if (!(ticks >= -0x1p63 && ticks < 0x1p63)) return std::nullopt;
-  return std::chrono::system_clock::time_point(Ticks(static_cast<Ticks::rep>(ticks)));
+  const double whole = std::floor(seconds);
+  const double wholeSinceEpoch = whole + static_cast<double>(referenceDate.time_since_epoch().count());
+  // The clock's whole seconds either side of 1970; a fraction past its very last instant is held there.
+  constexpr double limit =
+      static_cast<double>(std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::duration::max()).count());
+  if (!(wholeSinceEpoch >= -limit && wholeSinceEpoch <= limit)) return std::nullopt;
+  return SaturatingTime::dateFromTimestamp(static_cast<std::int64_t>(wholeSinceEpoch),
+                                           std::llround((seconds - whole) * 1e9));
 }
 
 void to_json(nlohmann::json& json, const UnderstandingJob& job) {

@@ -139,6 +139,11 @@ TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeader) {
   const std::string two = *line(secondPicture);
   const std::string end = *line(footer(), "UTC");
   const std::string otherEnd = *line(footer("windowGone"), "UTC");
+  // Numbers beyond a double's range damage their line only.
+  std::string farPicture = one;
+  farPicture.replace(farPicture.find("1.5"), 3, "1.5e999");
+  std::string farEnd = end;
+  farEnd.replace(farEnd.find("570.25"), 6, "-570e999");
   struct Case {
     const char* name;
     std::string bytes;
@@ -151,6 +156,7 @@ TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeader) {
       {"picture after the footer", head + end + one, 1, "stopped"},
       {"second header", head + head + one, 1, std::nullopt},
       {"empty lines", "\n" + head + "\n\n" + one, 1, std::nullopt},
+      {"numbers beyond a double", head + farPicture + two + farEnd, 1, std::nullopt},
       {"names that leave the folder",
        head +
            "{\"at\":1,\"bytes\":1,\"file\":\"../x.heic\"}\n{\"at\":1,\"bytes\":1,\"file\":\"/etc/passwd\"}\n"
@@ -174,6 +180,8 @@ TEST(SeriesManifestReaderTest, IsUnusableWithoutACompleteHeaderFirst) {
   std::string badDate = *line(header(), "UTC");
   badDate.replace(badDate.find("2024-01-15T"), 11, "2024-13-15T");
   const std::string head = *line(header(), "UTC");
+  std::string farWidth = head;
+  farWidth.replace(farWidth.find("1440"), 4, "1440e999");
   const std::string cases[] = {
       "",
       head.substr(0, head.size() - 1),  // the only line is cut
@@ -181,6 +189,7 @@ TEST(SeriesManifestReaderTest, IsUnusableWithoutACompleteHeaderFirst) {
       badDate,
       *line(firstPicture) + head,
       "{\"series\":1}\n",
+      farWidth + *line(firstPicture),
   };
   for (const std::string& bytes : cases) EXPECT_EQ(SeriesManifestReader::read(bytes), std::nullopt) << bytes;
 }

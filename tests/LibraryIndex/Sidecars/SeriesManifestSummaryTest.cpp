@@ -72,6 +72,10 @@ TEST(SeriesManifestSummaryTest, ToleratesDamageLineByLine) {
       {h + "\n" + picture(1) + "\n" + R"({"kept":9,"sec)", 1, 2},
       {h + "\r\n" + picture(1) + "\r\n", 1, 2},
       {R"({"series":7,"interval":"2"})" + std::string("\n") + picture(0), std::nullopt, 0},
+      // Numbers beyond a double's range damage their line only.
+      {R"({"series":1e999})" + std::string("\n") + picture(0), std::nullopt, 0},
+      {h + "\n" + picture(1) + "\n" + R"({"at":4e999,"file":"far.png"})" + "\n" + R"({"kept":2,"seconds":-1E400})", 1,
+       2},
   };
   for (const Case& test : cases) {
     const auto summary = parsed(test.manifest);

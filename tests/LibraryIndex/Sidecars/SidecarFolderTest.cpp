@@ -106,6 +106,19 @@ TEST_F(SidecarFolderTest, ListsAndReadsOnlySidecarsOfTheirOwnName) {
   EXPECT_TRUE(stamps.contains(idB));
 }
 
+TEST_F(SidecarFolderTest, ANumberBeyondADoubleMakesOnlyItsSidecarUnread) {
+  fs::create_directories(url);
+  writeFile(fileOf(idA), encoded(sidecarOf(idA)));
+  for (const std::string number : {"1e999", "-1e999", "10E400", "1.0e+99999"}) {
+    std::string damaged = encoded(sidecarOf(idB));
+    damaged.replace(damaged.find("\"sizeBytes\": 10"), 15, "\"sizeBytes\": " + number);
+    writeFile(fileOf(idB), damaged);
+    const SidecarFolder::Contents contents = sidecars.readAll();
+    EXPECT_EQ(contents.sidecars, std::vector{sidecarOf(idA)}) << number;
+    EXPECT_EQ(contents.notRead, 1U) << number;
+  }
+}
+
 TEST_F(SidecarFolderTest, ReadsSidecarsInTheOrderOfTheirIdentifierText) {
   const Uuid ids[] = {idOf("A0000000-0000-4000-8000-000000000000"), idOf("00000000-0000-4000-8000-000000000000"),
                       idOf("90000000-0000-4000-8000-000000000000")};

@@ -39,6 +39,21 @@ TEST_F(LibraryStoreIngestTest, ANewScreenshotBecomesATaggedListedItem) {
   EXPECT_EQ(changes.taken(), (std::vector{LibraryChanges{.added = {id}}}));
 }
 
+TEST_F(LibraryStoreIngestTest, AFileDatedPastTheClocksRangeKeepsItsLatestDate) {
+  opened();
+  const fs::path shot = file(pictures, "Future.png");
+  // 2300-01-01 00:00:00 UTC.
+  const timespec stamp{10'413'792'000, 0};
+  const timespec times[2] = {stamp, stamp};
+  ASSERT_EQ(::utimensat(AT_FDCWD, shot.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+
+  const auto filed = store.ingestFile(shot, std::nullopt, {});
+  ASSERT_TRUE(filed) << filed.error().reason();
+  const auto sidecar = store.sidecar(filed->item.id);
+  ASSERT_TRUE(sidecar);
+  EXPECT_EQ(sidecar->fileModifiedAt, std::chrono::floor<std::chrono::milliseconds>(Date::max()));
+}
+
 TEST_F(LibraryStoreIngestTest, TheIdentifierIsTheFirstOfGivenRowAtThePlaceTagManifestOrANewOne) {
   opened();
   const fs::path tagged = file(pictures, "Tagged.png");

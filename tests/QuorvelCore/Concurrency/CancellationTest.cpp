@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -91,6 +92,26 @@ TEST(CancellationTest, ASleepThatRunsOutSucceedsOnTheTasksExecutor) {
     co_return continuousSlept&& hostSlept&& serial.isCurrent();
   });
   EXPECT_EQ(blockingWait(handle, patience), true);
+}
+
+TEST(CancellationTest, ASleepBeyondTheClocksRangeLastsUntilCancelled) {
+  ManualExecutor main;
+  std::optional<bool> cancelled;
+  auto endless = spawn(main, [&]() -> Task<void> {
+    cancelled = co_await sleep(std::chrono::nanoseconds::max()) == unexpected(Cancelled{});
+  });
+  main.runUntilIdle();
+  // Due timers run in deadline order: a deadline that wrapped around into the past would have
+  // fired before this short sleep ends.
+  SerialExecutor serial("short sleeper");
+  EXPECT_EQ(blockingWait(spawn(serial, []() -> Task<bool> { co_return (co_await sleep(1ms)).has_value(); }), patience),
+            true);
+  main.runUntilIdle();
+  EXPECT_FALSE(cancelled);
+
+  endless.cancel();
+  main.runUntilIdle();
+  EXPECT_EQ(cancelled, true);
 }
 
 TEST(CancellationTest, AHandlerRunsOnceOnTheCancellingThread) {

@@ -59,6 +59,11 @@ struct ReplayCase {
   std::optional<UnderstandingJobJournal::Contents> contents;
 };
 
+// The line with its first `from` replaced by `to`.
+std::string replaced(std::string line, const std::string& from, const std::string& to) {
+  return line.replace(line.find(from), from.size(), to);
+}
+
 TEST(UnderstandingJobJournal, ReplaysItsLines) {
   using Contents = UnderstandingJobJournal::Contents;
   const std::string half = put('A').substr(0, 60);
@@ -92,7 +97,11 @@ TEST(UnderstandingJobJournal, ReplaysItsLines) {
       {"a half line followed by a line feed", header + put('A') + half + "\n", std::nullopt},
       {"an empty line in the middle", header + put('A') + "\n" + put('B'), std::nullopt},
       {"a line with none of the three keys", header + "{\"other\":1}\n" + put('A'), std::nullopt},
-      {"a job of an unknown kind", header + put('A').replace(put('A').find("shotText"), 8, "ShotText"), std::nullopt},
+      {"a job of an unknown kind", header + replaced(put('A'), "shotText", "ShotText"), std::nullopt},
+      {"an added time beyond a double", header + replaced(put('A'), "789654321.5", "789654321e999"), std::nullopt},
+      {"attempts beyond a double", header + put('B') + replaced(update('B', 1), "1", "-1E400"), std::nullopt},
+      {"a version beyond a double", "{\"version\":2e999}\n" + put('A'), std::nullopt},
+      {"an added time past the clock", header + replaced(put('A'), "789654321.5", "1e300"), std::nullopt},
       {"version 1", "{\"version\":1}\n" + put('A'), std::nullopt},
       {"version 3", "{\"version\":3}\n", std::nullopt},
       {"no header", put('A'), std::nullopt},
@@ -148,6 +157,21 @@ TEST(UnderstandingJobJournal, SavesByteForByte) {
 
   ASSERT_TRUE(journal.save({}).has_value());
   EXPECT_EQ(readFile(journal.file()), header);
+}
+
+TEST(UnderstandingJobJournal, ARereadJournalIsSavedWithTheDigitsItWasReadWith) {
+  TemporaryFolder folder;
+  const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
+  // A quarter second that the 1970 nanosecond count cannot carry through a double, and a date whose
+  // shortest form has sixteen digits.
+  const std::string text = header + replaced(put('A'), "789654321.5", "794293567.25") +
+                           replaced(put('B'), "789654321.5", "794293567.861157") +
+                           replaced(put('C'), "789654321.5", "-31.000000001");
+  writeFile(journal.file(), text);
+  const auto entries = journal.load();
+  ASSERT_TRUE(entries);
+  ASSERT_TRUE(journal.save(*entries));
+  EXPECT_EQ(readFile(journal.file()), text);
 }
 
 TEST(UnderstandingJobJournal, AppendsLinesAndStartsAMissingFileWithItsHeader) {
