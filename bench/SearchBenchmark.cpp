@@ -1,0 +1,228 @@
+// The library's search in a library of 100,000 screenshots against the same MATCH expression on a
+// plain full-text table that holds the same texts. Both are filled once per run: every screenshot
+// holds 50 to 300 words drawn from one seeded vocabulary with a Zipf-like spread, so that a few words
+// are everywhere and most are rare, as in real screen text.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "LibraryIndex/Database/IndexContent.h"
+#include "LibraryIndex/Database/LibraryDatabase.h"
+#include "LibraryIndex/Search/LibrarySearch.h"
+#include "LibraryIndex/Search/SearchQuery.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::size_t itemCount = 100'000;
+constexpr std::size_t vocabularySize = 50'000;
+constexpr std::size_t wordsPerLine = 12;
+// A page of hits, as a search field shows them.
+constexpr std::int64_t hitLimit = 100;
+
+// Distinct made-up words of two to four syllables, most common first.
+const std::vector<std::string>& vocabulary() {
+  static const std::vector<std::string> words = [] {
+    const std::string consonants = "bdfgklmnprstvz";
+    const std::string vowels = "aeiou";
+    const std::string endings[] = {"", "n", "r"};
+    std::mt19937_64 random(1'741'944'413);
+    std::uniform_int_distribution<std::size_t> syllables(2, 4);
+    std::uniform_int_distribution<std::size_t> consonant(0, consonants.size() - 1);
+    std::uniform_int_distribution<std::size_t> vowel(0, vowels.size() - 1);
+    std::uniform_int_distribution<std::size_t> ending(0, std::size(endings) - 1);
+    std::set<std::string> seen;
+    std::vector<std::string> made;
+    while (made.size() < vocabularySize) {
+      std::string word;
+      for (std::size_t count = syllables(random); count > 0; --count) {
+        word += consonants[consonant(random)];
+        word += vowels[vowel(random)];
+        word += endings[ending(random)];
+      }
+      if (seen.insert(word).second) made.push_back(std::move(word));
+    }
+    return made;
+  }();
+  return words;
+}
+
+// Words typed without quotation marks match as prefixes: a query word that begins no other word
+// finds exactly the items that hold it.
+bool beginsAnother(const std::string& word) {
+  return std::ranges::any_of(vocabulary(),
+                             [&](const std::string& other) { return other != word && other.starts_with(word); });
+}
+
+// The first word from that rank on, towards the rare end, that begins no other word.
+std::string wordFrom(std::size_t rank) {
+  const auto& words = vocabulary();
+  const auto found = std::find_if(words.begin() + static_cast<std::ptrdiff_t>(rank), words.end(),
+                                  [](const std::string& word) { return !beginsAnother(word); });
+  return found == words.end() ? words[rank] : *found;
+}
+
+std::string rarestWord() {
+  const auto& words = vocabulary();
+  const auto found =
+      std::find_if(words.rbegin(), words.rend(), [](const std::string& word) { return !beginsAnother(word); });
+  return found == words.rend() ? words.back() : *found;
+}
+
+RecognisedText textOf(const std::vector<std::string>& words) {
+  RecognisedText text;
+  for (std::size_t first = 0; first < words.size(); first += wordsPerLine) {
+    const double y = 0.03 * static_cast<double>(text.lines.size());
+    RecognisedLine line{"", {0, y, 1, 0.02}, 1, {}};
+    for (std::size_t at = first; at < std::min(words.size(), first + wordsPerLine); ++at) {
+      line.text += (at == first ? "" : " ") + words[at];
+      line.words.push_back({words[at], {0.08 * static_cast<double>(at - first), y, 0.07, 0.02}});
+    }
+    text.lines.push_back(std::move(line));
+  }
+  return text;
+}
+
+void check(int status, int expected, sqlite3* plain) {
+  if (status != expected) throw std::runtime_error(std::string("plain table: ") + sqlite3_errmsg(plain));
+}
+
+class Library {
+ public:
+  Library() {
+    std::mt19937_64 random(20'250'314);
+    std::vector<double> weights(vocabulary().size());
+    for (std::size_t rank = 0; rank < weights.size(); ++rank) weights[rank] = 1.0 / static_cast<double>(rank + 1);
+    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
+    std::uniform_int_distribution<std::size_t> length(50, 300);
+
+    database_ = *LibraryDatabase::open(folder_ / "Library.sqlite");
+    check(sqlite3_open((folder_ / "Plain.sqlite").c_str(), &plain_), SQLITE_OK, plain_);
+    check(sqlite3_exec(plain_,
+                       "CREATE VIRTUAL TABLE plain USING fts5(text, tokenize = 'unicode61 remove_diacritics 2', "
+                       "prefix = '2 3'); BEGIN",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK, plain_);
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(plain_, "INSERT INTO plain (text) VALUES (?)", -1, &insert, nullptr), SQLITE_OK, plain_);
+
+    // Items are created one second apart, so the plain table's newest rows are its last.
+    const LibrarySidecar::Date start{std::chrono::seconds(1'741'944'413)};
+    auto written = database_->queue->write([&](IndexSession& session) -> Expected<void, DatabaseError> {
+      for (std::size_t item = 0; item < itemCount; ++item) {
+        std::vector<std::string> words(length(random));
+        for (std::string& word : words) word = vocabulary()[pick(random)];
+        const auto createdAt = start + std::chrono::seconds(item);
+        LibrarySidecar sidecar(Uuid::random(), LibraryItemKind::screenshot, LibrarySidecar::FileState::saved,
+                               "Screenshot " + std::to_string(item) + ".png", createdAt, createdAt, 1);
+        sidecar.text = LibrarySidecar::TextPart(textOf(words), createdAt);
+        if (auto inserted = LibraryDatabase::insert(session, sidecar, LibraryFolder::pictures, std::nullopt);
+            !inserted) {
+          return inserted;
+        }
+        for (const IndexContent& content : IndexContent::contents(sidecar)) {
+          sqlite3_bind_text(insert, 1, content.text.data(), static_cast<int>(content.text.size()), SQLITE_STATIC);
+          check(sqlite3_step(insert), SQLITE_DONE, plain_);
+          sqlite3_reset(insert);
+        }
+      }
+      return {};
+    });
+    if (!written) throw std::runtime_error("library index: " + written.error().message);
+    sqlite3_finalize(insert);
+    check(sqlite3_exec(plain_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, plain_);
+  }
+
+  ~Library() { sqlite3_close(plain_); }
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  std::size_t search(const std::string& typed) const {
+    auto hits = LibrarySearch::search(database_, typed, LibraryFilter::all, hitLimit, folders_);
+    if (!hits) throw std::runtime_error("search failed: " + typed);
+    return hits->size();
+  }
+
+  // The plain table's answer to the same expression, newest first, with the text of every hit read.
+  std::size_t plainSearch(const std::string& typed) const {
+    const std::string expression = SearchQuery::indexQuery(typed).value_or("");
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(plain_, "SELECT rowid, text FROM plain WHERE plain MATCH ? ORDER BY rowid DESC LIMIT ?",
+                             -1, &statement, nullptr),
+          SQLITE_OK, plain_);
+    sqlite3_bind_text(statement, 1, expression.data(), static_cast<int>(expression.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(statement, 2, hitLimit);
+    std::size_t hits = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+      benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+      ++hits;
+    }
+    sqlite3_finalize(statement);
+    return hits;
+  }
+
+ private:
+  testing::TemporaryFolder folder_;
+  std::optional<LibraryDatabase> database_;
+  LibraryFolders folders_{folder_ / "Pictures", folder_ / "Movies"};
+  sqlite3* plain_ = nullptr;
+};
+
+const Library& library() {
+  static const Library built;
+  return built;
+}
+
+struct Query {
+  std::string name;
+  std::string typed;
+};
+
+std::vector<Query> queries() {
+  return {
+      {"rare word", rarestWord()},
+      {"two words", wordFrom(100) + " " + wordFrom(1000)},
+      {"three-letter prefix", vocabulary()[5].substr(0, 3)},
+      {"common word", wordFrom(0)},
+  };
+}
+
+using Searching = std::size_t (Library::*)(const std::string&) const;
+
+void run(benchmark::State& state, const std::string& typed, Searching search) {
+  // Filled before the clock starts: the first run of a benchmark sets how often it is repeated.
+  const Library& built = library();
+  std::size_t hits = 0;
+  for (auto _ : state) hits = (built.*search)(typed);
+  state.counters["hits"] = static_cast<double>(hits);
+  state.SetLabel(typed);
+}
+
+[[maybe_unused]] const bool registered = [] {
+  for (const Query& query : queries()) {
+    for (const auto& [name, search] :
+         {std::pair{"search/" + query.name, Searching{&Library::search}},
+          std::pair{"search/" + query.name + "/reference", Searching{&Library::plainSearch}}}) {
+      benchmark::RegisterBenchmark(name.c_str(), [typed = query.typed, search = search](benchmark::State& state) {
+        run(state, typed, search);
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace quorvel
