@@ -118,9 +118,8 @@ void writeJournal(const State& current) {
   if (!data) return;
 
   const std::filesystem::path& journal = *current.journal;
-  std::error_code ignored;
-  std::filesystem::create_directories(journal.parent_path(), ignored);
   const FileSystemCalls& calls = *current.calls;
+  (void)calls.makeFolders(journal.parent_path(), 0777);
   const std::filesystem::path temporary =
       journal.parent_path() / ("." + journal.filename().native() + "-" + Uuid::random().text());
   auto file = calls.createExclusive(temporary, journalMode);

@@ -1,6 +1,8 @@
 #include "Library/LibraryPlacer.h"
 
 #include "Library/NumberedName.h"
+#include "QuorvelCore/ExclusivePlacement.h"
+#include "QuorvelCore/FolderWithoutLinks.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr std::size_t maximumComponentBytes = 255;
 constexpr mode_t folderMode = 0755;
-constexpr mode_t reservationMode = 0644;
 
 bool isSafeComponent(const std::string& component) {
   return !component.empty() && component != "." && component != ".." && component.find('/') == std::string::npos &&
@@ -74,28 +75,32 @@ std::string storedName(const std::string& parent, const std::string& component) 
   return found;
 }
 
-// Creates every folder the components name before the file name; answers the innermost one.
+// Creates every folder the components name before the file name; answers the innermost one. Each
+// folder is checked before anything goes into it: a link in the library (say "Recordings" pointing
+// elsewhere) would carry the recording out of it, so a link counts as no folder.
 Expected<std::filesystem::path, LibraryError> prepareFolders(const std::string& libraryPath,
                                                              const std::vector<std::string>& components,
                                                              const FileSystemCalls& calls) {
   std::string running = libraryPath == "/" ? std::string() : libraryPath;
+  std::filesystem::path relative;
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     const std::string& component = components[i];
     const std::string path = running + "/" + component;
     const auto made = calls.makeDirectory(path, folderMode);
-    if (made) {
-      running = path;
-      continue;
-    }
-    if (made.error() != EEXIST) {
+    if (!made && made.error() != EEXIST) {
       return unexpected(
           LibraryError{LibraryError::CannotCreateFolder{path, LibraryError::reasonForErrorNumber(made.error())}});
     }
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) {
-      return unexpected(LibraryError{LibraryError::NotAFolder{path}});
+    const std::string stored = made ? component : storedName(running, component);
+    relative /= stored;
+    if (const auto opened = FolderWithoutLinks::open(libraryPath, relative, calls); !opened) {
+      if (opened.error() == ELOOP || opened.error() == ENOTDIR) {
+        return unexpected(LibraryError{LibraryError::NotAFolder{path}});
+      }
+      return unexpected(
+          LibraryError{LibraryError::CannotCreateFolder{path, LibraryError::reasonForErrorNumber(opened.error())}});
     }
-    running += "/" + storedName(running, component);
+    running += "/" + stored;
   }
   return std::filesystem::path(running.empty() ? "/" : running);
 }
@@ -178,42 +183,15 @@ class Placement {
   const std::filesystem::path& moving() const { return workingCopy_ ? *workingCopy_ : source_; }
 
   Expected<Outcome, LibraryError> tryPlacing(const std::filesystem::path& destination) {
-    const auto renamed = calls_.renameExclusive(moving(), destination);
-    if (renamed) return Outcome::placed;
-    switch (renamed.error()) {
-      case EEXIST:
-        return Outcome::nameTaken;
-      case EXDEV:
-        return makeWorkingCopy(destination);
-      case EINVAL:
-      case ENOTSUP:
-      case ENOSYS:
-        return placeWithReservation(destination);
-      default:
-        return cannotMove(destination, renamed.error());
-    }
-  }
-
-  // Without an exclusive rename, an exclusive create claims the name and a plain rename takes its place.
-  Expected<Outcome, LibraryError> placeWithReservation(const std::filesystem::path& destination) {
-    auto reserved = calls_.createExclusive(destination, reservationMode);
-    if (!reserved) {
-      if (reserved.error() == EEXIST) return Outcome::nameTaken;
-      return cannotMove(destination, reserved.error());
-    }
-    reserved->close();
-    const auto renamed = calls_.rename(moving(), destination);
-    if (renamed) return Outcome::placed;
-    calls_.unlink(destination);
-    // A kernel without renameat2 only tells at the plain rename that the volumes differ.
-    if (renamed.error() == EXDEV) return makeWorkingCopy(destination);
-    return cannotMove(destination, renamed.error());
+    const auto placed = ExclusivePlacement::place(moving(), destination, calls_);
+    if (placed) return *placed == ExclusivePlacement::Outcome::placed ? Outcome::placed : Outcome::nameTaken;
+    if (placed.error() == EXDEV) return makeWorkingCopy(destination);
+    return cannotMove(destination, placed.error());
   }
 
   Expected<Outcome, LibraryError> makeWorkingCopy(const std::filesystem::path& destination) {
     if (workingCopy_) return cannotMove(destination, EXDEV);
-    std::filesystem::path copy =
-        folder_ / (ProductIdentity::current().hiddenFileStem() + Uuid::random().text() + ".part");
+    std::filesystem::path copy = folder_ / (workingCopyPrefix() + Uuid::random().text() + ".part");
     if (const auto copied = copyFlushed(source_, copy, calls_); !copied) {
       return unexpected(LibraryError{LibraryError::CannotMove{
           source_, destination,
@@ -249,6 +227,8 @@ class Placement {
 };
 
 }  // namespace
+
+std::string workingCopyPrefix() { return ProductIdentity::current().hiddenFileStem(); }
 
 Expected<std::filesystem::path, LibraryError> place(const std::filesystem::path& source,
                                                     const std::filesystem::path& library,

@@ -8,6 +8,7 @@
 // reserved with an exclusive create before a plain rename takes it. Across volumes the file is
 // copied into a hidden working copy beside its destination, flushed to disk, placed exclusively, and
 // the folder flushed, before the source is removed: at no moment is the only complete copy at risk.
+// No link inside the library is followed: a folder component that is a link is refused as no folder.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ namespace quorvel::LibraryPlacer {
 
 // Names tried for one placement: the requested name and the numbered names 2 to 1000.
 inline constexpr int maximumAttempts = 1000;
+
+// The start of the hidden working copy's name beside its destination ("<prefix><identifier>.part"), for
+// the launch sweep of hidden leftovers.
+std::string workingCopyPrefix();
 
 // `components` are the folders inside `library`, then the file name. Answers where the file now is.
 Expected<std::filesystem::path, LibraryError> place(const std::filesystem::path& source,

@@ -123,4 +123,20 @@ Expected<struct stat, int> FaultInjectingFileSystemCalls::linkStatus(const std::
   return underlying_.linkStatus(path);
 }
 
+Expected<void, int> FaultInjectingFileSystemCalls::removeFolder(const std::filesystem::path& path) const {
+  if (auto error = injectedError({FileSystemCallKind::removeFolder, path, {}})) return unexpected(*error);
+  return underlying_.removeFolder(path);
+}
+
+Expected<void, int> FaultInjectingFileSystemCalls::removeAll(const std::filesystem::path& path) const {
+  if (auto error = injectedError({FileSystemCallKind::removeAll, path, {}})) return unexpected(*error);
+  return underlying_.removeAll(path);
+}
+
+Expected<FileDescriptor, int> FaultInjectingFileSystemCalls::openFolderBeneath(
+    const std::filesystem::path& base, const std::filesystem::path& relative) const {
+  if (auto error = injectedError({FileSystemCallKind::openFolderBeneath, base, relative})) return unexpected(*error);
+  return underlying_.openFolderBeneath(base, relative);
+}
+
 }  // namespace quorvel

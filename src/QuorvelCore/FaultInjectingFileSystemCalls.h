@@ -17,7 +17,7 @@ struct FileSystemCallRecord {
   FileSystemCallKind kind = FileSystemCallKind::linkStatus;
   // The path the call acts on; for rename and link, the existing name.
   std::filesystem::path path;
-  // The new name of rename and link; empty for the other calls.
+  // The new name of rename and link, the relative path of openFolderBeneath; empty for the other calls.
   std::filesystem::path target;
 
   bool operator==(const FileSystemCallRecord&) const = default;
@@ -51,6 +51,11 @@ class FaultInjectingFileSystemCalls : public FileSystemCalls {
   Expected<void, int> syncFolder(const std::filesystem::path& path) const override;
   Expected<struct statvfs, int> volumeStatistics(const std::filesystem::path& path) const override;
   Expected<struct stat, int> linkStatus(const std::filesystem::path& path) const override;
+  Expected<void, int> removeFolder(const std::filesystem::path& path) const override;
+  Expected<void, int> removeAll(const std::filesystem::path& path) const override;
+  // Recorded with `base` as the path and `relative` as the target.
+  Expected<FileDescriptor, int> openFolderBeneath(const std::filesystem::path& base,
+                                                  const std::filesystem::path& relative) const override;
 
  private:
   struct Rule;

@@ -1,11 +1,13 @@
 #include "QuorvelCore/FileSystemCalls.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 namespace quorvel {
 namespace {
@@ -83,9 +85,50 @@ class LiveFileSystemCalls final : public FileSystemCalls {
     if (::lstat(path.c_str(), &status) != 0) return unexpected(errno);
     return status;
   }
+
+  Expected<void, int> removeFolder(const std::filesystem::path& path) const override {
+    return result(::rmdir(path.c_str()));
+  }
+
+  Expected<void, int> removeAll(const std::filesystem::path& path) const override {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    if (error) return unexpected(error.value());
+    return {};
+  }
+
+  Expected<FileDescriptor, int> openFolderBeneath(const std::filesystem::path& base,
+                                                  const std::filesystem::path& relative) const override {
+    auto opened = openRetrying(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened || relative.empty()) return opened;
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    for (;;) {
+      // Through syscall() since the C library offers no wrapper.
+      const auto descriptor = ::syscall(SYS_openat2, opened->get(), relative.c_str(), &how, sizeof how);
+      if (descriptor >= 0) return FileDescriptor(static_cast<int>(descriptor));
+      if (errno != EINTR && errno != EAGAIN) return unexpected(errno);
+    }
+  }
 };
 
 }  // namespace
+
+Expected<void, int> FileSystemCalls::makeFolders(const std::filesystem::path& path, mode_t mode) const {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return {};
+  auto made = makeDirectory(path, mode);
+  if (!made && made.error() == ENOENT && path.parent_path() != path) {
+    if (auto parent = makeFolders(path.parent_path(), mode); !parent) return parent;
+    made = makeDirectory(path, mode);
+  }
+  if (made) return {};
+  if (made.error() != EEXIST) return unexpected(made.error());
+  // Made by someone else meanwhile, or something that is no folder stands in the way.
+  if (std::filesystem::is_directory(path, ignored)) return {};
+  return unexpected(ENOTDIR);
+}
 
 const FileSystemCalls& FileSystemCalls::live() {
   static const LiveFileSystemCalls calls;

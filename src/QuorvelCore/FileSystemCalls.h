@@ -27,6 +27,9 @@ enum class FileSystemCallKind {
   syncFolder,
   volumeStatistics,
   linkStatus,
+  removeFolder,
+  removeAll,
+  openFolderBeneath,
 };
 
 class FileSystemCalls {
@@ -56,6 +59,20 @@ class FileSystemCalls {
   virtual Expected<struct statvfs, int> volumeStatistics(const std::filesystem::path& path) const = 0;
   // lstat(2): the item itself, a link as a link.
   virtual Expected<struct stat, int> linkStatus(const std::filesystem::path& path) const = 0;
+  // rmdir(2): only an empty folder goes.
+  virtual Expected<void, int> removeFolder(const std::filesystem::path& path) const = 0;
+  // The item and, for a folder, everything in it; links are removed, never followed. A missing item is
+  // no failure.
+  virtual Expected<void, int> removeAll(const std::filesystem::path& path) const = 0;
+  // openat2(RESOLVE_NO_SYMLINKS): the folder `relative` names inside `base`, opened for reading, ELOOP
+  // when any component of `relative` is a link (`base` itself may be one). Kernels before 5.6 answer
+  // ENOSYS. `relative` may be empty: then `base` itself.
+  virtual Expected<FileDescriptor, int> openFolderBeneath(const std::filesystem::path& base,
+                                                          const std::filesystem::path& relative) const = 0;
+
+  // mkdir -p through makeDirectory, so that a test can fail any level that is missing. An existing folder
+  // (or a link to one) is no failure; anything else in the way is ENOTDIR.
+  Expected<void, int> makeFolders(const std::filesystem::path& path, mode_t mode) const;
 };
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "MovieFiles/MovieSoundReader.h"
 #include "UnderstandingLive/TrackMixer.h"
 #include "UnderstandingLive/WavWriter.h"
+#include "QuorvelCore/FileSystemCalls.h"
 
 namespace quorvel {
 namespace {
@@ -122,12 +123,11 @@ Outcome extractNow(const std::filesystem::path& source, const std::filesystem::p
   }
   MovieSoundReader& reader = **opened;
 
-  std::error_code folderError;
-  if (destination.has_parent_path()) {
-    std::filesystem::create_directories(destination.parent_path(), folderError);
-  }
-  if (folderError) {
-    return unexpected(UnderstandingError::failed(folderError.value()));
+  if (const auto made = destination.has_parent_path()
+                            ? FileSystemCalls::live().makeFolders(destination.parent_path(), 0777)
+                            : Expected<void, int>();
+      !made) {
+    return unexpected(UnderstandingError::failed(made.error()));
   }
   auto writer = WavWriter::create(destination, MovieAudioExtractor::sampleRate);
   if (!writer) {

@@ -1,11 +1,14 @@
 #include "UnderstandingLive/PictureLoader.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <variant>
-#include <vector>
 
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/UntrustedFile.h"
 
 namespace quorvel::PictureLoader {
@@ -14,18 +17,18 @@ namespace {
 std::optional<PixelImage> decodedFile(const std::filesystem::path& path) {
   Expected<FileDescriptor, PosixError> file = UntrustedFile::open(path);
   if (!file) return std::nullopt;
-  Expected<std::vector<std::uint8_t>, PosixError> bytes =
-      UntrustedFile::readAll(*file, PictureLimits::largestFileBytes);
-  if (!bytes) return std::nullopt;
-  const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(*bytes);
+  const Expected<std::string, int> read = BoundedFileRead::readFrom(*file, 0, PictureLimits::largestFileBytes);
+  if (!read) return std::nullopt;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+  const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(bytes);
   if (!format) return std::nullopt;
   switch (*format) {
     case PictureDecoders::Format::png:
-      return PictureDecoders::decodePng(*bytes);
+      return PictureDecoders::decodePng(bytes);
     case PictureDecoders::Format::jpeg:
-      return PictureDecoders::decodeJpeg(*bytes);
+      return PictureDecoders::decodeJpeg(bytes);
     case PictureDecoders::Format::heic:
-      return PictureDecoders::decodeHeic(*bytes);
+      return PictureDecoders::decodeHeic(bytes);
   }
   return std::nullopt;
 }

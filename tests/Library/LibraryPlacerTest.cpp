@@ -169,6 +169,28 @@ TEST_F(LibraryPlacerTest, FolderFailuresNameTheFolder) {
   EXPECT_EQ(readFile(source), "recorded");
 }
 
+// A link inside the library would carry the recording out of it, whether the kernel checks the path in
+// one call or, without openat2, one component at a time.
+TEST_F(LibraryPlacerTest, ALinkedFolderInTheLibraryIsNoFolderAndNothingLandsOutside) {
+  const fs::path outside = folder / "outside";
+  fs::create_directory(outside);
+  fs::create_directory_symlink(outside, library / "Recordings");
+  for (const bool withoutOpenat2 : {false, true}) {
+    SCOPED_TRACE(withoutOpenat2);
+    calls.clearFaults();
+    if (withoutOpenat2) calls.failWhen(Kind::openFolderBeneath, ENOSYS);
+    for (const std::vector<std::string>& components : {std::vector<std::string>{"Recordings", "Clip.mov"},
+                                                       std::vector<std::string>{"Recordings", "2026", "Clip.mov"}}) {
+      EXPECT_EQ(LibraryPlacer::place(source, library, components, calls).error(),
+                (LibraryError{LibraryError::NotAFolder{library / "Recordings"}}));
+    }
+    EXPECT_TRUE(namesIn(outside).empty());
+    EXPECT_EQ(readFile(source), "recorded");
+  }
+  calls.failWhen(Kind::openFolderBeneath, ENOSYS);
+  EXPECT_EQ(LibraryPlacer::place(source, library, {"Videos", "2026", "Clip.mov"}, calls), videos / "2026" / "Clip.mov");
+}
+
 TEST_F(LibraryPlacerTest, EveryFallbackForAMissingExclusiveRenameStillNeverOverwrites) {
   for (const int unsupported : {EINVAL, ENOTSUP, ENOSYS}) {
     SCOPED_TRACE(unsupported);

@@ -90,6 +90,38 @@ TEST(FileSystemCallsTest, FailuresAnswerTheirErrno) {
   EXPECT_GT(statistics->f_frsize, 0U);
 }
 
+TEST(FileSystemCallsTest, FolderRemovalGoesNoFurtherThanAsked) {
+  TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "outside");
+  writeFile(folder / "outside" / "kept", "data");
+  std::filesystem::create_directories(folder / "tree" / "inner");
+  std::filesystem::create_directory_symlink(folder / "outside", folder / "tree" / "inner" / "link");
+
+  EXPECT_EQ(live.removeFolder(folder / "tree").error(), ENOTEMPTY);
+  EXPECT_TRUE(live.removeAll(folder / "tree"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "tree"));
+  EXPECT_EQ(readFile(folder / "outside" / "kept"), "data");
+  EXPECT_TRUE(live.removeAll(folder / "tree")) << "nothing to remove is no failure";
+  EXPECT_EQ(live.removeFolder(folder / "tree").error(), ENOENT);
+}
+
+TEST(FileSystemCallsTest, MakingFoldersGoesThroughEachLevelsCall) {
+  TemporaryFolder folder;
+  FaultInjectingFileSystemCalls calls;
+  writeFile(folder / "file", "");
+
+  EXPECT_TRUE(calls.makeFolders(folder / "a" / "b" / "c", 0755));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "a" / "b" / "c"));
+  EXPECT_TRUE(calls.makeFolders(folder / "a" / "b", 0755)) << "an existing folder is no failure";
+  EXPECT_EQ(calls.makeFolders(folder / "file", 0755).error(), ENOTDIR);
+  EXPECT_EQ(calls.makeFolders(folder / "file" / "below", 0755).error(), ENOTDIR);
+
+  calls.failWhen(FileSystemCallKind::makeDirectory, EACCES,
+                 [&](const FileSystemCallRecord& call) { return call.path == folder / "x"; });
+  EXPECT_EQ(calls.makeFolders(folder / "x" / "y", 0755).error(), EACCES);
+  EXPECT_FALSE(std::filesystem::exists(folder / "x"));
+}
+
 TEST(FaultInjectingFileSystemCallsTest, CountedFaultsFailTheNextCallsOfTheirKindThenPassThrough) {
   TemporaryFolder folder;
   FaultInjectingFileSystemCalls fileSystem;

@@ -10,54 +10,19 @@
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
+#include "QuorvelCore/ExclusivePlacement.h"
 
 namespace quorvel {
 namespace {
 
 constexpr mode_t folderMode = 0755;
+// As mkdir -p makes it: the umask decides.
+constexpr mode_t shotsFolderMode = 0777;
 constexpr mode_t manifestMode = 0644;
-
-// Where a final-name placement stands after one try.
-enum class Placed { done, nameTaken, unsupported };
 
 SeriesFolderError moveError(int errorNumber) {
   if (errorNumber == ENOSPC || errorNumber == EDQUOT) return SeriesFolderError::diskFull();
   return SeriesFolderError::writeFailed(errorNumber);
-}
-
-// renameat2 with RENAME_NOREPLACE: never replaces an existing name.
-Expected<Placed, SeriesFolderError> renameExclusively(const std::filesystem::path& from,
-                                                      const std::filesystem::path& to, const FileSystemCalls& calls) {
-  const auto renamed = calls.renameExclusive(from, to);
-  if (renamed) return Placed::done;
-  switch (renamed.error()) {
-    case EEXIST:
-    case ENOTEMPTY:
-      return Placed::nameTaken;
-    case EINVAL:
-    case ENOTSUP:
-    case ENOSYS:
-      return Placed::unsupported;
-    default:
-      return unexpected(moveError(renamed.error()));
-  }
-}
-
-// Where the flag is missing: reserves the name with an exclusive mkdir, then renames over that empty
-// folder, which rename(2) replaces only while it is still empty.
-Expected<Placed, SeriesFolderError> renameOverReserved(const std::filesystem::path& from,
-                                                       const std::filesystem::path& to, const FileSystemCalls& calls) {
-  const auto reserved = calls.makeDirectory(to, folderMode);
-  if (!reserved) {
-    if (reserved.error() == EEXIST) return Placed::nameTaken;
-    return unexpected(moveError(reserved.error()));
-  }
-  const auto renamed = calls.rename(from, to);
-  if (renamed) return Placed::done;
-  // Removes the reservation only while it is still the empty folder made above.
-  ::rmdir(to.c_str());
-  if (renamed.error() == EEXIST || renamed.error() == ENOTEMPTY) return Placed::nameTaken;
-  return unexpected(moveError(renamed.error()));
 }
 
 }  // namespace
@@ -86,9 +51,9 @@ std::string SeriesFolder::folderName(Clock::time_point startedAt, const std::str
 Expected<std::shared_ptr<SeriesFolder>, SeriesFolderError> SeriesFolder::create(
     const std::filesystem::path& shotsFolder, SeriesManifest::Header header, ProductIdentity identity,
     const FileSystemCalls& calls) {
-  std::error_code made;
-  std::filesystem::create_directories(shotsFolder, made);
-  if (made) return unexpected(SeriesFolderError::folderUnavailable(made.value()));
+  if (const auto made = calls.makeFolders(shotsFolder, shotsFolderMode); !made) {
+    return unexpected(SeriesFolderError::folderUnavailable(made.error()));
+  }
 
   const std::filesystem::path url = shotsFolder / hiddenName(header.id, identity);
   if (const auto folder = calls.makeDirectory(url, folderMode); !folder) {
@@ -101,7 +66,7 @@ Expected<std::shared_ptr<SeriesFolder>, SeriesFolderError> SeriesFolder::create(
     manifest = unexpected(error);
   }
   if (!manifest) {
-    ::rmdir(url.c_str());
+    (void)calls.removeFolder(url);
     return unexpected(SeriesFolderError::fromPosixCode(manifest.error()));
   }
 
@@ -116,10 +81,9 @@ Expected<std::shared_ptr<SeriesFolder>, SeriesFolderError> SeriesFolder::create(
     folder->removeEmpty();
     return unexpected(written.error());
   }
-  if (::fsync(folder->manifest_.get()) != 0) {
-    const int error = errno;
+  if (const auto synced = calls.syncFile(folder->manifestPath()); !synced) {
     folder->removeEmpty();
-    return unexpected(SeriesFolderError::fromPosixCode(error));
+    return unexpected(SeriesFolderError::fromPosixCode(synced.error()));
   }
   return folder;
 }
@@ -147,11 +111,11 @@ Expected<FinishedSeriesFolder, SeriesFolderError> SeriesFolder::finish(const Ser
   if (auto written = writeToManifest(*footerLine); !written) return unexpected(written.error());
   {
     std::lock_guard guard(lock_);
-    // A failed sync means the manifest may not be on disk: the folder stays hidden for the repair.
-    const int synced = ::fsync(manifest_.get());
-    const int syncError = errno;
+    // A failed sync means the manifest may not be on disk: the folder stays hidden for the repair. Every
+    // picture it lists was flushed, with its name, before its line was appended.
+    const auto synced = calls_->syncFile(manifestPath());
     manifest_.close();
-    if (synced != 0) return unexpected(SeriesFolderError::fromPosixCode(syncError));
+    if (!synced) return unexpected(SeriesFolderError::fromPosixCode(synced.error()));
   }
 
   std::optional<std::string> firstPicture;
@@ -162,6 +126,8 @@ Expected<FinishedSeriesFolder, SeriesFolderError> SeriesFolder::finish(const Ser
   if (!finalURL) return unexpected(finalURL.error());
   return FinishedSeriesFolder{std::move(*finalURL), header_, footer, std::move(firstPicture)};
 }
+
+std::filesystem::path SeriesFolder::manifestPath() const { return url_ / SeriesManifest::fileName(identity_); }
 
 void SeriesFolder::removeEmpty() {
   {
@@ -175,7 +141,7 @@ void SeriesFolder::removeEmpty() {
     if (entry->path().filename() != manifestName) return;
   }
   calls_->unlink(url_ / manifestName);
-  ::rmdir(url_.c_str());
+  (void)calls_->removeFolder(url_);
 }
 
 Expected<void, SeriesFolderError> SeriesFolder::writeToManifest(std::string_view bytes) {
@@ -201,23 +167,14 @@ Expected<std::filesystem::path, SeriesFolderError> SeriesFolder::moveToFinalName
                                                                                  const FileSystemCalls& calls) {
   if (tagger) tagger->setItemID(header.id, folder);
   const std::filesystem::path parent = folder.parent_path();
-  bool exclusiveRename = true;
-  for (std::int64_t counter = 1; counter <= maximumCounter;) {
+  for (std::int64_t counter = 1; counter <= maximumCounter; ++counter) {
     const std::filesystem::path destination = parent / folderName(header.startedAt, zone, counter);
-    const auto placed = exclusiveRename ? renameExclusively(folder, destination, calls)
-                                        : renameOverReserved(folder, destination, calls);
-    if (!placed) return unexpected(placed.error());
-    switch (*placed) {
-      case Placed::done:
-        // The new name survives a crash only once the screenshots folder is synced.
-        calls.syncFolder(parent);
-        return destination;
-      case Placed::nameTaken:
-        ++counter;
-        break;
-      case Placed::unsupported:
-        exclusiveRename = false;
-        break;
+    const auto placed = ExclusivePlacement::place(folder, destination, calls);
+    if (!placed) return unexpected(moveError(placed.error()));
+    if (*placed == ExclusivePlacement::Outcome::placed) {
+      // The new name survives a crash only once the screenshots folder is synced.
+      calls.syncFolder(parent);
+      return destination;
     }
   }
   return unexpected(SeriesFolderError::noFreeName());

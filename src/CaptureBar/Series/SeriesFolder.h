@@ -80,7 +80,9 @@ class SeriesFolder {
   static std::vector<std::filesystem::path> unfinished(const std::filesystem::path& shotsFolder,
                                                        const ProductIdentity& identity,
                                                        const FileSystemCalls& calls = FileSystemCalls::live());
-  // Repairs one working folder and moves it to its final name; `now` ends a footer it has to add.
+  // Repairs one working folder and moves it to its final name; `now` ends a footer it has to add. The
+  // hidden files of pictures that never got their name, and what a dead reservation left, are removed
+  // first: the finished folder holds only what the person should see.
   // Nothing when the folder holds no picture: then it is deleted when it holds just a manifest that
   // lists none, and left as it is otherwise. notASeries, changing nothing, without a usable manifest.
   static Expected<std::optional<FinishedSeriesFolder>, SeriesFolderError> recover(
@@ -95,6 +97,7 @@ class SeriesFolder {
   SeriesFolder(std::filesystem::path url, SeriesManifest::Header header, ProductIdentity identity,
                FileDescriptor manifest, const FileSystemCalls& calls);
 
+  std::filesystem::path manifestPath() const;
   // One write of all the bytes to the open manifest.
   Expected<void, SeriesFolderError> writeToManifest(std::string_view bytes);
   // A single write(2), so that an interruption cuts at most this one piece: a short write is EIO.

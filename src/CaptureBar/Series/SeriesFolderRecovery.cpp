@@ -15,6 +15,8 @@
 #include "QuorvelCore/SaturatingTime.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
+#include "CaptureBar/Shots/ShotFileWriter.h"
+#include "QuorvelCore/HiddenLeftovers.h"
 #include "Library/UnicodeText.h"
 
 namespace quorvel {
@@ -106,6 +108,9 @@ Expected<std::optional<FinishedSeriesFolder>, SeriesFolderError> SeriesFolder::r
     Clock::time_point now, const FileSystemCalls& calls) {
   const auto contents = SeriesManifestReader::read(folder, identity);
   if (!contents) return unexpected(SeriesFolderError::notASeries());
+  // The series is over, so no writer of its pictures is alive: every leftover goes, however recent.
+  HiddenLeftovers::sweep(folder, {identity.hiddenFilePrefix(ShotFileWriter::hiddenFileKind())},
+                         Clock::time_point::max(), calls);
   const std::string zone = contents->header.zone();
   const std::vector<SeriesManifest::Picture> added = unlistedPictures(folder, *contents, identity, zone, calls);
 
@@ -117,7 +122,7 @@ Expected<std::optional<FinishedSeriesFolder>, SeriesFolderError> SeriesFolder::r
     // A series that ended while starting: without removal it would be read again at every launch.
     if (sortedNames(folder) == std::vector<std::string>{SeriesManifest::fileName(identity)}) {
       calls.unlink(manifestPath);
-      ::rmdir(folder.c_str());
+      (void)calls.removeFolder(folder);
     }
     return std::nullopt;
   }
@@ -145,7 +150,9 @@ Expected<std::optional<FinishedSeriesFolder>, SeriesFolderError> SeriesFolder::r
   if (!appended.empty()) {
     if (auto written = writeOnce(manifest.get(), appended); !written) return unexpected(written.error());
   }
-  if (::fsync(manifest.get()) != 0) return unexpected(SeriesFolderError::fromPosixCode(errno));
+  if (const auto synced = calls.syncFile(manifestPath); !synced) {
+    return unexpected(SeriesFolderError::fromPosixCode(synced.error()));
+  }
 
   auto finalURL = moveToFinalName(folder, contents->header, zone, tagger, calls);
   if (!finalURL) return unexpected(finalURL.error());

@@ -11,6 +11,7 @@
 
 #include "CaptureBar/CaptureBarModule.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Uuid.h"
 
 namespace quorvel {
@@ -48,80 +49,6 @@ std::string dateText(std::chrono::system_clock::time_point capturedAt, std::uniq
 std::string nameFor(std::string_view date, ScreenshotFormat format, std::int64_t counter) {
   const std::string suffix = counter >= 2 ? fmt::format(" ({})", counter) : std::string();
   return fmt::format("Screenshot {}{}.{}", date, suffix, fileExtension(format));
-}
-
-// mkdir -p through the shim; answers the errno of the failure. An existing folder, or a link to one,
-// is no failure; anything else in the way is EEXIST.
-Expected<void, int> makeFolder(const std::filesystem::path& folder, const FileSystemCalls& calls) {
-  auto made = calls.makeDirectory(folder, folderMode);
-  if (!made && made.error() == ENOENT && folder.parent_path() != folder) {
-    if (auto parent = makeFolder(folder.parent_path(), calls); !parent) return parent;
-    made = calls.makeDirectory(folder, folderMode);
-  }
-  if (made) return {};
-  if (made.error() != EEXIST) return unexpected(made.error());
-  std::error_code ignored;
-  if (std::filesystem::is_directory(folder, ignored)) return {};
-  return unexpected(EEXIST);
-}
-
-struct Attempt {
-  enum class Outcome { placed, nameTaken, unsupported, failed };
-  Outcome outcome;
-  int errorNumber = 0;
-};
-
-Attempt failedWith(int errorNumber) { return {Attempt::Outcome::failed, errorNumber}; }
-
-Attempt attempt(ShotFileWriter::Placement method, const std::filesystem::path& hidden,
-                const std::filesystem::path& final, const FileSystemCalls& calls) {
-  using Outcome = Attempt::Outcome;
-  switch (method) {
-    case ShotFileWriter::Placement::exclusiveRename: {
-      const auto renamed = calls.renameExclusive(hidden, final);
-      if (renamed) return {Outcome::placed};
-      switch (renamed.error()) {
-        case EEXIST:
-          return {Outcome::nameTaken};
-        case EINVAL:
-        case ENOTSUP:
-        case ENOSYS:
-          return {Outcome::unsupported};
-        default:
-          return failedWith(renamed.error());
-      }
-    }
-    case ShotFileWriter::Placement::link: {
-      const auto linked = calls.link(hidden, final);
-      if (linked) {
-        // Left behind, the hidden name only costs a directory entry; the picture is in place.
-        calls.unlink(hidden);
-        return {Outcome::placed};
-      }
-      switch (linked.error()) {
-        case EEXIST:
-          return {Outcome::nameTaken};
-        case EPERM:
-        case EMLINK:
-        case ENOTSUP:
-          return {Outcome::unsupported};
-        default:
-          return failedWith(linked.error());
-      }
-    }
-    case ShotFileWriter::Placement::exclusiveCreate: {
-      auto reserved = calls.createExclusive(final, fileMode);
-      if (!reserved) return reserved.error() == EEXIST ? Attempt{Outcome::nameTaken} : failedWith(reserved.error());
-      reserved->close();
-      // Replaces only the empty file just made.
-      if (const auto renamed = calls.rename(hidden, final); !renamed) {
-        calls.unlink(final);
-        return failedWith(renamed.error());
-      }
-      return {Outcome::placed};
-    }
-  }
-  return failedWith(EINVAL);
 }
 
 }  // namespace
@@ -162,7 +89,7 @@ Expected<std::filesystem::path, ShotFileError> ShotFileWriter::write(Bytes bytes
   const std::filesystem::path folderPath = folder->shotsFolder();
   // A relative path would land wherever the process happens to run.
   if (!folderPath.is_absolute()) return unexpected(ShotFileError::folderUnavailable(EINVAL));
-  if (const auto made = makeFolder(folderPath, *calls); !made) {
+  if (const auto made = calls->makeFolders(folderPath, folderMode); !made) {
     const ShotFileError mapped = ShotFileError::fromPosixCode(made.error());
     if (mapped.kind == ShotFileError::Kind::folderNotWritable) return unexpected(mapped);
     return unexpected(ShotFileError::folderUnavailable(made.error()));
@@ -174,6 +101,11 @@ Expected<std::filesystem::path, ShotFileError> ShotFileWriter::write(Bytes bytes
     calls->unlink(hidden);
     return unexpected(ShotFileError::fromWriting(written.error()));
   }
+  // Placed first and flushed later, a picture could be empty under its final name after a power cut.
+  if (const auto synced = calls->syncFile(hidden); !synced) {
+    calls->unlink(hidden);
+    return unexpected(ShotFileError::fromPosixCode(synced.error()));
+  }
 
   // The date is the same for every counter. The computer's zone is read afresh at each write.
   std::unique_ptr<icu::TimeZone> zone =
@@ -183,22 +115,28 @@ Expected<std::filesystem::path, ShotFileError> ShotFileWriter::write(Bytes bytes
   std::int64_t counter = 1;
   while (!methods.empty()) {
     const std::filesystem::path final = folderPath / nameFor(date, format, counter);
-    const Attempt tried = attempt(methods.front(), hidden, final, *calls);
-    switch (tried.outcome) {
-      case Attempt::Outcome::placed:
+    const auto tried = ExclusivePlacement::attempt(methods.front(), hidden, final, *calls);
+    if (!tried) {
+      calls->unlink(hidden);
+      return unexpected(ShotFileError::fromPosixCode(tried.error()));
+    }
+    switch (*tried) {
+      case ExclusivePlacement::Outcome::placed:
+        // The picture is in place either way; a failed flush of its name is only worth a warning.
+        if (const auto synced = calls->syncFolder(folderPath); !synced) {
+          QuorvelCore::logger(CaptureBarModule::logCategory)
+              ->warn("screenshot folder not flushed: {}", POSIXHelpers::errnoText(synced.error()));
+        }
         return final;
-      case Attempt::Outcome::unsupported:
+      case ExclusivePlacement::Outcome::unsupported:
         methods.erase(methods.begin());
         break;
-      case Attempt::Outcome::nameTaken:
+      case ExclusivePlacement::Outcome::nameTaken:
         if (++counter > maximumCounter) {
           calls->unlink(hidden);
           return unexpected(ShotFileError::noFreeName());
         }
         break;
-      case Attempt::Outcome::failed:
-        calls->unlink(hidden);
-        return unexpected(ShotFileError::fromPosixCode(tried.errorNumber));
     }
   }
   calls->unlink(hidden);

@@ -4,8 +4,9 @@
 // the name is taken. The bytes first go to a hidden working file with a random name; an exclusive
 // placement then gives it its final name, so an existing file is never replaced, not even when two
 // writers race for one name. Three placement methods are tried in the configured order, so that file
-// systems without renameat2's no-replace flag or without hard links still work. Every failure removes
-// the hidden file and leaves nothing under a final name.
+// systems without renameat2's no-replace flag or without hard links still work. The hidden file is
+// flushed before it is placed and the folder after, so that a power cut never leaves an empty picture
+// under a final name. Every failure removes the hidden file and leaves nothing under a final name.
 //
 // A value without shared state: any number of writes may run at once, on any threads. A write blocks
 // its thread for the file work, so callers run it off the main executor. This is the one rule for
@@ -25,6 +26,7 @@
 #include "CaptureBar/Shots/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
+#include "QuorvelCore/ExclusivePlacement.h"
 #include "QuorvelCore/Expected.h"
 #include "QuorvelCore/FileSystemCalls.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -32,12 +34,8 @@
 namespace quorvel {
 
 struct ShotFileWriter {
-  // How the hidden file H gets its final name F; each fails with EEXIST rather than replace F.
-  enum class Placement {
-    exclusiveRename,  // renameat2(H, F, RENAME_NOREPLACE); unsupported on EINVAL, ENOTSUP, ENOSYS
-    link,             // link(H, F), then unlink(H); unsupported on EPERM, EMLINK, ENOTSUP
-    exclusiveCreate,  // reserve F with O_CREAT | O_EXCL (mode 644), then rename(H, F) over the empty file
-  };
+  // How the hidden file gets its final name; none replaces an existing file.
+  using Placement = ExclusivePlacement::Method;
   static constexpr std::array<Placement, 3> allPlacements{Placement::exclusiveRename, Placement::link,
                                                           Placement::exclusiveCreate};
   static constexpr std::int64_t maximumCounter = 9999;

@@ -10,6 +10,7 @@
 #include "LibraryIndex/Items/LibraryDates.h"
 #include "LibraryIndex/Search/LibraryExcerpt.h"
 #include "Library/LibraryPathRules.h"
+#include "QuorvelCore/FileSystemCalls.h"
 
 namespace quorvel {
 namespace {
@@ -120,9 +121,11 @@ Expected<LibraryDatabase, LibraryIndexError> LibraryDatabase::open(const std::op
     return LibraryDatabase{std::move(*connection), true};
   }
 
-  std::error_code folderError;
-  if (file->has_parent_path()) std::filesystem::create_directories(file->parent_path(), folderError);
-  if (folderError) return unexpected(LibraryIndexError::fromErrorNumber(folderError.value()));
+  if (file->has_parent_path()) {
+    if (auto made = FileSystemCalls::live().makeFolders(file->parent_path(), 0777); !made) {
+      return unexpected(LibraryIndexError::fromErrorNumber(made.error()));
+    }
+  }
 
   if (auto existing = IndexConnection::open(*file)) {
     const auto version =

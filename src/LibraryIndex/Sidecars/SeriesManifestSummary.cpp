@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+#include "QuorvelCore/BoundedFileRead.h"
 #include "Library/LibraryPathRules.h"
 #include "QuorvelCore/Iso8601.h"
 #include "QuorvelCore/Json.h"

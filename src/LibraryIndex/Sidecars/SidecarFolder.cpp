@@ -10,7 +10,7 @@
 #include <memory>
 #include <system_error>
 
-#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+#include "QuorvelCore/BoundedFileRead.h"
 
 namespace quorvel {
 namespace {
@@ -119,10 +119,9 @@ Expected<std::optional<double>, LibraryIndexError> SidecarFolder::write(const Li
   const auto bytes = sidecar.encoded();
   if (!bytes) return failed;
 
-  std::error_code folderError;
-  std::filesystem::create_directories(url_, folderError);
+  const auto madeFolder = calls_->makeFolders(url_, 0777);
   const auto folderStatus = calls_->linkStatus(url_);
-  if (folderError || !folderStatus || !S_ISDIR(folderStatus->st_mode)) return failed;
+  if (!madeFolder || !folderStatus || !S_ISDIR(folderStatus->st_mode)) return failed;
 
   if (calls_->linkStatus(file) && !holdsSidecarOf(file, sidecar.id)) {
     std::filesystem::path setAside = file;

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+#include "QuorvelCore/BoundedFileRead.h"
 #include "LibraryIndex/Items/FileFacts.h"
 
 namespace quorvel {

@@ -139,20 +139,28 @@ struct LibraryMover::Run {
     const fs::path temporary =
         to.parent_path() / (temporaryPrefix + Uuid::random().text() + std::string(temporaryExtension));
     if (auto copied = files.copy(from, temporary); !copied) return unexpected(failure(copied.error()));
-    if (auto flushed = files.flush(temporary); !flushed) return unexpected(failure(flushed.error()));
+    // The source stays whole, so a temporary that did not make it is only clutter.
+    const auto discarded = [&](const PosixError& error) {
+      files.remove(temporary);
+      return unexpected(failure(error));
+    };
+    if (auto flushed = files.flush(temporary); !flushed) return discarded(flushed.error());
     const auto copiedSize = files.size(temporary);
-    if (!copiedSize) return unexpected(failure(copiedSize.error()));
+    if (!copiedSize) return discarded(copiedSize.error());
     bool verified = *copiedSize == size;
     if (verified) {
       const auto same = sameDigests(temporary, from);
-      if (!same) return unexpected(same.error());
+      if (!same) {
+        files.remove(temporary);
+        return unexpected(same.error());
+      }
       verified = *same;
     }
     if (!verified) {
       files.remove(temporary);
       return unexpected(LibraryMoveError::copyNotVerified(report.movedFiles));
     }
-    if (auto renamed = files.rename(temporary, to); !renamed) return unexpected(failure(renamed.error()));
+    if (auto renamed = files.rename(temporary, to); !renamed) return discarded(renamed.error());
     if (auto settled = files.settle(to.parent_path()); !settled) return unexpected(failure(settled.error()));
     if (auto removed = files.remove(from); !removed) return unexpected(failure(removed.error()));
     count(size);

@@ -12,13 +12,17 @@
 #include <system_error>
 
 #include "Library/FreeSpace.h"
-#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/ContentHash.h"
+#include "QuorvelCore/ExclusivePlacement.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// As mkdir -p makes them: the umask decides.
+constexpr mode_t folderMode = 0777;
 
 PosixError errorOf(int number) { return PosixError{number != 0 ? number : EIO}; }
 PosixError errorOf(const std::error_code& error) { return errorOf(error.value()); }
@@ -87,7 +91,7 @@ void collectFolders(const fs::path& folder, std::vector<fs::path>& folders) {
 
 // Removes the folder when it is empty, or holds nothing but a ".DS_Store" that a copy from another
 // computer brought along.
-void removeIfEmpty(const fs::path& folder) {
+void removeIfEmpty(const fs::path& folder, const FileSystemCalls& calls) {
   std::error_code error;
   std::vector<std::string> names;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
@@ -95,10 +99,10 @@ void removeIfEmpty(const fs::path& folder) {
   }
   if (error) return;
   if (names.size() == 1 && names.front() == ".DS_Store")
-    ::unlink((folder / ".DS_Store").c_str());
+    (void)calls.unlink(folder / ".DS_Store");
   else if (!names.empty())
     return;
-  ::rmdir(folder.c_str());
+  (void)calls.removeFolder(folder);
 }
 
 }  // namespace
@@ -146,9 +150,7 @@ Expected<std::string, PosixError> LocalMoveFiles::digest(const fs::path& file) {
 }
 
 Expected<void, PosixError> LocalMoveFiles::createFolder(const fs::path& folder) {
-  std::error_code error;
-  fs::create_directories(folder, error);
-  if (error) return unexpected(errorOf(error));
+  if (auto made = calls_.makeFolders(folder, folderMode); !made) return unexpected(errorOf(made.error()));
   return {};
 }
 
@@ -200,25 +202,14 @@ Expected<void, PosixError> LocalMoveFiles::settle(const fs::path& folder) {
 }
 
 Expected<void, PosixError> LocalMoveFiles::rename(const fs::path& path, const fs::path& target) {
-  const auto renamed = calls_.renameExclusive(path, target);
-  if (renamed) return {};
-  const int error = renamed.error();
-  if (error != EINVAL && error != ENOTSUP && error != ENOSYS) return unexpected(errorOf(error));
-  // Without an exclusive rename, an exclusive create claims the name and a plain rename takes its place.
-  auto reserved = calls_.createExclusive(target, S_IRUSR | S_IWUSR);
-  if (!reserved) return unexpected(errorOf(reserved.error()));
-  reserved->close();
-  if (auto plain = calls_.rename(path, target); !plain) {
-    calls_.unlink(target);
-    return unexpected(errorOf(plain.error()));
-  }
+  const auto placed = ExclusivePlacement::place(path, target, calls_);
+  if (!placed) return unexpected(errorOf(placed.error()));
+  if (*placed != ExclusivePlacement::Outcome::placed) return unexpected(errorOf(EEXIST));
   return {};
 }
 
 Expected<void, PosixError> LocalMoveFiles::remove(const fs::path& path) {
-  std::error_code error;
-  fs::remove_all(path, error);
-  if (error) return unexpected(errorOf(error));
+  if (auto removed = calls_.removeAll(path); !removed) return unexpected(errorOf(removed.error()));
   return {};
 }
 
@@ -228,7 +219,7 @@ void LocalMoveFiles::removeEmptyFolders(const fs::path& root) {
   std::stable_sort(folders.begin(), folders.end(),
                    [](const fs::path& a, const fs::path& b) { return a.native().size() > b.native().size(); });
   folders.push_back(root);
-  for (const fs::path& folder : folders) removeIfEmpty(folder);
+  for (const fs::path& folder : folders) removeIfEmpty(folder, calls_);
 }
 
 }  // namespace quorvel

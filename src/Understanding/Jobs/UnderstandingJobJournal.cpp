@@ -1,7 +1,6 @@
 #include "Understanding/Jobs/UnderstandingJobJournal.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
+#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/FileDescriptor.h"
 #include "QuorvelCore/Json.h"
 #include "QuorvelCore/PosixHelpers.h"
@@ -24,6 +23,8 @@ using Entries = std::vector<UnderstandingJournalEntry>;
 
 // The job journal holds file paths of the user's: nobody else needs to read it.
 constexpr mode_t journalMode = 0600;
+// As mkdir -p makes them: the umask decides.
+constexpr mode_t folderMode = 0777;
 
 // Seconds that are a whole number are written without a fraction ("789654321", not "789654321.0").
 nlohmann::json shortestNumber(double value) {
@@ -114,34 +115,6 @@ bool isHeader(std::string_view line) {
   return found != parsed->end() && Json::readInteger<std::int64_t>(*found) == UnderstandingJobJournal::version;
 }
 
-enum class Opened { file, missing, failed };
-
-// The whole file, unless it is missing, no regular file, too large or unreadable. Links are not followed.
-std::pair<Opened, std::string> readWholeFile(const std::filesystem::path& path) {
-  int descriptor = -1;
-  do {
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return {errno == ENOENT || errno == ENOTDIR ? Opened::missing : Opened::failed, {}};
-  const FileDescriptor file(descriptor);
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      static_cast<std::uintmax_t>(status.st_size) > UnderstandingJobJournal::largestReadableBytes) {
-    return {Opened::failed, {}};
-  }
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return {Opened::failed, {}};
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-    if (bytes.size() > UnderstandingJobJournal::largestReadableBytes) return {Opened::failed, {}};
-  }
-  return {Opened::file, std::move(bytes)};
-}
-
 }  // namespace
 
 std::string UnderstandingJobJournal::ReadError::reason() const {
@@ -157,6 +130,8 @@ std::string UnderstandingJobJournal::WriteError::reason() const {
 UnderstandingJobJournal::UnderstandingJobJournal(std::filesystem::path file, const FileSystemCalls& calls)
     : file_(std::move(file)), calls_(&calls) {}
 
+std::string UnderstandingJobJournal::temporaryPrefix() const { return file_.filename().string() + ".saving-"; }
+
 std::filesystem::path UnderstandingJobJournal::setAsidePath() const {
   std::filesystem::path path = file_;
   path += ".unreadable";
@@ -164,9 +139,10 @@ std::filesystem::path UnderstandingJobJournal::setAsidePath() const {
 }
 
 Expected<UnderstandingJobJournal::Contents, UnderstandingJobJournal::ReadError> UnderstandingJobJournal::read() const {
-  auto [opened, bytes] = readWholeFile(file_);
-  if (opened == Opened::missing) return Contents{};
-  if (opened == Opened::failed) return unexpected(ReadError{});
+  const auto whole = BoundedFileRead::wholeFile(file_, largestReadableBytes);
+  if (!whole && (whole.error() == ENOENT || whole.error() == ENOTDIR)) return Contents{};
+  if (!whole) return unexpected(ReadError{});
+  const std::string& bytes = *whole;
 
   std::vector<std::string_view> pieces;
   std::string_view rest = bytes;
@@ -210,24 +186,26 @@ Expected<void, UnderstandingJobJournal::WriteError> UnderstandingJobJournal::sav
     *text += *line;
   }
 
-  if (const std::filesystem::path folder = file_.parent_path(); !folder.empty()) {
-    std::error_code folderError;
-    std::filesystem::create_directories(folder, folderError);
-    if (folderError) return unexpected(WriteError{folderError.value()});
+  const std::filesystem::path folder = file_.parent_path();
+  if (!folder.empty()) {
+    if (auto made = calls_->makeFolders(folder, folderMode); !made) return unexpected(WriteError{made.error()});
   }
 
-  std::filesystem::path temporary = file_;
-  temporary += ".saving-" + Uuid::random().text();
+  const std::filesystem::path temporary = folder / (temporaryPrefix() + Uuid::random().text());
   auto created = calls_->createExclusive(temporary, journalMode);
   if (!created) return unexpected(WriteError{created.error()});
   Expected<void, int> written = created->writeAll(*text);
-  if (written && ::fsync(created->get()) != 0) written = unexpected(errno);
   const Expected<void, int> closed = created->close();
   if (written && !closed) written = closed;
+  if (written) written = calls_->syncFile(temporary);
   if (written) written = calls_->rename(temporary, file_);
   if (!written) {
     (void)calls_->unlink(temporary);
     return unexpected(WriteError{written.error()});
+  }
+  // Until the folder is flushed, a crash can bring back the old file, or none.
+  if (auto synced = calls_->syncFolder(folder.empty() ? std::filesystem::path(".") : folder); !synced) {
+    return unexpected(WriteError{synced.error()});
   }
   return {};
 }

@@ -88,6 +88,9 @@ class UnderstandingJobJournal {
   explicit UnderstandingJobJournal(std::filesystem::path file, const FileSystemCalls& calls = FileSystemCalls::live());
 
   const std::filesystem::path& file() const { return file_; }
+  // The start of the names of `save`'s temporary files beside the file, each followed by an identifier;
+  // the launch sweep of hidden leftovers takes it.
+  std::string temporaryPrefix() const;
   // The file's path with ".unreadable" added.
   std::filesystem::path setAsidePath() const;
 

@@ -13,6 +13,7 @@
 
 #include "CaptureBar/Series/SeriesFolder.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
+#include "QuorvelCore/CallOrder.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RecordingSeriesTagger.h"
@@ -267,6 +268,52 @@ TEST_F(SeriesFolderTest, RepairsAnInterruptedSeries) {
             complete + *line(Picture{3, 4, unlisted}) + *line(footer, "UTC"));
   EXPECT_EQ(tagger.calls().size(), 1U);
   EXPECT_EQ(SeriesFolder::unfinished(temporary.path(), identity), std::vector<std::filesystem::path>{});
+}
+
+// A series killed while placing a picture leaves its hidden file and, where the file system has no
+// exclusive rename, the empty file that reserved the picture's name: failing every removal stands in
+// for the kill.
+TEST_F(SeriesFolderTest, RepairCarriesNoHiddenOrReservedFileIntoTheFinishedFolder) {
+  FaultInjectingFileSystemCalls calls;
+  const auto folder = create(header(), calls);
+  const std::string listed = writePicture(*folder, 1);
+  calls.failWhen(FileSystemCallKind::renameExclusive, ENOSYS);
+  calls.failWhen(FileSystemCallKind::link, EPERM);
+  calls.failWhen(FileSystemCallKind::rename, EIO);
+  calls.failWhen(FileSystemCallKind::unlink, EIO);
+  ASSERT_FALSE(folder->write(pictureBytes, startedAt + seconds(2), ScreenshotFormat::heic));
+  ASSERT_EQ(namesIn(folder->url()).size(), 5U);
+
+  const auto repaired = SeriesFolder::recover(folder->url(), identity, nullptr, startedAt + seconds(60));
+
+  ASSERT_TRUE(repaired && *repaired);
+  EXPECT_EQ(namesIn(temporary / finalName), (std::vector<std::string>{manifestName, listed}));
+  EXPECT_EQ((*repaired)->footer.kept, 1);
+}
+
+TEST_F(SeriesFolderTest, EveryPictureAndItsNameAreFlushedBeforeTheManifestsLastFlush) {
+  FaultInjectingFileSystemCalls calls;
+  const auto folder = create(header(), calls);
+  const std::filesystem::path url = folder->url();
+  const std::string picture = writePicture(*folder, 1);
+  ASSERT_TRUE(folder->finish({0, 4, startedAt + seconds(2), 1, "userStopped", false, 1, 0}, nullptr));
+
+  const std::vector<FileSystemCallRecord> made = calls.calls();
+  const auto placedAt = std::ranges::find_if(made, [&](const FileSystemCallRecord& call) {
+    return call.kind == FileSystemCallKind::renameExclusive && call.target == url / picture;
+  });
+  ASSERT_NE(placedAt, made.end());
+  const std::ptrdiff_t placed = placedAt - made.begin();
+  const std::ptrdiff_t pictureFlushed = testing::callIndex(made, {FileSystemCallKind::syncFile, placedAt->path, {}});
+  const std::ptrdiff_t nameFlushed = testing::callIndex(made, {FileSystemCallKind::syncFolder, url, {}});
+  const auto manifestFlushed = std::ranges::find_if(made.rbegin(), made.rend(), [&](const FileSystemCallRecord& call) {
+    return call.kind == FileSystemCallKind::syncFile && call.path == url / manifestName;
+  });
+  ASSERT_NE(manifestFlushed, made.rend());
+  EXPECT_LE(0, pictureFlushed);
+  EXPECT_LT(pictureFlushed, placed);
+  EXPECT_LT(placed, nameFlushed);
+  EXPECT_LT(nameFlushed, made.rend() - manifestFlushed - 1);
 }
 
 TEST_F(SeriesFolderTest, RepairKeepsAFooterThatWasWritten) {

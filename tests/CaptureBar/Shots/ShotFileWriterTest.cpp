@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CaptureBar/Shots/FixedShotsFolder.h"
+#include "QuorvelCore/CallOrder.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -101,6 +102,33 @@ TEST_F(ShotFileWriterTest, WritesUnderTheDatedNameAndCountsUpPastTakenNames) {
   EXPECT_EQ(testing::readFile(*third), "pix");
   EXPECT_EQ(namesInFolder(), (std::vector<std::string>{"Screenshot 2026-03-04 05.06.07 (2).png",
                                                        "Screenshot 2026-03-04 05.06.07 (3).png", marchName}));
+}
+
+// Placed before it is flushed, a picture can be empty under its final name after a power cut.
+TEST_F(ShotFileWriterTest, FlushesThePictureBeforePlacingItAndItsFolderAfter) {
+  for (const Placement placement : allPlacements) {
+    SCOPED_TRACE(static_cast<int>(placement));
+    writer.placements = {placement};
+    const std::size_t before = calls.calls().size();
+    const auto written = write();
+    ASSERT_TRUE(written) << written.error().reason();
+    const std::vector<FileSystemCallRecord> all = calls.calls();
+    const std::vector<FileSystemCallRecord> made(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const auto placedAt = std::ranges::find_if(
+        made, [&](const FileSystemCallRecord& call) { return call.target == *written && !call.path.empty(); });
+    ASSERT_NE(placedAt, made.end());
+    const std::ptrdiff_t placed = placedAt - made.begin();
+    const std::ptrdiff_t pictureFlushed = testing::callIndex(made, {FileSystemCallKind::syncFile, placedAt->path, {}});
+    EXPECT_LE(0, pictureFlushed);
+    EXPECT_LT(pictureFlushed, placed);
+    EXPECT_LT(placed, testing::callIndex(made, {FileSystemCallKind::syncFolder, folder, {}}));
+  }
+}
+
+TEST_F(ShotFileWriterTest, AFailedFlushLeavesNoPicture) {
+  calls.failNext(FileSystemCallKind::syncFile, EIO);
+  EXPECT_FALSE(write());
+  EXPECT_TRUE(namesInFolder().empty());
 }
 
 TEST_F(ShotFileWriterTest, AJpegPictureEndsInJpgInItsHiddenAndItsFinalName) {
@@ -251,7 +279,7 @@ TEST_F(ShotFileWriterTest, CreatesMissingFoldersAndReportsWhyItCouldNot) {
 
   testing::writeFile(temporary / "Plain", "not a folder");
   writer.folder = std::make_shared<FixedShotsFolder>(temporary / "Plain");
-  EXPECT_EQ(write(), unexpected(ShotFileError::folderUnavailable(EEXIST)));
+  EXPECT_EQ(write(), unexpected(ShotFileError::folderUnavailable(ENOTDIR)));
 
   writer.folder = std::make_shared<FixedShotsFolder>("relative/Screenshots");
   EXPECT_EQ(write(), unexpected(ShotFileError::folderUnavailable(EINVAL)));

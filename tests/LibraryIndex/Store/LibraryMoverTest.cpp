@@ -247,19 +247,26 @@ TEST_F(LibraryMoverTest, ACopyThatDoesNotMatchIsRemovedAndItsSourceKept) {
 
 TEST_F(LibraryMoverTest, AFailedFileOperationReportsItsErrorAndTheFilesMovedBefore) {
   files->sameVolumeAnswer = false;
-  put("1.png", "first");
-  put("2.png", "second");
-  int synced = 0;
-  calls.failWhen(FileSystemCallKind::syncFile, EIO, [&synced](const FileSystemCallRecord&) { return ++synced == 2; });
+  // The second file's flush, then the second file's rename to its place.
+  for (const FileSystemCallKind failing : {FileSystemCallKind::syncFile, FileSystemCallKind::renameExclusive}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    fs::remove_all(destination);
+    put("1.png", "first");
+    put("2.png", "second");
+    int made = 0;
+    calls.clearFaults();
+    calls.failWhen(failing, EIO, [&made](const FileSystemCallRecord&) { return ++made == 2; });
 
-  EXPECT_EQ(mover().move(source, destination).error(), LibraryMoveError::failed(EIO, 1));
-  EXPECT_EQ(readFile(source / "2.png"), "second");
+    EXPECT_EQ(mover().move(source, destination).error(), LibraryMoveError::failed(EIO, 1));
+    EXPECT_EQ(readFile(source / "2.png"), "second");
+    EXPECT_EQ(filesUnder(destination), std::set<std::string>{"1.png"}) << "the failed copy's temporary stays";
 
-  calls.clearFaults();
-  const auto retried = mover().move(source, destination);
-  ASSERT_TRUE(retried);
-  EXPECT_EQ(retried->movedFiles, 1);
-  EXPECT_EQ(filesUnder(destination), (std::set<std::string>{"1.png", "2.png"}));
+    calls.clearFaults();
+    const auto retried = mover().move(source, destination);
+    ASSERT_TRUE(retried);
+    EXPECT_EQ(retried->movedFiles, 1);
+    EXPECT_EQ(filesUnder(destination), (std::set<std::string>{"1.png", "2.png"}));
+  }
 }
 
 TEST_F(LibraryMoverTest, ASourceFolderStillHoldingALinkStays) {

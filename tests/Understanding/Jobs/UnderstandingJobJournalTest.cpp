@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "QuorvelCore/CallOrder.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Understanding/Jobs/UnderstandingJobJournal.h"
@@ -204,6 +206,26 @@ TEST(UnderstandingJobJournal, AFailedSaveLeavesTheOldFileWholeAndNoLeftovers) {
   EXPECT_EQ(journal.save({badText}).error(), UnderstandingJobJournal::WriteError{0});
   EXPECT_EQ(journal.append(Change::put(badText)).error(), UnderstandingJobJournal::WriteError{0});
   EXPECT_EQ(readFile(journal.file()), header + put('A'));
+}
+
+// Until the folder is flushed after the rename, a power cut can bring back the old list of jobs.
+TEST(UnderstandingJobJournal, SavingFlushesTheNewFileThenPlacesItThenFlushesItsFolder) {
+  TemporaryFolder folder;
+  FaultInjectingFileSystemCalls calls;
+  const UnderstandingJobJournal journal(folder / "Understanding jobs.json", calls);
+  ASSERT_TRUE(journal.save({entry('A')}).has_value());
+
+  const std::vector<FileSystemCallRecord> made = calls.calls();
+  const auto placedAt = std::ranges::find_if(made, [&](const FileSystemCallRecord& call) {
+    return call.kind == FileSystemCallKind::rename && call.target == journal.file();
+  });
+  ASSERT_NE(placedAt, made.end());
+  EXPECT_TRUE(placedAt->path.filename().string().starts_with(journal.temporaryPrefix()));
+  const std::ptrdiff_t placed = placedAt - made.begin();
+  const std::ptrdiff_t fileFlushed = testing::callIndex(made, {FileSystemCallKind::syncFile, placedAt->path, {}});
+  EXPECT_LE(0, fileFlushed);
+  EXPECT_LT(fileFlushed, placed);
+  EXPECT_LT(placed, testing::callIndex(made, {FileSystemCallKind::syncFolder, folder.path(), {}}));
 }
 
 TEST(UnderstandingJobJournal, SettingAsideKeepsOnlyTheLatestUnreadableFile) {

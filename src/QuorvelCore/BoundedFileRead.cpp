@@ -1,4 +1,4 @@
-#include "LibraryIndex/Sidecars/BoundedFileRead.h"
+#include "QuorvelCore/BoundedFileRead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 namespace quorvel::BoundedFileRead {
 namespace {
@@ -51,6 +52,12 @@ Expected<std::string, int> readRange(const FileDescriptor& file, std::size_t off
 }
 
 Expected<std::string, int> readFrom(const FileDescriptor& file, std::size_t offset, std::size_t maxBytes) {
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) return unexpected(errno);
+  if (status.st_size > 0 && static_cast<std::uint64_t>(status.st_size) > offset &&
+      static_cast<std::uint64_t>(status.st_size) - offset > maxBytes) {
+    return unexpected(EFBIG);
+  }
   // In pieces, so that memory follows what the file really holds rather than the limit; one byte past
   // the limit tells a file that is too long from one that fills it exactly.
   constexpr std::size_t piece = 64 * 1024;
