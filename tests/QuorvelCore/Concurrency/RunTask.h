@@ -9,8 +9,9 @@
 
 namespace quorvel {
 
-// Long enough for any thread of a loaded machine to get its turn; only bounds a broken test.
-inline constexpr std::chrono::seconds patience{20};
+// Long enough for a speech or text reading on a loaded two-core machine running tests side by side;
+// only bounds a broken test.
+inline constexpr std::chrono::seconds patience{120};
 
 // Spawns the task on `executor`, runs the executor until idle and gives what blockingWait gives.
 template <class MakeTask>
