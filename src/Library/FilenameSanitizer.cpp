@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Library/UnicodeText.h"
 #include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::FilenameSanitizer {
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "CaptureBar/Series/SeriesFolder.h"
-#include "QuorvelCore/GraphemeText.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {
