@@ -1,9 +1,10 @@
 #pragma once
 // How strict a file name must be. The raw texts are what settings and documents store.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -14,12 +15,17 @@ enum class SanitizationPolicy {
   macOS,
 };
 
-inline constexpr std::array<SanitizationPolicy, 2> allSanitizationPolicies = {SanitizationPolicy::portable,
-                                                                              SanitizationPolicy::macOS};
+inline constexpr auto sanitizationPolicyRawValues = rawValueTable<SanitizationPolicy>({
+    {SanitizationPolicy::portable, "portable"},
+    {SanitizationPolicy::macOS, "macOS"},
+});
+inline constexpr auto allSanitizationPolicies = sanitizationPolicyRawValues.values();
 
-std::string_view toString(SanitizationPolicy policy);
+constexpr std::string_view toString(SanitizationPolicy policy) { return sanitizationPolicyRawValues.raw(policy); }
 // Exact, case-sensitive match of a raw text; an unknown text gives none.
-std::optional<SanitizationPolicy> sanitizationPolicyFromString(std::string_view rawValue);
+constexpr std::optional<SanitizationPolicy> sanitizationPolicyFromString(std::string_view rawValue) {
+  return sanitizationPolicyRawValues.value(rawValue);
+}
 
 void to_json(nlohmann::json& json, SanitizationPolicy policy);
 // Throws nlohmann::json::type_error for anything but one of the raw texts.
