@@ -11,13 +11,14 @@ namespace quorvel {
 enum class SanitizationPolicy {
   // Names that are also valid on Windows and common network shares.
   portable,
-  // Names that only avoid what no file name may hold; stored as "macOS".
-  macOS,
+  // Names that only avoid what no file name may hold. Settings and documents carry it as "macOS", the
+  // word its first stored files used.
+  lenient,
 };
 
 inline constexpr auto sanitizationPolicyRawValues = rawValueTable<SanitizationPolicy>({
     {SanitizationPolicy::portable, "portable"},
-    {SanitizationPolicy::macOS, "macOS"},
+    {SanitizationPolicy::lenient, "macOS"},
 });
 inline constexpr auto allSanitizationPolicies = sanitizationPolicyRawValues.values();
 
