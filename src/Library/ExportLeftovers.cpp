@@ -1,11 +1,11 @@
 #include "Library/ExportLeftovers.h"
 #include "QuorvelCore/GraphemeText.h"
 
-#include "Library/UnicodeText.h"
 #include "QuorvelCore/Json.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/SaturatingTime.h"
+#include "QuorvelCore/UnicodeText.h"
 #include "QuorvelCore/Uuid.h"
 
 #include <nlohmann/json.hpp>

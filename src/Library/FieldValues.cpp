@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "Library/UnicodeText.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

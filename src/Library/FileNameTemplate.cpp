@@ -4,7 +4,7 @@
 #include "Library/FieldValues.h"
 #include "Library/FilenameSanitizer.h"
 #include "Library/TemplateParser.h"
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Library/UnicodeText.h"
 #include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::FilenameSanitizer {
 namespace {
@@ -38,7 +38,7 @@ const std::set<std::string, std::less<>>& windowsDeviceNames() {
 bool isForbidden(char32_t scalar, SanitizationPolicy policy) {
   if (scalar <= 0x1F || scalar == U'/' || scalar == U':' || (scalar >= 0x7F && scalar <= 0x9F)) return true;
   if (!isUnicodeScalar(scalar) || UnicodeText::isUnassigned(scalar)) return true;
-  if (policy == SanitizationPolicy::macOS) return false;
+  if (policy == SanitizationPolicy::lenient) return false;
   return portableForbiddenCharacters.find(scalar) != std::u32string_view::npos;
 }
 

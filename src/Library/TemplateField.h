@@ -1,9 +1,10 @@
 #pragma once
 // The fields a file-name template can name in a placeholder, by their raw names.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -24,17 +25,30 @@ enum class TemplateField {
   time,
 };
 
-inline constexpr std::array<TemplateField, 14> allTemplateFields = {
-    TemplateField::title,    TemplateField::artist,     TemplateField::album, TemplateField::albumArtist,
-    TemplateField::track,    TemplateField::trackCount, TemplateField::disc,  TemplateField::discCount,
-    TemplateField::year,     TemplateField::date,       TemplateField::genre, TemplateField::source,
-    TemplateField::recorded, TemplateField::time,
-};
+inline constexpr auto templateFieldRawValues = rawValueTable<TemplateField>({
+    {TemplateField::title, "title"},
+    {TemplateField::artist, "artist"},
+    {TemplateField::album, "album"},
+    {TemplateField::albumArtist, "album_artist"},
+    {TemplateField::track, "track"},
+    {TemplateField::trackCount, "track_count"},
+    {TemplateField::disc, "disc"},
+    {TemplateField::discCount, "disc_count"},
+    {TemplateField::year, "year"},
+    {TemplateField::date, "date"},
+    {TemplateField::genre, "genre"},
+    {TemplateField::source, "source"},
+    {TemplateField::recorded, "recorded"},
+    {TemplateField::time, "time"},
+});
+inline constexpr auto allTemplateFields = templateFieldRawValues.values();
 
 // The name a pattern uses, such as "album_artist".
-std::string_view toString(TemplateField field);
+constexpr std::string_view toString(TemplateField field) { return templateFieldRawValues.raw(field); }
 // Exact, case-sensitive match without trimming; an unknown name gives none.
-std::optional<TemplateField> templateFieldFromString(std::string_view rawValue);
+constexpr std::optional<TemplateField> templateFieldFromString(std::string_view rawValue) {
+  return templateFieldRawValues.value(rawValue);
+}
 // Only numeric fields accept a padding format such as ":02".
 bool isNumeric(TemplateField field);
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Library/FileNameTemplate.h"
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::TemplateParser {
 namespace {

@@ -2,27 +2,6 @@
 
 #include "QuorvelCore/HashCombine.h"
 
-namespace quorvel {
-
-std::string_view Acknowledgement::rawValue(Kind kind) {
-  switch (kind) {
-    case Kind::library:
-      return "library";
-    case Kind::model:
-      return "model";
-  }
-  return {};
-}
-
-std::optional<Acknowledgement::Kind> Acknowledgement::kindFromRawValue(std::string_view rawValue) {
-  for (const Kind kind : allKinds) {
-    if (Acknowledgement::rawValue(kind) == rawValue) return kind;
-  }
-  return std::nullopt;
-}
-
-}  // namespace quorvel
-
 // The fields in their order; the version's presence and the list's length go in before their contents,
 // so that an absent version and an empty one, or a moved boundary between entries, hash apart.
 std::size_t std::hash<quorvel::Acknowledgement>::operator()(

@@ -1,7 +1,6 @@
 #pragma once
 // One item the product credits in its acknowledgements: a software library or a model, with its
 // version, its licence and the licence text. Lists identify a record by `id`.
-#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -9,15 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorvelCore/RawValueTable.h"
+
 namespace quorvel {
 
 struct Acknowledgement {
   enum class Kind { library, model };
 
-  static constexpr std::array<Kind, 2> allKinds{Kind::library, Kind::model};
-  static std::string_view rawValue(Kind kind);
+  static constexpr auto kindRawValues = rawValueTable<Kind>({{Kind::library, "library"}, {Kind::model, "model"}});
+  static constexpr auto allKinds = kindRawValues.values();
+  static constexpr std::string_view rawValue(Kind kind) { return kindRawValues.raw(kind); }
   // Raw values are lower case and compared exactly; any other text names no kind.
-  static std::optional<Kind> kindFromRawValue(std::string_view rawValue);
+  static constexpr std::optional<Kind> kindFromRawValue(std::string_view rawValue) {
+    return kindRawValues.value(rawValue);
+  }
 
   std::string id;
   std::string name;

@@ -121,7 +121,7 @@ TEST(FileNameTemplateRender, FileNameKeepsItsExtensionWithinTheByteLimit) {
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names.front(), std::string(251, 'a') + ".m4a");
   EXPECT_EQ(render("{title}/{title}", {.title = "CON"}), (Names{"_CON", "_CON.m4a"}));
-  EXPECT_EQ(render("{title}", {.title = "a*b"}, context(), "m4a", SanitizationPolicy::macOS), Names{"a*b.m4a"});
+  EXPECT_EQ(render("{title}", {.title = "a*b"}, context(), "m4a", SanitizationPolicy::lenient), Names{"a*b.m4a"});
 }
 
 TEST(FileNameTemplateRender, AcceptsOnlyCleanExtensions) {
@@ -143,7 +143,7 @@ TEST(FileNameTemplateRender, AcceptsOnlyCleanExtensions) {
     EXPECT_EQ(rendered.error(), TemplateError::invalidExtension(extension));
   }
   EXPECT_TRUE(standard.render({}, context(), std::string(16, 'a'), SanitizationPolicy::portable).has_value());
-  EXPECT_TRUE(standard.render({}, context(), "m*4", SanitizationPolicy::macOS).has_value());
+  EXPECT_TRUE(standard.render({}, context(), "m*4", SanitizationPolicy::lenient).has_value());
 }
 
 }  // namespace

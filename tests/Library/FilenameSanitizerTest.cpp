@@ -13,7 +13,7 @@ namespace {
 using namespace std::string_literals;
 
 constexpr auto portable = SanitizationPolicy::portable;
-constexpr auto lenient = SanitizationPolicy::macOS;
+constexpr auto lenient = SanitizationPolicy::lenient;
 
 struct SanitizeCase {
   std::string name;
@@ -153,12 +153,12 @@ TEST(FilenameSanitizer, CleansExtensionsKeepingInnerDotsAndCase) {
 
 TEST(SanitizationPolicy, RawValuesAndCoding) {
   EXPECT_EQ(toString(SanitizationPolicy::portable), "portable");
-  EXPECT_EQ(toString(SanitizationPolicy::macOS), "macOS");
-  EXPECT_EQ(sanitizationPolicyFromString("macOS"), SanitizationPolicy::macOS);
+  EXPECT_EQ(toString(SanitizationPolicy::lenient), "macOS");
+  EXPECT_EQ(sanitizationPolicyFromString("macOS"), SanitizationPolicy::lenient);
   EXPECT_EQ(sanitizationPolicyFromString("Portable"), std::nullopt);
 
   EXPECT_EQ(nlohmann::json(SanitizationPolicy::portable).dump(), "\"portable\"");
-  EXPECT_EQ(nlohmann::json::parse("\"macOS\"").get<SanitizationPolicy>(), SanitizationPolicy::macOS);
+  EXPECT_EQ(nlohmann::json::parse("\"macOS\"").get<SanitizationPolicy>(), SanitizationPolicy::lenient);
   EXPECT_THROW((void)nlohmann::json::parse("\"linux\"").get<SanitizationPolicy>(), nlohmann::json::exception);
   EXPECT_THROW((void)nlohmann::json::parse("1").get<SanitizationPolicy>(), nlohmann::json::exception);
 }

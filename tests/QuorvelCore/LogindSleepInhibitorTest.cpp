@@ -172,42 +172,44 @@ class SystemBusAddress {
   std::optional<std::string> old_;
 };
 
-TEST(LogindSleepInhibitor, HoldsAnIdleSleepInhibitorUntilItsDescriptorIsClosed) {
-  testing::TemporaryFolder folder;
-  PrivateBus bus(folder.path());
-  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
-  FakeLogind logind(bus.address());
-  ASSERT_TRUE(logind.ready());
-  SystemBusAddress systemBus(bus.address());
+// The fake logind on a private bus that stands in as the system bus for the test's length.
+class LogindSleepInhibitorOnABus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    logind.emplace(bus.address());
+    ASSERT_TRUE(logind->ready());
+    systemBus.emplace(bus.address());
+  }
 
+  testing::TemporaryFolder folder;
+  PrivateBus bus{folder.path()};
+  std::optional<FakeLogind> logind;
+  std::optional<SystemBusAddress> systemBus;
+};
+
+TEST_F(LogindSleepInhibitorOnABus, HoldsAnIdleSleepInhibitorUntilItsDescriptorIsClosed) {
   LogindSleepInhibitor inhibitor("Quorvel");
   const auto hold = inhibitor.inhibit("Quorvel screenshot series");
   ASSERT_TRUE(hold);
   const FakeLogind::Call expected{"idle:sleep", "Quorvel", "Quorvel screenshot series", "block"};
-  EXPECT_EQ(logind.calls(), std::vector{expected});
+  EXPECT_EQ(logind->calls(), std::vector{expected});
   EXPECT_EQ(::fcntl(static_cast<int>(*hold), F_GETFD), FD_CLOEXEC);
-  EXPECT_TRUE(logind.holdIsOpen(0, 0));
+  EXPECT_TRUE(logind->holdIsOpen(0, 0));
 
   inhibitor.release(*hold);
-  EXPECT_FALSE(logind.holdIsOpen(0, 10'000));
+  EXPECT_FALSE(logind->holdIsOpen(0, 10'000));
 }
 
-TEST(LogindSleepInhibitor, TheDefaultHolderGoesToLogindUnderTheProductName) {
-  testing::TemporaryFolder folder;
-  PrivateBus bus(folder.path());
-  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
-  FakeLogind logind(bus.address());
-  ASSERT_TRUE(logind.ready());
-  SystemBusAddress systemBus(bus.address());
-
+TEST_F(LogindSleepInhibitorOnABus, TheDefaultHolderGoesToLogindUnderTheProductName) {
   {
     IdleSleepAssertion assertion("series");
     EXPECT_TRUE(assertion.isHeld());
-    ASSERT_EQ(logind.calls().size(), 1u);
-    EXPECT_EQ(logind.calls()[0].who, ProductIdentity::current().name);
-    EXPECT_TRUE(logind.holdIsOpen(0, 0));
+    ASSERT_EQ(logind->calls().size(), 1u);
+    EXPECT_EQ(logind->calls()[0].who, ProductIdentity::current().name);
+    EXPECT_TRUE(logind->holdIsOpen(0, 0));
   }
-  EXPECT_FALSE(logind.holdIsOpen(0, 10'000));
+  EXPECT_FALSE(logind->holdIsOpen(0, 10'000));
 }
 
 TEST(LogindSleepInhibitor, WithoutASystemBusThereIsNoHoldAndALogLine) {

@@ -2,44 +2,6 @@
 
 namespace quorvel {
 
-std::string_view toString(ShotMode mode) {
-  switch (mode) {
-    case ShotMode::area:
-      return "area";
-    case ShotMode::window:
-      return "window";
-    case ShotMode::fullScreen:
-      return "fullScreen";
-  }
-  return "area";
-}
-
-std::string_view toString(RecordMode mode) {
-  switch (mode) {
-    case RecordMode::app:
-      return "app";
-    case RecordMode::area:
-      return "area";
-    case RecordMode::screen:
-      return "screen";
-  }
-  return "area";
-}
-
-std::optional<ShotMode> shotModeFromString(std::string_view rawValue) {
-  for (ShotMode mode : allShotModes) {
-    if (toString(mode) == rawValue) return mode;
-  }
-  return std::nullopt;
-}
-
-std::optional<RecordMode> recordModeFromString(std::string_view rawValue) {
-  for (RecordMode mode : allRecordModes) {
-    if (toString(mode) == rawValue) return mode;
-  }
-  return std::nullopt;
-}
-
 std::optional<CaptureEntry> CaptureEntry::fromStoredName(std::string_view storedName) {
   // Split at the first "." between non-empty pieces: empty pieces before it are dropped, and
   // everything after it is the second piece.

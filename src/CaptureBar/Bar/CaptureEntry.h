@@ -1,25 +1,40 @@
 #pragma once
 // The entries of the capture bar: three kinds of screenshot and three kinds of recording. The raw texts
 // are what the settings store keeps.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
 enum class ShotMode { area, window, fullScreen };
 enum class RecordMode { app, area, screen };
 
-inline constexpr std::array<ShotMode, 3> allShotModes{ShotMode::area, ShotMode::window, ShotMode::fullScreen};
-inline constexpr std::array<RecordMode, 3> allRecordModes{RecordMode::app, RecordMode::area, RecordMode::screen};
+inline constexpr auto shotModeRawValues = rawValueTable<ShotMode>({
+    {ShotMode::area, "area"},
+    {ShotMode::window, "window"},
+    {ShotMode::fullScreen, "fullScreen"},
+});
+inline constexpr auto allShotModes = shotModeRawValues.values();
+inline constexpr auto recordModeRawValues = rawValueTable<RecordMode>({
+    {RecordMode::app, "app"},
+    {RecordMode::area, "area"},
+    {RecordMode::screen, "screen"},
+});
+inline constexpr auto allRecordModes = recordModeRawValues.values();
 
-std::string_view toString(ShotMode mode);
-std::string_view toString(RecordMode mode);
+constexpr std::string_view toString(ShotMode mode) { return shotModeRawValues.raw(mode); }
+constexpr std::string_view toString(RecordMode mode) { return recordModeRawValues.raw(mode); }
 // Exact, case-sensitive matches of the raw texts; any other text gives none.
-std::optional<ShotMode> shotModeFromString(std::string_view rawValue);
-std::optional<RecordMode> recordModeFromString(std::string_view rawValue);
+constexpr std::optional<ShotMode> shotModeFromString(std::string_view rawValue) {
+  return shotModeRawValues.value(rawValue);
+}
+constexpr std::optional<RecordMode> recordModeFromString(std::string_view rawValue) {
+  return recordModeRawValues.value(rawValue);
+}
 
 class CaptureEntry {
  public:

@@ -5,9 +5,9 @@
 #include <unicode/unistr.h>
 
 #include "CaptureBar/Keys/KeyName.h"
-#include "Library/UnicodeText.h"
 #include "QuorvelCore/GraphemeText.h"
 #include "QuorvelCore/HashCombine.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

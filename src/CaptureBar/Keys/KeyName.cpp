@@ -3,9 +3,11 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/RawValueTable.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {
@@ -14,6 +16,25 @@ constexpr std::array<std::pair<std::uint32_t, int>, 20> functionKeys{{
     {122, 1},  {120, 2},  {99, 3},   {118, 4},  {96, 5},   {97, 6},   {98, 7},  {100, 8}, {101, 9}, {109, 10},
     {103, 11}, {111, 12}, {105, 13}, {107, 14}, {113, 15}, {106, 16}, {64, 17}, {79, 18}, {80, 19}, {90, 20},
 }};
+
+// The key codes the keyboard layer reports for the named keys.
+constexpr auto namedKeyCodes = rawValueTable<NamedKey, std::uint32_t>({
+    {NamedKey::space, 49},
+    {NamedKey::returnKey, 36},
+    {NamedKey::enter, 76},
+    {NamedKey::tab, 48},
+    {NamedKey::deleteKey, 51},
+    {NamedKey::forwardDelete, 117},
+    {NamedKey::escape, 53},
+    {NamedKey::home, 115},
+    {NamedKey::end, 119},
+    {NamedKey::pageUp, 116},
+    {NamedKey::pageDown, 121},
+    {NamedKey::leftArrow, 123},
+    {NamedKey::rightArrow, 124},
+    {NamedKey::upArrow, 126},
+    {NamedKey::downArrow, 125},
+});
 
 // Control and format characters (general categories Cc and Cf); a malformed sequence counts as one.
 bool isControl(char32_t scalar) {
@@ -24,82 +45,10 @@ bool isControl(char32_t scalar) {
 
 }  // namespace
 
-std::string_view toString(NamedKey key) {
-  switch (key) {
-    case NamedKey::space:
-      return "space";
-    case NamedKey::returnKey:
-      return "return";
-    case NamedKey::enter:
-      return "enter";
-    case NamedKey::tab:
-      return "tab";
-    case NamedKey::deleteKey:
-      return "delete";
-    case NamedKey::forwardDelete:
-      return "forwardDelete";
-    case NamedKey::escape:
-      return "escape";
-    case NamedKey::home:
-      return "home";
-    case NamedKey::end:
-      return "end";
-    case NamedKey::pageUp:
-      return "pageUp";
-    case NamedKey::pageDown:
-      return "pageDown";
-    case NamedKey::leftArrow:
-      return "leftArrow";
-    case NamedKey::rightArrow:
-      return "rightArrow";
-    case NamedKey::upArrow:
-      return "upArrow";
-    case NamedKey::downArrow:
-      return "downArrow";
-  }
-  return "space";
-}
-
-std::uint32_t keyCode(NamedKey key) {
-  switch (key) {
-    case NamedKey::space:
-      return 49;
-    case NamedKey::returnKey:
-      return 36;
-    case NamedKey::enter:
-      return 76;
-    case NamedKey::tab:
-      return 48;
-    case NamedKey::deleteKey:
-      return 51;
-    case NamedKey::forwardDelete:
-      return 117;
-    case NamedKey::escape:
-      return 53;
-    case NamedKey::home:
-      return 115;
-    case NamedKey::end:
-      return 119;
-    case NamedKey::pageUp:
-      return 116;
-    case NamedKey::pageDown:
-      return 121;
-    case NamedKey::leftArrow:
-      return 123;
-    case NamedKey::rightArrow:
-      return 124;
-    case NamedKey::upArrow:
-      return 126;
-    case NamedKey::downArrow:
-      return 125;
-  }
-  return 49;
-}
+std::uint32_t keyCode(NamedKey key) { return namedKeyCodes.raw(key); }
 
 KeyName KeyName::of(std::uint32_t code, const KeyLabelling& labels) {
-  for (NamedKey key : allNamedKeys) {
-    if (keyCode(key) == code) return {Named{key}};
-  }
+  if (const auto key = namedKeyCodes.value(code)) return {Named{*key}};
   for (const auto& [functionCode, number] : functionKeys) {
     if (functionCode == code) return {Function{number}};
   }

@@ -2,7 +2,6 @@
 // What a key is called when a shortcut is shown: a named key, a function key, the character the
 // keyboard layout types, or, failing all, its key code. Key codes are the system's own abstract key
 // numbers (stored shortcuts keep them); the keyboard mapping turns display-server keys into them.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include <variant>
 
 #include "CaptureBar/Keys/KeyLabelling.h"
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -32,14 +32,27 @@ enum class NamedKey {
   downArrow,
 };
 
-inline constexpr std::array<NamedKey, 15> allNamedKeys{
-    NamedKey::space,         NamedKey::returnKey, NamedKey::enter,      NamedKey::tab,     NamedKey::deleteKey,
-    NamedKey::forwardDelete, NamedKey::escape,    NamedKey::home,       NamedKey::end,     NamedKey::pageUp,
-    NamedKey::pageDown,      NamedKey::leftArrow, NamedKey::rightArrow, NamedKey::upArrow, NamedKey::downArrow,
-};
+inline constexpr auto namedKeyRawValues = rawValueTable<NamedKey>({
+    {NamedKey::space, "space"},
+    {NamedKey::returnKey, "return"},
+    {NamedKey::enter, "enter"},
+    {NamedKey::tab, "tab"},
+    {NamedKey::deleteKey, "delete"},
+    {NamedKey::forwardDelete, "forwardDelete"},
+    {NamedKey::escape, "escape"},
+    {NamedKey::home, "home"},
+    {NamedKey::end, "end"},
+    {NamedKey::pageUp, "pageUp"},
+    {NamedKey::pageDown, "pageDown"},
+    {NamedKey::leftArrow, "leftArrow"},
+    {NamedKey::rightArrow, "rightArrow"},
+    {NamedKey::upArrow, "upArrow"},
+    {NamedKey::downArrow, "downArrow"},
+});
+inline constexpr auto allNamedKeys = namedKeyRawValues.values();
 
 // The key's name in interface text keys ("space", "return", "delete", "forwardDelete", ...).
-std::string_view toString(NamedKey key);
+constexpr std::string_view toString(NamedKey key) { return namedKeyRawValues.raw(key); }
 std::uint32_t keyCode(NamedKey key);
 
 struct KeyName {

@@ -1,36 +1,28 @@
 #include "CaptureBar/Series/SeriesEnding.h"
 
-namespace quorvel {
+#include "QuorvelCore/RawValueTable.h"
 
-std::string_view SeriesEnding::code() const {
-  switch (kind) {
-    case Kind::stopped:
-      return "stopped";
-    case Kind::atLongest:
-      return "longest";
-    case Kind::diskFull:
-      return "diskFull";
-    case Kind::windowGone:
-      return "windowGone";
-    case Kind::displayGone:
-      return "displayGone";
-    case Kind::computerSlept:
-      // The word that manifests and saved series keep for this case.
-      return "macSlept";
-    case Kind::userSwitched:
-      return "userSwitched";
-    case Kind::notAllowed:
-      return "notAllowed";
-    case Kind::captureEnded:
-      return "captureEnded";
-    case Kind::notSaved:
-      return "notSaved";
-    case Kind::notStarted:
-      return "notStarted";
-    case Kind::noScreenshot:
-      return "noScreenshot";
-  }
-  return "stopped";
-}
+namespace quorvel {
+namespace {
+
+constexpr auto codes = rawValueTable<SeriesEnding::Kind>({
+    {SeriesEnding::Kind::stopped, "stopped"},
+    {SeriesEnding::Kind::atLongest, "longest"},
+    {SeriesEnding::Kind::diskFull, "diskFull"},
+    {SeriesEnding::Kind::windowGone, "windowGone"},
+    {SeriesEnding::Kind::displayGone, "displayGone"},
+    // The word that manifests and saved series keep for this case.
+    {SeriesEnding::Kind::computerSlept, "macSlept"},
+    {SeriesEnding::Kind::userSwitched, "userSwitched"},
+    {SeriesEnding::Kind::notAllowed, "notAllowed"},
+    {SeriesEnding::Kind::captureEnded, "captureEnded"},
+    {SeriesEnding::Kind::notSaved, "notSaved"},
+    {SeriesEnding::Kind::notStarted, "notStarted"},
+    {SeriesEnding::Kind::noScreenshot, "noScreenshot"},
+});
+
+}  // namespace
+
+std::string_view SeriesEnding::code() const { return codes.raw(kind); }
 
 }  // namespace quorvel

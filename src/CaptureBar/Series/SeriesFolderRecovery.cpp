@@ -11,13 +11,13 @@
 #include <system_error>
 
 #include "CaptureBar/Series/SeriesFolder.h"
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/SaturatingTime.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
+#include "QuorvelCore/GraphemeText.h"
 #include "QuorvelCore/HiddenLeftovers.h"
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/SaturatingTime.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -31,25 +31,6 @@ Target targetOf(const ScreenshotTarget& target) {
   return Target::display;
 }
 
-std::string_view toString(Target target) {
-  switch (target) {
-    case Target::area:
-      return "area";
-    case Target::window:
-      return "window";
-    case Target::display:
-      return "display";
-  }
-  return "area";
-}
-
-std::optional<Target> targetFromString(std::string_view rawValue) {
-  for (const Target target : {Target::area, Target::window, Target::display}) {
-    if (toString(target) == rawValue) return target;
-  }
-  return std::nullopt;
-}
-
 std::string Header::zone() const { return SeriesTimeZone::resolved(timeZone); }
 
 std::optional<std::string> line(const Header& header, const std::string& timeZone) {

@@ -16,6 +16,7 @@
 
 #include "CaptureBar/Shots/ScreenshotTarget.h"
 #include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/RawValueTable.h"
 #include "QuorvelCore/Uuid.h"
 
 namespace quorvel::SeriesManifest {
@@ -32,9 +33,15 @@ std::string fileName(const ProductIdentity& identity);
 enum class Target { area, window, display };
 
 Target targetOf(const ScreenshotTarget& target);
-std::string_view toString(Target target);
+inline constexpr auto targetRawValues = rawValueTable<Target>({
+    {Target::area, "area"},
+    {Target::window, "window"},
+    {Target::display, "display"},
+});
+
+constexpr std::string_view toString(Target target) { return targetRawValues.raw(target); }
 // Exact raw texts only.
-std::optional<Target> targetFromString(std::string_view rawValue);
+constexpr std::optional<Target> targetFromString(std::string_view rawValue) { return targetRawValues.value(rawValue); }
 
 struct Header {
   Uuid id;

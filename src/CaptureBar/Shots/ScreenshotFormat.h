@@ -1,21 +1,28 @@
 #pragma once
 // The file format of screenshots. The raw texts are what the settings store keeps.
-#include <array>
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "QuorvelCore/RawValueTable.h"
+
 namespace quorvel {
 
 enum class ScreenshotFormat { png, heic, jpeg };
 
-inline constexpr std::array<ScreenshotFormat, 3> allScreenshotFormats{ScreenshotFormat::png, ScreenshotFormat::heic,
-                                                                      ScreenshotFormat::jpeg};
+inline constexpr auto screenshotFormatRawValues = rawValueTable<ScreenshotFormat>({
+    {ScreenshotFormat::png, "png"},
+    {ScreenshotFormat::heic, "heic"},
+    {ScreenshotFormat::jpeg, "jpeg"},
+});
+inline constexpr auto allScreenshotFormats = screenshotFormatRawValues.values();
 
-std::string_view toString(ScreenshotFormat format);
+constexpr std::string_view toString(ScreenshotFormat format) { return screenshotFormatRawValues.raw(format); }
 // Exact, case-sensitive match of a raw text: "jpg" and "PNG" give none.
-std::optional<ScreenshotFormat> screenshotFormatFromString(std::string_view rawValue);
+constexpr std::optional<ScreenshotFormat> screenshotFormatFromString(std::string_view rawValue) {
+  return screenshotFormatRawValues.value(rawValue);
+}
 // The extension of written files, without the point ("jpg" for jpeg).
 std::string_view fileExtension(ScreenshotFormat format);
 // The media type by which the clipboard and picture encoders name the format ("image/png").

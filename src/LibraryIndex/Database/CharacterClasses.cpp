@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::CharacterClasses {
 namespace {

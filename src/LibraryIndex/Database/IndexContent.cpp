@@ -5,9 +5,9 @@
 #include <array>
 #include <string_view>
 
-#include "Library/UnicodeText.h"
 #include "LibraryIndex/Database/CharacterClasses.h"
 #include "LibraryIndex/Database/IndexUnits.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "LibraryIndex/Items/IndexingState.h"
-#include "LibraryIndex/Store/IsolatedLibraryStore.h"
 #include "LibraryIndex/Items/ItemFacts.h"
 #include "LibraryIndex/Items/LibraryChanges.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Items/LibraryItem.h"
+#include "LibraryIndex/LibraryIndexError.h"
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "LibraryIndex/Store/IngestedFile.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Uuid.h"
@@ -24,8 +25,8 @@ namespace quorvel {
 
 class IndexerStore {
  public:
-  using Date = IsolatedLibraryStore::Date;
-  using Ingested = IsolatedLibraryStore::Ingested;
+  using Date = LibrarySidecar::Date;
+  using Ingested = IngestedFile;
 
   virtual ~IndexerStore() = default;
 

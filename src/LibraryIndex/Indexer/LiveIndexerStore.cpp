@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "LibraryIndex/Store/IsolatedLibraryStore.h"
+
 namespace quorvel {
 
 LiveIndexerStore::LiveIndexerStore(std::shared_ptr<LibraryStore> store) : store_(std::move(store)) {}

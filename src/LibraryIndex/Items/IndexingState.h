@@ -1,11 +1,11 @@
 #pragma once
 // The state of one reading (text recognition or transcription) of one library item. The raw values are
 // stored in sidecars and in the index.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
 
+#include "QuorvelCore/RawValueTable.h"
 #include "Understanding/Speech/SpeechAssetState.h"
 
 namespace quorvel {
@@ -19,12 +19,20 @@ enum class IndexingState {
   failed,                // the reading failed
 };
 
-inline constexpr std::array allIndexingStates = {
-    IndexingState::pending,           IndexingState::done,  IndexingState::off, IndexingState::languageNotSupported,
-    IndexingState::assetNotInstalled, IndexingState::failed};
+inline constexpr auto indexingStateRawValues = rawValueTable<IndexingState>({
+    {IndexingState::pending, "pending"},
+    {IndexingState::done, "done"},
+    {IndexingState::off, "off"},
+    {IndexingState::languageNotSupported, "languageNotSupported"},
+    {IndexingState::assetNotInstalled, "assetNotInstalled"},
+    {IndexingState::failed, "failed"},
+});
+inline constexpr auto allIndexingStates = indexingStateRawValues.values();
 
-std::string_view toString(IndexingState state);
-std::optional<IndexingState> indexingStateFromString(std::string_view rawValue);
+constexpr std::string_view toString(IndexingState state) { return indexingStateRawValues.raw(state); }
+constexpr std::optional<IndexingState> indexingStateFromString(std::string_view rawValue) {
+  return indexingStateRawValues.value(rawValue);
+}
 
 // Why no transcript can be made, for the two states that say so.
 std::optional<TranscriptionUnavailable> unavailable(IndexingState state);

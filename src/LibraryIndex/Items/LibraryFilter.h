@@ -1,21 +1,28 @@
 #pragma once
 // Which kinds of item the library window shows.
-#include <array>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "LibraryIndex/Items/LibraryItemKind.h"
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
 enum class LibraryFilter { all, screenshots, recordings, gifs };
 
-inline constexpr std::array allLibraryFilters = {LibraryFilter::all, LibraryFilter::screenshots,
-                                                 LibraryFilter::recordings, LibraryFilter::gifs};
+inline constexpr auto libraryFilterRawValues = rawValueTable<LibraryFilter>({
+    {LibraryFilter::all, "all"},
+    {LibraryFilter::screenshots, "screenshots"},
+    {LibraryFilter::recordings, "recordings"},
+    {LibraryFilter::gifs, "gifs"},
+});
+inline constexpr auto allLibraryFilters = libraryFilterRawValues.values();
 
-std::string_view toString(LibraryFilter filter);
-std::optional<LibraryFilter> libraryFilterFromString(std::string_view rawValue);
+constexpr std::string_view toString(LibraryFilter filter) { return libraryFilterRawValues.raw(filter); }
+constexpr std::optional<LibraryFilter> libraryFilterFromString(std::string_view rawValue) {
+  return libraryFilterRawValues.value(rawValue);
+}
 
 // The kinds the filter shows; nothing for `all`, which restricts nothing. Series count as screenshots.
 std::optional<std::set<LibraryItemKind>> kinds(LibraryFilter filter);

@@ -1,32 +1,10 @@
 #include "LibraryIndex/Items/LibraryItemKind.h"
 
 #include <map>
-#include <nlohmann/json.hpp>
 
-#include "LibraryIndex/Sidecars/RawValueJson.h"
+#include "QuorvelCore/RawValueJson.h"
 
 namespace quorvel {
-
-std::string_view toString(LibraryItemKind kind) {
-  switch (kind) {
-    case LibraryItemKind::screenshot:
-      return "screenshot";
-    case LibraryItemKind::recording:
-      return "recording";
-    case LibraryItemKind::gif:
-      return "gif";
-    case LibraryItemKind::series:
-      return "series";
-  }
-  return "screenshot";
-}
-
-std::optional<LibraryItemKind> libraryItemKindFromString(std::string_view rawValue) {
-  for (LibraryItemKind kind : allLibraryItemKinds) {
-    if (toString(kind) == rawValue) return kind;
-  }
-  return std::nullopt;
-}
 
 const std::set<std::string>& fileExtensions(LibraryItemKind kind) {
   static const std::map<LibraryItemKind, std::set<std::string>> extensions = {
@@ -67,7 +45,7 @@ std::vector<UnderstandingJobKind> jobKinds(LibraryItemKind kind) {
 void to_json(nlohmann::json& json, LibraryItemKind kind) { json = std::string(toString(kind)); }
 
 void from_json(const nlohmann::json& json, LibraryItemKind& kind) {
-  kind = RawValueJson::read(json, libraryItemKindFromString, "library item kind");
+  kind = RawValueJson::read(json, libraryItemKindRawValues, "library item kind");
 }
 
 }  // namespace quorvel

@@ -1,7 +1,6 @@
 #pragma once
 // What a library item is: a screenshot, a recording, a GIF or a series of screenshots. The raw values
 // are stored in sidecars and in the index.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
@@ -9,18 +8,26 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorvelCore/RawValueTable.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 
 namespace quorvel {
 
 enum class LibraryItemKind { screenshot, recording, gif, series };
 
-inline constexpr std::array allLibraryItemKinds = {LibraryItemKind::screenshot, LibraryItemKind::recording,
-                                                   LibraryItemKind::gif, LibraryItemKind::series};
+inline constexpr auto libraryItemKindRawValues = rawValueTable<LibraryItemKind>({
+    {LibraryItemKind::screenshot, "screenshot"},
+    {LibraryItemKind::recording, "recording"},
+    {LibraryItemKind::gif, "gif"},
+    {LibraryItemKind::series, "series"},
+});
+inline constexpr auto allLibraryItemKinds = libraryItemKindRawValues.values();
 
-std::string_view toString(LibraryItemKind kind);
+constexpr std::string_view toString(LibraryItemKind kind) { return libraryItemKindRawValues.raw(kind); }
 // Exactly one of the raw values, case and all; nothing for any other text.
-std::optional<LibraryItemKind> libraryItemKindFromString(std::string_view rawValue);
+constexpr std::optional<LibraryItemKind> libraryItemKindFromString(std::string_view rawValue) {
+  return libraryItemKindRawValues.value(rawValue);
+}
 
 // The kind whose files carry this extension (given without its dot, in any letter case). A series is a
 // folder and is never found this way.

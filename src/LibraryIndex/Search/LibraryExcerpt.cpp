@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "Library/UnicodeText.h"
 #include "LibraryIndex/Database/CharacterClasses.h"
 #include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::LibraryExcerpt {
 namespace {

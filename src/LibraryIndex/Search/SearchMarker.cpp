@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {

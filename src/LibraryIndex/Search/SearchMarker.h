@@ -12,23 +12,16 @@
 
 #include "LibraryIndex/Database/DatabaseError.h"
 #include "LibraryIndex/Database/IndexSession.h"
-#include "LibraryIndex/Search/SearchQuery.h"
 #include "LibraryIndex/Database/TokenCutter.h"
+#include "LibraryIndex/Search/SearchMark.h"
+#include "LibraryIndex/Search/SearchQuery.h"
 #include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 
 class SearchMarker {
  public:
-  struct Mark {
-    // Byte offsets into the UTF-8 text; `to` is exclusive.
-    std::int64_t from = 0;
-    std::int64_t to = 0;
-    // Those bytes, with any ill-formed sequence read as U+FFFD.
-    std::string text;
-
-    bool operator==(const Mark&) const = default;
-  };
+  using Mark = SearchMark;
 
   // Fails when the tokenizer cannot be had from the connection.
   static Expected<SearchMarker, DatabaseError> make(IndexSession& session, const std::vector<SearchQuery::Term>& terms);

@@ -26,12 +26,12 @@ std::size_t unitAt(std::string_view units, std::size_t count, std::int64_t offse
 
 }  // namespace
 
-std::vector<SearchMatch> SearchMatch::matches(const std::vector<SearchMarker::Mark>& marks, std::string_view units,
+std::vector<SearchMatch> SearchMatch::matches(const std::vector<SearchMark>& marks, std::string_view units,
                                               SearchSource source) {
   const std::size_t count = IndexUnits::count(units);
   std::vector<SearchMatch> matches;
   for (std::size_t i = 0; i < marks.size() && i < SearchHit::maximumMatches; ++i) {
-    const SearchMarker::Mark& mark = marks[i];
+    const SearchMark& mark = marks[i];
     SearchMatch match{mark.text, std::nullopt, std::nullopt, {}};
     if (count > 0) {
       const std::size_t first = unitAt(units, count, mark.from);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Search/SearchMarker.h"
+#include "LibraryIndex/Search/SearchMark.h"
 #include "LibraryIndex/Search/SearchSource.h"
 #include "Understanding/Pictures/NormalisedRect.h"
 
@@ -24,7 +24,7 @@ struct SearchMatch {
 
   // The first 64 marks placed through the row's units; a mark whose place cannot be found (no units,
   // units cut short) keeps only its text.
-  static std::vector<SearchMatch> matches(const std::vector<SearchMarker::Mark>& marks, std::string_view units,
+  static std::vector<SearchMatch> matches(const std::vector<SearchMark>& marks, std::string_view units,
                                           SearchSource source);
 
   bool operator==(const SearchMatch&) const = default;

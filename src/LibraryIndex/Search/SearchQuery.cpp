@@ -1,8 +1,8 @@
 #include "LibraryIndex/Search/SearchQuery.h"
 #include "QuorvelCore/GraphemeText.h"
 
-#include "Library/UnicodeText.h"
 #include "LibraryIndex/Database/CharacterClasses.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel::SearchQuery {
 namespace {

@@ -99,14 +99,4 @@ std::optional<std::int64_t> LibrarySidecar::nextSeriesPart() const {
   return std::nullopt;
 }
 
-std::string_view toString(LibrarySidecar::FileState state) {
-  return state == LibrarySidecar::FileState::recording ? "recording" : "saved";
-}
-
-std::optional<LibrarySidecar::FileState> fileStateFromString(std::string_view rawValue) {
-  if (rawValue == "recording") return LibrarySidecar::FileState::recording;
-  if (rawValue == "saved") return LibrarySidecar::FileState::saved;
-  return std::nullopt;
-}
-
 }  // namespace quorvel

@@ -17,12 +17,13 @@
 #include "LibraryIndex/Items/SeriesFacts.h"
 #include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Json.h"
+#include "QuorvelCore/RawValueTable.h"
 #include "QuorvelCore/Uuid.h"
+#include "Understanding/Jobs/UnderstandingJobKind.h"
+#include "Understanding/Speech/Transcript.h"
 #include "Understanding/Text/RecognisedText.h"
 #include "Understanding/Text/SeriesShownText.h"
 #include "Understanding/Text/ShownText.h"
-#include "Understanding/Speech/Transcript.h"
-#include "Understanding/Jobs/UnderstandingJobKind.h"
 
 namespace quorvel {
 
@@ -160,7 +161,14 @@ struct LibrarySidecar {
   bool operator==(const LibrarySidecar&) const = default;
 };
 
-std::string_view toString(LibrarySidecar::FileState state);
-std::optional<LibrarySidecar::FileState> fileStateFromString(std::string_view rawValue);
+inline constexpr auto fileStateRawValues = rawValueTable<LibrarySidecar::FileState>({
+    {LibrarySidecar::FileState::recording, "recording"},
+    {LibrarySidecar::FileState::saved, "saved"},
+});
+
+constexpr std::string_view toString(LibrarySidecar::FileState state) { return fileStateRawValues.raw(state); }
+constexpr std::optional<LibrarySidecar::FileState> fileStateFromString(std::string_view rawValue) {
+  return fileStateRawValues.value(rawValue);
+}
 
 }  // namespace quorvel

@@ -5,8 +5,8 @@
 
 #include "Library/LibraryPathRules.h"
 #include "LibraryIndex/Sidecars/OptionalJsonFields.h"
-#include "LibraryIndex/Sidecars/RawValueJson.h"
 #include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/RawValueJson.h"
 
 namespace quorvel {
 namespace {
@@ -86,8 +86,8 @@ LibrarySidecar readSidecar(const nlohmann::json& json) {
   const auto parsedID = Uuid::parse(id);
   if (!parsedID) throw nlohmann::json::type_error::create(302, "\"id\" is not a UUID", &json);
   sidecar.id = *parsedID;
-  sidecar.kind = RawValueJson::read(JsonFields::member(json, "kind"), libraryItemKindFromString, "library item kind");
-  sidecar.state = RawValueJson::read(JsonFields::member(json, "state"), fileStateFromString, "file state");
+  sidecar.kind = RawValueJson::read(JsonFields::member(json, "kind"), libraryItemKindRawValues, "library item kind");
+  sidecar.state = RawValueJson::read(JsonFields::member(json, "state"), fileStateRawValues, "file state");
   sidecar.file = JsonFields::optionalText(json, "file");
   sidecar.createdAt = requiredDate(json, "createdAt");
   sidecar.addedAt = requiredDate(json, "addedAt");

@@ -21,26 +21,28 @@
 #include <string_view>
 #include <vector>
 
+#include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndex/Items/FoundFile.h"
 #include "LibraryIndex/Items/IndexingState.h"
 #include "LibraryIndex/Items/ItemFacts.h"
 #include "LibraryIndex/Items/LibraryChanges.h"
-#include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "LibraryIndex/Sidecars/LibrarySidecar.h"
-#include "LibraryIndex/Store/LibraryStoreConfiguration.h"
+#include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Search/SearchHit.h"
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
 #include "LibraryIndex/Sidecars/SidecarFolder.h"
+#include "LibraryIndex/Store/IngestedFile.h"
+#include "LibraryIndex/Store/LibraryStoreConfiguration.h"
+#include "LibraryIndex/Store/StoredSidecar.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Uuid.h"
-#include "Understanding/UnderstandingError.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 #include "Understanding/Jobs/UnderstandingResult.h"
+#include "Understanding/UnderstandingError.h"
 
 namespace quorvel {
 
@@ -49,25 +51,8 @@ class IsolatedLibraryStore {
   using Date = LibrarySidecar::Date;
   using Listener = AsyncStream<LibraryChanges>::Continuation;
 
-  // A sidecar with the library folder whose sidecar folder holds it.
-  struct StoredSidecar {
-    LibrarySidecar sidecar;
-    LibraryFolder folder = LibraryFolder::pictures;
-
-    bool operator==(const StoredSidecar&) const = default;
-  };
-
-  // What taking in a file did.
-  struct Ingested {
-    // The item as the index now lists it.
-    LibraryItem item;
-    // Another item that held the file's place and was removed.
-    std::optional<Uuid> replaced;
-    // The file's content no longer matches its saved sidecar: its readings were dropped.
-    bool contentChanged = false;
-
-    bool operator==(const Ingested&) const = default;
-  };
+  using StoredSidecar = quorvel::StoredSidecar;
+  using Ingested = IngestedFile;
 
   // The code of the `failed` error that `store` raises when it cannot write.
   static constexpr std::int64_t storeFailureCode = UnderstandingError::storeCode;

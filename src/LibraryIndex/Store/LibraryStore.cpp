@@ -1,5 +1,7 @@
 #include "LibraryIndex/Store/LibraryStore.h"
 
+#include "LibraryIndex/Store/IsolatedLibraryStore.h"
+
 namespace quorvel {
 
 std::shared_ptr<LibraryStore> LibraryStore::make(Configuration configuration) {
@@ -7,8 +9,10 @@ std::shared_ptr<LibraryStore> LibraryStore::make(Configuration configuration) {
 }
 
 LibraryStore::LibraryStore(Passkey, Configuration configuration)
-    : isolated_(std::move(configuration)),
+    : isolated_(std::make_unique<IsolatedLibraryStore>(std::move(configuration))),
       queue_(std::make_unique<SerialExecutor>(std::string(queueLabel), Priority::utility)) {}
+
+LibraryStore::~LibraryStore() = default;
 
 Task<LibraryFolders> LibraryStore::folders() {
   return turn([](IsolatedLibraryStore& store) { return store.folders(); });
@@ -142,7 +146,7 @@ void LibraryStore::dropListener(const std::weak_ptr<LibraryStore>& store, const 
   const std::shared_ptr<LibraryStore> alive = store.lock();
   if (!alive) return;
   alive->queue_->enqueue([store, key] {
-    if (const auto still = store.lock()) still->isolated_.removeListener(key);
+    if (const auto still = store.lock()) still->isolated_->removeListener(key);
   });
 }
 

@@ -18,6 +18,10 @@
 //   auto changes = co_await store->changes();             // AsyncStream<LibraryChanges>
 //   auto filed = co_await store->ingestFile(url, std::nullopt, ItemFacts{.createdAt = capturedAt});
 //   co_await store->turn([&](IsolatedLibraryStore& isolated) { ... });
+//
+// The isolated store stays out of this header, so that callers do not compile the database and the
+// sidecar folders; code that takes a turn includes "LibraryIndex/Store/IsolatedLibraryStore.h".
+#include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +34,18 @@
 #include <utility>
 #include <vector>
 
-#include "LibraryIndex/Store/IsolatedLibraryStore.h"
+#include "LibraryIndex/Items/IndexingState.h"
+#include "LibraryIndex/Items/ItemFacts.h"
+#include "LibraryIndex/Items/LibraryChanges.h"
+#include "LibraryIndex/Items/LibraryFilter.h"
+#include "LibraryIndex/Items/LibraryFolders.h"
+#include "LibraryIndex/Items/LibraryItem.h"
+#include "LibraryIndex/LibraryIndexError.h"
+#include "LibraryIndex/Search/SearchHit.h"
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "LibraryIndex/Store/IngestedFile.h"
 #include "LibraryIndex/Store/LibraryStoreConfiguration.h"
+#include "LibraryIndex/Store/StoredSidecar.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -40,6 +54,8 @@
 
 namespace quorvel {
 
+class IsolatedLibraryStore;
+
 class LibraryStore final : public UnderstandingResultStoring, public std::enable_shared_from_this<LibraryStore> {
   struct Passkey {
     explicit Passkey() = default;
@@ -47,12 +63,13 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
 
  public:
   using Configuration = LibraryStoreConfiguration;
-  using Date = IsolatedLibraryStore::Date;
-  using StoredSidecar = IsolatedLibraryStore::StoredSidecar;
-  using Ingested = IsolatedLibraryStore::Ingested;
+  using Date = LibrarySidecar::Date;
+  using StoredSidecar = quorvel::StoredSidecar;
+  using Ingested = IngestedFile;
 
   static constexpr double defaultOrphanRetention = LibraryStoreConfiguration::defaultOrphanRetention;
-  static constexpr std::int64_t storeFailureCode = IsolatedLibraryStore::storeFailureCode;
+  // The code of the `failed` error that `store` raises when it cannot write.
+  static constexpr std::int64_t storeFailureCode = UnderstandingError::storeCode;
   static constexpr std::string_view queueLabel = "LibraryIndex.store";
   // Each change stream keeps at most this many values its consumer has not taken; the oldest goes.
   static constexpr std::size_t changeBuffer = 64;
@@ -60,6 +77,7 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
   // A new store, not open, without listeners.
   static std::shared_ptr<LibraryStore> make(Configuration configuration);
   LibraryStore(Passkey, Configuration configuration);
+  ~LibraryStore() override;
 
   SerialExecutor& executor() const { return *queue_; }
 
@@ -119,7 +137,7 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
   static void dropListener(const std::weak_ptr<LibraryStore>& store, const Uuid& key);
 
   // Declared before the queue, so that the queue, which finishes its jobs when it goes, goes first.
-  IsolatedLibraryStore isolated_;
+  std::unique_ptr<IsolatedLibraryStore> isolated_;
   std::unique_ptr<SerialExecutor> queue_;
 };
 
@@ -129,7 +147,7 @@ LibraryStore::turn(Steps steps) {
   using Result = std::invoke_result_t<Steps&, IsolatedLibraryStore&>;
   std::shared_ptr<LibraryStore> self = shared_from_this();
   SerialExecutor& queue = *self->queue_;
-  auto work = [self, steps = std::move(steps)]() mutable -> Result { return steps(self->isolated_); };
+  auto work = [self, steps = std::move(steps)]() mutable -> Result { return steps(*self->isolated_); };
   if constexpr (std::is_void_v<Result>) {
     co_await runOn(queue, std::move(work));
   } else {

@@ -1,9 +1,10 @@
 #pragma once
 // What an understanding job reads. The raw values are stored in the job journal.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -14,13 +15,19 @@ enum class UnderstandingJobKind {
   seriesText,  // the text shown in one part of a series of screenshots
 };
 
-inline constexpr std::array allUnderstandingJobKinds = {
-    UnderstandingJobKind::shotText, UnderstandingJobKind::transcript, UnderstandingJobKind::screenText,
-    UnderstandingJobKind::seriesText};
+inline constexpr auto understandingJobKindRawValues = rawValueTable<UnderstandingJobKind>({
+    {UnderstandingJobKind::shotText, "shotText"},
+    {UnderstandingJobKind::transcript, "transcript"},
+    {UnderstandingJobKind::screenText, "screenText"},
+    {UnderstandingJobKind::seriesText, "seriesText"},
+});
+inline constexpr auto allUnderstandingJobKinds = understandingJobKindRawValues.values();
 
-std::string_view toString(UnderstandingJobKind kind);
+constexpr std::string_view toString(UnderstandingJobKind kind) { return understandingJobKindRawValues.raw(kind); }
 // Exactly one of the four raw values, case and all; nothing for any other text.
-std::optional<UnderstandingJobKind> understandingJobKindFromString(std::string_view rawValue);
+constexpr std::optional<UnderstandingJobKind> understandingJobKindFromString(std::string_view rawValue) {
+  return understandingJobKindRawValues.value(rawValue);
+}
 
 // The raw value as a JSON string; reading anything else throws nlohmann::json::type_error.
 void to_json(nlohmann::json& json, UnderstandingJobKind kind);

@@ -1,9 +1,10 @@
 #pragma once
 // Why the understanding queue holds still.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -12,12 +13,19 @@ enum class UnderstandingPauseReason {
   lowPowerMode,  // the computer saves power
 };
 
-inline constexpr std::array allUnderstandingPauseReasons = {UnderstandingPauseReason::recording,
-                                                            UnderstandingPauseReason::lowPowerMode};
+inline constexpr auto understandingPauseReasonRawValues = rawValueTable<UnderstandingPauseReason>({
+    {UnderstandingPauseReason::recording, "recording"},
+    {UnderstandingPauseReason::lowPowerMode, "lowPowerMode"},
+});
+inline constexpr auto allUnderstandingPauseReasons = understandingPauseReasonRawValues.values();
 
-std::string_view toString(UnderstandingPauseReason reason);
+constexpr std::string_view toString(UnderstandingPauseReason reason) {
+  return understandingPauseReasonRawValues.raw(reason);
+}
 // Exactly one of the two raw values; nothing for any other text.
-std::optional<UnderstandingPauseReason> understandingPauseReasonFromString(std::string_view rawValue);
+constexpr std::optional<UnderstandingPauseReason> understandingPauseReasonFromString(std::string_view rawValue) {
+  return understandingPauseReasonRawValues.value(rawValue);
+}
 
 // The raw value as a JSON string; reading anything else throws nlohmann::json::type_error.
 void to_json(nlohmann::json& json, UnderstandingPauseReason reason);

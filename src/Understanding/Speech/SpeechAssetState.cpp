@@ -37,30 +37,6 @@ Enumeration readCaseObject(const nlohmann::json& json, const std::array<Enumerat
 
 }  // namespace
 
-std::string_view toString(TranscriptionUnavailable reason) {
-  switch (reason) {
-    case TranscriptionUnavailable::languageNotSupported:
-      return "languageNotSupported";
-    case TranscriptionUnavailable::assetNotInstalled:
-      return "assetNotInstalled";
-  }
-  return "languageNotSupported";
-}
-
-std::string_view toString(SpeechAssetState state) {
-  switch (state) {
-    case SpeechAssetState::notSupported:
-      return "notSupported";
-    case SpeechAssetState::notInstalled:
-      return "notInstalled";
-    case SpeechAssetState::downloading:
-      return "downloading";
-    case SpeechAssetState::installed:
-      return "installed";
-  }
-  return "notSupported";
-}
-
 std::optional<TranscriptionUnavailable> unavailable(SpeechAssetState state) {
   switch (state) {
     case SpeechAssetState::notSupported:

@@ -2,10 +2,11 @@
 // Whether speech can be transcribed for a language: the state of its speech-recognition model and
 // the reason a transcript cannot be made now. The job journal stores the reason as a job's
 // "waitingFor", so its JSON form is a file format.
-#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
 
 namespace quorvel {
 
@@ -16,17 +17,27 @@ enum class TranscriptionUnavailable {
   assetNotInstalled,
 };
 
-inline constexpr std::array allTranscriptionUnavailableCases = {TranscriptionUnavailable::languageNotSupported,
-                                                                TranscriptionUnavailable::assetNotInstalled};
+inline constexpr auto transcriptionUnavailableRawValues = rawValueTable<TranscriptionUnavailable>({
+    {TranscriptionUnavailable::languageNotSupported, "languageNotSupported"},
+    {TranscriptionUnavailable::assetNotInstalled, "assetNotInstalled"},
+});
+inline constexpr auto allTranscriptionUnavailableCases = transcriptionUnavailableRawValues.values();
 
 enum class SpeechAssetState { notSupported, notInstalled, downloading, installed };
 
-inline constexpr std::array allSpeechAssetStates = {SpeechAssetState::notSupported, SpeechAssetState::notInstalled,
-                                                    SpeechAssetState::downloading, SpeechAssetState::installed};
+inline constexpr auto speechAssetStateRawValues = rawValueTable<SpeechAssetState>({
+    {SpeechAssetState::notSupported, "notSupported"},
+    {SpeechAssetState::notInstalled, "notInstalled"},
+    {SpeechAssetState::downloading, "downloading"},
+    {SpeechAssetState::installed, "installed"},
+});
+inline constexpr auto allSpeechAssetStates = speechAssetStateRawValues.values();
 
 // The case names, as the JSON forms write them.
-std::string_view toString(TranscriptionUnavailable reason);
-std::string_view toString(SpeechAssetState state);
+constexpr std::string_view toString(TranscriptionUnavailable reason) {
+  return transcriptionUnavailableRawValues.raw(reason);
+}
+constexpr std::string_view toString(SpeechAssetState state) { return speechAssetStateRawValues.raw(state); }
 
 // Why no transcript can be made in this state; nothing once the model is installed.
 std::optional<TranscriptionUnavailable> unavailable(SpeechAssetState state);

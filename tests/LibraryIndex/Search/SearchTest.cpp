@@ -11,6 +11,7 @@
 #include "LibraryIndex/Search/LibrarySearch.h"
 #include "LibraryIndex/Search/SearchMarker.h"
 #include "LibraryIndex/Search/SearchMatch.h"
+#include "LibraryIndex/Search/SearchSource.h"
 #include "LibraryIndexPrinting.h"
 
 namespace quorvel {
@@ -225,6 +226,19 @@ TEST(SearchMatchTest, UnitsThatAreCutShortLeaveOnlyTheText) {
   const auto cut = SearchMatch::matches(marks, units.substr(0, 19), SearchSource::shown);
   EXPECT_EQ(cut, (std::vector<SearchMatch>{{"one", std::nullopt, std::nullopt, {}},
                                            {"two", std::nullopt, std::nullopt, {}}}));
+}
+
+// The index stores the source as a number; a number that names no source, one past the range of int
+// included, reads as none rather than as the source its low bits would name.
+TEST(SearchSourceTest, StoredNumbersNameOneSourceEach) {
+  for (const SearchSource source :
+       {SearchSource::shotText, SearchSource::spoken, SearchSource::shown, SearchSource::series}) {
+    EXPECT_EQ(searchSource(rawValue(source)), source);
+  }
+  EXPECT_EQ(rawValue(SearchSource::series), 3);
+  for (const long long other : {-1LL, 4LL, (1LL << 32) + 1, -(1LL << 32)}) {
+    EXPECT_EQ(searchSource(other), std::nullopt) << other;
+  }
 }
 
 }  // namespace

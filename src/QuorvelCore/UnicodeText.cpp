@@ -1,4 +1,4 @@
-#include "Library/UnicodeText.h"
+#include "QuorvelCore/UnicodeText.h"
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>

@@ -1,6 +1,6 @@
 #pragma once
-// The scalar- and character-level views of UTF-8 text that file-name rules work on: scalars with
-// their Unicode properties, normal form C and upper-casing.
+// The scalar-level views of UTF-8 text that file-name rules, key names, search and recognised text
+// work on: scalars with their Unicode properties, normal form C and upper-casing.
 #include <string>
 #include <string_view>
 #include <vector>
