@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
@@ -68,6 +69,26 @@ TEST_F(MainExecutorTest, ATaskComesBackToTheMainThreadAfterAnActorCall) {
   processEventsUntil([&] { return handle.isFinished(); });
   EXPECT_EQ(blockingWait(handle, std::chrono::nanoseconds(0)), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"main", "main"}));
+}
+
+// A task still queued at quit holds the last feed of a stream: dropping it ends the stream, whose
+// termination handler enqueues once more on the executor being destroyed. That job must be dropped
+// with the executor, not left to Qt as an event for a freed receiver.
+TEST_F(MainExecutorTest, AJobEnqueuedWhileQueuedJobsAreDroppedIsDroppedToo) {
+  auto [stream, feed] = AsyncStream<int>::make();
+  std::weak_ptr<int> lateJobCapture;
+  {
+    MainExecutor main;
+    auto capture = std::make_shared<int>(0);
+    lateJobCapture = capture;
+    feed.setOnTermination([&main, capture](StreamTermination) { main.enqueue([capture] {}); });
+    capture.reset();
+    spawn(main, [feed = std::move(feed)]() -> Task<void> {
+      feed.yield(1);
+      co_return;
+    });
+  }
+  EXPECT_TRUE(lateJobCapture.expired());
 }
 
 }  // namespace

@@ -45,9 +45,26 @@ MainExecutor::MainExecutor() : receiver_(std::make_unique<JobReceiver>(*this)) {
   receiver_->moveToThread(QCoreApplication::instance()->thread());
 }
 
-MainExecutor::~MainExecutor() = default;
+// Closed before anything queued goes: a job dropped here may enqueue another, which must then be
+// dropped too instead of reaching Qt as an event for a receiver that is about to be freed.
+MainExecutor::~MainExecutor() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  QCoreApplication::removePostedEvents(receiver_.get(), jobEventType());
+}
 
-void MainExecutor::enqueue(Job job) { QCoreApplication::postEvent(receiver_.get(), new JobEvent(std::move(job))); }
+void MainExecutor::enqueue(Job job) {
+  std::unique_lock lock(mutex_);
+  if (closed_) {
+    // Dropped after the lock is released: its captures may enqueue again.
+    lock.unlock();
+    job = nullptr;
+    return;
+  }
+  QCoreApplication::postEvent(receiver_.get(), new JobEvent(std::move(job)));
+}
 
 bool MainExecutor::isCurrent() const { return QThread::currentThread() == receiver_->thread(); }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The application's main executor: jobs run on the thread of the Qt event loop, one per event, in the
 // order they were enqueued. Made after the QCoreApplication and destroyed on the main thread before it;
-// jobs still queued then are dropped. isCurrent() is true for all code on the main thread.
+// jobs still queued then are dropped, and so are jobs enqueued from then on (dropping a job may
+// enqueue another). isCurrent() is true for all code on the main thread.
 #include <memory>
+#include <mutex>
 
 #include "QuorvelCore/Concurrency/Executor.h"
 
@@ -20,6 +22,8 @@ class MainExecutor final : public Executor {
 
  private:
   std::unique_ptr<QObject> receiver_;
+  std::mutex mutex_;
+  bool closed_ = false;
 };
 
 }  // namespace quorvel

@@ -5,8 +5,24 @@
 
 namespace quorvel {
 
+// The queue is emptied under the lock but dropped outside it, once closed: a job's captures may
+// enqueue again while they go.
+ManualExecutor::~ManualExecutor() {
+  std::deque<Job> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(jobs_);
+  }
+}
+
 void ManualExecutor::enqueue(Job job) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
+  if (closed_) {
+    lock.unlock();
+    job = nullptr;
+    return;
+  }
   jobs_.push_back(std::move(job));
 }
 

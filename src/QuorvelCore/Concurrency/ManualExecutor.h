@@ -1,6 +1,7 @@
 #pragma once
 // An executor that runs nothing until told to: tests drive it from their own thread and see every
-// turn in order. Jobs may be enqueued from any thread.
+// turn in order. Jobs may be enqueued from any thread. Jobs still queued at destruction are dropped, and
+// so are jobs enqueued from then on (dropping a job may enqueue another).
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,7 @@ namespace quorvel {
 class ManualExecutor final : public Executor {
  public:
   ManualExecutor() = default;
+  ~ManualExecutor() override;
 
   void enqueue(Job job) override;
 
@@ -24,6 +26,7 @@ class ManualExecutor final : public Executor {
  private:
   mutable std::mutex mutex_;
   std::deque<Job> jobs_;
+  bool closed_ = false;
 };
 
 }  // namespace quorvel

@@ -73,6 +73,13 @@ class SeriesModelFixture : public ::testing::Test {
     model = SeriesModel::make(main, std::move(services));
   }
 
+  // A series still running ends here: its listening tasks wait on the doubles, and once the executor is
+  // gone nothing could resume them.
+  void TearDown() override {
+    model->stop();
+    settle();
+  }
+
   // Runs the main executor and the model's queue until neither has work left.
   void settle() {
     do {

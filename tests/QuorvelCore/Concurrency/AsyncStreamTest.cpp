@@ -12,6 +12,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "Assertions.h"
 #include "RunTask.h"
 
 namespace quorvel {
@@ -169,6 +170,24 @@ TEST(AsyncStreamTest, DroppingTheLastFeedFinishesTheStream) {
   main.runUntilIdle();
   EXPECT_EQ(terminations.seen, std::vector<StreamTermination>{StreamTermination::finished});
   EXPECT_EQ(blockingWait(consumer, std::chrono::nanoseconds(0)), std::vector<int>{1});
+}
+
+TEST(AsyncStreamTest, ASecondConsumerWaitingAtOnceIsABug) {
+  if (!assertionsOn) GTEST_SKIP() << "assertions are off in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ManualExecutor main;
+  auto made = AsyncStream<int>::make();
+  AsyncStream<int>& stream = made.first;
+  auto consume = [&stream]() -> Task<void> {
+    [[maybe_unused]] const std::optional<int> element = co_await stream.next();
+  };
+  EXPECT_DEATH(
+      {
+        spawn(main, consume);
+        spawn(main, consume);
+        main.runUntilIdle();
+      },
+      "one consumer");
 }
 
 TEST(AsyncStreamTest, CancellingTheConsumerEndsAPendingNextAndDropsTheBuffer) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <optional>
@@ -51,6 +52,54 @@ TEST(ContinuationTest, ASecondResumeIsABugThatIsOtherwiseIgnored) {
   EXPECT_DEBUG_DEATH(held->resume(2), "resumed once");
   EXPECT_EQ(main.runUntilIdle(), 1U);
   EXPECT_EQ(blockingWait(handle, std::chrono::nanoseconds(0)), 1);
+}
+
+struct DroppingCase {
+  std::string name;
+  // Copies of the continuation kept past the callback.
+  std::size_t copiesKept;
+  bool resumes;
+  std::string outcome;
+};
+
+// A continuation nobody resumes would leave its task suspended for good: the last copy to go resumes
+// it with AbandonedContinuation and says so once on standard error.
+TEST(ContinuationTest, TheLastCopyDroppedUnresumedResumesTheTaskWithAnError) {
+  const std::vector<DroppingCase> cases = {
+      {"dropped inside the callback", 0, false, "abandoned"},
+      {"kept, then dropped", 2, false, "abandoned"},
+      {"kept, resumed, then dropped", 2, true, "resumed with 4"},
+  };
+  for (const DroppingCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    ManualExecutor main;
+    std::vector<Continuation<int>> kept;
+    auto handle = spawn(main, [&]() -> Task<std::string> {
+      try {
+        const int value = co_await withContinuation<int>([&](Continuation<int> c) { kept.assign(test.copiesKept, c); });
+        co_return "resumed with " + std::to_string(value);
+      } catch (const AbandonedContinuation&) {
+        co_return "abandoned";
+      }
+    });
+    ::testing::internal::CaptureStderr();
+    main.runUntilIdle();
+    if (test.resumes) kept.front().resume(4);
+    if (!kept.empty()) {
+      kept.pop_back();
+      main.runUntilIdle();
+      EXPECT_EQ(handle.isFinished(), test.resumes) << "only the last copy counts";
+      kept.clear();
+    }
+    main.runUntilIdle();
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(blockingWait(handle, std::chrono::nanoseconds(0)), test.outcome);
+    const bool abandoned = test.outcome == "abandoned";
+    EXPECT_EQ(reported, abandoned ? "A continuation was dropped without being resumed; its task goes on with "
+                                    "AbandonedContinuation.\n"
+                                  : "");
+  }
 }
 
 TEST(ContinuationTest, ResumeOnceLetsTheFirstOfManyRacingThreadsThrough) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -46,6 +47,25 @@ TEST(ManualExecutorTest, RunsJobsInOrderIncludingThoseTheyEnqueue) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(executor.runOne());
   EXPECT_FALSE(executor.isCurrent());
+}
+
+// A task still queued at the end holds the last feed of a stream: dropping it ends the stream, whose
+// termination handler enqueues once more on the executor being destroyed.
+TEST(ManualExecutorTest, AJobEnqueuedWhileQueuedJobsAreDroppedIsDroppedToo) {
+  auto [stream, feed] = AsyncStream<int>::make();
+  std::weak_ptr<int> lateJobCapture;
+  {
+    ManualExecutor main;
+    auto capture = std::make_shared<int>(0);
+    lateJobCapture = capture;
+    feed.setOnTermination([&main, capture](StreamTermination) { main.enqueue([capture] {}); });
+    capture.reset();
+    spawn(main, [feed = std::move(feed)]() -> Task<void> {
+      feed.yield(1);
+      co_return;
+    });
+  }
+  EXPECT_TRUE(lateJobCapture.expired());
 }
 
 TEST(SerialExecutorTest, RunsJobsOneAtATimeInEnqueueOrder) {

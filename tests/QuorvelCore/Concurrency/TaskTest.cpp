@@ -15,6 +15,7 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "Assertions.h"
 #include "RunTask.h"
 
 namespace quorvel {
@@ -75,6 +76,18 @@ TEST(TaskTest, AnEscapingExceptionIsRethrownAtTheAwaiter) {
   auto handle = spawn(main, failing());
   main.runUntilIdle();
   EXPECT_THROW(blockingWait(handle, std::chrono::nanoseconds(0)), std::runtime_error);
+}
+
+TEST(TaskTest, AwaitingATaskTwiceIsABug) {
+  if (!assertionsOn) GTEST_SKIP() << "assertions are off in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ManualExecutor main;
+  auto awaitTwice = []() -> Task<void> {
+    Task<int> child = twice(1);
+    co_await child;
+    co_await child;
+  };
+  EXPECT_DEATH(runUntilIdle(main, awaitTwice), "awaited at most once");
 }
 
 TEST(TaskTest, SeveralPartiesAwaitOneHandle) {
