@@ -28,9 +28,10 @@ function(quorvel_module name)
   quorvel_warnings(${name})
 endfunction()
 
-# Test code is compiled for build speed: lighter optimisation and line tables only, which still give
-# readable failure locations and sanitizer reports. The code under test keeps the build type's flags.
-set(QUORVEL_TEST_COMPILE_OPTIONS -O1 -g1 -fPIC)
+# Test code is compiled for build speed: unoptimised, with line tables only, which still give readable
+# failure locations and sanitizer reports. The code under test keeps the build type's flags. (-O1
+# would make g++ 12 report false array bounds in std::string copies.)
+set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1 -fPIC)
 
 # Most of a test file's compile time goes to parsing GoogleTest, GoogleMock, nlohmann-json and the
 # standard library. One precompiled header, built once here, serves every test binary; each binary
