@@ -31,26 +31,8 @@ endfunction()
 # Test code is compiled for build speed: unoptimised, with line tables only, which still give readable
 # failure locations and sanitizer reports. The code under test keeps the build type's flags. (-O1
 # would make g++ 12 report false array bounds in std::string copies.)
-set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1 -fPIC)
+set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1)
 
-# Most of a test file's compile time goes to parsing GoogleTest, GoogleMock, nlohmann-json and the
-# standard library. One precompiled header, built once here, serves every test binary; each binary
-# must therefore compile with the same options (Qt's -fPIC included, hence -fPIC everywhere).
-function(quorvel_test_precompiled_header)
-  if(TARGET QuorvelTestHeaders)
-    return()
-  endif()
-  set(source "${PROJECT_BINARY_DIR}/QuorvelTestHeaders.cpp")
-  file(CONFIGURE OUTPUT "${source}" CONTENT "")
-  add_library(QuorvelTestHeaders OBJECT "${source}")
-  target_link_libraries(QuorvelTestHeaders PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
-  target_compile_options(QuorvelTestHeaders PRIVATE ${QUORVEL_TEST_COMPILE_OPTIONS})
-  quorvel_warnings(QuorvelTestHeaders)
-  target_precompile_headers(QuorvelTestHeaders PRIVATE
-    <gmock/gmock.h> <gtest/gtest.h> <nlohmann/json.hpp>
-    <algorithm> <atomic> <chrono> <cstdint> <filesystem> <functional> <future> <map> <memory>
-    <mutex> <optional> <set> <string> <string_view> <thread> <utility> <variant> <vector>)
-endfunction()
 
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
@@ -58,10 +40,6 @@ function(quorvel_tests name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${QUORVEL_TEST_COMPILE_OPTIONS})
-  if(QUORVEL_PCH)
-    quorvel_test_precompiled_header()
-    target_precompile_headers(${name} REUSE_FROM QuorvelTestHeaders)
-  endif()
   target_compile_definitions(${name} PRIVATE
     QUORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUORVEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
