@@ -11,30 +11,24 @@
 namespace quorvel::BoundedFileRead {
 namespace {
 
-Expected<FileDescriptor, int> checkedRegular(int descriptor) {
-  if (descriptor < 0) return unexpected(errno);
-  FileDescriptor file(descriptor);
+// Never through a link, and never waiting on a pipe someone planted under the name.
+Expected<FileDescriptor, int> openedRegular(int folder, const char* name) {
+  auto file = FileDescriptor::openAt(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (!file) return file;
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) return unexpected(errno);
+  if (::fstat(file->get(), &status) != 0) return unexpected(errno);
   if (!S_ISREG(status.st_mode)) return unexpected(EINVAL);
   return file;
-}
-
-int openRetrying(int folder, const char* name) {
-  for (;;) {
-    const int descriptor = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor >= 0 || errno != EINTR) return descriptor;
-  }
 }
 
 }  // namespace
 
 Expected<FileDescriptor, int> openRegular(const std::filesystem::path& file) {
-  return checkedRegular(openRetrying(AT_FDCWD, file.c_str()));
+  return openedRegular(AT_FDCWD, file.c_str());
 }
 
 Expected<FileDescriptor, int> openRegularAt(int folder, const std::string& name) {
-  return checkedRegular(openRetrying(folder, name.c_str()));
+  return openedRegular(folder, name.c_str());
 }
 
 Expected<std::string, int> readRange(const FileDescriptor& file, std::size_t offset, std::size_t count) {

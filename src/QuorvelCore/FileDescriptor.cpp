@@ -1,10 +1,19 @@
 #include "QuorvelCore/FileDescriptor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace quorvel {
+
+Expected<FileDescriptor, int> FileDescriptor::openAt(int folder, const char* path, int flags, unsigned mode) {
+  for (;;) {
+    const int descriptor = ::openat(folder, path, flags, static_cast<mode_t>(mode));
+    if (descriptor >= 0) return FileDescriptor(descriptor);
+    if (errno != EINTR) return unexpected(errno);
+  }
+}
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {

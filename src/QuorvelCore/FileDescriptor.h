@@ -9,6 +9,9 @@ namespace quorvel {
 
 class FileDescriptor {
  public:
+  // openat(2), tried again when a signal interrupts it: the descriptor, or the errno of the failure.
+  static Expected<FileDescriptor, int> openAt(int folder, const char* path, int flags, unsigned mode = 0);
+
   FileDescriptor() = default;
   explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
   FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}

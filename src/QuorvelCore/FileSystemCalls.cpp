@@ -21,11 +21,7 @@ Expected<void, int> result(int returned) {
 }
 
 Expected<FileDescriptor, int> openRetrying(const std::filesystem::path& path, int flags, mode_t mode = 0) {
-  for (;;) {
-    const int descriptor = ::open(path.c_str(), flags, mode);
-    if (descriptor >= 0) return FileDescriptor(descriptor);
-    if (errno != EINTR) return unexpected(errno);
-  }
+  return FileDescriptor::openAt(AT_FDCWD, path.c_str(), flags, mode);
 }
 
 Expected<void, int> openAndSync(const std::filesystem::path& path, int flags) {

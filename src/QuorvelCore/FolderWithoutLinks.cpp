@@ -9,22 +9,14 @@
 namespace quorvel::FolderWithoutLinks {
 namespace {
 
-Expected<FileDescriptor, int> openedAt(int folder, const char* name, int flags) {
-  for (;;) {
-    const int descriptor = ::openat(folder, name, flags);
-    if (descriptor >= 0) return FileDescriptor(descriptor);
-    if (errno != EINTR) return unexpected(errno);
-  }
-}
-
 Expected<FileDescriptor, int> walked(const std::filesystem::path& base, const std::filesystem::path& relative) {
   constexpr int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-  auto current = openedAt(AT_FDCWD, base.c_str(), flags);
+  auto current = FileDescriptor::openAt(AT_FDCWD, base.c_str(), flags);
   for (const auto& component : relative) {
     if (!current) break;
     if (component.empty() || component == ".") continue;
     // With O_DIRECTORY the kernel answers ENOTDIR for a link too; the link deserves its own answer.
-    auto next = openedAt(current->get(), component.c_str(), flags | O_NOFOLLOW);
+    auto next = FileDescriptor::openAt(current->get(), component.c_str(), flags | O_NOFOLLOW);
     struct stat status {};
     if (!next && next.error() == ENOTDIR &&
         ::fstatat(current->get(), component.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {

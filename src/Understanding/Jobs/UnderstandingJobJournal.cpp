@@ -217,14 +217,10 @@ Expected<void, UnderstandingJobJournal::WriteError> UnderstandingJobJournal::app
   if (!existing && existing.error() == ENOENT) {
     if (auto saved = save({}); !saved) return saved;
   }
-  int descriptor = -1;
-  do {
-    descriptor = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return unexpected(WriteError{errno});
+  const auto file = FileDescriptor::openAt(AT_FDCWD, file_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (!file) return unexpected(WriteError{file.error()});
   // A failed close after a complete write changes nothing the queue could act on.
-  const FileDescriptor file(descriptor);
-  if (auto written = file.writeAll(*line); !written) return unexpected(WriteError{written.error()});
+  if (auto written = file->writeAll(*line); !written) return unexpected(WriteError{written.error()});
   return {};
 }
 
