@@ -1,0 +1,27 @@
+#include "ProductUI/Models/Texts/TextLocale.h"
+
+#include <unicode/locid.h>
+
+#include <algorithm>
+
+namespace quorvel::TextLocale {
+
+std::string current() { return icu::Locale::getDefault().getBaseName(); }
+
+std::vector<std::string> fallbacks(const std::string& locale) {
+  const icu::Locale parsed(locale.c_str());
+  std::vector<std::string> result;
+  const auto add = [&result](std::string name) {
+    if (!name.empty() && std::find(result.begin(), result.end(), name) == result.end()) result.push_back(name);
+  };
+  if (!parsed.isBogus()) {
+    add(parsed.getBaseName());
+    const std::string language = parsed.getLanguage();
+    if (!language.empty() && parsed.getScript()[0] != '\0') add(language + "_" + parsed.getScript());
+    add(language);
+  }
+  add("en");
+  return result;
+}
+
+}  // namespace quorvel::TextLocale
