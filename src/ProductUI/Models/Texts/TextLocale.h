@@ -10,6 +10,6 @@ std::string current();
 
 // The tables' locales to look in, most specific first: the full locale, its language and script, its
 // language, then "en". An unknown or empty locale reads English.
-std::vector<std::string> fallbacks(const std::string& locale);
+const std::vector<std::string>& fallbacks(const std::string& locale);
 
 }  // namespace quorvel::TextLocale
