@@ -118,7 +118,7 @@ const bool added = GetterCalls::add({
     {L::actionHelp(LibraryAction::moveToTrash),
      "Capture",
      "capture.help.withKey %@ %@",
-     {S("Move to Trash"), S("Ctrl+Delete")}},
+     {S("Move to Trash"), S("Ctrl+Backspace")}},
     {L::trashTitle({item(LibraryItemKind::gif, "a.gif")}), "Library", "library.trash.title.one %@", {S("a.gif")}},
     {L::trashTitle({}), "Library", "library.trash.title.many %lld", {I{0}}},
     {L::trashTitle({item(LibraryItemKind::gif), item(LibraryItemKind::gif)}),
