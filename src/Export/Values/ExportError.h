@@ -1,0 +1,30 @@
+#pragma once
+// Why an export failed or was not made.
+#include <cstdint>
+
+namespace quorvel {
+
+struct ExportError {
+  enum class Kind {
+    notEnoughSpace,     // the volume lacks `missingBytes` bytes
+    failed,             // any other failure, with `code`
+    sourceMissing,      // the recording file is not there
+    sourceUnreadable,   // the recording cannot be read as a movie with video
+    folderUnavailable,  // the destination folder cannot be made or used
+    folderNotWritable,  // writing in the destination folder is not permitted
+    diskFull,           // the volume ran out of space or quota while writing
+    noFreeName,         // every numbered name is taken
+    cancelled,
+  };
+  Kind kind = Kind::failed;
+  std::int64_t missingBytes = 0;
+  std::int64_t code = 0;
+
+  static ExportError notEnoughSpace(std::int64_t missingBytes) { return {Kind::notEnoughSpace, missingBytes, 0}; }
+  static ExportError failed(std::int64_t code) { return {Kind::failed, 0, code}; }
+  static ExportError of(Kind kind) { return {kind, 0, 0}; }
+
+  bool operator==(const ExportError&) const = default;
+};
+
+}  // namespace quorvel
