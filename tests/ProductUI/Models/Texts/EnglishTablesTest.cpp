@@ -74,7 +74,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EnglishTable);
 TEST(EnglishTables, WordingsTakeTheArgumentsTheirKeysAnnounce) {
   const std::regex keyShape(R"([a-z][A-Za-z0-9]*(\.[a-z][A-Za-z0-9]*)*( %(lld|@))*)");
   for (const auto& name : TextTables::names("en")) {
-    for (const auto& [key, wording] : *TextTables::table(name, "en")) {
+    const auto table = TextTables::table(name, "en");
+    for (const auto& [key, wording] : *table) {
       EXPECT_TRUE(std::regex_match(key, keyShape)) << name << ": " << key;
       const auto types = keyArguments(key);
       if (!wording.pluralForms.empty()) {
@@ -115,7 +116,8 @@ TEST(EnglishTables, AreWordedForThisDesktop) {
   const std::regex excluded(
       R"(\b(Mac|macOS|Finder|Dock|Spotlight|iCloud|Quick Look|System Settings|System Preferences|Command|Cmd|Option|Return)\b|⌘|⌥|⌃)");
   for (const auto& name : TextTables::names("en")) {
-    for (const auto& [key, wording] : *TextTables::table(name, "en")) {
+    const auto table = TextTables::table(name, "en");
+    for (const auto& [key, wording] : *table) {
       EXPECT_TRUE(beginsWithItsTableWord(name, key)) << name << ": " << key;
       for (const auto& [category, text] : forms(wording)) {
         EXPECT_FALSE(text.empty()) << name << ": " << key << " " << category;

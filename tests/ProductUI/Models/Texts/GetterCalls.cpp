@@ -19,3 +19,19 @@ bool add(std::vector<Call> more) {
 const std::vector<Call>& all() { return calls(); }
 
 }  // namespace quorvel::GetterCalls
+
+namespace quorvel {
+
+void PrintTo(const LocalizedText& text, std::ostream* out) {
+  *out << text.table << "/" << text.locale << " \"" << text.key << "\" (";
+  for (const auto& argument : text.arguments) {
+    if (const auto* number = std::get_if<std::int64_t>(&argument)) {
+      *out << *number << ";";
+    } else {
+      *out << "\"" << std::get<std::string>(argument) << "\";";
+    }
+  }
+  *out << ")";
+}
+
+}  // namespace quorvel

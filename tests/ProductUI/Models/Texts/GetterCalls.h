@@ -3,6 +3,7 @@
 // every call gives the table, key and arguments written beside it, and the keys the calls give are
 // exactly the keys of that table's English wording. A new table's test file adds its calls with
 //   const bool added = GetterCalls::add({{L10n::Foo::bar(), "Foo", "foo.bar"}, ...});
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,9 @@ bool add(std::vector<Call> calls);
 const std::vector<Call>& all();
 
 }  // namespace quorvel::GetterCalls
+
+namespace quorvel {
+
+void PrintTo(const LocalizedText& text, std::ostream* out);
+
+}  // namespace quorvel
