@@ -165,8 +165,10 @@ LocalizedText acknowledgementEntry(std::string_view name, std::string_view versi
 LocalizedText acknowledgementEntryNoVersion(std::string_view name, std::string_view licence);
 LocalizedText acknowledgementText(std::string_view name);
 
-// Settings: General pane.
+// Settings: the panes' names.
 LocalizedText settingsPane(SettingsPane pane);
+
+// Settings: General pane.
 LocalizedText settingsLoginTitle();
 LocalizedText settingsLoginToggle(std::string_view product);
 LocalizedText settingsLoginExplanation(std::string_view product);
