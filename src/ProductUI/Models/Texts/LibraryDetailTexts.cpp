@@ -14,6 +14,7 @@
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LocaleNames.h"
+#include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "ProductUI/Models/Texts/WholeNumber.h"
 
 namespace quorvel::L10n::Library {
@@ -22,10 +23,6 @@ namespace {
 
 LocalizedText text(std::string_view key, std::vector<TextArgument> arguments = {}) {
   return LocalizedText::make(table, key, std::move(arguments));
-}
-
-LocalizedText languageNotSupported() {
-  return LocalizedText::make("Localizable", "transcription.unavailable.language");
 }
 
 // Every pane that is not the screen text reads as the transcript.
@@ -50,7 +47,7 @@ LocalizedText paneList(LibraryRecordingPane pane) {
 }
 LocalizedText paneMachineLabel(LibraryRecordingPane pane) {
   if (pane == LibraryRecordingPane::screenText) return machineTextLabel();
-  return LocalizedText::make("Localizable", "transcript.machineLabel");
+  return Transcription::machineLabel();
 }
 
 std::optional<LocalizedText> paneSentence(LibraryReadingState state, LibraryRecordingPane pane) {
@@ -67,7 +64,7 @@ std::optional<LocalizedText> paneSentence(LibraryReadingState state, LibraryReco
     case LibraryReadingState::failed:
       return text(byPane(pane, "library.detail.transcript.failed", "library.detail.screenText.failed"));
     case LibraryReadingState::languageNotSupported:
-      return languageNotSupported();
+      return Transcription::languageUnavailable();
     case LibraryReadingState::speechFilesMissing:
       return speechFilesMissing();
     case LibraryReadingState::notRead:
@@ -192,7 +189,7 @@ std::optional<LocalizedText> speechSentence(const SpeechAssetPhase& phase) {
     case Kind::installed:
       return text("library.speech.installed");
     case Kind::notSupported:
-      return languageNotSupported();
+      return Transcription::languageUnavailable();
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "ProductUI/Models/Search/LibrarySearchLabel.h"
 #include "ProductUI/Models/Search/LibrarySearchResults.h"
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Texts/TranscriptionTexts.h"
 
 namespace quorvel::L10n::Library {
 
@@ -57,7 +58,7 @@ LocalizedText searchMore(std::int64_t rows) {
 }
 LocalizedText searchLabel(LibrarySearchLabel label) {
   if (label == LibrarySearchLabel::readText) return machineTextLabel();
-  return LocalizedText::make("Localizable", "transcript.machineLabel");
+  return Transcription::machineLabel();
 }
 LocalizedText searchNoneTitle() { return text("library.search.none.title"); }
 LocalizedText searchNone(const std::string& query, LibraryFilter filter) {

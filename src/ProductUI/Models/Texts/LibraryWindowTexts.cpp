@@ -14,6 +14,7 @@
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
 #include "ProductUI/Models/Texts/QuantityTexts.h"
+#include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "ProductUI/Models/Texts/WholeNumber.h"
 
 namespace quorvel::L10n::Library {
@@ -167,7 +168,7 @@ LocalizedText noteSentence(LibraryItemNote note, LibraryItemKind kind) {
     case LibraryItemNote::failed:
       return text(recording ? "library.note.sentence.failed.recording" : "library.note.sentence.failed.screenshot");
     case LibraryItemNote::languageNotSupported:
-      return LocalizedText::make("Localizable", "transcription.unavailable.language");
+      return Transcription::languageUnavailable();
     case LibraryItemNote::speechAssetMissing:
       return speechFilesMissing();
   }

@@ -69,10 +69,10 @@ TEST_P(EnglishTable, HoldsExactlyTheKeysItsGettersGive) {
 INSTANTIATE_TEST_SUITE_P(Tables, EnglishTable, testing::ValuesIn(tablesOfCalls()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EnglishTable);
 
-// Keys are dotted lower camel case, begin with their table's word, and every form of a wording takes
-// exactly the arguments its key announces.
+// Keys are dotted lower camel case (a part may be a number, as in "help.shots.1"), begin with their
+// table's word, and every form of a wording takes exactly the arguments its key announces.
 TEST(EnglishTables, WordingsTakeTheArgumentsTheirKeysAnnounce) {
-  const std::regex keyShape(R"([a-z][A-Za-z0-9]*(\.[a-z][A-Za-z0-9]*)*( %(lld|@))*)");
+  const std::regex keyShape(R"([a-z][A-Za-z0-9]*(\.[a-z0-9][A-Za-z0-9]*)*( %(lld|@))*)");
   for (const auto& name : TextTables::names("en")) {
     const auto table = TextTables::table(name, "en");
     for (const auto& [key, wording] : *table) {

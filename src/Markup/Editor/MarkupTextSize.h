@@ -1,0 +1,7 @@
+#pragma once
+// The sizes of a text annotation.
+namespace quorvel {
+
+enum class MarkupTextSize { small, medium, large };
+
+}  // namespace quorvel
