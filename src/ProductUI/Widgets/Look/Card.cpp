@@ -1,0 +1,16 @@
+#include "ProductUI/Widgets/Look/Card.h"
+
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+Card::Card(QMargins insets, QWidget* content, QWidget* parent)
+    : OutlinedPanel(cornerRadius, parent), insets_(insets) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(insets);
+  layout->setSpacing(0);
+  if (content != nullptr) layout->addWidget(content, 0, Qt::AlignLeading | Qt::AlignTop);
+}
+
+}  // namespace quorvel
