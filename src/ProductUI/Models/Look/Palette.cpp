@@ -47,9 +47,8 @@ constexpr Alphas highContrastDarkAlphas = alphas(0.5, 0.6);
 
 Variants variants(Token token) {
   const std::size_t row = index(token) < tokenCount ? index(token) : 0;
-  return Variants{lightColors[row],      darkColors[row],      highContrastLightColors[row],
-                  highContrastDarkColors[row], lightAlphas[row], darkAlphas[row],
-                  highContrastLightAlphas[row], highContrastDarkAlphas[row]};
+  return Variants{lightColors[row], darkColors[row], highContrastLightColors[row], highContrastDarkColors[row],
+                  lightAlphas[row], darkAlphas[row], highContrastLightAlphas[row], highContrastDarkAlphas[row]};
 }
 
 Variants tintVariants(Token token) {

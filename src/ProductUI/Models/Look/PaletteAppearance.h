@@ -21,6 +21,8 @@ constexpr std::optional<Appearance> appearanceFromRawValue(int raw) {
 constexpr bool isDark(Appearance appearance) { return (rawValue(appearance) & 1) != 0; }
 constexpr bool isHighContrast(Appearance appearance) { return (rawValue(appearance) & 2) != 0; }
 // The same appearance without high contrast.
-constexpr Appearance standard(Appearance appearance) { return isDark(appearance) ? Appearance::dark : Appearance::light; }
+constexpr Appearance standard(Appearance appearance) {
+  return isDark(appearance) ? Appearance::dark : Appearance::light;
+}
 
 }  // namespace quorvel::Palette

@@ -37,12 +37,14 @@ constexpr auto rawValues = rawValueTable<Token>({
 
 constexpr auto tokens = rawValues.values();
 static_assert(tokens.size() == tokenCount);
-static_assert([] {
-  for (std::size_t position = 0; position < tokens.size(); ++position) {
-    if (index(tokens[position]) != position) return false;
-  }
-  return true;
-}(), "the raw-value table lists the tokens in table order");
+static_assert(
+    [] {
+      for (std::size_t position = 0; position < tokens.size(); ++position) {
+        if (index(tokens[position]) != position) return false;
+      }
+      return true;
+    }(),
+    "the raw-value table lists the tokens in table order");
 
 }  // namespace
 

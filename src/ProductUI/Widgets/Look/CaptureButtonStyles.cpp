@@ -57,13 +57,31 @@ struct Look {
   double opacity;
 };
 
+// A pressed button dims as one picture: background and label together, not each on its own.
 void paintButton(QPainter& painter, const QRectF& bounds, const RoundedShape& shape, const Look& look,
-                 const std::function<void()>& paintLabel) {
+                 const std::function<void(QPainter&)>& paintLabel) {
+  const auto paintAll = [&](QPainter& target) {
+    target.setRenderHint(QPainter::Antialiasing);
+    if (look.background.alpha() > 0) target.fillPath(shape.path(bounds), look.background);
+    paintLabel(target);
+  };
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setOpacity(painter.opacity() * look.opacity);
-  if (look.background.alpha() > 0) painter.fillPath(shape.path(bounds), look.background);
-  paintLabel();
+  if (look.opacity >= 1) {
+    paintAll(painter);
+  } else {
+    const double scale = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRect area = bounds.toAlignedRect();
+    QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter layerPainter(&layer);
+      layerPainter.translate(-area.topLeft());
+      paintAll(layerPainter);
+    }
+    painter.setOpacity(painter.opacity() * look.opacity);
+    painter.drawImage(area.topLeft(), layer);
+  }
   painter.restore();
 }
 
@@ -103,15 +121,15 @@ QSize CaptureEntryButtonStyle::sizeHint(const ButtonLabel& label) const {
 
 void CaptureEntryButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
                                     bool pressed) const {
-  const QColor foreground = !enabled     ? Palette::color(Token::textTertiary)
+  const QColor foreground = !enabled      ? Palette::color(Token::textTertiary)
                             : isSelected_ ? Palette::color(Token::accent)
                                           : Palette::color(Token::textPrimary);
   const QColor background = isSelected_ ? Palette::tint(Token::accent)
                             : pressed   ? Palette::color(Token::fill)
                                         : QColor(Qt::transparent);
-  paintButton(painter, bounds, shape(), {foreground, background, 1.0}, [&] {
-    painter.setPen(foreground);
-    CaptureEntryLabelStyle::paint(painter, bounds.adjusted(entryPadding, 0, -entryPadding, 0), label);
+  paintButton(painter, bounds, shape(), {foreground, background, 1.0}, [&](QPainter& target) {
+    target.setPen(foreground);
+    CaptureEntryLabelStyle::paint(target, bounds.adjusted(entryPadding, 0, -entryPadding, 0), label);
   });
 }
 
@@ -125,8 +143,8 @@ void CapturePrimaryButtonStyle::paint(QPainter& painter, const QRectF& bounds, c
                                       bool pressed) const {
   const Look look{enabled ? Palette::color(Token::card) : Palette::color(Token::textSecondary),
                   enabled ? Palette::color(Token::accent) : Palette::color(Token::fill), pressed ? 0.8 : 1.0};
-  paintButton(painter, bounds, shape(), look, [&] {
-    paintRowLabel(painter, bounds, label, textFont(TextStyle::body, QFont::DemiBold), look.foreground);
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(TextStyle::body, QFont::DemiBold), look.foreground);
   });
 }
 
@@ -140,8 +158,8 @@ QSize CaptureSecondaryButtonStyle::sizeHint(const ButtonLabel& label) const {
 void CaptureSecondaryButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
                                         bool pressed) const {
   const Look look{Palette::color(Token::textPrimary), Palette::color(Token::fill), pressed ? 0.75 : 1.0};
-  paintButton(painter, bounds, shape(), look, [&] {
-    paintRowLabel(painter, bounds, label, textFont(compact_ ? TextStyle::caption : TextStyle::body), look.foreground);
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(compact_ ? TextStyle::caption : TextStyle::body), look.foreground);
   });
 }
 
@@ -155,8 +173,9 @@ void CaptureChipButtonStyle::paint(QPainter& painter, const QRectF& bounds, cons
                                    bool pressed) const {
   const Look look{isOn_ ? Palette::color(Token::accent) : Palette::color(Token::textPrimary),
                   isOn_ ? Palette::tint(Token::accent) : Palette::color(Token::fill), pressed ? 0.75 : 1.0};
-  paintButton(painter, bounds, shape(), look,
-              [&] { paintRowLabel(painter, bounds, label, textFont(TextStyle::callout), look.foreground); });
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(TextStyle::callout), look.foreground);
+  });
 }
 
 // Round
@@ -166,8 +185,9 @@ QSize CaptureRoundButtonStyle::sizeHint(const ButtonLabel&) const { return QSize
 void CaptureRoundButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
                                     bool pressed) const {
   const Look look{Palette::color(Token::textSecondary), Palette::color(Token::fill), pressed ? 0.75 : 1.0};
-  paintButton(painter, bounds, shape(), look,
-              [&] { paintRowLabel(painter, bounds, label, systemFont(11, QFont::Bold), look.foreground); });
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, systemFont(11, QFont::Bold), look.foreground);
+  });
 }
 
 }  // namespace quorvel

@@ -4,13 +4,13 @@
 
 namespace quorvel {
 
-Card::Card(QMargins insets, QWidget* content, QWidget* parent)
-    : OutlinedPanel(cornerRadius, parent), insets_(insets) {
+Card::Card(QMargins insets, QWidget* content, QWidget* parent) : OutlinedPanel(cornerRadius, parent), insets_(insets) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(insets);
   layout->setSpacing(0);
-  if (content != nullptr) layout->addWidget(content, 0, Qt::AlignLeading | Qt::AlignTop);
+  // The content takes the width it is given from the leading edge, as far as it can grow.
+  if (content != nullptr) layout->addWidget(content, 0, Qt::AlignTop);
 }
 
 }  // namespace quorvel

@@ -51,6 +51,9 @@ class LiveAppearanceSource::Reader final : public QObject {
  public:
   explicit Reader(const QDBusConnection& bus) : bus_(bus) {
     if (!bus_.isConnected()) return;
+    // The slot's parameter types must be known by name before QtDBus can match signals to it.
+    qRegisterMetaType<QDBusVariant>();
+    // Only the portal's signals: QtDBus follows which connection owns its name.
     bus_.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                  SLOT(settingChanged(QString, QString, QDBusVariant)));
     for (const SettingKey& key : settingKeys) read(key);

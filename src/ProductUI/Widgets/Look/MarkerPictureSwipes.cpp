@@ -35,10 +35,7 @@ QRectF MarkerPictureSwipes::currentFrame(const QRectF& current, bool increasedCo
 }
 
 MarkerPictureSwipes::MarkerPictureSwipes(QList<QRectF> areas, std::optional<QRectF> current, QWidget* parent)
-    : QWidget(parent),
-      areas_(std::move(areas)),
-      current_(current),
-      drawing_(std::make_unique<MarkerDrawing>(this)) {
+    : QWidget(parent), areas_(std::move(areas)), current_(current), drawing_(std::make_unique<MarkerDrawing>(this)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

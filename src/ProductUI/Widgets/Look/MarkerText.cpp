@@ -100,8 +100,7 @@ QSize MarkerTextModifier::sizeHint() const {
 int MarkerTextModifier::heightForWidth(int width) const {
   const QMarginsF room = MarkerTextRenderer::padding(em_);
   QTextLayout layout;
-  layOut(layout, text_, font(), std::max(1.0, width - room.left() - room.right()),
-         std::numeric_limits<double>::max());
+  layOut(layout, text_, font(), std::max(1.0, width - room.left() - room.right()), std::numeric_limits<double>::max());
   return static_cast<int>(std::ceil(layout.boundingRect().height() + room.top() + room.bottom()));
 }
 

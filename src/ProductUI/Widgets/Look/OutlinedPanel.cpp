@@ -29,8 +29,9 @@ class OutlinedPanel::Outline final : public QWidget {
   OutlinedPanel* panel_;
 };
 
-OutlinedPanel::OutlinedPanel(double cornerRadius, QWidget* parent)
-    : QWidget(parent), cornerRadius_(cornerRadius), outline_(new Outline(this)) {}
+OutlinedPanel::OutlinedPanel(double cornerRadius, QWidget* parent) : QWidget(parent), cornerRadius_(cornerRadius) {
+  outline_ = new Outline(this);
+}
 
 OutlinedPanel::~OutlinedPanel() = default;
 

@@ -20,7 +20,7 @@ class OutlinedPanel : public QWidget {
  private:
   class Outline;
   double cornerRadius_;
-  Outline* outline_;
+  Outline* outline_ = nullptr;
 };
 
 }  // namespace quorvel

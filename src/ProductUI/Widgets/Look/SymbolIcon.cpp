@@ -13,6 +13,7 @@ namespace {
 
 // Renderers are made once per symbol and kept; the interface draws them on the main thread only.
 QSvgRenderer* renderer(const QString& name) {
+  if (name.isEmpty()) return nullptr;
   static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
   auto found = renderers.find(name);
   if (found == renderers.end()) {

@@ -25,10 +25,10 @@ TEST(PaletteIdentityMark, ReplacesTheMarkOnlyAtFullStrengthOnceAdopted) {
   const Variants tableTints = tintVariants(Token::mark);
 
   QuorvelCore::LogCapture log;
-  for (const Info& unusable : {Info{}, Info{{"MarkAccent", std::string("3366CC")}},
-                               Info{{"MarkAccent", std::string("#3366C")}}, Info{{"MarkAccent", std::string("#3366CG")}},
-                               Info{{"MarkAccent", std::string("#3366CC ")}}, Info{{"MarkAccent", 3366.0}},
-                               Info{{"MarkAccent", true}}, Info{{"markAccent", std::string("#3366CC")}}}) {
+  for (const Info& unusable :
+       {Info{}, Info{{"MarkAccent", std::string("3366CC")}}, Info{{"MarkAccent", std::string("#3366C")}},
+        Info{{"MarkAccent", std::string("#3366CG")}}, Info{{"MarkAccent", std::string("#3366CC ")}},
+        Info{{"MarkAccent", 3366.0}}, Info{{"MarkAccent", true}}, Info{{"markAccent", std::string("#3366CC")}}}) {
     EXPECT_FALSE(adoptIdentityMark(unusable));
   }
   EXPECT_EQ(identityMark(), std::nullopt);
