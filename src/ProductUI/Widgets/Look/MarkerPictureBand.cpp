@@ -26,14 +26,17 @@ QPainterPath MarkerPictureBand::path(const QRectF&) const {
   // One pass merges every overlap: the same union as joining the swipes one by one.
   const QPainterPath joined = swipes.simplified();
   if (part.kind == Part::Kind::whole) return joined;
+  const QPainterPath band = outline(joined, part.width);
+  return part.kind == Part::Kind::outside ? band.subtracted(joined) : band.intersected(joined);
+}
 
+QPainterPath MarkerPictureBand::outline(const QPainterPath& joined, double width) {
   QPainterPathStroker stroker;
-  stroker.setWidth(2 * part.width);
+  stroker.setWidth(2 * width);
   stroker.setCapStyle(Qt::FlatCap);
   stroker.setJoinStyle(Qt::MiterJoin);
   stroker.setMiterLimit(miterLimit);
-  const QPainterPath outline = stroker.createStroke(joined);
-  return part.kind == Part::Kind::outside ? outline.subtracted(joined) : outline.intersected(joined);
+  return stroker.createStroke(joined);
 }
 
 }  // namespace quorvel

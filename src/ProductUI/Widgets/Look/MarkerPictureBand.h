@@ -23,8 +23,12 @@ struct MarkerPictureBand {
   double progress = 0;
   Part part = Part::whole();
 
-  // The union of the swipes (non-zero winding); empty when no area gives a swipe.
+  // The union of the swipes (non-zero winding) or a band along its outline; empty when no area gives a
+  // swipe.
   QPainterPath path(const QRectF& in) const;
+
+  // The outline of a union of swipes stroked `width` to each side: the outside and inside bands together.
+  static QPainterPath outline(const QPainterPath& joined, double width);
 };
 
 }  // namespace quorvel

@@ -60,10 +60,15 @@ void MarkerPictureSwipes::paint(QPainter& painter, const QRectF& bounds, const Q
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.fillPath(whole, Palette::color(Token::mark));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.fillPath(MarkerPictureBand{areas, progress, MarkerPictureBand::Part::outside(outer.width)}.path(bounds),
-                     Palette::toQColor(Palette::variants(outer.token).value(outer.appearance)));
-    painter.fillPath(MarkerPictureBand{areas, progress, MarkerPictureBand::Part::inside(inner.width)}.path(bounds),
-                     Palette::color(Token::mark));
+    // The outer rim and the inner rim are as wide as each other: the outline's band in the outer rim's
+    // colour, then its half inside the swipes in the mark. Clipping draws the same as cutting the
+    // band along the outline, at a fraction of the cost (the swipe replays every frame).
+    const QPainterPath band = MarkerPictureBand::outline(whole, outer.width);
+    painter.fillPath(band, Palette::toQColor(Palette::variants(outer.token).value(outer.appearance)));
+    painter.save();
+    painter.setClipPath(whole, Qt::IntersectClip);
+    painter.fillPath(band, Palette::color(inner.token));
+    painter.restore();
   }
   if (current && current->isValid()) {
     CaptureFrame::paint(painter, currentFrame(*current, increasedContrast), CaptureFrame::Style::onPicture, 2,
