@@ -50,6 +50,7 @@ TEST(PaletteIdentityMark, ReplacesTheMarkOnlyAtFullStrengthOnceAdopted) {
 
 TEST(PaletteIdentityMark, ReadsWhileAnotherThreadAdoptsSeeOneWholeColour) {
   const std::array<std::uint32_t, 2> marks{0x112233, 0x445566};
+  const std::uint32_t before = colorValue(Token::mark, Appearance::dark).hex;
   std::atomic<bool> stop = false;
   std::vector<std::thread> readers;
   std::atomic<int> torn = 0;
@@ -57,7 +58,7 @@ TEST(PaletteIdentityMark, ReadsWhileAnotherThreadAdoptsSeeOneWholeColour) {
     readers.emplace_back([&] {
       while (!stop.load()) {
         const std::uint32_t hex = colorValue(Token::mark, Appearance::dark).hex;
-        if (hex != tableMark && hex != marks[0] && hex != marks[1]) ++torn;
+        if (hex != before && hex != marks[0] && hex != marks[1]) ++torn;
       }
     });
   }

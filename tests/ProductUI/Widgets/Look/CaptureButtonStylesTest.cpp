@@ -99,7 +99,7 @@ TEST(CaptureButtonStyles, PaintTheColoursOfTheirStates) {
 
 TEST(CaptureButtonStyles, SizeEveryStyleAsItsLookAsks) {
   const ButtonLabel xmark{{}, "xmark"};
-  const ButtonLabel longCaption{"A caption far longer than any entry", "macwindow"};
+  const ButtonLabel longCaption{"A caption far longer than any entry", "app.window"};
   EXPECT_EQ(CaptureRoundButtonStyle().sizeHint(xmark), QSize(24, 24));
   EXPECT_EQ(CaptureRoundButtonStyle().sizeHint(longCaption), QSize(24, 24));
   EXPECT_EQ(CaptureSecondaryButtonStyle(true).sizeHint({"OK", {}}).height(), 22);

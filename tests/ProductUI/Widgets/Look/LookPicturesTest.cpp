@@ -75,7 +75,7 @@ void fillSheet(QWidget* sheet) {
 
   QWidget* entries = row(sheet, "entry");
   button(entries, {"Area", "rectangle.dashed"}, std::make_unique<CaptureEntryButtonStyle>(true, 64));
-  button(entries, {"Window", "macwindow"}, std::make_unique<CaptureEntryButtonStyle>(false, 64));
+  button(entries, {"Window", "app.window"}, std::make_unique<CaptureEntryButtonStyle>(false, 64));
   button(entries, {"Screen", "display"}, std::make_unique<CaptureEntryButtonStyle>(false, 64), true, true);
   button(entries, {"Record", "record.circle"}, std::make_unique<CaptureEntryButtonStyle>(true, 64), false);
   button(entries, {"Series", "square.stack.3d.down.right"}, std::make_unique<CaptureEntryButtonStyle>(false, 48),
