@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-Card::Card(QMargins insets, QWidget* content, QWidget* parent) : OutlinedPanel(cornerRadius, parent), insets_(insets) {
+Card::Card(QMargins insets, QWidget* content, QWidget* parent) : OutlinedPanel(cornerRadius, parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(insets);

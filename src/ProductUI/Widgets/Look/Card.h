@@ -14,11 +14,6 @@ class Card final : public OutlinedPanel {
 
   // Takes the content as its child.
   Card(QMargins insets, QWidget* content, QWidget* parent = nullptr);
-
-  QMargins insets() const { return insets_; }
-
- private:
-  QMargins insets_;
 };
 
 }  // namespace quorvel

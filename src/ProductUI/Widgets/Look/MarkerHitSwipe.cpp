@@ -17,8 +17,6 @@ MarkerHitSwipe::MarkerHitSwipe(QWidget* parent) : QWidget(parent), drawing_(std:
 
 MarkerHitSwipe::~MarkerHitSwipe() = default;
 
-double MarkerHitSwipe::progress() const { return drawing_->progress(); }
-
 void MarkerHitSwipe::paint(QPainter& painter, const QRectF& bounds, double progress, bool increasedContrast) {
   const QPainterPath swipe = MarkerSwipe{progress, Marker::hitLean}.path(bounds);
   if (swipe.isEmpty()) return;

@@ -15,7 +15,6 @@ class MarkerHitSwipe final : public QWidget {
   explicit MarkerHitSwipe(QWidget* parent = nullptr);
   ~MarkerHitSwipe() override;
 
-  double progress() const;
   static void paint(QPainter& painter, const QRectF& bounds, double progress, bool increasedContrast);
 
  protected:

@@ -47,8 +47,6 @@ void MarkerPictureSwipes::setAreas(QList<QRectF> areas, std::optional<QRectF> cu
   update();
 }
 
-double MarkerPictureSwipes::progress() const { return drawing_->progress(); }
-
 void MarkerPictureSwipes::paint(QPainter& painter, const QRectF& bounds, const QList<QRectF>& areas,
                                 const std::optional<QRectF>& current, double progress, bool increasedContrast) {
   painter.save();

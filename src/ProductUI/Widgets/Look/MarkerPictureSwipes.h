@@ -36,7 +36,6 @@ class MarkerPictureSwipes final : public QWidget {
 
   // A changed area list shows drawn as far as the swipe is; it does not replay.
   void setAreas(QList<QRectF> areas, std::optional<QRectF> current);
-  double progress() const;
 
   static void paint(QPainter& painter, const QRectF& bounds, const QList<QRectF>& areas,
                     const std::optional<QRectF>& current, double progress, bool increasedContrast);
