@@ -55,9 +55,13 @@ void MarkerPictureSwipes::paint(QPainter& painter, const QRectF& bounds, const Q
   const Rim inner = innerRim(increasedContrast);
   const QPainterPath whole = MarkerPictureBand{areas, progress, MarkerPictureBand::Part::whole()}.path(bounds);
   if (!whole.isEmpty()) {
+    // The rims cover the band's edge on both sides, so the multiplied fill needs no smoothing there
+    // (smoothed, blending by multiplication costs several times more).
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Multiply);
     painter.fillPath(whole, Palette::color(Token::mark));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
     // The outer rim and the inner rim are as wide as each other: the outline's band in the outer rim's
     // colour, then its half inside the swipes in the mark. Clipping draws the same as cutting the
     // band along the outline, at a fraction of the cost (the swipe replays every frame).
