@@ -33,6 +33,7 @@ DesktopAppearance inForce() { return following().value; }
 Appearance currentAppearance() { return appearance(inForce()); }
 
 void follow(AppearanceSource& source) {
+  // Qt's own accent is read once, before the palette built from the tokens replaces Qt's palette.
   selection();
   following().token = source.observe([&source] { apply(source.current()); });
   apply(source.current());
