@@ -87,6 +87,11 @@ std::optional<ProductIdentity::InfoDictionary> embeddedInfoDictionary() {
 
 ProductIdentity ProductIdentity::placeholder() { return ProductIdentity{"Product", "com.example.product"}; }
 
+const ProductIdentity::InfoDictionary& ProductIdentity::infoDictionary() {
+  static const InfoDictionary dictionary = embeddedInfoDictionary().value_or(InfoDictionary{});
+  return dictionary;
+}
+
 const ProductIdentity& ProductIdentity::current() {
   static const ProductIdentity identity = [] {
     auto dictionary = embeddedInfoDictionary();

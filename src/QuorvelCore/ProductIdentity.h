@@ -35,6 +35,8 @@ struct ProductIdentity {
   static ProductIdentity placeholder();
   // The identity of the running process, resolved from the compiled-in Info.json on first use.
   static const ProductIdentity& current();
+  // The compiled-in bundle information the identity was read from; empty when it is unreadable.
+  static const InfoDictionary& infoDictionary();
   static ProductIdentity resolved(const std::optional<InfoDictionary>& infoDictionary,
                                   const std::optional<std::string>& bundleIdentifier);
 

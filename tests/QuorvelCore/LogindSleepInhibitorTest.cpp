@@ -20,60 +20,13 @@
 #include "QuorvelCore/IdleSleepAssertion.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/ProductIdentity.h"
+#include "PrivateBus.h"
 #include "TemporaryFolder.h"
 
 extern char** environ;
 
 namespace quorvel {
 namespace {
-
-// A dbus-daemon of the test's own, open to everyone, standing in for the system bus.
-class PrivateBus {
- public:
-  explicit PrivateBus(const std::filesystem::path& folder) {
-    const auto config = folder / "bus.conf";
-    testing::writeFile(config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:dir=)" + folder.string() +
-                                   R"(</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <allow own="*"/>
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-  </policy>
-</busconfig>
-)");
-    int output[2];
-    if (::pipe2(output, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const std::string configArgument = "--config-file=" + config.string();
-    char* arguments[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>(configArgument.c_str()),
-                         const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
-    if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, arguments, environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    char c = 0;
-    while (::read(output[0], &c, 1) == 1 && c != '\n') address_ += c;
-    ::close(output[0]);
-  }
-  ~PrivateBus() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string address_;
-};
 
 // Answers Inhibit on the private bus as logind does: with the writing end of a pipe, so that the test
 // sees, on the reading end, when every copy of the hold has been closed.

@@ -2,23 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontMetricsF>
 
 namespace quorvel {
 namespace {
 
-class MonoClockTest : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "ProductUIWidgetsTests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance() == nullptr) new QApplication(argc, argv);
-  }
-};
-
-TEST_F(MonoClockTest, DigitsHaveEqualWidth) {
+TEST(MonoClock, DigitsHaveEqualWidth) {
   MonoClockLabel clock(MonoClockSize::display);
   const QFontMetricsF metrics(clock.font());
   for (char digit = '1'; digit <= '9'; ++digit) {
@@ -29,7 +18,7 @@ TEST_F(MonoClockTest, DigitsHaveEqualWidth) {
   EXPECT_FALSE(clock.wordWrap());
 }
 
-TEST_F(MonoClockTest, DisplayClockShrinksToSixtyPercentAndNoFurther) {
+TEST(MonoClock, DisplayClockShrinksToSixtyPercentAndNoFurther) {
   MonoClockLabel clock(MonoClockSize::display);
   clock.setClock(QStringLiteral("99:59:59"));
   clock.show();
@@ -43,7 +32,7 @@ TEST_F(MonoClockTest, DisplayClockShrinksToSixtyPercentAndNoFurther) {
   EXPECT_EQ(clock.font().pixelSize(), 28);
 }
 
-TEST_F(MonoClockTest, InlineClockNeverShrinks) {
+TEST(MonoClock, InlineClockNeverShrinks) {
   MonoClockLabel clock(MonoClockSize::inlineSize);
   clock.setClock(QStringLiteral("1:02:05"));
   clock.show();

@@ -1,0 +1,193 @@
+#include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Look/TextStyle.h"
+
+namespace quorvel {
+namespace {
+
+using Palette::Token;
+
+constexpr double symbolTitleSpacing = 5;
+
+int ceiled(double value) { return static_cast<int>(std::ceil(value - 1e-9)); }
+
+// A symbol beside a title, both in the font's size: the label of the text buttons.
+QSizeF rowLabelSize(const ButtonLabel& label, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  const double symbol = label.symbol.isEmpty() ? 0 : font.pixelSize();
+  const double title = label.title.isEmpty() ? 0 : metrics.horizontalAdvance(label.title);
+  const double spacing = symbol > 0 && title > 0 ? symbolTitleSpacing : 0;
+  return {symbol + spacing + title, std::max<double>(metrics.height(), symbol)};
+}
+
+void paintRowLabel(QPainter& painter, const QRectF& area, const ButtonLabel& label, const QFont& font,
+                   const QColor& color) {
+  const QSizeF size = rowLabelSize(label, font);
+  double x = area.center().x() - size.width() / 2;
+  if (!label.symbol.isEmpty()) {
+    const double side = font.pixelSize();
+    paintSymbol(painter, label.symbol, QRectF(x, area.top(), side, area.height()), side, color);
+    x += side + (label.title.isEmpty() ? 0 : symbolTitleSpacing);
+  }
+  if (!label.title.isEmpty()) {
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRectF(x, area.top(), area.right() - x, area.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label.title);
+  }
+}
+
+QSize paddedSize(QSizeF content, double horizontalPadding, int minimumHeight, int minimumWidth = 0) {
+  return QSize(std::max(minimumWidth, ceiled(content.width() + 2 * horizontalPadding)),
+               std::max(minimumHeight, ceiled(content.height())));
+}
+
+struct Look {
+  QColor foreground;
+  QColor background;
+  double opacity;
+};
+
+// A pressed button dims as one picture: background and label together, not each on its own.
+void paintButton(QPainter& painter, const QRectF& bounds, const RoundedShape& shape, const Look& look,
+                 const std::function<void(QPainter&)>& paintLabel) {
+  const auto paintAll = [&](QPainter& target) {
+    target.setRenderHint(QPainter::Antialiasing);
+    if (look.background.alpha() > 0) target.fillPath(shape.path(bounds), look.background);
+    paintLabel(target);
+  };
+  painter.save();
+  if (look.opacity >= 1) {
+    paintAll(painter);
+  } else {
+    const double scale = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRect area = bounds.toAlignedRect();
+    QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+      QPainter layerPainter(&layer);
+      layerPainter.translate(-area.topLeft());
+      paintAll(layerPainter);
+    }
+    painter.setOpacity(painter.opacity() * look.opacity);
+    painter.drawImage(area.topLeft(), layer);
+  }
+  painter.restore();
+}
+
+}  // namespace
+
+CaptureButtonStyle::~CaptureButtonStyle() = default;
+
+// Entry
+
+constexpr double entrySymbolSize = 17;
+constexpr double entrySymbolFrame = 20;
+constexpr double entrySpacing = 3;
+constexpr double entryPadding = 8;
+
+QSize CaptureEntryLabelStyle::size(const ButtonLabel& label) {
+  const QFontMetricsF metrics(textFont(TextStyle::caption));
+  return QSize(ceiled(std::max(entrySymbolSize, metrics.horizontalAdvance(label.title))),
+               ceiled(entrySymbolFrame + entrySpacing + metrics.height()));
+}
+
+void CaptureEntryLabelStyle::paint(QPainter& painter, const QRectF& area, const ButtonLabel& label) {
+  const QFont font = textFont(TextStyle::caption);
+  const QSizeF size = CaptureEntryLabelStyle::size(label);
+  const double top = area.center().y() - size.height() / 2;
+  const QColor color = painter.pen().color();
+  paintSymbol(painter, label.symbol, QRectF(area.left(), top, area.width(), entrySymbolFrame), entrySymbolSize, color);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(QRectF(area.left(), top + entrySymbolFrame + entrySpacing, area.width(),
+                          size.height() - entrySymbolFrame - entrySpacing),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, label.title);
+}
+
+QSize CaptureEntryButtonStyle::sizeHint(const ButtonLabel& label) const {
+  return paddedSize(CaptureEntryLabelStyle::size(label), entryPadding, minimumHeight, minWidth_);
+}
+
+void CaptureEntryButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
+                                    bool pressed) const {
+  const QColor foreground = !enabled      ? Palette::color(Token::textTertiary)
+                            : isSelected_ ? Palette::color(Token::accent)
+                                          : Palette::color(Token::textPrimary);
+  const QColor background = isSelected_ ? Palette::tint(Token::accent)
+                            : pressed   ? Palette::color(Token::fill)
+                                        : QColor(Qt::transparent);
+  paintButton(painter, bounds, shape(), {foreground, background, 1.0}, [&](QPainter& target) {
+    target.setPen(foreground);
+    CaptureEntryLabelStyle::paint(target, bounds.adjusted(entryPadding, 0, -entryPadding, 0), label);
+  });
+}
+
+// Primary
+
+QSize CapturePrimaryButtonStyle::sizeHint(const ButtonLabel& label) const {
+  return paddedSize(rowLabelSize(label, textFont(TextStyle::body, QFont::DemiBold)), 14, 34);
+}
+
+void CapturePrimaryButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
+                                      bool pressed) const {
+  const Look look{enabled ? Palette::color(Token::card) : Palette::color(Token::textSecondary),
+                  enabled ? Palette::color(Token::accent) : Palette::color(Token::fill), pressed ? 0.8 : 1.0};
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(TextStyle::body, QFont::DemiBold), look.foreground);
+  });
+}
+
+// Secondary
+
+QSize CaptureSecondaryButtonStyle::sizeHint(const ButtonLabel& label) const {
+  const QFont font = textFont(compact_ ? TextStyle::caption : TextStyle::body);
+  return paddedSize(rowLabelSize(label, font), compact_ ? 8 : 14, compact_ ? 22 : 34);
+}
+
+void CaptureSecondaryButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
+                                        bool pressed) const {
+  const Look look{Palette::color(Token::textPrimary), Palette::color(Token::fill), pressed ? 0.75 : 1.0};
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(compact_ ? TextStyle::caption : TextStyle::body), look.foreground);
+  });
+}
+
+// Chip
+
+QSize CaptureChipButtonStyle::sizeHint(const ButtonLabel& label) const {
+  return paddedSize(rowLabelSize(label, textFont(TextStyle::callout)), 10, 30);
+}
+
+void CaptureChipButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
+                                   bool pressed) const {
+  const Look look{isOn_ ? Palette::color(Token::accent) : Palette::color(Token::textPrimary),
+                  isOn_ ? Palette::tint(Token::accent) : Palette::color(Token::fill), pressed ? 0.75 : 1.0};
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(TextStyle::callout), look.foreground);
+  });
+}
+
+// Round
+
+QSize CaptureRoundButtonStyle::sizeHint(const ButtonLabel&) const { return QSize(side, side); }
+
+void CaptureRoundButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
+                                    bool pressed) const {
+  const Look look{Palette::color(Token::textSecondary), Palette::color(Token::fill), pressed ? 0.75 : 1.0};
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, systemFont(11, QFont::Bold), look.foreground);
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,43 @@
+#pragma once
+// A small capsule with an optional dot and one line of caption text that shows a state. The text is
+// painted as plain text and elided; the pill reads as one element with its text.
+#include <QWidget>
+
+#include <optional>
+
+#include "ProductUI/Models/Look/PaletteToken.h"
+
+namespace quorvel {
+
+class StatusPill final : public QWidget {
+ public:
+  enum class Style { neutral, accent, recording, warning, error, success };
+
+  // Without `showsDot`, only the recording style shows its dot.
+  StatusPill(const QString& text, Style style, std::optional<bool> showsDot = std::nullopt, QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  Style style() const { return style_; }
+  bool showsDot() const { return showsDot_; }
+
+  static Palette::Token foreground(Style style);
+  static Palette::Token dotColor(Style style);
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static constexpr int minimumHeight = 20;
+  static constexpr int padding = 8;
+  static constexpr int spacing = 5;
+  static constexpr int dotSize = 7;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  Style style_;
+  bool showsDot_;
+};
+
+}  // namespace quorvel

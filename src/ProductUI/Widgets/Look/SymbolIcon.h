@@ -1,0 +1,17 @@
+#pragma once
+// The interface's icons: our own drawings, one SVG per symbol name the views use, painted in one
+// colour (the foreground of the view that shows them).
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace quorvel {
+
+bool hasSymbol(const QString& name);
+
+// Draws the symbol fitted into a square of `size` centred in `area`; an unknown name draws nothing.
+void paintSymbol(QPainter& painter, const QString& name, const QRectF& area, double size, const QColor& color);
+
+}  // namespace quorvel
