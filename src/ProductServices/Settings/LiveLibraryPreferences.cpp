@@ -73,8 +73,12 @@ void LiveLibraryPreferences::load() {
     mayWrite_ = false;
     return;
   }
-  log->error("the settings file cannot be read (code {}); it was moved aside as {}", read ? 0 : read.error(),
-             aside.filename().string());
+  if (read) {
+    log->error("the settings file holds no settings object; it was moved aside as {}", aside.filename().string());
+  } else {
+    log->error("the settings file cannot be read: code {}; it was moved aside as {}", read.error(),
+               aside.filename().string());
+  }
 }
 
 std::optional<SettingsValue> LiveLibraryPreferences::value(std::string_view key) const {
