@@ -88,11 +88,11 @@ bool managesNewWindows(const std::string& display) {
 }  // namespace
 
 PrivateXServer& PrivateXServer::shared() {
-  static PrivateXServer server;
+  static PrivateXServer server(1280, 800);
   return server;
 }
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(int width, int height) {
   int pipe[2];
   if (::pipe(pipe) != 0) {
     ADD_FAILURE() << "no pipe for the X server";
@@ -104,7 +104,8 @@ PrivateXServer::PrivateXServer() {
   posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  server_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
                   &actions, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe[1]);

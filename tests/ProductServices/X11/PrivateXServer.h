@@ -13,6 +13,7 @@ class PrivateXServer {
   // 1280 × 800 pixels at depth 24, with the extensions the screen services use.
   static PrivateXServer& shared();
 
+  PrivateXServer(int width, int height);
   ~PrivateXServer();
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -23,8 +24,6 @@ class PrivateXServer {
   void startWindowManager();
 
  private:
-  PrivateXServer();
-
   pid_t server_ = -1;
   pid_t windowManager_ = -1;
   std::string display_;

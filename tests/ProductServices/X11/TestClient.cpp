@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -99,6 +100,22 @@ void TestClient::setAtoms(xcb_window_t window, std::string_view name, const std:
   std::vector<xcb_atom_t> atoms;
   for (const std::string& each : atomNames) atoms.push_back(atom(each));
   setProperty(window, name, XCB_ATOM_ATOM, 32, atoms.data(), static_cast<std::uint32_t>(atoms.size()));
+}
+
+void TestClient::draw(xcb_window_t window, const PixelImage& picture) {
+  const xcb_gcontext_t context = xcb_generate_id(xcb_);
+  xcb_create_gc(xcb_, context, window, 0, nullptr);
+  // Bands small enough for a request of the core protocol.
+  const std::int64_t bandRows = std::max<std::int64_t>(1, 200'000 / picture.bytesPerRow);
+  for (std::int64_t top = 0; top < picture.height; top += bandRows) {
+    const std::int64_t rows = std::min(bandRows, picture.height - top);
+    xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, context, static_cast<std::uint16_t>(picture.width),
+                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, 24,
+                  static_cast<std::uint32_t>(rows * picture.bytesPerRow),
+                  picture.bgra.bytes().data() + top * picture.bytesPerRow);
+  }
+  xcb_free_gc(xcb_, context);
+  sync();
 }
 
 void TestClient::unmap(xcb_window_t window) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/Pictures/PixelRect.h"
 
 namespace quorvel::testing {
@@ -40,6 +41,8 @@ class TestClient {
   void setCardinals(xcb_window_t window, std::string_view name, const std::vector<std::uint32_t>& values);
   void setWindows(xcb_window_t window, std::string_view name, const std::vector<xcb_window_t>& values);
   void setAtoms(xcb_window_t window, std::string_view name, const std::vector<std::string>& atomNames);
+  // Puts a picture into a window of depth 24 at its top-left corner.
+  void draw(xcb_window_t window, const PixelImage& picture);
   void unmap(xcb_window_t window);
   void raise(xcb_window_t window);
   // Waits until the server has handled every request so far.
