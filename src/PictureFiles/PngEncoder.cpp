@@ -9,10 +9,10 @@
 namespace quorvel::PictureEncoders {
 namespace {
 
-// Screen content compresses nearly as well at a low level with one cheap filter as at libpng's
-// defaults, in a fraction of the time; bench/ holds the measure behind the choice.
-constexpr int compressionLevel = 2;
-constexpr int rowFilter = PNG_FILTER_SUB;
+// Screen content (flat colours, text on plain backgrounds) compresses within a tenth of libpng's
+// defaults at a low level without row filters, in about a third of the time; bench/ measures it.
+constexpr int compressionLevel = 3;
+constexpr int rowFilter = PNG_FILTER_NONE;
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));

@@ -11,7 +11,9 @@ ScreenRecordingAccessState stateOf(bool allowed) {
 
 }  // namespace
 
-Task<bool> LiveScreenRecordingAccess::isScreenRecordingAllowed() { co_return ScreenAccess::isAllowed(connection_.get()); }
+Task<bool> LiveScreenRecordingAccess::isScreenRecordingAllowed() {
+  co_return ScreenAccess::isAllowed(connection_.get());
+}
 
 Task<bool> LiveScreenRecordingAccess::requestScreenRecording() { co_return ScreenAccess::isAllowed(connection_.get()); }
 

@@ -13,9 +13,15 @@ Expected<std::vector<std::uint8_t>, ScreenshotError> LiveShotPicture::encoded(Sc
   const PictureEncoders::Picture picture{pixels_, hasAlpha_, dotsPerInch()};
   std::optional<std::vector<std::uint8_t>> bytes;
   switch (format) {
-    case ScreenshotFormat::png: bytes = PictureEncoders::encodePng(picture); break;
-    case ScreenshotFormat::jpeg: bytes = PictureEncoders::encodeJpeg(picture); break;
-    case ScreenshotFormat::heic: bytes = PictureEncoders::encodeHeic(picture); break;
+    case ScreenshotFormat::png:
+      bytes = PictureEncoders::encodePng(picture);
+      break;
+    case ScreenshotFormat::jpeg:
+      bytes = PictureEncoders::encodeJpeg(picture);
+      break;
+    case ScreenshotFormat::heic:
+      bytes = PictureEncoders::encodeHeic(picture);
+      break;
   }
   if (!bytes) return unexpected(ScreenshotError::encodingFailed(format));
   return encodings_.emplace(format, std::move(*bytes)).first->second;

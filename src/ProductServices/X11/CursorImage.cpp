@@ -11,8 +11,8 @@ namespace quorvel {
 std::optional<CursorImage> CursorImage::current(const X11Connection& connection) {
   if (!connection.extensions().xfixes) return std::nullopt;
   xcb_connection_t* xcb = connection.xcb();
-  const auto answered = Xcb::answer<xcb_xfixes_get_cursor_image_reply_t>(
-      xcb, xcb_xfixes_get_cursor_image(xcb), xcb_xfixes_get_cursor_image_reply);
+  const auto answered = Xcb::answer<xcb_xfixes_get_cursor_image_reply_t>(xcb, xcb_xfixes_get_cursor_image(xcb),
+                                                                         xcb_xfixes_get_cursor_image_reply);
   if (!answered.reply) return std::nullopt;
   const auto& reply = *answered.reply;
   const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(answered.reply.get());
@@ -31,7 +31,8 @@ void CursorImage::drawOver(PixelImage& picture, const PixelRect& area) const {
   const auto bytes = picture.bgra.mutableBytes();
   for (std::int64_t y = top; y < bottom; ++y) {
     for (std::int64_t x = left; x < right; ++x) {
-      const std::uint32_t source = argb[static_cast<std::size_t>((y - placement.y) * placement.width + (x - placement.x))];
+      const std::uint32_t source =
+          argb[static_cast<std::size_t>((y - placement.y) * placement.width + (x - placement.x))];
       const std::uint32_t alpha = source >> 24;
       std::uint8_t* target = bytes.data() + (y - area.y) * picture.bytesPerRow + (x - area.x) * 4;
       for (int channel = 0; channel < 3; ++channel) {

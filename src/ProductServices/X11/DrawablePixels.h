@@ -1,7 +1,9 @@
 #pragma once
 // Reads a rectangle of a window or pixmap as 32-bit BGRA pixels, through a shared-memory segment
-// when the server offers one (one copy less for a full screen), else through the plain request. The
-// segment is kept and grown as needed. Used from one thread at a time.
+// when the server offers one, else through the plain request. The server writes straight into the
+// segment and the picture keeps it, so a full screen is copied once; when the picture goes, its
+// segment comes back for the next read, already mapped and attached. read() is used from one thread
+// at a time; pictures may be released on any.
 #include <cstdint>
 #include <memory>
 
@@ -25,13 +27,14 @@ class DrawablePixels {
 
  private:
   struct Segment;
+  class Pool;
 
   Expected<PixelImage, std::uint8_t> readShared(std::uint32_t drawable, const PixelRect& rect);
   Expected<PixelImage, std::uint8_t> readPlain(std::uint32_t drawable, const PixelRect& rect);
 
   std::shared_ptr<X11Connection> connection_;
   bool sharedMemory_ = false;
-  std::unique_ptr<Segment> segment_;
+  std::shared_ptr<Pool> pool_;
 };
 
 }  // namespace quorvel

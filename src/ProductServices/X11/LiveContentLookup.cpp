@@ -9,7 +9,9 @@ namespace quorvel {
 
 LiveContentLookup::LiveContentLookup(std::shared_ptr<X11Connection> connection,
                                      std::shared_ptr<LiveDisplayLister> displays, std::string panelMarkerAtom)
-    : connection_(std::move(connection)), displays_(std::move(displays)), panelMarkerAtom_(std::move(panelMarkerAtom)) {}
+    : connection_(std::move(connection)),
+      displays_(std::move(displays)),
+      panelMarkerAtom_(std::move(panelMarkerAtom)) {}
 
 std::optional<ContentWindow> LiveContentLookup::window(WindowID id) const {
   if (!ScreenAccess::isAllowed(connection_.get())) return std::nullopt;
@@ -22,8 +24,8 @@ std::optional<ContentWindow> LiveContentLookup::window(WindowID id) const {
 std::optional<LiveContentLookup::DisplayListing> LiveContentLookup::display(DisplayID id) const {
   if (!ScreenAccess::isAllowed(connection_.get())) return std::nullopt;
   const auto displays = displays_->currentDisplays();
-  const auto found = std::ranges::find_if(
-      displays, [id](const MonitorLayout::Display& each) { return each.description.id == id; });
+  const auto found =
+      std::ranges::find_if(displays, [id](const MonitorLayout::Display& each) { return each.description.id == id; });
   if (found == displays.end()) return std::nullopt;
   DisplayListing listing{*found, {}, {}};
   for (ContentWindow& window : WindowTree::read(*connection_, panelMarkerAtom_)) {

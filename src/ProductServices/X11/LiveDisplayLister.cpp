@@ -21,16 +21,17 @@ std::vector<MonitorLayout::Display> LiveDisplayLister::currentDisplays() const {
       for (auto each = xcb_randr_get_monitors_monitors_iterator(answered.reply.get()); each.rem > 0;
            xcb_randr_monitor_info_next(&each)) {
         const xcb_randr_monitor_info_t& info = *each.data;
-        monitors.push_back({DisplayID{info.name}, info.primary != 0, PixelRect{info.x, info.y, info.width, info.height}});
+        monitors.push_back(
+            {DisplayID{info.name}, info.primary != 0, PixelRect{info.x, info.y, info.width, info.height}});
       }
     }
   }
   if (monitors.empty()) {
-    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, connection_->root()),
-                                                                xcb_get_geometry_reply);
+    const auto geometry =
+        Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, connection_->root()), xcb_get_geometry_reply);
     if (geometry.reply) {
-      monitors.push_back({DisplayID{connection_->root()}, true,
-                          PixelRect{0, 0, geometry.reply->width, geometry.reply->height}});
+      monitors.push_back(
+          {DisplayID{connection_->root()}, true, PixelRect{0, 0, geometry.reply->width, geometry.reply->height}});
     }
   }
   return MonitorLayout::displays(std::move(monitors), pixelScale_);
@@ -43,8 +44,8 @@ ScreenRect LiveDisplayLister::usableFrame(ScreenPoint appKitPoint) const {
       Xcb::readCardinal(xcb, connection_->root(), connection_->atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL)
           .value_or(0);
   // Four numbers per desktop; a few hundred desktops are plenty.
-  if (const auto areas = Xcb::readProperty(xcb, connection_->root(), connection_->atom("_NET_WORKAREA"),
-                                           XCB_ATOM_CARDINAL, 4096)) {
+  if (const auto areas =
+          Xcb::readProperty(xcb, connection_->root(), connection_->atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 4096)) {
     const auto items = areas->longs();
     if (items.size() >= 4 * (std::size_t{desktop} + 1)) {
       const std::size_t at = 4 * std::size_t{desktop};

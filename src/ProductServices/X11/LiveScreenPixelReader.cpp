@@ -21,7 +21,8 @@ Task<void> LiveScreenPixelReader::freeze(std::vector<DisplayDescription> display
   }
   const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - began;
   QuorvelCore::logger(ProductServicesModule::logCategory)
-      ->info("the magnifier's still pictures: {} of {} displays in {:.1f} ms", stored, displays.size(), elapsed.count());
+      ->info("the magnifier's still pictures: {} of {} displays in {:.1f} ms", stored, displays.size(),
+             elapsed.count());
   co_return;
 }
 

@@ -5,7 +5,6 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "ProductServices/X11/CursorImage.h"
-#include "ProductServices/X11/DisplayComposition.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/StraightAlpha.h"
 #include "ProductServices/X11/Xcb.h"
@@ -31,12 +30,12 @@ ScreenshotError fromListing(const WindowListingError& error) {
 PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& window) {
   const PixelRect whole{0, 0, window.frame.width, window.frame.height};
   xcb_connection_t* xcb = connection.xcb();
-  const auto extents = Xcb::readProperty(xcb, window.id.rawValue, connection.atom("_GTK_FRAME_EXTENTS"),
-                                         XCB_ATOM_CARDINAL, 4);
+  const auto extents =
+      Xcb::readProperty(xcb, window.id.rawValue, connection.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
   const auto sides = extents ? extents->longs() : std::vector<std::uint32_t>{};
   if (sides.size() != 4) return whole;
-  const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, window.id.rawValue),
-                                                              xcb_get_geometry_reply);
+  const auto geometry =
+      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, window.id.rawValue), xcb_get_geometry_reply);
   const auto offset = Xcb::answer<xcb_translate_coordinates_reply_t>(
       xcb, xcb_translate_coordinates(xcb, window.id.rawValue, window.topLevel, 0, 0), xcb_translate_coordinates_reply);
   if (!geometry.reply || !offset.reply) return whole;
@@ -49,7 +48,8 @@ PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& wi
 }
 
 std::uint8_t depthOf(xcb_connection_t* xcb, xcb_drawable_t drawable) {
-  const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, drawable), xcb_get_geometry_reply);
+  const auto geometry =
+      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, drawable), xcb_get_geometry_reply);
   return geometry.reply ? geometry.reply->depth : 0;
 }
 
@@ -61,7 +61,7 @@ struct LiveScreenshotCapturer::Pixels {
 };
 
 LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister)
-    : lister_(std::move(lister)), reader_(lister_->connection()) {
+    : lister_(std::move(lister)), reader_(lister_->connection()), composer_(lister_->connection()) {
   lister_->connection()->keepWindowPixels();
 }
 
@@ -78,7 +78,8 @@ ScreenshotError LiveScreenshotCapturer::failure(std::uint8_t errorCode) const {
 }
 
 Expected<CapturedShot, ScreenshotError> LiveScreenshotCapturer::captureNow(const ScreenshotRequest& request) {
-  if (!ScreenAccess::isAllowed(lister_->connection().get())) return unexpected(ScreenshotError::screenRecordingNotAllowed());
+  if (!ScreenAccess::isAllowed(lister_->connection().get()))
+    return unexpected(ScreenshotError::screenRecordingNotAllowed());
   if (!lister_->content()) {
     if (auto listed = lister_->listContent(); !listed) return unexpected(fromListing(listed.error()));
   }
@@ -163,9 +164,7 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
   const auto filter = lister_->displayFilter(display);
   if (!filter) return unexpected(fromListing(filter.error()));
   const X11Connection& connection = *lister_->connection();
-  auto image = DisplayComposition::isCovered(connection, area, filter->excludedTopLevels)
-                   ? DisplayComposition::without(connection, reader_, area, filter->excludedTopLevels)
-                   : reader_.read(connection.root(), area);
+  auto image = composer_.without(reader_, area, filter->excludedTopLevels);
   if (!image) return unexpected(failure(image.error()));
   if (request.showsCursor) {
     if (const auto cursor = CursorImage::current(connection)) cursor->drawOver(*image, area);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "CaptureBar/Shots/ScreenshotCapturing.h"
+#include "ProductServices/X11/DisplayComposer.h"
 #include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveWindowLister.h"
 
@@ -31,6 +32,7 @@ class LiveScreenshotCapturer final : public ScreenshotCapturing {
 
   std::shared_ptr<LiveWindowLister> lister_;
   DrawablePixels reader_;
+  DisplayComposer composer_;
 };
 
 }  // namespace quorvel

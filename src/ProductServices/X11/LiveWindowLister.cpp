@@ -15,8 +15,9 @@ ScreenRect quartzFrame(const PixelRect& frame, const ScreenContent& content) {
   if (content.displays.empty()) return {};
   const MonitorLayout::Display& primary = content.displays.front();
   const double scale = primary.description.pixelScale;
-  return {static_cast<double>(frame.x - primary.pixels.x) / scale, static_cast<double>(frame.y - primary.pixels.y) / scale,
-          static_cast<double>(frame.width) / scale, static_cast<double>(frame.height) / scale};
+  return {static_cast<double>(frame.x - primary.pixels.x) / scale,
+          static_cast<double>(frame.y - primary.pixels.y) / scale, static_cast<double>(frame.width) / scale,
+          static_cast<double>(frame.height) / scale};
 }
 
 }  // namespace
@@ -48,8 +49,8 @@ Task<Expected<std::vector<ListedWindow>, WindowListingError>> LiveWindowLister::
   std::vector<ReportedWindow> reported;
   std::vector<WindowID> order;
   for (const ContentWindow& window : listed->windows) {
-    reported.push_back({window.id, quartzFrame(window.frame, *listed), window.layer, window.processID, window.appName,
-                        window.title});
+    reported.push_back(
+        {window.id, quartzFrame(window.frame, *listed), window.layer, window.processID, window.appName, window.title});
     if (window.isOnScreen) order.push_back(window.id);
   }
   auto windows = WindowListAssembly::assemble(reported, order, MonitorLayout::layout(listed->displays), ownProcessID_);

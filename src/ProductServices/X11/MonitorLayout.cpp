@@ -29,15 +29,16 @@ ScreenRect appKitFrame(const PixelRect& pixels, const PixelRect& primary, double
 
 std::vector<Display> displays(std::vector<Monitor> monitors, double pixelScale) {
   const double scale = pixelScale > 0 ? pixelScale : 1;
-  std::erase_if(monitors, [](const Monitor& monitor) { return monitor.pixels.width <= 0 || monitor.pixels.height <= 0; });
+  std::erase_if(monitors,
+                [](const Monitor& monitor) { return monitor.pixels.width <= 0 || monitor.pixels.height <= 0; });
   if (monitors.empty()) return {};
   const auto primary = std::ranges::find_if(monitors, &Monitor::primary);
   if (primary != monitors.end()) std::rotate(monitors.begin(), primary, primary + 1);
   const PixelRect origin = monitors.front().pixels;
   std::vector<Display> result;
   for (const Monitor& monitor : monitors) {
-    result.push_back({DisplayDescription(monitor.id, appKitFrame(monitor.pixels, origin, scale), scale, 0),
-                      monitor.pixels});
+    result.push_back(
+        {DisplayDescription(monitor.id, appKitFrame(monitor.pixels, origin, scale), scale, 0), monitor.pixels});
   }
   return result;
 }

@@ -95,7 +95,8 @@ std::optional<std::vector<xcb_window_t>> managedStacking(const X11Connection& co
   xcb_connection_t* xcb = connection.xcb();
   const auto check = Xcb::readCardinal(xcb, connection.root(), atoms.supportingCheck, XCB_ATOM_WINDOW);
   if (!check || Xcb::readCardinal(xcb, *check, atoms.supportingCheck, XCB_ATOM_WINDOW) != check) return std::nullopt;
-  const auto list = Xcb::readProperty(xcb, connection.root(), atoms.clientListStacking, XCB_ATOM_WINDOW, windowListLongs);
+  const auto list =
+      Xcb::readProperty(xcb, connection.root(), atoms.clientListStacking, XCB_ATOM_WINDOW, windowListLongs);
   if (!list) return std::nullopt;
   return list->longs();
 }
@@ -123,7 +124,8 @@ std::vector<TopLevel> frontToBack(const X11Connection& connection, const Atoms& 
 }
 
 bool containsAny(const std::vector<std::uint32_t>& items, const std::vector<xcb_atom_t>& wanted) {
-  return std::ranges::any_of(items, [&](std::uint32_t item) { return std::ranges::find(wanted, item) != wanted.end(); });
+  return std::ranges::any_of(items,
+                             [&](std::uint32_t item) { return std::ranges::find(wanted, item) != wanted.end(); });
 }
 
 std::optional<std::string> title(xcb_connection_t* xcb, xcb_window_t window, const Atoms& atoms) {
@@ -167,8 +169,9 @@ ContentWindow describe(xcb_connection_t* xcb, const TopLevel& top, const Atoms& 
 
   const std::uint32_t desktop =
       Xcb::readCardinal(xcb, top.client, atoms.netWmDesktop, XCB_ATOM_CARDINAL).value_or(allDesktops);
-  const auto opacity = Xcb::readCardinal(xcb, top.client, atoms.opacity, XCB_ATOM_CARDINAL)
-                           .or_else([&] { return Xcb::readCardinal(xcb, top.window, atoms.opacity, XCB_ATOM_CARDINAL); });
+  const auto opacity = Xcb::readCardinal(xcb, top.client, atoms.opacity, XCB_ATOM_CARDINAL).or_else([&] {
+    return Xcb::readCardinal(xcb, top.window, atoms.opacity, XCB_ATOM_CARDINAL);
+  });
   window.isOnScreen = top.viewable && !containsAny(stateAtoms, {atoms.stateHidden}) &&
                       (desktop == allDesktops || desktop == currentDesktop) && opacity != 0u;
   return window;
@@ -182,7 +185,8 @@ std::vector<ContentWindow> read(const X11Connection& connection, const std::stri
   const std::uint32_t currentDesktop =
       Xcb::readCardinal(xcb, connection.root(), atoms.netCurrentDesktop, XCB_ATOM_CARDINAL).value_or(0);
   std::vector<ContentWindow> windows;
-  for (const TopLevel& top : frontToBack(connection, atoms)) windows.push_back(describe(xcb, top, atoms, currentDesktop));
+  for (const TopLevel& top : frontToBack(connection, atoms))
+    windows.push_back(describe(xcb, top, atoms, currentDesktop));
   return windows;
 }
 

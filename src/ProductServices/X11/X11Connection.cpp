@@ -54,9 +54,8 @@ X11Connection::X11Connection(xcb_connection_t* connection, int screen) : connect
   if (present(connection, &xcb_randr_id)) {
     const auto version = Xcb::answer<xcb_randr_query_version_reply_t>(
         connection, xcb_randr_query_version(connection, 1, 5), xcb_randr_query_version_reply);
-    extensions_.monitors =
-        version.reply && (version.reply->major_version > 1 ||
-                          (version.reply->major_version == 1 && version.reply->minor_version >= 5));
+    extensions_.monitors = version.reply && (version.reply->major_version > 1 ||
+                                             (version.reply->major_version == 1 && version.reply->minor_version >= 5));
   }
   if (present(connection, &xcb_xfixes_id)) {
     const auto version = Xcb::answer<xcb_xfixes_query_version_reply_t>(

@@ -67,7 +67,8 @@ TEST_F(LiveLibraryPreferencesTest, TheFileIsReadableJsonWithOneKindPerValueAndPr
   store.set(Bytes{'h', 'i'}, "blob");
   store.set(std::nullopt, "never.written");
   EXPECT_EQ(testing::readFile(file),
-            "{\n  \"blob\": {\n    \"data\": \"aGk=\"\n  },\n  \"capture.selfTimerSeconds\": {\n    \"integer\": 5\n  }\n}\n");
+            "{\n  \"blob\": {\n    \"data\": \"aGk=\"\n  },\n  \"capture.selfTimerSeconds\": {\n    \"integer\": 5\n  "
+            "}\n}\n");
   struct stat status {};
   ASSERT_EQ(stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);

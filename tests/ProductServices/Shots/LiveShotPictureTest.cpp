@@ -117,7 +117,8 @@ TEST(LiveShotPicture, EachFormatDecodesBackToThePictureWithItsDensity) {
 TEST(LiveShotPicture, AScaleThatIsNotPositiveCountsAsOne) {
   for (const double scale : {0.0, -2.0}) {
     const LiveShotPicture picture(halves(8, 8), false, scale);
-    EXPECT_EQ(pngDensity(*picture.encoded(ScreenshotFormat::png)), (std::pair<std::uint32_t, std::uint32_t>{2835, 2835}));
+    EXPECT_EQ(pngDensity(*picture.encoded(ScreenshotFormat::png)),
+              (std::pair<std::uint32_t, std::uint32_t>{2835, 2835}));
     EXPECT_EQ(std::get<1>(jfifDensity(*picture.encoded(ScreenshotFormat::jpeg))), 72);
   }
 }

@@ -12,10 +12,10 @@ using MonitorLayout::Monitor;
 // A 1920 × 1080 monitor at the root's origin and, to its right and 200 pixels lower, the primary
 // 2560 × 1600 monitor; two pixels per point.
 std::vector<MonitorLayout::Display> twoMonitors() {
-  return MonitorLayout::displays({Monitor{DisplayID{11}, false, {0, 0, 1920, 1080}},
-                                  Monitor{DisplayID{22}, true, {1920, 200, 2560, 1600}},
-                                  Monitor{DisplayID{33}, false, {0, 0, 0, 0}}},
-                                 2);
+  return MonitorLayout::displays(
+      {Monitor{DisplayID{11}, false, {0, 0, 1920, 1080}}, Monitor{DisplayID{22}, true, {1920, 200, 2560, 1600}},
+       Monitor{DisplayID{33}, false, {0, 0, 0, 0}}},
+      2);
 }
 
 TEST(MonitorLayout, ThePrimaryComesFirstAtTheOriginAndTheOthersFlipAtItsBottom) {

@@ -14,7 +14,10 @@ std::span<const std::uint8_t> bytes(std::string_view text) {
 TEST(PropertyText, TextsEndAtTheFirstNulAndBecomeValidUtf8) {
   using namespace std::string_view_literals;
   EXPECT_EQ(PropertyText::utf8(bytes("Caf\xC3\xA9\0hidden"sv)), "Caf\xC3\xA9");
-  EXPECT_EQ(PropertyText::utf8(bytes("a\xFF" "b\xE2\x82"sv)), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(PropertyText::utf8(bytes("a\xFF"
+                                     "b\xE2\x82"sv)),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(PropertyText::latin1(bytes("Caf\xE9\0x"sv)), "Caf\xC3\xA9");
   EXPECT_EQ(PropertyText::nonEmpty(PropertyText::utf8(bytes("\0title"sv))), std::nullopt);
 }

@@ -37,8 +37,8 @@ class ScreenFixture : public ::testing::Test {
 
   // A window of this process that carries the panel marker and bypasses the window manager.
   xcb_window_t ownPanel(PixelRect rect, std::uint32_t colour) {
-    const xcb_window_t panel = client.create({.rect = rect, .colour = colour, .overrideRedirect = true,
-                                              .processID = ownProcess});
+    const xcb_window_t panel =
+        client.create({.rect = rect, .colour = colour, .overrideRedirect = true, .processID = ownProcess});
     client.setCardinals(panel, marker, {1});
     return panel;
   }

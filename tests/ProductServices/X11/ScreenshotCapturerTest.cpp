@@ -62,8 +62,8 @@ TEST_F(ScreenshotCapturerTest, ADisplayWithoutPanelsIsReadAsItShows) {
 }
 
 TEST_F(ScreenshotCapturerTest, CoveredAndPartlyOffScreenWindowsAreTakenWhole) {
-  const xcb_window_t covered = client.create({.rect = {400, 100, 200, 150}, .colour = blue, .title = "Covered",
-                                              .appClass = "Viewer"});
+  const xcb_window_t covered =
+      client.create({.rect = {400, 100, 200, 150}, .colour = blue, .title = "Covered", .appClass = "Viewer"});
   client.create({.rect = {450, 150, 100, 50}, .colour = white});
   const xcb_window_t outside = client.create({.rect = {1200, 700, 200, 150}, .colour = red});
   ASSERT_TRUE(windows->listContent().has_value());
@@ -151,7 +151,9 @@ TEST_F(ScreenshotCapturerTest, AreasAreClippedToTheirDisplayAndTooSmallOnesRefus
   windows = lister(2);
   LiveScreenshotCapturer scaled(windows);
   ManualExecutor main;
-  const auto tiny = *runUntilIdle(main, [&] { return scaled.capture({AreaTarget{{5, 5, 0.4, 0.4}, display()}, false, false}); });
+  const auto tiny = *runUntilIdle(main, [&] {
+    return scaled.capture({AreaTarget{{5, 5, 0.4, 0.4}, display()}, false, false});
+  });
   ASSERT_TRUE(tiny.has_value());
   EXPECT_EQ(tiny->pixelWidth(), 1);
   EXPECT_EQ(tiny->pixelScale, 2);

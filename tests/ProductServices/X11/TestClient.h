@@ -36,8 +36,8 @@ class TestClient {
 
   // Waits until a mapped window is viewable (a window manager maps it when it is ready).
   xcb_window_t create(const Window& window);
-  void setProperty(xcb_window_t window, std::string_view name, xcb_atom_t type, std::uint8_t format,
-                   const void* data, std::uint32_t count);
+  void setProperty(xcb_window_t window, std::string_view name, xcb_atom_t type, std::uint8_t format, const void* data,
+                   std::uint32_t count);
   void setCardinals(xcb_window_t window, std::string_view name, const std::vector<std::uint32_t>& values);
   void setWindows(xcb_window_t window, std::string_view name, const std::vector<xcb_window_t>& values);
   void setAtoms(xcb_window_t window, std::string_view name, const std::vector<std::string>& atomNames);

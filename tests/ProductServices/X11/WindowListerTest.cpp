@@ -34,8 +34,8 @@ std::vector<std::optional<std::string>> titles(const std::vector<ListedWindow>& 
 
 TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
   const std::uint32_t other = 4242;
-  const xcb_window_t front = client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor",
-                                            .processID = other});
+  const xcb_window_t front =
+      client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor", .processID = other});
   const xcb_window_t back = client.create({.rect = {150, 150, 300, 200}, .title = "Back", .processID = other});
   const xcb_window_t small = client.create({.rect = {600, 100, 20, 200}, .title = "Small"});
   const xcb_window_t hidden = client.create({.rect = {600, 400, 100, 100}, .title = "Hidden"});
@@ -45,8 +45,7 @@ TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
   const xcb_window_t elsewhere = client.create({.rect = {800, 400, 100, 100}, .title = "Elsewhere"});
   client.setCardinals(elsewhere, "_NET_WM_DESKTOP", {3});
   const xcb_window_t unmapped = client.create({.rect = {900, 400, 100, 100}, .title = "Unmapped", .mapped = false});
-  client.create({.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu",
-                 .processID = other});
+  client.create({.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu", .processID = other});
   const xcb_window_t panel = ownPanel({300, 500, 200, 50}, 0x00FF00);
   client.setProperty(panel, "_NET_WM_NAME", client.atom("UTF8_STRING"), 8, "Bar\xFF", 4);
   const xcb_window_t latin = client.create({.rect = {500, 600, 100, 100}});
@@ -55,7 +54,8 @@ TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
   fakeWindowManager({latin, back, front, small, hidden, clear, elsewhere, unmapped});
 
   auto listed = list(*lister());
-  EXPECT_EQ(titles(listed), (std::vector<std::optional<std::string>>{"Bar\xEF\xBF\xBD", "Front", "Back", "Caf\xC3\xA9"}));
+  EXPECT_EQ(titles(listed),
+            (std::vector<std::optional<std::string>>{"Bar\xEF\xBF\xBD", "Front", "Back", "Caf\xC3\xA9"}));
   ASSERT_EQ(listed.size(), 4u);
   EXPECT_TRUE(listed[0].isOwn);
   EXPECT_FALSE(listed[1].isOwn);
