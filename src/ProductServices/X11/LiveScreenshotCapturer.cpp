@@ -27,8 +27,7 @@ ScreenshotError fromListing(const WindowListingError& error) {
 
 // The part of the top-level that the client's own shadow leaves, when the client draws one
 // (_GTK_FRAME_EXTENTS: left, right, top, bottom); the whole top-level otherwise.
-PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& window) {
-  const PixelRect whole{0, 0, window.frame.width, window.frame.height};
+PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& window, const PixelRect& whole) {
   xcb_connection_t* xcb = connection.xcb();
   const auto extents =
       Xcb::readProperty(xcb, window.id.rawValue, connection.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
@@ -45,12 +44,6 @@ PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& wi
   const bool inside = inner.width > 0 && inner.height > 0 && inner.x >= 0 && inner.y >= 0 &&
                       inner.x + inner.width <= whole.width && inner.y + inner.height <= whole.height;
   return inside ? inner : whole;
-}
-
-std::uint8_t depthOf(xcb_connection_t* xcb, xcb_drawable_t drawable) {
-  const auto geometry =
-      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, drawable), xcb_get_geometry_reply);
-  return geometry.reply ? geometry.reply->depth : 0;
 }
 
 }  // namespace
@@ -131,9 +124,17 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
     const ContentWindow& window, const ScreenshotRequest& request) {
   const X11Connection& connection = *lister_->connection();
   xcb_connection_t* xcb = connection.xcb();
-  // The server's own copy of the window, covered parts and all; without the extension only what shows.
+  // The top-level as it is now, which may have moved or changed size since the listing.
+  const auto geometry =
+      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, window.topLevel), xcb_get_geometry_reply);
+  if (!geometry.reply) return unexpected(failure(geometry.errorCode));
+  const auto& now = *geometry.reply;
+  // The server's own copy of the window, border, covered parts and all; without the extension only what
+  // shows, inside the border.
   xcb_drawable_t source = window.topLevel;
   xcb_pixmap_t named = XCB_NONE;
+  PixelRect whole{0, 0, now.width, now.height};
+  PixelRect place{now.x + now.border_width, now.y + now.border_width, now.width, now.height};
   if (connection.extensions().composite) {
     named = xcb_generate_id(xcb);
     if (xcb_generic_error_t* error =
@@ -143,17 +144,18 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
       return unexpected(failure(code));
     }
     source = named;
+    whole = {0, 0, now.width + 2 * now.border_width, now.height + 2 * now.border_width};
+    place = {now.x, now.y, whole.width, whole.height};
   }
-  const PixelRect rect = request.includesWindowShadow ? PixelRect{0, 0, window.frame.width, window.frame.height}
-                                                      : withoutShadow(connection, window);
-  const bool hasAlpha = depthOf(xcb, source) == 32;
+  const PixelRect rect = request.includesWindowShadow ? whole : withoutShadow(connection, window, whole);
+  const bool hasAlpha = now.depth == 32;
   auto image = reader_.read(source, rect);
   if (named != XCB_NONE) xcb_free_pixmap(xcb, named);
   if (!image) return unexpected(failure(image.error()));
   if (hasAlpha) StraightAlpha::fromPremultiplied(image->bgra.mutableBytes());
   if (request.showsCursor) {
     if (const auto cursor = CursorImage::current(connection)) {
-      cursor->drawOver(*image, {window.frame.x + rect.x, window.frame.y + rect.y, rect.width, rect.height});
+      cursor->drawOver(*image, {place.x + rect.x, place.y + rect.y, rect.width, rect.height});
     }
   }
   return Pixels{std::move(*image), hasAlpha};

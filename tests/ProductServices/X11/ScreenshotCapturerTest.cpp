@@ -91,6 +91,19 @@ TEST_F(ScreenshotCapturerTest, AWindowOpenedSinceTheListingIsFoundByListingAgain
   EXPECT_TRUE(allOf(*shot, green));
 }
 
+TEST_F(ScreenshotCapturerTest, AWindowResizedSinceTheListingIsTakenAtItsNewSize) {
+  const xcb_window_t window = client.create({.rect = {10, 10, 200, 100}, .colour = green});
+  ASSERT_TRUE(windows->listContent().has_value());
+  const std::uint32_t size[] = {120, 80};
+  xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  client.sync();
+  const auto shot = capture(WindowTarget{WindowID{window}});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->pixelWidth(), 120);
+  EXPECT_EQ(shot->pixelHeight(), 80);
+  EXPECT_TRUE(allOf(*shot, green));
+}
+
 TEST_F(ScreenshotCapturerTest, AWindowGoneSinceTheListingIsUnavailableWithoutALogLine) {
   const xcb_window_t window = client.create({.rect = {10, 10, 50, 50}, .colour = green});
   ASSERT_TRUE(windows->listContent().has_value());
