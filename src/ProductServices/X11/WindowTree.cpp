@@ -52,30 +52,51 @@ struct TopLevel {
   bool viewable = false;
 };
 
-std::vector<xcb_window_t> children(xcb_connection_t* xcb, xcb_window_t window) {
-  const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, window), xcb_query_tree_reply);
+std::vector<xcb_window_t> children(xcb_connection_t* xcb, xcb_query_tree_cookie_t cookie) {
+  const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, cookie, xcb_query_tree_reply);
   if (!tree.reply) return {};
   const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
   return {first, first + xcb_query_tree_children_length(tree.reply.get())};
 }
 
-bool hasProperty(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t property) {
-  return Xcb::readProperty(xcb, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0).has_value();
-}
-
-std::optional<xcb_window_t> clientBelow(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t wmState, int depth) {
-  if (hasProperty(xcb, window, wmState)) return window;
-  if (depth == 0) return std::nullopt;
-  for (const xcb_window_t child : children(xcb, window)) {
-    if (const auto found = clientBelow(xcb, child, wmState, depth - 1)) return found;
+// The client inside each top-level: the first window, searched level by level, that carries WM_STATE;
+// the top-level itself when none does. Each level is asked for all top-levels at once.
+void findClients(xcb_connection_t* xcb, std::vector<TopLevel>& tops, xcb_atom_t wmState) {
+  struct Candidate {
+    std::size_t top;
+    xcb_window_t window;
+  };
+  std::vector<Candidate> level;
+  for (std::size_t index = 0; index < tops.size(); ++index) level.push_back({index, tops[index].window});
+  std::vector<bool> found(tops.size(), false);
+  for (int depth = 0; depth <= clientDepth && !level.empty(); ++depth) {
+    std::vector<xcb_get_property_cookie_t> states;
+    for (const Candidate& each : level) states.push_back(Xcb::requestProperty(xcb, each.window, wmState, 0, 0));
+    for (std::size_t index = 0; index < level.size(); ++index) {
+      const bool carries = Xcb::property(xcb, states[index], XCB_GET_PROPERTY_TYPE_ANY).has_value();
+      if (carries && !found[level[index].top]) {
+        found[level[index].top] = true;
+        tops[level[index].top].client = level[index].window;
+      }
+    }
+    std::vector<Candidate> searched;
+    std::vector<xcb_query_tree_cookie_t> trees;
+    for (const Candidate& each : level) {
+      if (found[each.top]) continue;
+      searched.push_back(each);
+      trees.push_back(xcb_query_tree(xcb, each.window));
+    }
+    level.clear();
+    for (std::size_t index = 0; index < searched.size(); ++index) {
+      for (const xcb_window_t child : children(xcb, trees[index])) level.push_back({searched[index].top, child});
+    }
   }
-  return std::nullopt;
 }
 
 // The root's children from the bottom up, each with its client.
 std::vector<TopLevel> topLevels(const X11Connection& connection, const Atoms& atoms) {
   xcb_connection_t* xcb = connection.xcb();
-  const std::vector<xcb_window_t> windows = children(xcb, connection.root());
+  const std::vector<xcb_window_t> windows = children(xcb, xcb_query_tree(xcb, connection.root()));
   std::vector<xcb_get_window_attributes_cookie_t> cookies;
   for (const xcb_window_t window : windows) cookies.push_back(xcb_get_window_attributes(xcb, window));
   std::vector<TopLevel> result;
@@ -83,10 +104,10 @@ std::vector<TopLevel> topLevels(const X11Connection& connection, const Atoms& at
     const auto attributes =
         Xcb::answer<xcb_get_window_attributes_reply_t>(xcb, cookies[index], xcb_get_window_attributes_reply);
     if (!attributes.reply || attributes.reply->_class == XCB_WINDOW_CLASS_INPUT_ONLY) continue;
-    const xcb_window_t client = clientBelow(xcb, windows[index], atoms.wmState, clientDepth).value_or(windows[index]);
-    result.push_back({windows[index], client, attributes.reply->override_redirect != 0,
+    result.push_back({windows[index], windows[index], attributes.reply->override_redirect != 0,
                       attributes.reply->map_state == XCB_MAP_STATE_VIEWABLE});
   }
+  findClients(xcb, result, atoms.wmState);
   return result;
 }
 
@@ -128,50 +149,77 @@ bool containsAny(const std::vector<std::uint32_t>& items, const std::vector<xcb_
                              [&](std::uint32_t item) { return std::ranges::find(wanted, item) != wanted.end(); });
 }
 
-std::optional<std::string> title(xcb_connection_t* xcb, xcb_window_t window, const Atoms& atoms) {
-  if (const auto name = Xcb::readProperty(xcb, window, atoms.netWmName, atoms.utf8String, textLongs)) {
-    return PropertyText::nonEmpty(PropertyText::utf8(name->bytes));
-  }
-  const auto name = Xcb::readProperty(xcb, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, textLongs);
+// Every read one window needs, asked for at once.
+struct Requests {
+  xcb_get_geometry_cookie_t geometry;
+  xcb_get_property_cookie_t pid, classes, netName, name, states, types, desktop, opacity, frameOpacity, marker,
+      frameMarker;
+
+  Requests(xcb_connection_t* xcb, const TopLevel& top, const Atoms& atoms)
+      : geometry(xcb_get_geometry(xcb, top.window)),
+        pid(Xcb::requestProperty(xcb, top.client, atoms.netWmPid, XCB_ATOM_CARDINAL, 1)),
+        classes(Xcb::requestProperty(xcb, top.client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classLongs)),
+        netName(Xcb::requestProperty(xcb, top.client, atoms.netWmName, atoms.utf8String, textLongs)),
+        name(Xcb::requestProperty(xcb, top.client, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, textLongs)),
+        states(Xcb::requestProperty(xcb, top.client, atoms.netWmState, XCB_ATOM_ATOM, atomListLongs)),
+        types(Xcb::requestProperty(xcb, top.client, atoms.netWmWindowType, XCB_ATOM_ATOM, atomListLongs)),
+        desktop(Xcb::requestProperty(xcb, top.client, atoms.netWmDesktop, XCB_ATOM_CARDINAL, 1)),
+        opacity(Xcb::requestProperty(xcb, top.client, atoms.opacity, XCB_ATOM_CARDINAL, 1)),
+        frameOpacity(Xcb::requestProperty(xcb, top.window, atoms.opacity, XCB_ATOM_CARDINAL, 1)),
+        marker(Xcb::requestProperty(xcb, top.client, atoms.panelMarker, XCB_GET_PROPERTY_TYPE_ANY, 0)),
+        frameMarker(Xcb::requestProperty(xcb, top.window, atoms.panelMarker, XCB_GET_PROPERTY_TYPE_ANY, 0)) {}
+};
+
+std::optional<std::uint32_t> firstLong(const std::optional<Xcb::Property>& property) {
+  if (!property) return std::nullopt;
+  const auto items = property->longs();
+  if (items.empty()) return std::nullopt;
+  return items.front();
+}
+
+std::optional<std::string> title(const std::optional<Xcb::Property>& netName, const std::optional<Xcb::Property>& name,
+                                 const Atoms& atoms) {
+  if (netName && netName->format == 8) return PropertyText::nonEmpty(PropertyText::utf8(netName->bytes));
   if (!name || name->format != 8) return std::nullopt;
   if (name->type == atoms.utf8String) return PropertyText::nonEmpty(PropertyText::utf8(name->bytes));
   if (name->type == XCB_ATOM_STRING) return PropertyText::nonEmpty(PropertyText::latin1(name->bytes));
   return std::nullopt;
 }
 
-ContentWindow describe(xcb_connection_t* xcb, const TopLevel& top, const Atoms& atoms, std::uint32_t currentDesktop) {
+ContentWindow describe(xcb_connection_t* xcb, const TopLevel& top, const Requests& asked, const Atoms& atoms,
+                       std::uint32_t currentDesktop) {
   ContentWindow window;
   window.id = WindowID{top.client};
   window.topLevel = top.window;
-  if (const auto geometry =
-          Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, top.window), xcb_get_geometry_reply);
+  if (const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, asked.geometry, xcb_get_geometry_reply);
       geometry.reply) {
     const auto& g = *geometry.reply;
     window.frame = {g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width};
   }
-  if (const auto pid = Xcb::readCardinal(xcb, top.client, atoms.netWmPid, XCB_ATOM_CARDINAL);
-      pid && *pid <= 0x7FFFFFFF) {
+  if (const auto pid = firstLong(Xcb::property(xcb, asked.pid, XCB_ATOM_CARDINAL)); pid && *pid <= 0x7FFFFFFF) {
     window.processID = static_cast<std::int32_t>(*pid);
   }
-  if (const auto classes = Xcb::readProperty(xcb, top.client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classLongs);
-      classes && classes->format == 8) {
+  if (const auto classes = Xcb::property(xcb, asked.classes, XCB_ATOM_STRING); classes && classes->format == 8) {
     window.appName = PropertyText::nonEmpty(PropertyText::latin1(PropertyText::listItem(classes->bytes, 1)));
   }
-  window.title = title(xcb, top.client, atoms);
+  const auto netName = Xcb::property(xcb, asked.netName, atoms.utf8String);
+  const auto name = Xcb::property(xcb, asked.name, XCB_GET_PROPERTY_TYPE_ANY);
+  window.title = title(netName, name, atoms);
 
-  const auto states = Xcb::readProperty(xcb, top.client, atoms.netWmState, XCB_ATOM_ATOM, atomListLongs);
+  const auto states = Xcb::property(xcb, asked.states, XCB_ATOM_ATOM);
   const std::vector<std::uint32_t> stateAtoms = states ? states->longs() : std::vector<std::uint32_t>{};
-  const auto types = Xcb::readProperty(xcb, top.client, atoms.netWmWindowType, XCB_ATOM_ATOM, atomListLongs);
-  window.isPanel = hasProperty(xcb, top.client, atoms.panelMarker) || hasProperty(xcb, top.window, atoms.panelMarker);
+  const auto types = Xcb::property(xcb, asked.types, XCB_ATOM_ATOM);
+  const bool clientMarked = Xcb::property(xcb, asked.marker, XCB_GET_PROPERTY_TYPE_ANY).has_value();
+  const bool frameMarked = Xcb::property(xcb, asked.frameMarker, XCB_GET_PROPERTY_TYPE_ANY).has_value();
+  window.isPanel = clientMarked || frameMarked;
   const bool floats = top.overrideRedirect || window.isPanel || containsAny(stateAtoms, {atoms.stateAbove}) ||
                       (types && containsAny(types->longs(), atoms.floatingTypes));
   window.layer = floats ? 1 : 0;
 
-  const std::uint32_t desktop =
-      Xcb::readCardinal(xcb, top.client, atoms.netWmDesktop, XCB_ATOM_CARDINAL).value_or(allDesktops);
-  const auto opacity = Xcb::readCardinal(xcb, top.client, atoms.opacity, XCB_ATOM_CARDINAL).or_else([&] {
-    return Xcb::readCardinal(xcb, top.window, atoms.opacity, XCB_ATOM_CARDINAL);
-  });
+  const std::uint32_t desktop = firstLong(Xcb::property(xcb, asked.desktop, XCB_ATOM_CARDINAL)).value_or(allDesktops);
+  const auto clientOpacity = firstLong(Xcb::property(xcb, asked.opacity, XCB_ATOM_CARDINAL));
+  const auto frameOpacity = firstLong(Xcb::property(xcb, asked.frameOpacity, XCB_ATOM_CARDINAL));
+  const auto opacity = clientOpacity ? clientOpacity : frameOpacity;
   window.isOnScreen = top.viewable && !containsAny(stateAtoms, {atoms.stateHidden}) &&
                       (desktop == allDesktops || desktop == currentDesktop) && opacity != 0u;
   return window;
@@ -184,9 +232,14 @@ std::vector<ContentWindow> read(const X11Connection& connection, const std::stri
   const Atoms atoms(connection, panelMarkerAtom);
   const std::uint32_t currentDesktop =
       Xcb::readCardinal(xcb, connection.root(), atoms.netCurrentDesktop, XCB_ATOM_CARDINAL).value_or(0);
+  const std::vector<TopLevel> tops = frontToBack(connection, atoms);
+  std::vector<Requests> asked;
+  asked.reserve(tops.size());
+  for (const TopLevel& top : tops) asked.emplace_back(xcb, top, atoms);
   std::vector<ContentWindow> windows;
-  for (const TopLevel& top : frontToBack(connection, atoms))
-    windows.push_back(describe(xcb, top, atoms, currentDesktop));
+  for (std::size_t index = 0; index < tops.size(); ++index) {
+    windows.push_back(describe(xcb, tops[index], asked[index], atoms, currentDesktop));
+  }
   return windows;
 }
 

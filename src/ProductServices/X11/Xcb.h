@@ -45,6 +45,11 @@ struct Property {
   std::vector<std::uint32_t> longs() const;
 };
 
+// A property read in two steps, so that many can be asked for before the first answer is awaited.
+xcb_get_property_cookie_t requestProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type, std::uint32_t maxLongs);
+std::optional<Property> property(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type);
+
 // At most `maxLongs` 32-bit units of the property, of any type when `type` is 0 (XCB_GET_PROPERTY_TYPE_ANY);
 // nothing when the window or the property is missing or the type differs.
 std::optional<Property> readProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
