@@ -35,8 +35,6 @@ class LiveLibraryPreferences final : public SettingsStorage {
   // A failed write is logged; the value stays in force for this run.
   void set(std::optional<SettingsValue> value, std::string_view key) override;
 
-  const std::filesystem::path& file() const { return file_; }
-
  private:
   struct Entries;
 

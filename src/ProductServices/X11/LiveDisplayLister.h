@@ -22,8 +22,6 @@ class LiveDisplayLister final : public DisplayListing {
   // work area on the current desktop, cut to that display.
   ScreenRect usableFrame(ScreenPoint appKitPoint) const;
 
-  double pixelScale() const { return pixelScale_; }
-
  private:
   std::shared_ptr<X11Connection> connection_;
   double pixelScale_;

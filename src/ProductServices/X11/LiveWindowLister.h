@@ -39,7 +39,6 @@ class LiveWindowLister final : public WindowListing {
   Expected<DisplayFilter, WindowListingError> displayFilter(const MonitorLayout::Display& display);
 
   const std::shared_ptr<X11Connection>& connection() const { return connection_; }
-  std::int32_t ownProcessID() const { return ownProcessID_; }
 
  private:
   bool holdsOwnWindow() const;
