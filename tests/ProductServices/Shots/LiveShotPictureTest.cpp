@@ -123,16 +123,20 @@ TEST(LiveShotPicture, AScaleThatIsNotPositiveCountsAsOne) {
   }
 }
 
-TEST(LiveShotPicture, AlphaIsKeptInPngAndShowsOnWhiteInJpeg) {
+TEST(LiveShotPicture, AlphaIsKeptInPngAndHeicAndShowsOnWhiteInJpeg) {
   const LiveShotPicture picture(halves(16, 16, 0), true, 1);
   const Bytes png = *picture.encoded(ScreenshotFormat::png);
   EXPECT_EQ(pngColourType(png), 6) << "RGB with alpha";
   const auto jpeg = PictureDecoders::decodeJpeg(*picture.encoded(ScreenshotFormat::jpeg));
   ASSERT_TRUE(jpeg.has_value());
   for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(jpeg->bgra.bytes()[channel], 255, 8);
+  // The reader shows a transparent picture on white too.
+  const auto heic = PictureDecoders::decodeHeic(*picture.encoded(ScreenshotFormat::heic));
+  ASSERT_TRUE(heic.has_value());
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(heic->bgra.bytes()[channel], 255, 12);
 }
 
-TEST(LiveShotPicture, ManyThreadsGetTheSameBytesFromOneEncoding) {
+TEST(LiveShotPicture, ManyThreadsAskingAtOnceGetTheSameBytes) {
   const LiveShotPicture picture(halves(640, 400), false, 1);
   std::vector<Bytes> results(8);
   std::vector<const std::uint8_t*> addresses(8);
