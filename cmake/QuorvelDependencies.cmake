@@ -32,6 +32,11 @@ pkg_check_modules(libheif REQUIRED IMPORTED_TARGET libheif)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 pkg_check_modules(freetype REQUIRED IMPORTED_TARGET freetype2)
+# The X11 screen: windows, displays and pixels; keyboard and damage reports for the global shortcuts
+# and the series.
+pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-composite xcb-xfixes xcb-randr xcb-render)
+pkg_check_modules(xcbDamage REQUIRED IMPORTED_TARGET xcb-damage)
+pkg_check_modules(xcbKeyboard REQUIRED IMPORTED_TARGET xcb-xkb xkbcommon-x11 xcb-keysyms)
 if(QUORVEL_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

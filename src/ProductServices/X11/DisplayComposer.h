@@ -1,0 +1,45 @@
+#pragma once
+// A display's picture without some windows. X11 cannot leave a window out of a read of the root, so
+// when one of them shows over the area, the picture is composed anew: the desktop background, then
+// every other top-level window from the bottom up, each from the pixels the server keeps for it off
+// screen, blended by its alpha when it has one.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ProductServices/X11/DrawablePixels.h"
+#include "ProductServices/X11/X11Connection.h"
+
+namespace quorvel {
+
+class DisplayComposer {
+ public:
+  explicit DisplayComposer(std::shared_ptr<X11Connection> connection);
+  ~DisplayComposer();
+  DisplayComposer(const DisplayComposer&) = delete;
+  DisplayComposer& operator=(const DisplayComposer&) = delete;
+
+  // The area (root pixels) without the windows: read from the screen as it shows when none of them
+  // is mapped over it, composed otherwise. Fails with the X error code, or 0 when the server lacks
+  // what composing needs.
+  Expected<PixelImage, std::uint8_t> without(DrawablePixels& reader, const PixelRect& area,
+                                             const std::vector<std::uint32_t>& topLevels);
+
+ private:
+  struct Canvas;
+  struct Placed;
+
+  // The root's mapped children from the bottom up.
+  std::vector<Placed> mappedTopLevels() const;
+  Expected<PixelImage, std::uint8_t> composed(DrawablePixels& reader, const PixelRect& area,
+                                              const std::vector<Placed>& shown);
+
+  std::shared_ptr<X11Connection> connection_;
+  // The picture formats, asked for once.
+  struct Formats;
+  std::unique_ptr<Formats> formats_;
+  // Kept for the next composition of the same size, so that the server need not make it anew.
+  std::unique_ptr<Canvas> canvas_;
+};
+
+}  // namespace quorvel

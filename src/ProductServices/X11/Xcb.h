@@ -1,0 +1,62 @@
+#pragma once
+// What the .cpp files of the X11 services share on top of xcb: replies freed by their owner and
+// property reads that never take more than they ask for. Included only from .cpp files.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorvel::Xcb {
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// A reply, or nothing with the error's code (BadWindow and the like) when one came instead.
+template <class T>
+struct Answer {
+  Reply<T> reply;
+  std::uint8_t errorCode = 0;
+};
+
+template <class T, class Cookie, class Fetch>
+Answer<T> answer(xcb_connection_t* connection, Cookie cookie, Fetch fetch) {
+  xcb_generic_error_t* error = nullptr;
+  Answer<T> result{Reply<T>(fetch(connection, cookie, &error)), 0};
+  if (error != nullptr) {
+    result.errorCode = error->error_code;
+    std::free(error);
+  }
+  return result;
+}
+
+struct Property {
+  std::uint32_t type = 0;
+  std::uint8_t format = 0;
+  std::vector<std::uint8_t> bytes;
+
+  // The 32-bit items of a format-32 property; empty for another format.
+  std::vector<std::uint32_t> longs() const;
+};
+
+// A property read in two steps, so that many can be asked for before the first answer is awaited.
+xcb_get_property_cookie_t requestProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type, std::uint32_t maxLongs);
+std::optional<Property> property(xcb_connection_t* connection, xcb_get_property_cookie_t cookie, xcb_atom_t type);
+
+// At most `maxLongs` 32-bit units of the property, of any type when `type` is 0 (XCB_GET_PROPERTY_TYPE_ANY);
+// nothing when the window or the property is missing or the type differs.
+std::optional<Property> readProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                     xcb_atom_t type, std::uint32_t maxLongs);
+
+// The first 32-bit item of a format-32 property of that type.
+std::optional<std::uint32_t> readCardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                          xcb_atom_t type);
+
+}  // namespace quorvel::Xcb

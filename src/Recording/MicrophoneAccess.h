@@ -1,0 +1,23 @@
+#pragma once
+// The microphone permission, which a recording with the microphone needs.
+#include "QuorvelCore/Concurrency/Task.h"
+
+namespace quorvel {
+
+enum class MicrophoneAccessState {
+  notAsked,  // the person was never asked
+  refused,   // denied or restricted
+  allowed,
+};
+
+class MicrophoneAccess {
+ public:
+  virtual ~MicrophoneAccess() = default;
+
+  // Read without asking the person.
+  virtual Task<MicrophoneAccessState> currentState() = 0;
+  // Asks the person only when they were never asked; a decided permission is answered unchanged.
+  virtual Task<MicrophoneAccessState> request() = 0;
+};
+
+}  // namespace quorvel

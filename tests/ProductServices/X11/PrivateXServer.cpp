@@ -1,0 +1,152 @@
+#include "X11/PrivateXServer.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace quorvel::testing {
+namespace {
+
+pid_t spawn(std::vector<std::string> arguments, const posix_spawn_file_actions_t* actions, char** environment) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environment) != 0) return -1;
+  return pid;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+xcb_atom_t atom(xcb_connection_t* xcb, std::string_view name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+  const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return found;
+}
+
+std::vector<xcb_window_t> rootWindows(xcb_connection_t* xcb, xcb_window_t root, std::string_view property) {
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      xcb, xcb_get_property(xcb, 0, root, atom(xcb, property), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+  std::vector<xcb_window_t> windows;
+  if (reply != nullptr) {
+    const auto* first = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    windows.assign(first, first + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return windows;
+}
+
+// The manager announces itself before it handles new windows, so a probe window is mapped until the
+// manager lists it.
+bool managesNewWindows(const std::string& display) {
+  xcb_connection_t* xcb = xcb_connect(display.c_str(), nullptr);
+  bool managed = false;
+  if (xcb_connection_has_error(xcb) == 0) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data;
+    const xcb_window_t probe = xcb_generate_id(xcb);
+    xcb_create_window(xcb, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    for (int attempt = 0; attempt < 100 && !managed; ++attempt) {
+      if (!rootWindows(xcb, screen->root, "_NET_SUPPORTING_WM_CHECK").empty()) {
+        xcb_map_window(xcb, probe);
+        xcb_flush(xcb);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto clients = rootWindows(xcb, screen->root, "_NET_CLIENT_LIST");
+        managed = std::find(clients.begin(), clients.end(), probe) != clients.end();
+        if (!managed) xcb_unmap_window(xcb, probe);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    xcb_destroy_window(xcb, probe);
+    std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+  }
+  xcb_disconnect(xcb);
+  return managed;
+}
+
+}  // namespace
+
+PrivateXServer& PrivateXServer::shared() {
+  static PrivateXServer server(1280, 800);
+  return server;
+}
+
+PrivateXServer::PrivateXServer(int width, int height) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) {
+    ADD_FAILURE() << "no pipe for the X server";
+    return;
+  }
+  // The server writes its display number to descriptor 3 once it accepts clients.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 3);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  server_ =
+      spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe[1]);
+  std::string number;
+  pollfd waiting{pipe[0], POLLIN, 0};
+  while (poll(&waiting, 1, 30000) == 1) {
+    char c = 0;
+    if (read(pipe[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(pipe[0]);
+  if (number.empty()) {
+    ADD_FAILURE() << "Xvfb did not start";
+    return;
+  }
+  display_ = ":" + number;
+}
+
+PrivateXServer::~PrivateXServer() {
+  stop(windowManager_);
+  stop(server_);
+}
+
+void PrivateXServer::startWindowManager() {
+  if (windowManager_ > 0) return;
+  std::vector<std::string> variables;
+  for (char** each = environ; *each != nullptr; ++each) {
+    if (std::string_view(*each).starts_with("DISPLAY=")) continue;
+    variables.emplace_back(*each);
+  }
+  variables.push_back("DISPLAY=" + display_);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  windowManager_ = spawn({"openbox", "--sm-disable"}, &actions, environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_TRUE(managesNewWindows(display_)) << "openbox did not take the screen";
+}
+
+}  // namespace quorvel::testing

@@ -1,0 +1,32 @@
+#pragma once
+// A virtual X display of the test process's own: CTest runs test processes side by side, so none of
+// them may share a display with another. Started on first use and stopped when the process ends;
+// a window manager can be started on it for what only a real one shows (frames, work areas, stacking).
+#include <sys/types.h>
+
+#include <string>
+
+namespace quorvel::testing {
+
+class PrivateXServer {
+ public:
+  // 1280 × 800 pixels at depth 24, with the extensions the screen services use.
+  static PrivateXServer& shared();
+
+  PrivateXServer(int width, int height);
+  ~PrivateXServer();
+  PrivateXServer(const PrivateXServer&) = delete;
+  PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+  // ":<number>", for connecting to it.
+  const std::string& display() const { return display_; }
+  // Starts openbox once and returns when it manages the screen.
+  void startWindowManager();
+
+ private:
+  pid_t server_ = -1;
+  pid_t windowManager_ = -1;
+  std::string display_;
+};
+
+}  // namespace quorvel::testing

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "ProductServices/X11/LiveScreenPixelReader.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
+#include "QuorvelCore/Logging.h"
+#include "X11/ScreenFixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t red = 0xFF0000;
+constexpr std::uint32_t green = 0x00FF00;
+constexpr std::uint32_t blue = 0x0000FF;
+constexpr std::uint32_t white = 0xFFFFFF;
+
+class ScreenshotCapturerTest : public ScreenFixture {
+ protected:
+  std::shared_ptr<LiveWindowLister> windows = lister();
+  LiveScreenshotCapturer capturer{windows};
+
+  DisplayID display() const { return LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0).id; }
+
+  Expected<CapturedShot, ScreenshotError> capture(ScreenshotTarget target, bool shadow = true, bool cursor = false) {
+    ManualExecutor main;
+    return *runUntilIdle(main, [&] { return capturer.capture({target, shadow, cursor}); });
+  }
+
+  // Whether every pixel of the shot has this colour.
+  static bool allOf(const CapturedShot& shot, std::uint32_t colour) {
+    for (std::int64_t y = 0; y < shot.pixelHeight(); ++y) {
+      for (std::int64_t x = 0; x < shot.pixelWidth(); ++x) {
+        if (colourAt(shot, x, y) != colour) return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST_F(ScreenshotCapturerTest, ADisplayShowsTheOrdinaryWindowsButNotThePanels) {
+  client.create({.rect = {0, 0, 200, 200}, .colour = red, .title = "Library", .processID = ownProcess});
+  ownPanel({100, 100, 200, 200}, green);
+  client.create({.rect = {400, 0, 100, 100}, .colour = blue, .overrideRedirect = true, .processID = 4242});
+  const auto shot = capture(DisplayTarget{display()});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->pixelWidth(), 1280);
+  EXPECT_EQ(shot->pixelHeight(), 800);
+  EXPECT_EQ(colourAt(*shot, 150, 150), red) << "the panel over the window is left out";
+  EXPECT_EQ(colourAt(*shot, 250, 250), black) << "and so over the desktop";
+  EXPECT_EQ(colourAt(*shot, 450, 50), blue) << "another program's floating window stays";
+  EXPECT_EQ(shot->sourceAppName, std::nullopt);
+}
+
+TEST_F(ScreenshotCapturerTest, ADisplayWithoutPanelsIsReadAsItShows) {
+  client.create({.rect = {0, 0, 200, 200}, .colour = red});
+  client.create({.rect = {100, 100, 200, 200}, .colour = green});
+  const auto shot = capture(DisplayTarget{display()});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(colourAt(*shot, 150, 150), green);
+  EXPECT_EQ(colourAt(*shot, 50, 50), red);
+}
+
+TEST_F(ScreenshotCapturerTest, CoveredAndPartlyOffScreenWindowsAreTakenWhole) {
+  const xcb_window_t covered =
+      client.create({.rect = {400, 100, 200, 150}, .colour = blue, .title = "Covered", .appClass = "Viewer"});
+  client.create({.rect = {450, 150, 100, 50}, .colour = white});
+  const xcb_window_t outside = client.create({.rect = {1200, 700, 200, 150}, .colour = red});
+  ASSERT_TRUE(windows->listContent().has_value());
+
+  const auto coveredShot = capture(WindowTarget{WindowID{covered}});
+  ASSERT_TRUE(coveredShot.has_value());
+  EXPECT_EQ(coveredShot->pixelWidth(), 200);
+  EXPECT_EQ(coveredShot->pixelHeight(), 150);
+  EXPECT_TRUE(allOf(*coveredShot, blue));
+  EXPECT_EQ(coveredShot->sourceAppName, "Viewer");
+  EXPECT_EQ(coveredShot->windowTitle, "Covered");
+
+  const auto outsideShot = capture(WindowTarget{WindowID{outside}});
+  ASSERT_TRUE(outsideShot.has_value());
+  EXPECT_EQ(outsideShot->pixelWidth(), 200);
+  EXPECT_TRUE(allOf(*outsideShot, red));
+  EXPECT_EQ(outsideShot->windowTitle, std::nullopt);
+}
+
+TEST_F(ScreenshotCapturerTest, AWindowOpenedSinceTheListingIsFoundByListingAgain) {
+  ASSERT_TRUE(windows->listContent().has_value());
+  const xcb_window_t late = client.create({.rect = {10, 10, 50, 50}, .colour = green});
+  const auto shot = capture(WindowTarget{WindowID{late}});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_TRUE(allOf(*shot, green));
+}
+
+TEST_F(ScreenshotCapturerTest, AWindowResizedSinceTheListingIsTakenAtItsNewSize) {
+  const xcb_window_t window = client.create({.rect = {10, 10, 200, 100}, .colour = green});
+  ASSERT_TRUE(windows->listContent().has_value());
+  const std::uint32_t size[] = {120, 80};
+  xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  client.sync();
+  const auto shot = capture(WindowTarget{WindowID{window}});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(shot->pixelWidth(), 120);
+  EXPECT_EQ(shot->pixelHeight(), 80);
+  EXPECT_TRUE(allOf(*shot, green));
+}
+
+TEST_F(ScreenshotCapturerTest, AWindowGoneSinceTheListingIsUnavailableWithoutALogLine) {
+  const xcb_window_t window = client.create({.rect = {10, 10, 50, 50}, .colour = green});
+  ASSERT_TRUE(windows->listContent().has_value());
+  client.unmap(window);
+  QuorvelCore::LogCapture log;
+  EXPECT_EQ(capture(WindowTarget{WindowID{window}}), unexpected(ScreenshotError::targetUnavailable()));
+  EXPECT_EQ(capture(WindowTarget{WindowID{12345}}), unexpected(ScreenshotError::targetUnavailable()));
+  EXPECT_EQ(capture(DisplayTarget{DisplayID{7}}), unexpected(ScreenshotError::targetUnavailable()));
+  EXPECT_TRUE(log.messages("ProductServices").empty());
+}
+
+TEST_F(ScreenshotCapturerTest, TheClientsOwnShadowIsCroppedUnlessAskedFor) {
+  const xcb_window_t window = client.create({.rect = {100, 100, 200, 100}, .colour = blue});
+  client.setCardinals(window, "_GTK_FRAME_EXTENTS", {10, 20, 5, 15});
+  ASSERT_TRUE(windows->listContent().has_value());
+  const auto without = capture(WindowTarget{WindowID{window}}, false);
+  ASSERT_TRUE(without.has_value());
+  EXPECT_EQ(without->pixelWidth(), 170);
+  EXPECT_EQ(without->pixelHeight(), 80);
+  const auto with = capture(WindowTarget{WindowID{window}}, true);
+  ASSERT_TRUE(with.has_value());
+  EXPECT_EQ(with->pixelWidth(), 200);
+}
+
+TEST_F(ScreenshotCapturerTest, A32BitWindowKeepsItsAlphaStraight) {
+  // Half-transparent red, premultiplied as the server keeps it.
+  const xcb_window_t window = client.create({.rect = {100, 100, 40, 40}, .colour = 0x80800000, .argb = true});
+  ASSERT_TRUE(windows->listContent().has_value());
+  const auto shot = capture(WindowTarget{WindowID{window}});
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_TRUE(pictureOf(*shot).hasAlpha());
+  const std::uint8_t* pixel = pictureOf(*shot).pixels().bgra.bytes().data();
+  EXPECT_EQ(pixel[3], 0x80);
+  EXPECT_EQ(pixel[2], 0xFF);
+}
+
+TEST_F(ScreenshotCapturerTest, TheCursorIsDrawnOnlyWhenAskedFor) {
+  xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 600, 400);
+  client.sync();
+  const AreaTarget around{{580, 380, 40, 40}, display()};
+  const auto without = capture(around, true, false);
+  const auto with = capture(around, true, true);
+  ASSERT_TRUE(without.has_value() && with.has_value());
+  EXPECT_TRUE(allOf(*without, black));
+  EXPECT_FALSE(allOf(*with, black));
+}
+
+TEST_F(ScreenshotCapturerTest, AreasAreClippedToTheirDisplayAndTooSmallOnesRefused) {
+  client.create({.rect = {0, 0, 1280, 800}, .colour = green});
+  const auto clipped = capture(AreaTarget{{1270, 790, 30, 30}, display()});
+  ASSERT_TRUE(clipped.has_value());
+  EXPECT_EQ(clipped->pixelWidth(), 10);
+  EXPECT_EQ(clipped->pixelHeight(), 10);
+  EXPECT_TRUE(allOf(*clipped, green));
+  EXPECT_EQ(capture(AreaTarget{{5, 5, 0.4, 0.4}, display()}), unexpected(ScreenshotError::emptyArea()));
+  EXPECT_EQ(capture(AreaTarget{{2000, 5, 10, 10}, display()}), unexpected(ScreenshotError::emptyArea()));
+
+  windows = lister(2);
+  LiveScreenshotCapturer scaled(windows);
+  ManualExecutor main;
+  const auto tiny = *runUntilIdle(main, [&] {
+    return scaled.capture({AreaTarget{{5, 5, 0.4, 0.4}, display()}, false, false});
+  });
+  ASSERT_TRUE(tiny.has_value());
+  EXPECT_EQ(tiny->pixelWidth(), 1);
+  EXPECT_EQ(tiny->pixelScale, 2);
+}
+
+TEST_F(ScreenshotCapturerTest, TheMagnifierReadsAStillTakenWithoutThePanels) {
+  client.create({.rect = {0, 0, 100, 100}, .colour = red});
+  ownPanel({0, 0, 50, 50}, green);
+  auto shots = std::make_shared<LiveScreenshotCapturer>(windows);
+  LiveScreenPixelReader reader(shots);
+  const DisplayDescription description = LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0);
+  ManualExecutor main;
+  runUntilIdle(main, [&] { return reader.freeze({description}); });
+  const Magnifier corner({0, 0}, description, std::nullopt);
+  const auto pixels = reader.pixels(corner);
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_EQ(pixels->centre(), red);
+  EXPECT_EQ(pixels->colour(0, 0), std::nullopt);
+  reader.discard();
+  EXPECT_EQ(reader.pixels(corner), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvel::testing

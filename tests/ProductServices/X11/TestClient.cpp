@@ -1,0 +1,146 @@
+#include "X11/TestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace quorvel::testing {
+namespace {
+
+std::optional<xcb_visualid_t> argbVisual(const xcb_screen_t* screen) {
+  for (auto depth = xcb_screen_allowed_depths_iterator(screen); depth.rem > 0; xcb_depth_next(&depth)) {
+    if (depth.data->depth != 32) continue;
+    for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0; xcb_visualtype_next(&visual)) {
+      if (visual.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return visual.data->visual_id;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TestClient::TestClient(const std::string& display) : xcb_(xcb_connect(display.c_str(), nullptr)) {
+  EXPECT_EQ(xcb_connection_has_error(xcb_), 0) << "no connection to " << display;
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data;
+  root_ = screen->root;
+  rootVisual_ = screen->root_visual;
+}
+
+TestClient::~TestClient() { xcb_disconnect(xcb_); }
+
+xcb_atom_t TestClient::atom(std::string_view name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      xcb_, xcb_intern_atom(xcb_, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+xcb_window_t TestClient::create(const Window& window) {
+  const xcb_window_t id = xcb_generate_id(xcb_);
+  const auto x = static_cast<std::int16_t>(window.rect.x);
+  const auto y = static_cast<std::int16_t>(window.rect.y);
+  const auto width = static_cast<std::uint16_t>(window.rect.width);
+  const auto height = static_cast<std::uint16_t>(window.rect.height);
+  if (window.argb) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(xcb_)).data;
+    const auto visual = argbVisual(screen);
+    EXPECT_TRUE(visual.has_value()) << "no 32-bit visual";
+    const xcb_colormap_t colormap = xcb_generate_id(xcb_);
+    xcb_create_colormap(xcb_, XCB_COLORMAP_ALLOC_NONE, colormap, root_, *visual);
+    const std::uint32_t values[] = {window.colour, 0, window.overrideRedirect ? 1u : 0u, colormap};
+    xcb_create_window(xcb_, 32, id, root_, x, y, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, *visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP, values);
+  } else {
+    const std::uint32_t values[] = {window.colour, window.overrideRedirect ? 1u : 0u};
+    xcb_create_window(xcb_, XCB_COPY_FROM_PARENT, id, root_, x, y, width, height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      rootVisual_, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  }
+  if (window.title) {
+    setProperty(id, "_NET_WM_NAME", atom("UTF8_STRING"), 8, window.title->data(),
+                static_cast<std::uint32_t>(window.title->size()));
+  }
+  if (window.appClass) {
+    const std::string classes = *window.appClass + '\0' + *window.appClass + '\0';
+    setProperty(id, "WM_CLASS", XCB_ATOM_STRING, 8, classes.data(), static_cast<std::uint32_t>(classes.size()));
+  }
+  if (window.processID) setCardinals(id, "_NET_WM_PID", {*window.processID});
+  // Where the program asked to be, so that a window manager keeps the position.
+  std::uint32_t hints[18] = {};
+  hints[0] = 1 | 4;  // USPosition | PPosition
+  hints[1] = static_cast<std::uint32_t>(window.rect.x);
+  hints[2] = static_cast<std::uint32_t>(window.rect.y);
+  setProperty(id, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
+  if (window.mapped) {
+    xcb_map_window(xcb_, id);
+    waitUntilViewable(id);
+  }
+  sync();
+  return id;
+}
+
+void TestClient::setProperty(xcb_window_t window, std::string_view name, xcb_atom_t type, std::uint8_t format,
+                             const void* data, std::uint32_t count) {
+  xcb_change_property(xcb_, XCB_PROP_MODE_REPLACE, window, atom(name), type, format, count, data);
+  sync();
+}
+
+void TestClient::setCardinals(xcb_window_t window, std::string_view name, const std::vector<std::uint32_t>& values) {
+  setProperty(window, name, XCB_ATOM_CARDINAL, 32, values.data(), static_cast<std::uint32_t>(values.size()));
+}
+
+void TestClient::setWindows(xcb_window_t window, std::string_view name, const std::vector<xcb_window_t>& values) {
+  setProperty(window, name, XCB_ATOM_WINDOW, 32, values.data(), static_cast<std::uint32_t>(values.size()));
+}
+
+void TestClient::setAtoms(xcb_window_t window, std::string_view name, const std::vector<std::string>& atomNames) {
+  std::vector<xcb_atom_t> atoms;
+  for (const std::string& each : atomNames) atoms.push_back(atom(each));
+  setProperty(window, name, XCB_ATOM_ATOM, 32, atoms.data(), static_cast<std::uint32_t>(atoms.size()));
+}
+
+void TestClient::draw(xcb_window_t window, const PixelImage& picture) {
+  const xcb_gcontext_t context = xcb_generate_id(xcb_);
+  xcb_create_gc(xcb_, context, window, 0, nullptr);
+  // Bands small enough for a request of the core protocol.
+  const std::int64_t bandRows = std::max<std::int64_t>(1, 200'000 / picture.bytesPerRow);
+  for (std::int64_t top = 0; top < picture.height; top += bandRows) {
+    const std::int64_t rows = std::min(bandRows, picture.height - top);
+    xcb_put_image(xcb_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, context, static_cast<std::uint16_t>(picture.width),
+                  static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(top), 0, 24,
+                  static_cast<std::uint32_t>(rows * picture.bytesPerRow),
+                  picture.bgra.bytes().data() + top * picture.bytesPerRow);
+  }
+  xcb_free_gc(xcb_, context);
+  sync();
+}
+
+void TestClient::unmap(xcb_window_t window) {
+  xcb_unmap_window(xcb_, window);
+  sync();
+}
+
+void TestClient::raise(xcb_window_t window) {
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(xcb_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  sync();
+}
+
+void TestClient::sync() { std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr)); }
+
+void TestClient::waitUntilViewable(xcb_window_t window) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, window), nullptr);
+    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (viewable) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "window " << window << " never became viewable";
+}
+
+}  // namespace quorvel::testing

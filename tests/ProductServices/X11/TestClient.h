@@ -1,0 +1,63 @@
+#pragma once
+// Another X client that puts plain windows on a test display: each filled with one colour, with the
+// properties a program would set. Kept apart from the connection under test, as a real program is.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Understanding/Pictures/PixelImage.h"
+#include "Understanding/Pictures/PixelRect.h"
+
+namespace quorvel::testing {
+
+class TestClient {
+ public:
+  struct Window {
+    PixelRect rect;
+    // 0xRRGGBB, or 0xAARRGGBB premultiplied for a 32-bit window.
+    std::uint32_t colour = 0x808080;
+    bool overrideRedirect = false;
+    // A window of depth 32 with an alpha channel.
+    bool argb = false;
+    std::optional<std::string> title = std::nullopt;
+    std::optional<std::string> appClass = std::nullopt;
+    std::optional<std::uint32_t> processID = std::nullopt;
+    bool mapped = true;
+  };
+
+  explicit TestClient(const std::string& display);
+  ~TestClient();
+  TestClient(const TestClient&) = delete;
+  TestClient& operator=(const TestClient&) = delete;
+
+  // Waits until a mapped window is viewable (a window manager maps it when it is ready).
+  xcb_window_t create(const Window& window);
+  void setProperty(xcb_window_t window, std::string_view name, xcb_atom_t type, std::uint8_t format, const void* data,
+                   std::uint32_t count);
+  void setCardinals(xcb_window_t window, std::string_view name, const std::vector<std::uint32_t>& values);
+  void setWindows(xcb_window_t window, std::string_view name, const std::vector<xcb_window_t>& values);
+  void setAtoms(xcb_window_t window, std::string_view name, const std::vector<std::string>& atomNames);
+  // Puts a picture into a window of depth 24 at its top-left corner.
+  void draw(xcb_window_t window, const PixelImage& picture);
+  void unmap(xcb_window_t window);
+  void raise(xcb_window_t window);
+  // Waits until the server has handled every request so far.
+  void sync();
+
+  xcb_atom_t atom(std::string_view name);
+  xcb_window_t root() const { return root_; }
+  xcb_connection_t* xcb() const { return xcb_; }
+
+ private:
+  void waitUntilViewable(xcb_window_t window);
+
+  xcb_connection_t* xcb_;
+  xcb_window_t root_ = 0;
+  xcb_visualid_t rootVisual_ = 0;
+};
+
+}  // namespace quorvel::testing
