@@ -1,0 +1,98 @@
+#include "RealtimeAudio/SPSCMarkRing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "MediaModel/HostTicks.h"
+#include "RealtimeAudio/RingCapacity.h"
+
+namespace quorvel {
+namespace {
+
+std::uint64_t checkedCapacity(std::int64_t request) {
+  const std::uint64_t capacity = ringCapacity(request, 2);
+  if (capacity > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) / sizeof(TimelineMark)) {
+    throw std::length_error("mark ring too large");
+  }
+  return capacity;
+}
+
+}  // namespace
+
+SPSCMarkRing::SPSCMarkRing(std::int64_t capacity)
+    : capacity_(static_cast<std::int64_t>(checkedCapacity(capacity))),
+      indexMask_(static_cast<std::uint64_t>(capacity_) - 1),
+      storage_(new Mark[static_cast<std::size_t>(capacity_)]()),
+      head_(counters_.cell(0), 0),
+      tail_(counters_.cell(1), 0),
+      dropped_(counters_.cell(2), 0),
+      fallbacks_(counters_.cell(3), 0) {}
+
+bool SPSCMarkRing::write(std::uint64_t hostTime, double sampleTime, std::int64_t fileFrame, std::uint32_t frameCount,
+                         std::uint32_t flags) noexcept {
+  const std::uint32_t effective = flags | producer_.carriedFlags;
+  const std::uint64_t head = head_.loadRelaxed();
+  const std::uint64_t tail = tail_.loadAcquire();
+  if (head - tail < static_cast<std::uint64_t>(capacity_)) {
+    storage_[head & indexMask_] = Mark{hostTime, sampleTime, fileFrame, frameCount, effective};
+    producer_.carriedFlags = 0;
+    head_.storeRelease(head + 1);
+    return true;
+  }
+  dropped_.fetchAddRelaxed(1);
+  producer_.carriedFlags = effective & Flag::carried;
+  return false;
+}
+
+SPSCMarkRing::Mark SPSCMarkRing::write(const InputTimeStamp& inputTime, std::int64_t fileFrame, std::int64_t frameCount,
+                                       std::uint32_t flags) noexcept {
+  Mark mark{.fileFrame = fileFrame, .flags = flags & Flag::carried};
+  if ((inputTime.flags & InputTimeStamp::hostTimeValid) != 0) {
+    mark.hostTime = inputTime.hostTime;
+    mark.flags |= Flag::hostTimeValid;
+  } else {
+    mark.hostTime = HostTicks::now();
+    mark.flags |= Flag::hostTimeFallback;
+    fallbacks_.fetchAddRelaxed(1);
+  }
+  if ((inputTime.flags & InputTimeStamp::sampleTimeValid) != 0 && std::isfinite(inputTime.sampleTime)) {
+    mark.sampleTime = inputTime.sampleTime;
+    mark.flags |= Flag::sampleTimeValid;
+  } else {
+    mark.sampleTime = producer_.hasNextSampleTime ? producer_.nextSampleTime : 0;
+  }
+  producer_.nextSampleTime = mark.sampleTime + static_cast<double>(std::max<std::int64_t>(frameCount, 0));
+  producer_.hasNextSampleTime = true;
+  mark.frameCount = static_cast<std::uint32_t>(std::max<std::int64_t>(frameCount, 0));
+  write(mark.hostTime, mark.sampleTime, mark.fileFrame, mark.frameCount, mark.flags);
+  return mark;
+}
+
+std::int64_t SPSCMarkRing::read(Mark* destination, std::int64_t maxCount) noexcept {
+  if (maxCount < 1) return 0;
+  const std::uint64_t tail = tail_.loadRelaxed();
+  const std::uint64_t head = head_.loadAcquire();
+  const auto available = static_cast<std::int64_t>(head - tail);
+  if (available < 1) return 0;
+  const std::int64_t count = std::min(available, maxCount);
+  for (std::int64_t index = 0; index < count; ++index) {
+    destination[index] = storage_[(tail + static_cast<std::uint64_t>(index)) & indexMask_];
+  }
+  tail_.storeRelease(tail + static_cast<std::uint64_t>(count));
+  return count;
+}
+
+std::vector<SPSCMarkRing::Mark> SPSCMarkRing::read(std::int64_t maxCount) {
+  std::vector<Mark> marks(static_cast<std::size_t>(std::clamp<std::int64_t>(maxCount, 0, availableMarks())));
+  marks.resize(static_cast<std::size_t>(read(marks.data(), static_cast<std::int64_t>(marks.size()))));
+  return marks;
+}
+
+std::int64_t SPSCMarkRing::availableMarks() const noexcept {
+  const std::uint64_t tail = tail_.loadAcquire();
+  return static_cast<std::int64_t>(head_.loadAcquire() - tail);
+}
+
+}  // namespace quorvel
