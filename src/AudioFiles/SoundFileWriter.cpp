@@ -1,0 +1,180 @@
+#include "AudioFiles/SoundFileWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cerrno>
+#include <limits>
+
+#include "AudioFiles/ByteFields.h"
+#include "AudioFiles/SampleConversion.h"
+#include "AudioFiles/SoundFileAccess.h"
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::uint64_t largest32 = std::numeric_limits<std::uint32_t>::max();
+// The data chunk's size while the length is unknown: "to the end of the file".
+constexpr std::uint64_t cafOpenSize = std::numeric_limits<std::uint64_t>::max();
+
+// 'desc' and an open 'data' chunk, samples little endian.
+std::vector<std::uint8_t> cafHeader(PCMFormat format, WAVFile::Encoding encoding, std::int64_t& dataSizeOffset) {
+  using namespace ByteFields;
+  constexpr std::uint32_t isFloatFlag = 1;
+  constexpr std::uint32_t isLittleEndianFlag = 2;
+  const auto channels = static_cast<std::uint64_t>(format.channelCount);
+  const auto sampleBytes = static_cast<std::uint64_t>(WAVFile::bytesPerSample(encoding));
+  std::vector<std::uint8_t> bytes;
+  appendText(bytes, "caff");
+  appendBig(bytes, 1, 2);
+  appendBig(bytes, 0, 2);
+  appendText(bytes, "desc");
+  appendBig(bytes, 32, 8);
+  appendBig(bytes, std::bit_cast<std::uint64_t>(format.sampleRate), 8);
+  appendText(bytes, "lpcm");
+  appendBig(bytes, (encoding == WAVFile::Encoding::float32 ? isFloatFlag : 0) | isLittleEndianFlag, 4);
+  appendBig(bytes, channels * sampleBytes, 4);
+  appendBig(bytes, 1, 4);
+  appendBig(bytes, channels, 4);
+  appendBig(bytes, sampleBytes * 8, 4);
+  appendText(bytes, "data");
+  dataSizeOffset = static_cast<std::int64_t>(bytes.size());
+  appendBig(bytes, cafOpenSize, 8);
+  appendBig(bytes, 0, 4);  // edit count
+  return bytes;
+}
+
+void encode(const float* samples, std::int64_t count, WAVFile::Encoding encoding, std::uint8_t* out) {
+  for (std::int64_t index = 0; index < count; ++index) {
+    const float sample = samples[index];
+    switch (encoding) {
+      case WAVFile::Encoding::int16: {
+        const auto value = static_cast<std::uint16_t>(int16Sample(sample));
+        out[0] = static_cast<std::uint8_t>(value);
+        out[1] = static_cast<std::uint8_t>(value >> 8);
+        out += 2;
+        break;
+      }
+      case WAVFile::Encoding::int24: {
+        const auto value = static_cast<std::uint32_t>(int24Sample(sample));
+        out[0] = static_cast<std::uint8_t>(value);
+        out[1] = static_cast<std::uint8_t>(value >> 8);
+        out[2] = static_cast<std::uint8_t>(value >> 16);
+        out += 3;
+        break;
+      }
+      case WAVFile::Encoding::int32: {
+        const double scaled = std::clamp(static_cast<double>(sample) * 2147483648.0, -2147483648.0, 2147483647.0);
+        const auto value =
+            static_cast<std::uint32_t>(std::isfinite(scaled) ? static_cast<std::int32_t>(std::lrint(scaled)) : 0);
+        for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<std::uint8_t>(value >> shift);
+        break;
+      }
+      case WAVFile::Encoding::float32: {
+        const auto value = std::bit_cast<std::uint32_t>(sample);
+        for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<std::uint8_t>(value >> shift);
+        break;
+      }
+    }
+  }
+}
+
+Expected<void, int> putLittle32(int file, std::uint64_t value, std::int64_t offset) {
+  std::vector<std::uint8_t> bytes;
+  ByteFields::appendLittle(bytes, std::min(value, largest32), 4);
+  return SoundFileAccess::writeAt(file, bytes, offset);
+}
+
+}  // namespace
+
+Expected<SoundFileWriter, AudioFileError> SoundFileWriter::create(const std::filesystem::path& url, PCMFormat format,
+                                                                  WAVFile::Encoding encoding,
+                                                                  SoundContainer container) {
+  Layout layout;
+  if (container == SoundContainer::wav) {
+    WAVFile::HeaderLayout wav = WAVFile::headerLayout(format, encoding);
+    layout = Layout{std::move(wav.bytes), wav.dataSizeOffset, wav.factOffset};
+  } else {
+    layout.bytes = cafHeader(format, encoding, layout.dataSizeOffset);
+  }
+  auto file = SoundFileAccess::create(url);
+  if (!file) return unexpected(AudioFileError::cannotCreateFile(url, systemErrorReason(file.error())));
+  if (auto written = SoundFileAccess::writeAt(file->get(), layout.bytes, 0); !written) {
+    return unexpected(AudioFileError::cannotCreateFile(url, systemErrorReason(written.error())));
+  }
+  return SoundFileWriter(url, std::move(*file), encoding, format.channelCount, container, std::move(layout));
+}
+
+SoundFileWriter::SoundFileWriter(std::filesystem::path url, FileDescriptor file, WAVFile::Encoding encoding,
+                                 std::int64_t channelCount, SoundContainer container, Layout layout)
+    : url_(std::move(url)),
+      file_(std::move(file)),
+      encoding_(encoding),
+      channelCount_(channelCount),
+      bytesPerFrame_(channelCount * WAVFile::bytesPerSample(encoding)),
+      container_(container),
+      layout_(std::move(layout)),
+      staging_(static_cast<std::size_t>(blockFrames * bytesPerFrame_)) {}
+
+SoundFileWriter::~SoundFileWriter() { close(); }
+
+void SoundFileWriter::close() {
+  if (auto finished = finish(); !finished) {
+    QuorvelCore::logger("audiofiles")->error("the sound file was not finished: {}", finished.error().reason());
+  }
+}
+
+Expected<void, AudioFileError> SoundFileWriter::write(const float* interleaved, std::int64_t frameCount) {
+  if (!file_.isOpen()) return unexpected(AudioFileError::writerClosed(url_));
+  for (std::int64_t done = 0; done < frameCount;) {
+    const std::int64_t frames = std::min(blockFrames, frameCount - done);
+    encode(interleaved + done * channelCount_, frames * channelCount_, encoding_, staging_.data());
+    const std::int64_t offset = static_cast<std::int64_t>(layout_.bytes.size()) + framesWritten_ * bytesPerFrame_;
+    const auto written = SoundFileAccess::writeAt(
+        file_.get(), std::span(staging_).first(static_cast<std::size_t>(frames * bytesPerFrame_)), offset);
+    if (!written) return unexpected(AudioFileError::writeFailed(url_, systemErrorReason(written.error())));
+    framesWritten_ += frames;
+    done += frames;
+  }
+  return {};
+}
+
+Expected<void, int> SoundFileWriter::putSizes() {
+  const int file = file_.get();
+  const auto data = static_cast<std::uint64_t>(framesWritten_ * bytesPerFrame_);
+  const auto headerSize = static_cast<std::int64_t>(layout_.bytes.size());
+  if (container_ == SoundContainer::caf) {
+    std::vector<std::uint8_t> size;
+    ByteFields::appendBig(size, data + 4, 8);
+    return SoundFileAccess::writeAt(file, size, layout_.dataSizeOffset);
+  }
+  std::uint64_t padded = data;
+  if (data % 2 == 1) {
+    const std::uint8_t pad = 0;
+    if (auto written = SoundFileAccess::writeAt(file, std::span(&pad, 1), headerSize + static_cast<std::int64_t>(data));
+        !written) {
+      return written;
+    }
+    padded = data + 1;
+  }
+  if (auto written = putLittle32(file, data, layout_.dataSizeOffset); !written) return written;
+  if (layout_.factOffset) {
+    if (auto written = putLittle32(file, static_cast<std::uint64_t>(framesWritten_), *layout_.factOffset); !written) {
+      return written;
+    }
+  }
+  return putLittle32(file, padded + static_cast<std::uint64_t>(headerSize) - 8, 4);
+}
+
+Expected<void, AudioFileError> SoundFileWriter::finish() {
+  if (!file_.isOpen()) return {};
+  Expected<void, int> done = putSizes();
+  // Closed in every case; some file systems report a failed write only here.
+  Expected<void, int> closed = file_.close();
+  if (done) done = closed;
+  if (!done) return unexpected(AudioFileError::writeFailed(url_, systemErrorReason(done.error())));
+  return {};
+}
+
+}  // namespace quorvel
