@@ -195,16 +195,22 @@ TEST_F(AudioHardwareLiveTest, ListenersHearProcessesComeAndGoUntilCancelled) {
                                        AudioObjects::globalScope, 0, kept.handler());
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(AudioSystem::processObjectIDs(hardware));  // connected, so that the player's arrival is a change
-  const pid_t player = startPlayer();
-  EXPECT_TRUE(cancelled.waitFor(1));
-  stop(player);
+  // Each player is seen before it is stopped, so that it comes and goes as two changes.
+  const auto playBriefly = [&] {
+    const pid_t player = startPlayer();
+    EXPECT_TRUE(eventually([&] {
+      const auto id = AudioSystem::processObject(hardware, player);
+      return id && id->has_value();
+    }));
+    stop(player);
+  };
+  playBriefly();
   EXPECT_TRUE(cancelled.waitFor(2));
   (*first)->cancel();
   const std::size_t heard = cancelled.count();
   const std::size_t keptBefore = kept.count();
-  const pid_t again = startPlayer();
-  EXPECT_TRUE(kept.waitFor(keptBefore + 1));
-  stop(again);
+  // A client can show its process ID only after it appeared, which is one more change.
+  playBriefly();
   EXPECT_TRUE(kept.waitFor(keptBefore + 2));
   EXPECT_EQ(cancelled.count(), heard);
 }
