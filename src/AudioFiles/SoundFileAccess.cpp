@@ -20,11 +20,11 @@ Expected<FileDescriptor, AudioFileError> openForReading(const std::filesystem::p
   return std::move(*opened);
 }
 
-Expected<FileDescriptor, int> create(const std::filesystem::path& file) {
+Expected<FileDescriptor, int> create(const std::filesystem::path& file, unsigned mode) {
   // Unlinking first removes a file or link of someone else's making; O_EXCL then refuses whatever
   // reappears there in between instead of writing through it.
   if (::unlink(file.c_str()) != 0 && errno != ENOENT) return unexpected(errno);
-  return FileDescriptor::openAt(AT_FDCWD, file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return FileDescriptor::openAt(AT_FDCWD, file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 Expected<std::size_t, int> readAt(int file, std::span<std::uint8_t> bytes, std::int64_t offset) {

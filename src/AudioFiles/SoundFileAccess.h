@@ -14,7 +14,7 @@ namespace quorvel::SoundFileAccess {
 // `cannotOpenFile` otherwise.
 Expected<FileDescriptor, AudioFileError> openForReading(const std::filesystem::path& file);
 // A new file that replaces what is at `file` (a link there is replaced, never followed).
-Expected<FileDescriptor, int> create(const std::filesystem::path& file);
+Expected<FileDescriptor, int> create(const std::filesystem::path& file, unsigned mode = 0644);
 
 // pread(2) until `bytes` is full or the file ends; the bytes read, or the errno.
 Expected<std::size_t, int> readAt(int file, std::span<std::uint8_t> bytes, std::int64_t offset);

@@ -14,7 +14,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::uint64_t largest32 = std::numeric_limits<std::uint32_t>::max();
 // The data chunk's size while the length is unknown: "to the end of the file".
 constexpr std::uint64_t cafOpenSize = std::numeric_limits<std::uint64_t>::max();
 
@@ -80,21 +79,14 @@ void encode(const float* samples, std::int64_t count, WAVFile::Encoding encoding
   }
 }
 
-Expected<void, int> putLittle32(int file, std::uint64_t value, std::int64_t offset) {
-  std::vector<std::uint8_t> bytes;
-  ByteFields::appendLittle(bytes, std::min(value, largest32), 4);
-  return SoundFileAccess::writeAt(file, bytes, offset);
-}
-
 }  // namespace
 
 Expected<SoundFileWriter, AudioFileError> SoundFileWriter::create(const std::filesystem::path& url, PCMFormat format,
                                                                   WAVFile::Encoding encoding,
                                                                   SoundContainer container) {
-  Layout layout;
+  WAVFile::HeaderLayout layout;
   if (container == SoundContainer::wav) {
-    WAVFile::HeaderLayout wav = WAVFile::headerLayout(format, encoding);
-    layout = Layout{std::move(wav.bytes), wav.dataSizeOffset, wav.factOffset};
+    layout = WAVFile::headerLayout(format, encoding);
   } else {
     layout.bytes = cafHeader(format, encoding, layout.dataSizeOffset);
   }
@@ -107,7 +99,7 @@ Expected<SoundFileWriter, AudioFileError> SoundFileWriter::create(const std::fil
 }
 
 SoundFileWriter::SoundFileWriter(std::filesystem::path url, FileDescriptor file, WAVFile::Encoding encoding,
-                                 std::int64_t channelCount, SoundContainer container, Layout layout)
+                                 std::int64_t channelCount, SoundContainer container, WAVFile::HeaderLayout layout)
     : url_(std::move(url)),
       file_(std::move(file)),
       encoding_(encoding),
@@ -143,28 +135,12 @@ Expected<void, AudioFileError> SoundFileWriter::write(const float* interleaved, 
 Expected<void, int> SoundFileWriter::putSizes() {
   const int file = file_.get();
   const auto data = static_cast<std::uint64_t>(framesWritten_ * bytesPerFrame_);
-  const auto headerSize = static_cast<std::int64_t>(layout_.bytes.size());
   if (container_ == SoundContainer::caf) {
     std::vector<std::uint8_t> size;
     ByteFields::appendBig(size, data + 4, 8);
     return SoundFileAccess::writeAt(file, size, layout_.dataSizeOffset);
   }
-  std::uint64_t padded = data;
-  if (data % 2 == 1) {
-    const std::uint8_t pad = 0;
-    if (auto written = SoundFileAccess::writeAt(file, std::span(&pad, 1), headerSize + static_cast<std::int64_t>(data));
-        !written) {
-      return written;
-    }
-    padded = data + 1;
-  }
-  if (auto written = putLittle32(file, data, layout_.dataSizeOffset); !written) return written;
-  if (layout_.factOffset) {
-    if (auto written = putLittle32(file, static_cast<std::uint64_t>(framesWritten_), *layout_.factOffset); !written) {
-      return written;
-    }
-  }
-  return putLittle32(file, padded + static_cast<std::uint64_t>(headerSize) - 8, 4);
+  return WAVFile::putSizes(file, layout_, framesWritten_, bytesPerFrame_);
 }
 
 Expected<void, AudioFileError> SoundFileWriter::finish() {

@@ -47,13 +47,8 @@ class SoundFileWriter {
   const std::filesystem::path& url() const { return url_; }
 
  private:
-  struct Layout {
-    std::vector<std::uint8_t> bytes;
-    std::int64_t dataSizeOffset = 0;
-    std::optional<std::int64_t> factOffset;
-  };
   SoundFileWriter(std::filesystem::path url, FileDescriptor file, WAVFile::Encoding encoding, std::int64_t channelCount,
-                  SoundContainer container, Layout layout);
+                  SoundContainer container, WAVFile::HeaderLayout layout);
   Expected<void, int> putSizes();
 
   std::filesystem::path url_;
@@ -62,7 +57,8 @@ class SoundFileWriter {
   std::int64_t channelCount_;
   std::int64_t bytesPerFrame_;
   SoundContainer container_;
-  Layout layout_;
+  // A CAF header uses `bytes` and `dataSizeOffset` (of its 64-bit size) only.
+  WAVFile::HeaderLayout layout_;
   std::vector<std::uint8_t> staging_;
   std::int64_t framesWritten_ = 0;
 };

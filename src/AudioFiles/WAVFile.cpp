@@ -126,7 +126,43 @@ HeaderLayout headerLayout(PCMFormat format, Encoding encoding) {
   appendText(bytes, "data");
   layout.dataSizeOffset = static_cast<std::int64_t>(bytes.size());
   appendLittle(bytes, 0, 4);
+  // The sizes of a file without frames, so that the header alone is a whole file.
+  const std::uint64_t riffSize = bytes.size() - 8;
+  for (std::size_t index = 0; index < 4; ++index) bytes[4 + index] = static_cast<std::uint8_t>(riffSize >> (8 * index));
   return layout;
+}
+
+SizeFields sizeFields(std::int64_t headerBytes, std::int64_t frames, std::int64_t bytesPerFrame) {
+  const auto lowered = [](std::uint64_t value) { return static_cast<std::uint32_t>(std::min(value, largest32)); };
+  const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(frames, 0));
+  const auto frameBytes = static_cast<std::uint64_t>(std::max<std::int64_t>(bytesPerFrame, 0));
+  // Past this many frames every size saturates, whatever the multiplication would give.
+  const std::uint64_t data = frameBytes == 0 ? 0 : std::min(count, (largest32 + 1) / frameBytes + 1) * frameBytes;
+  const bool padded = data % 2 == 1;
+  return {lowered(data + (padded ? 1 : 0) + static_cast<std::uint64_t>(headerBytes) - 8), lowered(data), lowered(count),
+          padded};
+}
+
+Expected<void, int> putSizes(int file, const HeaderLayout& layout, std::int64_t frames, std::int64_t bytesPerFrame) {
+  const auto headerBytes = static_cast<std::int64_t>(layout.bytes.size());
+  const SizeFields sizes = sizeFields(headerBytes, frames, bytesPerFrame);
+  const auto put = [&](std::uint32_t value, std::int64_t offset) {
+    std::vector<std::uint8_t> bytes;
+    ByteFields::appendLittle(bytes, value, 4);
+    return SoundFileAccess::writeAt(file, bytes, offset);
+  };
+  if (sizes.padded) {
+    const std::uint8_t pad = 0;
+    if (auto written = SoundFileAccess::writeAt(file, std::span(&pad, 1), headerBytes + frames * bytesPerFrame);
+        !written) {
+      return written;
+    }
+  }
+  if (auto written = put(sizes.dataSize, layout.dataSizeOffset); !written) return written;
+  if (layout.factOffset) {
+    if (auto written = put(sizes.frameCount, *layout.factOffset); !written) return written;
+  }
+  return put(sizes.riffSize, 4);
 }
 
 Expected<Reader, AudioFileError> Reader::open(const std::filesystem::path& file) {
@@ -149,6 +185,12 @@ Expected<Reader, AudioFileError> Reader::open(const std::filesystem::path& file)
     } else if (chunk.id == "data" && header) {
       header->dataOffset = chunk.bodyOffset();
       header->dataByteCount = chunk.size;
+      // No bytes declared: a writer that never finished, whose samples run to the end of the file.
+      if (chunk.size == 0) {
+        const auto length = SoundFileAccess::length(opened->get());
+        if (!length) return unexpected(AudioFileError::readFailed(file, systemErrorReason(length.error())));
+        header->dataByteCount = std::max<std::int64_t>(*length - chunk.bodyOffset(), 0);
+      }
       return Reader(file, *header, std::move(*opened));
     }
   }

@@ -54,11 +54,28 @@ struct HeaderLayout {
 
 // Integer encodings: a 16-byte format chunk and the data chunk (the 16-bit mono header is the classic
 // 44-byte one). Float: an 18-byte format chunk, a fact chunk with the frame count, the data chunk.
-// Sizes start at 0 and are put in when the writer finishes.
+// The sizes are those of a file without frames until the writer finishes.
 HeaderLayout headerLayout(PCMFormat format, Encoding encoding);
 
+// The size fields that make a header agree with `frames` whole frames of sample data following it
+// directly: each lowered to 2^32 - 1 when larger; the data is padded to an even length.
+struct SizeFields {
+  std::uint32_t riffSize = 0;
+  std::uint32_t dataSize = 0;
+  std::uint32_t frameCount = 0;
+  bool padded = false;
+
+  bool operator==(const SizeFields&) const = default;
+};
+SizeFields sizeFields(std::int64_t headerBytes, std::int64_t frames, std::int64_t bytesPerFrame);
+
+// Writes the pad byte after the data when one is due, then the size fields of `layout`, into an open
+// file. Gives the errno of a failed write.
+Expected<void, int> putSizes(int file, const HeaderLayout& layout, std::int64_t frames, std::int64_t bytesPerFrame);
+
 // Reads frames of a file in any of the four encodings from the front, as 32-bit floats (integers
-// scaled into [-1, 1)). The data chunk's size is trusted only as far as the file reaches.
+// scaled into [-1, 1)). The data chunk's size is trusted only as far as the file reaches, and a data
+// chunk that declares no bytes (its writer never finished) runs to the end of the file.
 class Reader {
  public:
   // `cannotOpenFile` unless the file is a regular one (not a link) holding a format chunk this

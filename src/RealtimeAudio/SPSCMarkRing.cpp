@@ -30,22 +30,6 @@ SPSCMarkRing::SPSCMarkRing(std::int64_t capacity)
       dropped_(counters_.cell(2), 0),
       fallbacks_(counters_.cell(3), 0) {}
 
-bool SPSCMarkRing::write(std::uint64_t hostTime, double sampleTime, std::int64_t fileFrame, std::uint32_t frameCount,
-                         std::uint32_t flags) noexcept {
-  const std::uint32_t effective = flags | producer_.carriedFlags;
-  const std::uint64_t head = head_.loadRelaxed();
-  const std::uint64_t tail = tail_.loadAcquire();
-  if (head - tail < static_cast<std::uint64_t>(capacity_)) {
-    storage_[head & indexMask_] = Mark{hostTime, sampleTime, fileFrame, frameCount, effective};
-    producer_.carriedFlags = 0;
-    head_.storeRelease(head + 1);
-    return true;
-  }
-  dropped_.fetchAddRelaxed(1);
-  producer_.carriedFlags = effective & Flag::carried;
-  return false;
-}
-
 SPSCMarkRing::Mark SPSCMarkRing::write(const InputTimeStamp& inputTime, std::int64_t fileFrame, std::int64_t frameCount,
                                        std::uint32_t flags) noexcept {
   Mark mark{.fileFrame = fileFrame, .flags = flags & Flag::carried};
@@ -68,20 +52,6 @@ SPSCMarkRing::Mark SPSCMarkRing::write(const InputTimeStamp& inputTime, std::int
   mark.frameCount = static_cast<std::uint32_t>(std::max<std::int64_t>(frameCount, 0));
   write(mark.hostTime, mark.sampleTime, mark.fileFrame, mark.frameCount, mark.flags);
   return mark;
-}
-
-std::int64_t SPSCMarkRing::read(Mark* destination, std::int64_t maxCount) noexcept {
-  if (maxCount < 1) return 0;
-  const std::uint64_t tail = tail_.loadRelaxed();
-  const std::uint64_t head = head_.loadAcquire();
-  const auto available = static_cast<std::int64_t>(head - tail);
-  if (available < 1) return 0;
-  const std::int64_t count = std::min(available, maxCount);
-  for (std::int64_t index = 0; index < count; ++index) {
-    destination[index] = storage_[(tail + static_cast<std::uint64_t>(index)) & indexMask_];
-  }
-  tail_.storeRelease(tail + static_cast<std::uint64_t>(count));
-  return count;
 }
 
 std::vector<SPSCMarkRing::Mark> SPSCMarkRing::read(std::int64_t maxCount) {

@@ -3,6 +3,7 @@
 // the mark and counts it; the discontinuity and drop bits of a refused mark move on to the next mark
 // that gets in, so the writer never misses that the stream broke. The producer's operations neither
 // allocate, lock, log nor make system calls (reading the host clock goes through the vDSO).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,10 @@ class SPSCMarkRing {
  private:
   // What only the producer touches, on a line of its own.
   struct alignas(CounterBlock::lineSize) ProducerState {
+    // The producer's own index, and the consumer's as last seen: the consumer's line is read again
+    // only when the ring looks full.
+    std::uint64_t head = 0;
+    std::uint64_t tailSeen = 0;
     std::uint32_t carriedFlags = 0;
     bool hasNextSampleTime = false;
     double nextSampleTime = 0;
@@ -62,5 +67,40 @@ class SPSCMarkRing {
   AtomicUInt64 fallbacks_;
   ProducerState producer_;
 };
+
+// The two calls made once per cycle and once per writer pass, inline for the real-time path.
+inline bool SPSCMarkRing::write(std::uint64_t hostTime, double sampleTime, std::int64_t fileFrame,
+                                std::uint32_t frameCount, std::uint32_t flags) noexcept {
+  const std::uint32_t effective = flags | producer_.carriedFlags;
+  const std::uint64_t head = producer_.head;
+  const auto capacity = static_cast<std::uint64_t>(capacity_);
+  if (head - producer_.tailSeen >= capacity) producer_.tailSeen = tail_.loadAcquire();
+  if (head - producer_.tailSeen < capacity) {
+    storage_[head & indexMask_] = Mark{hostTime, sampleTime, fileFrame, frameCount, effective};
+    producer_.carriedFlags = 0;
+    producer_.head = head + 1;
+    head_.storeRelease(head + 1);
+    return true;
+  }
+  dropped_.fetchAddRelaxed(1);
+  producer_.carriedFlags = effective & Flag::carried;
+  return false;
+}
+
+inline std::int64_t SPSCMarkRing::read(Mark* destination, std::int64_t maxCount) noexcept {
+  if (maxCount < 1) return 0;
+  const std::uint64_t tail = tail_.loadRelaxed();
+  const std::uint64_t head = head_.loadAcquire();
+  const auto available = static_cast<std::int64_t>(head - tail);
+  if (available < 1) return 0;
+  const std::int64_t count = std::min(available, maxCount);
+  // In at most two runs: up to the end of storage, then from its start.
+  const auto slot = static_cast<std::int64_t>(tail & indexMask_);
+  const std::int64_t first = std::min(capacity_ - slot, count);
+  std::copy_n(storage_.get() + slot, first, destination);
+  std::copy_n(storage_.get(), count - first, destination + first);
+  tail_.storeRelease(tail + static_cast<std::uint64_t>(count));
+  return count;
+}
 
 }  // namespace quorvel

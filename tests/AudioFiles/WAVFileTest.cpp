@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,48 @@ TEST(WAVFileTest, AReaderTrustsTheDataSizeOnlyAsFarAsTheFileReaches) {
   EXPECT_EQ((std::vector<std::int16_t>(samples.begin(), samples.begin() + 3)),
             (std::vector<std::int16_t>{1, -1, 16384}));
   EXPECT_EQ(reader->read(std::span(samples)), 0);
+}
+
+// The speech recogniser's scratch files have always carried this header; it must not change.
+TEST(WAVFileTest, SixteenBitMonoIsTheClassicHeaderByteForByte) {
+  const std::vector<std::uint8_t> expected = {'R', 'I', 'F',  'F',  0x24, 0x77, 0x01, 0x00, 'W',  'A',  'V',
+                                              'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,    0,
+                                              1,   0,   0x80, 0x3E, 0,    0,    0x00, 0x7D, 0,    0,    2,
+                                              0,   16,  0,    'd',  'a',  't',  'a',  0x00, 0x77, 0x01, 0x00};
+  TemporaryFolder folder;
+  {
+    auto writer =
+        SoundFileWriter::create(folder / "speech.wav", {16000, 1}, WAVFile::Encoding::int16, SoundContainer::wav);
+    ASSERT_TRUE(writer);
+    const std::vector<float> silence(48000);
+    ASSERT_TRUE(writer->write(silence.data(), 48000));
+    ASSERT_TRUE(writer->finish());
+  }
+  const std::string bytes = testing::readFile(folder / "speech.wav");
+  EXPECT_EQ(bytes.substr(0, 44), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(WAVFile::headerLayout({16000, 1}, WAVFile::Encoding::int16).dataSizeOffset, 40);
+}
+
+TEST(WAVFileTest, SizeFieldsSaturate) {
+  struct Case {
+    std::int64_t frames;
+    std::uint32_t riffSize;
+    std::uint32_t dataSize;
+  };
+  const std::vector<Case> cases = {
+      {0, 36, 0},
+      {-5, 36, 0},
+      {2147483629, 4294967294U, 4294967258U},  // the last count whose RIFF size still fits
+      {2147483630, 4294967295U, 4294967260U},  // the RIFF size saturates first
+      {2147483648, 4294967295U, 4294967295U},
+      {INT64_MAX, 4294967295U, 4294967295U},
+  };
+  for (const Case& test : cases) {
+    const WAVFile::SizeFields sizes = WAVFile::sizeFields(44, test.frames, 2);
+    EXPECT_EQ(sizes.riffSize, test.riffSize) << test.frames;
+    EXPECT_EQ(sizes.dataSize, test.dataSize) << test.frames;
+  }
+  EXPECT_EQ(WAVFile::sizeFields(44, 3, 3), (WAVFile::SizeFields{9 + 1 + 36, 9, 3, true}));
 }
 
 }  // namespace
