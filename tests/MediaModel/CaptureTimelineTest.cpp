@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "MediaModel/HostTicks.h"
+
 namespace quorvel {
 namespace {
 
@@ -145,6 +147,17 @@ TEST(CaptureTimelineTest, JsonKeepsExactHostTimesAndSortsMarks) {
   nlohmann::json missing = json;
   missing["marks"][0].erase("flags");
   EXPECT_THROW(missing.get<CaptureTimeline>(), nlohmann::json::exception);
+}
+
+TEST(HostTicksTest, ConversionsSaturateAndNeverOverflow) {
+  EXPECT_EQ(HostTicks::ticks(1.5), 1'500'000'000U);
+  EXPECT_EQ(HostTicks::ticks(-3), 0U);
+  EXPECT_EQ(HostTicks::ticks(std::numeric_limits<double>::quiet_NaN()), 0U);
+  EXPECT_EQ(HostTicks::ticks(1e30), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_DOUBLE_EQ(HostTicks::seconds(3'000'000'000, 1'000'000'000), -2);
+  EXPECT_DOUBLE_EQ(HostTicks::seconds(0, std::numeric_limits<std::uint64_t>::max()), 18446744073.709551615);
+  const std::uint64_t earlier = HostTicks::now();
+  EXPECT_LE(earlier, HostTicks::now());
 }
 
 }  // namespace

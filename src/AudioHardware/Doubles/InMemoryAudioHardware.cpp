@@ -8,13 +8,13 @@ namespace quorvel {
 void InMemoryAudioHardware::setBytes(AudioObjectID object, AudioObjectPropertyAddress address,
                                      std::vector<std::byte> bytes) {
   std::lock_guard lock(mutex_);
-  properties_[{object, key_(address)}] = Value{std::move(bytes), std::nullopt};
+  properties_[{object, keyOf(address)}] = Value{std::move(bytes), std::nullopt};
 }
 
 void InMemoryAudioHardware::setText(AudioObjectID object, AudioObjectPropertyAddress address,
                                     std::optional<std::string> text) {
   std::lock_guard lock(mutex_);
-  properties_[{object, key_(address)}] = Value{std::nullopt, std::move(text)};
+  properties_[{object, keyOf(address)}] = Value{std::nullopt, std::move(text)};
 }
 
 void InMemoryAudioHardware::removeObject(AudioObjectID object) {
@@ -43,10 +43,10 @@ Expected<std::vector<std::byte>, AudioStatus> InMemoryAudioHardware::bytes(Audio
                                                                            std::span<const std::byte> qualifier) const {
   if (!qualifier.empty()) {
     const auto found =
-        qualified_.find({object, key_(address), std::vector<std::byte>(qualifier.begin(), qualifier.end())});
+        qualified_.find({object, keyOf(address), std::vector<std::byte>(qualifier.begin(), qualifier.end())});
     if (found != qualified_.end()) return found->second;
   }
-  const auto found = properties_.find({object, key_(address)});
+  const auto found = properties_.find({object, keyOf(address)});
   if (found == properties_.end()) return unexpected(AudioStatusCode::unknownProperty);
   if (!found->second.bytes) return unexpected(AudioStatusCode::badPropertySize);
   return *found->second.bytes;
@@ -55,14 +55,14 @@ Expected<std::vector<std::byte>, AudioStatus> InMemoryAudioHardware::bytes(Audio
 bool InMemoryAudioHardware::hasProperty(AudioObjectID object, AudioObjectPropertyAddress address) {
   std::lock_guard lock(mutex_);
   if (failure(Call::hasProperty, object, address.selector)) return false;
-  return properties_.contains({object, key_(address)});
+  return properties_.contains({object, keyOf(address)});
 }
 
 Expected<bool, AudioStatus> InMemoryAudioHardware::isPropertySettable(AudioObjectID object,
                                                                       AudioObjectPropertyAddress address) {
   std::lock_guard lock(mutex_);
   if (auto status = failure(Call::settable, object, address.selector)) return unexpected(*status);
-  if (!properties_.contains({object, key_(address)})) return unexpected(AudioStatusCode::unknownProperty);
+  if (!properties_.contains({object, keyOf(address)})) return unexpected(AudioStatusCode::unknownProperty);
   return true;
 }
 
@@ -93,7 +93,7 @@ Expected<std::optional<std::string>, AudioStatus> InMemoryAudioHardware::propert
     AudioObjectID object, AudioObjectPropertyAddress address) {
   std::lock_guard lock(mutex_);
   if (auto status = failure(Call::text, object, address.selector)) return unexpected(*status);
-  const auto found = properties_.find({object, key_(address)});
+  const auto found = properties_.find({object, keyOf(address)});
   if (found == properties_.end()) return unexpected(AudioStatusCode::unknownProperty);
   return found->second.text.value_or(std::nullopt);
 }
@@ -103,7 +103,7 @@ Expected<void, AudioStatus> InMemoryAudioHardware::setPropertyData(AudioObjectID
                                                                    std::span<const std::byte> data) {
   std::lock_guard lock(mutex_);
   if (auto status = failure(Call::set, object, address.selector)) return unexpected(*status);
-  properties_[{object, key_(address)}] = Value{std::vector<std::byte>(data.begin(), data.end()), std::nullopt};
+  properties_[{object, keyOf(address)}] = Value{std::vector<std::byte>(data.begin(), data.end()), std::nullopt};
   return {};
 }
 

@@ -40,7 +40,7 @@ class InMemoryAudioHardware final : public AudioHardware {
     const auto* key = reinterpret_cast<const std::byte*>(&qualifier);
     const auto* bytes = reinterpret_cast<const std::byte*>(&value);
     std::lock_guard lock(mutex_);
-    qualified_[{object, key_(address), std::vector<std::byte>(key, key + sizeof(Q))}] =
+    qualified_[{object, keyOf(address), std::vector<std::byte>(key, key + sizeof(Q))}] =
         std::vector<std::byte>(bytes, bytes + sizeof(T));
   }
   // Every property of the object goes.
@@ -71,7 +71,7 @@ class InMemoryAudioHardware final : public AudioHardware {
 
  private:
   using Key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
-  static Key key_(AudioObjectPropertyAddress address) { return {address.selector, address.scope, address.element}; }
+  static Key keyOf(AudioObjectPropertyAddress address) { return {address.selector, address.scope, address.element}; }
   struct Value {
     std::optional<std::vector<std::byte>> bytes;
     std::optional<std::optional<std::string>> text;
