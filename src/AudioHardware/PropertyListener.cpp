@@ -90,14 +90,17 @@ Expected<std::shared_ptr<PropertyListener>, AudioHardwareError> PropertyListener
 Expected<PropertyListener::Streaming, AudioHardwareError> PropertyListener::stream(
     AudioHardware& hardware, AudioObjectID objectID, const std::vector<std::uint32_t>& selectors, std::uint32_t scope,
     std::uint32_t element) {
-  auto [events, feed] = Events::make(StreamBuffering::bufferingNewest(64));
+  // Named apart rather than bound together, so that the lambdas below can capture the feed.
+  auto pair = Events::make(StreamBuffering::bufferingNewest(64));
+  Events events = std::move(pair.first);
+  const auto feed = pair.second;
   auto made = make(hardware, objectID, selectors, scope, element,
                    [feed](std::vector<AudioObjectPropertyAddress> addresses) { feed.yield(std::move(addresses)); });
   if (!made) return unexpected(made.error());
   std::shared_ptr<PropertyListener> listener = std::move(*made);
   {
     std::lock_guard lock(listener->cancelMutex_);
-    listener->onCancel_ = [feed]() mutable { feed.finish(); };
+    listener->onCancel_ = [feed] { feed.finish(); };
   }
   std::weak_ptr<PropertyListener> weak = listener;
   feed.setOnTermination([weak](StreamTermination) {
