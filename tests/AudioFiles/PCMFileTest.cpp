@@ -111,25 +111,55 @@ TEST(PCMFileTest, ReaderRefusalsAreWorded) {
             "The audio file link.wav could not be opened: the path is not valid.");
 }
 
-// A file-size limit makes the disk refuse the finishing pad byte, as a full disk would.
-TEST(PCMFileTest, AFinishThatCannotWriteSaysWritingFailed) {
+// While it lives, files may not grow past `bytes`: the disk refuses further writes as a full one would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  sighandler_t handler_;
+  rlimit saved_{};
+};
+
+TEST(PCMFileTest, AFullDiskKeepsTheBlocksWrittenAndAFailedFinishSaysSo) {
   TemporaryFolder folder;
-  auto writer = PCMFileWriter::create(folder / "full.wav", {48000, 1}, PCMBitDepth::int24);
+  auto writer = PCMFileWriter::create(folder / "full.wav", {48000, 1}, PCMBitDepth::int16);
   ASSERT_TRUE(writer);
-  ASSERT_TRUE(writer->write(std::vector<float>{0.25F}));
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto savedHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = 44 + 3;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  const auto finished = writer->finish();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, savedHandler);
+  {
+    // Room for the header and the first block of 16384 frames, not the second.
+    FileSizeLimit limit(44 + 16384 * 2 + 100);
+    const auto written = writer->write(std::vector<float>(40000, 0.25F));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, AudioFileError::Kind::writeFailed);
+  }
+  EXPECT_EQ(writer->framesWritten(), 16384);
+  EXPECT_FALSE(writer->isClosed());
+  ASSERT_TRUE(writer->finish());
+  EXPECT_EQ(PCMFileReader::frameCount(folder / "full.wav"), 16384);
+
+  // The finishing pad byte of an odd-sized data chunk is the write that fails here.
+  auto odd = PCMFileWriter::create(folder / "odd.wav", {48000, 1}, PCMBitDepth::int24);
+  ASSERT_TRUE(odd);
+  ASSERT_TRUE(odd->write(std::vector<float>{0.25F}));
+  Expected<void, AudioFileError> finished;
+  {
+    FileSizeLimit limit(44 + 3);
+    finished = odd->finish();
+  }
   ASSERT_FALSE(finished);
-  EXPECT_EQ(finished.error().kind, AudioFileError::Kind::writeFailed);
-  EXPECT_TRUE(finished.error().reason().starts_with("Writing full.wav failed: "));
-  EXPECT_TRUE(writer->isClosed());
+  EXPECT_TRUE(finished.error().reason().starts_with("Writing odd.wav failed: "));
+  EXPECT_TRUE(odd->isClosed());
 }
 
 TEST(PCMFileTest, ResamplingKeepsATone) {
