@@ -44,38 +44,30 @@ std::vector<std::uint8_t> cafHeader(PCMFormat format, WAVFile::Encoding encoding
   return bytes;
 }
 
+// Little-endian samples of the encoding, one loop per encoding so that each stays tight.
 void encode(const float* samples, std::int64_t count, WAVFile::Encoding encoding, std::uint8_t* out) {
-  for (std::int64_t index = 0; index < count; ++index) {
-    const float sample = samples[index];
-    switch (encoding) {
-      case WAVFile::Encoding::int16: {
-        const auto value = static_cast<std::uint16_t>(int16Sample(sample));
-        out[0] = static_cast<std::uint8_t>(value);
-        out[1] = static_cast<std::uint8_t>(value >> 8);
-        out += 2;
-        break;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int index = 0; index < bytes; ++index) *out++ = static_cast<std::uint8_t>(value >> (8 * index));
+  };
+  switch (encoding) {
+    case WAVFile::Encoding::int16:
+      for (std::int64_t index = 0; index < count; ++index)
+        put(static_cast<std::uint16_t>(int16Sample(samples[index])), 2);
+      return;
+    case WAVFile::Encoding::int24:
+      for (std::int64_t index = 0; index < count; ++index)
+        put(static_cast<std::uint32_t>(int24Sample(samples[index])), 3);
+      return;
+    case WAVFile::Encoding::int32:
+      for (std::int64_t index = 0; index < count; ++index) {
+        const double scaled =
+            std::clamp(static_cast<double>(samples[index]) * 2147483648.0, -2147483648.0, 2147483647.0);
+        put(static_cast<std::uint32_t>(std::isfinite(scaled) ? static_cast<std::int32_t>(std::lrint(scaled)) : 0), 4);
       }
-      case WAVFile::Encoding::int24: {
-        const auto value = static_cast<std::uint32_t>(int24Sample(sample));
-        out[0] = static_cast<std::uint8_t>(value);
-        out[1] = static_cast<std::uint8_t>(value >> 8);
-        out[2] = static_cast<std::uint8_t>(value >> 16);
-        out += 3;
-        break;
-      }
-      case WAVFile::Encoding::int32: {
-        const double scaled = std::clamp(static_cast<double>(sample) * 2147483648.0, -2147483648.0, 2147483647.0);
-        const auto value =
-            static_cast<std::uint32_t>(std::isfinite(scaled) ? static_cast<std::int32_t>(std::lrint(scaled)) : 0);
-        for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<std::uint8_t>(value >> shift);
-        break;
-      }
-      case WAVFile::Encoding::float32: {
-        const auto value = std::bit_cast<std::uint32_t>(sample);
-        for (int shift = 0; shift < 32; shift += 8) *out++ = static_cast<std::uint8_t>(value >> shift);
-        break;
-      }
-    }
+      return;
+    case WAVFile::Encoding::float32:
+      for (std::int64_t index = 0; index < count; ++index) put(std::bit_cast<std::uint32_t>(samples[index]), 4);
+      return;
   }
 }
 
