@@ -1,18 +1,11 @@
 #include "MovieFiles/MovieContainer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdint>
 
 extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/dict.h>
-#include <libavutil/mem.h>
+#include <libavutil/error.h>
 }
 
-#include "QuorvelCore/FileDescriptor.h"
 #include "QuorvelCore/UntrustedFile.h"
 
 namespace quorvel {
@@ -20,92 +13,18 @@ namespace {
 
 // The containers movies are recorded and exported in.
 constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
-constexpr int readBufferBytes = 1 << 16;
-
-int readFile(void* opaque, std::uint8_t* buffer, int size) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, static_cast<std::size_t>(size));
-    if (got > 0) return static_cast<int>(got);
-    if (got == 0) return AVERROR_EOF;
-    if (errno != EINTR) return AVERROR(errno);
-  }
-}
-
-std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
-  if ((whence & AVSEEK_SIZE) != 0) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
-  }
-  const off_t position = ::lseek(descriptor, offset, whence & ~AVSEEK_FORCE);
-  return position >= 0 ? position : AVERROR(errno);
-}
-
-// The movie may name other files or addresses (references, playlists): none of them is opened.
-int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
 }  // namespace
 
-struct MovieContainer::State {
-  FileDescriptor file;
-  AVIOContext* io = nullptr;
-  AVFormatContext* format = nullptr;
-
-  State() = default;
-  State(const State&) = delete;
-  State& operator=(const State&) = delete;
-  ~State() {
-    avformat_close_input(&format);
-    if (io != nullptr) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-
-MovieContainer::MovieContainer(std::unique_ptr<State> state) : state_(std::move(state)) {}
-MovieContainer::MovieContainer(MovieContainer&&) noexcept = default;
-MovieContainer& MovieContainer::operator=(MovieContainer&&) noexcept = default;
-MovieContainer::~MovieContainer() = default;
-
-AVFormatContext* MovieContainer::format() const { return state_->format; }
-
 Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::filesystem::path& path) {
   auto file = UntrustedFile::open(path);
-  if (!file) {
+  if (!file) return unexpected(UnderstandingError::unreadable());
+  auto input = FFmpegInput::open(std::move(*file), movieFormats);
+  if (!input) {
+    if (input.error() == AVERROR(ENOMEM)) return unexpected(UnderstandingError::failed(ENOMEM));
     return unexpected(UnderstandingError::unreadable());
   }
-  auto state = std::make_unique<State>();
-  state->file = std::move(*file);
-
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(readBufferBytes));
-  if (buffer == nullptr) {
-    return unexpected(UnderstandingError::failed(ENOMEM));
-  }
-  state->io = avio_alloc_context(buffer, readBufferBytes, 0, &state->file, readFile, nullptr, seekFile);
-  if (state->io == nullptr) {
-    av_free(buffer);
-    return unexpected(UnderstandingError::failed(ENOMEM));
-  }
-  AVFormatContext* format = avformat_alloc_context();
-  if (format == nullptr) {
-    return unexpected(UnderstandingError::failed(ENOMEM));
-  }
-  format->pb = state->io;
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format->io_open = refuseToOpen;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", movieFormats, 0);
-  // On failure avformat_open_input frees the context.
-  const int opened = avformat_open_input(&format, nullptr, nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
-    return unexpected(UnderstandingError::unreadable());
-  }
-  state->format = format;
-  if (avformat_find_stream_info(format, nullptr) < 0) {
-    return unexpected(UnderstandingError::unreadable());
-  }
-  return MovieContainer(std::move(state));
+  return MovieContainer(std::move(*input));
 }
 
 }  // namespace quorvel

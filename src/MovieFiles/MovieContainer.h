@@ -3,8 +3,8 @@
 // (see UntrustedFile), in the QuickTime or Matroska family, with no other file or address that the
 // movie may name ever opened, and its streams probed.
 #include <filesystem>
-#include <memory>
 
+#include "AudioFiles/FFmpegInput.h"
 #include "QuorvelCore/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
@@ -17,17 +17,12 @@ class MovieContainer {
   // `unreadable` when the file cannot be opened or is no movie of those families.
   static Expected<MovieContainer, UnderstandingError> open(const std::filesystem::path& path);
 
-  MovieContainer(MovieContainer&&) noexcept;
-  MovieContainer& operator=(MovieContainer&&) noexcept;
-  ~MovieContainer();
-
-  AVFormatContext* format() const;
+  AVFormatContext* format() const { return input_.format(); }
 
  private:
-  struct State;
-  explicit MovieContainer(std::unique_ptr<State> state);
+  explicit MovieContainer(FFmpegInput input) : input_(std::move(input)) {}
 
-  std::unique_ptr<State> state_;
+  FFmpegInput input_;
 };
 
 }  // namespace quorvel

@@ -71,4 +71,11 @@ std::string_view trimmed(std::string_view utf8, bool (*drop)(char32_t)) {
   return utf8.substr(begin, end - begin);
 }
 
+std::string repairedUtf8(std::string_view utf8) {
+  std::string repaired;
+  repaired.reserve(utf8.size());
+  for (const Scalar& scalar : scalars(utf8)) repaired += scalar.value == malformed ? "\uFFFD" : scalar.bytes;
+  return repaired;
+}
+
 }  // namespace quorvel::UnicodeText

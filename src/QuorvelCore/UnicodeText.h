@@ -19,6 +19,9 @@ struct Scalar {
 // The scalars in order; each malformed sequence is one `malformed` entry over its bytes.
 std::vector<Scalar> scalars(std::string_view utf8);
 
+// The text with each malformed sequence replaced by U+FFFD, for names read from outside.
+std::string repairedUtf8(std::string_view utf8);
+
 // The White_Space property: spaces, tab, line breaks, U+0085 and the other Unicode blanks.
 bool isWhiteSpace(char32_t scalar);
 // Space separators (general category Zs) and the tab, but no line break.

@@ -1,22 +1,12 @@
 #include "UnderstandingLive/TrackMixer.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
+#include "AudioFiles/SampleConversion.h"
 #include "UnderstandingLive/MovieAudioExtractor.h"
 
 namespace quorvel {
 namespace {
-
-std::int16_t sampleFrom(float value) {
-  if (!std::isfinite(value)) {
-    return 0;
-  }
-  const long scaled = std::lrint(static_cast<double>(value) * 32768.0);
-  return static_cast<std::int16_t>(
-      std::clamp<long>(scaled, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
-}
 
 void appendSilence(std::vector<MixedPiece>& pieces, std::int64_t frames) {
   if (pieces.empty() || !pieces.back().sound.empty()) {
@@ -124,7 +114,7 @@ void TrackMixer::handOutUntil(std::int64_t end, std::vector<MixedPiece>& pieces)
           sum += block.samples[static_cast<std::size_t>(frame - block.position)];
         }
       }
-      sound.push_back(sampleFrom(sum));
+      sound.push_back(int16Sample(sum));
     }
     handedOut_ = next;
   }

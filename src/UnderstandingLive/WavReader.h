@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "AudioFiles/WAVFile.h"
 #include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileDescriptor.h"
 
 namespace quorvel {
 
@@ -26,21 +26,18 @@ struct WavReadError {
 
 class WavReader {
  public:
-  // `notWav` as well when the file cannot be opened as an untrusted one (see UntrustedFile) or holds
+  // `notWav` as well when the file cannot be opened as a regular file (not through a link) or holds
   // another sample format.
   static Expected<WavReader, WavReadError> open(const std::filesystem::path& path);
 
-  std::int64_t sampleRate() const { return sampleRate_; }
+  std::int64_t sampleRate() const { return static_cast<std::int64_t>(reader_.header().format.sampleRate); }
   // Fills the front of `samples`; gives how many were read, 0 at the end.
   Expected<std::size_t, WavReadError> read(std::span<std::int16_t> samples);
 
  private:
-  WavReader(FileDescriptor file, std::int64_t sampleRate, std::uint64_t remainingBytes)
-      : file_(std::move(file)), sampleRate_(sampleRate), remainingBytes_(remainingBytes) {}
+  explicit WavReader(WAVFile::Reader reader) : reader_(std::move(reader)) {}
 
-  FileDescriptor file_;
-  std::int64_t sampleRate_;
-  std::uint64_t remainingBytes_;
+  WAVFile::Reader reader_;
 };
 
 }  // namespace quorvel

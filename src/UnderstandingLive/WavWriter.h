@@ -1,7 +1,7 @@
 #pragma once
-// Writes a 16-bit mono PCM WAV file front to back. While it is being written the header claims no
-// sound, so a file left behind by an interrupted process reads as empty; `finish` puts the real
-// counts in. Errors are errno values.
+// Writes a 16-bit mono PCM WAV file front to back, in the classic 44-byte layout. While it is being
+// written the header claims no sound, which readers take as sound that runs to the end of the file;
+// `finish` puts the real counts in. Errors are errno values.
 //
 // Scratch files often live on a memory-backed volume, so every write first asks the volume for room
 // and leaves some of it free for everyone else: a write that would cut into that is refused with
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 
+#include "AudioFiles/WAVFile.h"
 #include "QuorvelCore/Expected.h"
 #include "QuorvelCore/FileDescriptor.h"
 
@@ -34,14 +35,17 @@ class WavWriter {
   std::int64_t frames() const { return frames_; }
 
  private:
-  WavWriter(FileDescriptor file, std::int64_t sampleRate, std::uint64_t keptFree)
-      : file_(std::move(file)), sampleRate_(sampleRate), keptFree_(keptFree) {}
+  WavWriter(FileDescriptor file, WAVFile::HeaderLayout layout, std::uint64_t keptFree)
+      : file_(std::move(file)), layout_(std::move(layout)), keptFree_(keptFree) {}
+
+  // Writes whole frames after those written so far.
+  Expected<void, int> append(std::span<const std::uint8_t> bytes);
 
   // ENOSPC when `bytes` more would leave less than `keptFree_` of the volume free.
   Expected<void, int> checkRoom(std::uint64_t bytes) const;
 
   FileDescriptor file_;
-  std::int64_t sampleRate_;
+  WAVFile::HeaderLayout layout_;
   std::uint64_t keptFree_;
   std::int64_t frames_ = 0;
 };

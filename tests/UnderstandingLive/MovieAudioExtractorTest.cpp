@@ -11,9 +11,9 @@
 
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
+#include "SpeechWavHeader.h"
 #include "TestMovie.h"
 #include "UnderstandingLive/MovieAudioExtractor.h"
-#include "UnderstandingLive/WavHeader.h"
 
 namespace quorvel {
 namespace {
@@ -156,8 +156,7 @@ TEST(MovieAudioExtractorTest, ThreeSecondsOfStereoAtAnotherRateGiveThreeSecondsA
 
   const std::string bytes = testing::readFile(destination);
   ASSERT_EQ(bytes.size(), 44U + 96000U);
-  const auto header = wavHeader(48000, 16000);
-  EXPECT_EQ(bytes.substr(0, 44), std::string(header.begin(), header.end()));
+  EXPECT_EQ(bytes.substr(0, 44), testing::speechWavHeader(48000, 16000));
   // Away from the edges, where the resampler's filter sees only part of the sound, the level holds.
   const auto samples = testing::wavSamples(destination);
   EXPECT_TRUE(

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "QuorvelCore/TemporaryFolder.h"
-#include "UnderstandingLive/WavHeader.h"
+#include "SpeechWavHeader.h"
 #include "UnderstandingLive/WavReader.h"
 #include "UnderstandingLive/WavWriter.h"
 
@@ -27,11 +27,6 @@ std::vector<std::int16_t> readAll(WavReader& reader) {
   }
 }
 
-std::string headerText(std::int64_t frames, std::int64_t rate) {
-  const auto header = wavHeader(frames, rate);
-  return {header.begin(), header.end()};
-}
-
 TEST(WavReaderTest, ReadsWhatTheWriterWrote) {
   TemporaryFolder folder;
   const std::vector<std::int16_t> sound = {1, -2, 300, -32768, 32767, 0, 7};
@@ -50,7 +45,8 @@ TEST(WavReaderTest, ReadsWhatTheWriterWrote) {
 
 TEST(WavReaderTest, AHeaderThatClaimsNoSoundReadsToTheEndOfTheFile) {
   TemporaryFolder folder;
-  testing::writeFile(folder / "interrupted.wav", headerText(0, 16000) + std::string("\x05\x00\x06\x00", 4));
+  testing::writeFile(folder / "interrupted.wav",
+                     testing::speechWavHeader(0, 16000) + std::string("\x05\x00\x06\x00", 4));
   auto reader = WavReader::open(folder / "interrupted.wav");
   ASSERT_TRUE(reader);
   EXPECT_EQ(readAll(*reader), (std::vector<std::int16_t>{5, 6}));
@@ -58,11 +54,11 @@ TEST(WavReaderTest, AHeaderThatClaimsNoSoundReadsToTheEndOfTheFile) {
 
 TEST(WavReaderTest, RefusesOtherFiles) {
   TemporaryFolder folder;
-  std::string stereo = headerText(1, 16000);
+  std::string stereo = testing::speechWavHeader(1, 16000);
   stereo[22] = 2;
-  std::string eightBits = headerText(1, 16000);
+  std::string eightBits = testing::speechWavHeader(1, 16000);
   eightBits[34] = 8;
-  std::string compressed = headerText(1, 16000);
+  std::string compressed = testing::speechWavHeader(1, 16000);
   compressed[20] = 3;
   const std::vector<std::string> contents = {"", "RIFF", stereo, eightBits, compressed, "not a sound file at all, no"};
   for (std::size_t index = 0; index < contents.size(); ++index) {

@@ -1,0 +1,210 @@
+#include "AudioFiles/PCMFileReader.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include "AudioFiles/FFmpegInput.h"
+#include "AudioFiles/SoundFileAccess.h"
+
+namespace quorvel::PCMFileReader {
+namespace {
+
+// Plain audio containers only: a file that is really a movie or a playlist is no sound file here.
+constexpr const char* audioFormats = "wav,caf,aiff,w64,flac,mp3,ogg,au";
+// Samples per channel of one decoded frame, at most: far above what any sound codec produces.
+constexpr std::int64_t largestFrame = 1 << 22;
+constexpr const char* notAudio = "it is not an audio file this tool can read.";
+
+struct CodecCloser {
+  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct ConverterCloser {
+  void operator()(SwrContext* converter) const { swr_free(&converter); }
+};
+struct PacketCloser {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FrameCloser {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+class Decoding {
+ public:
+  static Expected<Decoding, AudioFileError> open(const std::filesystem::path& url) {
+    auto file = SoundFileAccess::openForReading(url);
+    if (!file) return unexpected(file.error());
+    const auto bytes = SoundFileAccess::length(file->get());
+    auto input = FFmpegInput::open(std::move(*file), audioFormats);
+    if (!input) return unexpected(AudioFileError::cannotOpenFile(url, ffmpegErrorReason(input.error())));
+    Decoding decoding(url, std::move(*input), bytes.value_or(0));
+    if (auto ready = decoding.prepare(); !ready) return unexpected(ready.error());
+    return decoding;
+  }
+
+  PCMFormat storedFormat() const {
+    const AVCodecParameters& parameters = *stream_->codecpar;
+    return {static_cast<double>(parameters.sample_rate), parameters.ch_layout.nb_channels};
+  }
+
+  // The stream's length when its header gives one, else counted by decoding.
+  Expected<std::int64_t, AudioFileError> length() {
+    if (stream_->duration != AV_NOPTS_VALUE && stream_->duration >= 0 && decoder_->sample_rate > 0) {
+      return av_rescale_q(stream_->duration, stream_->time_base, AVRational{1, decoder_->sample_rate});
+    }
+    std::int64_t frames = 0;
+    auto counted = decode([&](const float*, std::int64_t count) {
+      frames += count;
+      return true;
+    });
+    if (!counted) return unexpected(counted.error());
+    return frames;
+  }
+
+  Expected<PCMAudio, AudioFileError> frames(std::int64_t begin, std::int64_t end) {
+    const std::int64_t channels = decoder_->ch_layout.nb_channels;
+    const PCMFormat format{static_cast<double>(decoder_->sample_rate), channels};
+    if (!format.isValid())
+      return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
+    PCMAudio audio{format, {}};
+    if (end <= begin) return audio;
+    // A header may claim far more than the file holds: never reserve beyond the file's bytes.
+    audio.samples.reserve(static_cast<std::size_t>(std::min(end - begin, fileBytes_ / channels) * channels));
+    std::int64_t position = 0;
+    auto decoded = decode([&](const float* samples, std::int64_t count) {
+      const std::int64_t from = std::clamp<std::int64_t>(begin - position, 0, count);
+      const std::int64_t to = std::clamp<std::int64_t>(end - position, 0, count);
+      audio.samples.insert(audio.samples.end(), samples + from * channels, samples + to * channels);
+      position += count;
+      return position < end;
+    });
+    if (!decoded) return unexpected(decoded.error());
+    return audio;
+  }
+
+ private:
+  Decoding(std::filesystem::path url, FFmpegInput input, std::int64_t fileBytes)
+      : url_(std::move(url)), input_(std::move(input)), fileBytes_(fileBytes) {}
+
+  Expected<void, AudioFileError> prepare() {
+    AVFormatContext* format = input_.format();
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return unexpected(AudioFileError::cannotOpenFile(url_, notAudio));
+    stream_ = format->streams[index];
+    for (unsigned int other = 0; other < format->nb_streams; ++other) {
+      if (static_cast<int>(other) != index) format->streams[other]->discard = AVDISCARD_ALL;
+    }
+    const AVCodec* codec = avcodec_find_decoder(stream_->codecpar->codec_id);
+    if (codec == nullptr)
+      return unexpected(AudioFileError::cannotOpenFile(url_, ffmpegErrorReason(AVERROR_DECODER_NOT_FOUND)));
+    decoder_.reset(avcodec_alloc_context3(codec));
+    if (!decoder_ || !packet_ || !frame_) return unexpected(AudioFileError::bufferAllocationFailed(storedFormat()));
+    if (const int copied = avcodec_parameters_to_context(decoder_.get(), stream_->codecpar); copied < 0) {
+      return unexpected(AudioFileError::cannotOpenFile(url_, ffmpegErrorReason(copied)));
+    }
+    decoder_->pkt_timebase = stream_->time_base;
+    decoder_->max_samples = largestFrame;
+    decoder_->thread_count = 1;
+    if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0) {
+      return unexpected(AudioFileError::cannotOpenFile(url_, ffmpegErrorReason(opened)));
+    }
+    if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+      const int channels = decoder_->ch_layout.nb_channels;
+      av_channel_layout_uninit(&decoder_->ch_layout);
+      av_channel_layout_default(&decoder_->ch_layout, channels);
+    }
+    AVChannelLayout layout = decoder_->ch_layout;
+    SwrContext* converter = nullptr;
+    if (swr_alloc_set_opts2(&converter, &layout, AV_SAMPLE_FMT_FLT, decoder_->sample_rate, &layout,
+                            decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr) < 0 ||
+        swr_init(converter) < 0) {
+      swr_free(&converter);
+      return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
+    }
+    converter_.reset(converter);
+    return {};
+  }
+
+  // Hands each decoded block, as interleaved floats, to `take` until it answers false or the stream ends.
+  template <class Take>
+  Expected<void, AudioFileError> decode(Take take) {
+    bool wanted = true;
+    const auto drain = [&]() -> Expected<void, AudioFileError> {
+      for (;;) {
+        const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
+        if (received < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(received)));
+        const std::int64_t channels = decoder_->ch_layout.nb_channels;
+        converted_.resize(static_cast<std::size_t>(frame_->nb_samples * channels));
+        auto* out = reinterpret_cast<std::uint8_t*>(converted_.data());
+        const int count = swr_convert(converter_.get(), &out, frame_->nb_samples,
+                                      const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        av_frame_unref(frame_.get());
+        if (count < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(count)));
+        if (wanted) wanted = take(converted_.data(), static_cast<std::int64_t>(count));
+      }
+    };
+    while (wanted) {
+      const int read = av_read_frame(input_.format(), packet_.get());
+      if (read == AVERROR_EOF) break;
+      if (read < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(read)));
+      if (packet_->stream_index != stream_->index) {
+        av_packet_unref(packet_.get());
+        continue;
+      }
+      const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+      av_packet_unref(packet_.get());
+      if (sent < 0 && sent != AVERROR(EAGAIN))
+        return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(sent)));
+      if (auto drained = drain(); !drained) return drained;
+    }
+    if (!wanted) return {};
+    avcodec_send_packet(decoder_.get(), nullptr);
+    return drain();
+  }
+
+  std::filesystem::path url_;
+  FFmpegInput input_;
+  std::int64_t fileBytes_;
+  AVStream* stream_ = nullptr;
+  std::unique_ptr<AVCodecContext, CodecCloser> decoder_;
+  std::unique_ptr<SwrContext, ConverterCloser> converter_;
+  std::unique_ptr<AVPacket, PacketCloser> packet_{av_packet_alloc()};
+  std::unique_ptr<AVFrame, FrameCloser> frame_{av_frame_alloc()};
+  std::vector<float> converted_;
+};
+
+}  // namespace
+
+Expected<PCMAudio, AudioFileError> read(const std::filesystem::path& url) {
+  return read(url, 0, std::numeric_limits<std::int64_t>::max());
+}
+
+Expected<PCMAudio, AudioFileError> read(const std::filesystem::path& url, std::int64_t begin, std::int64_t end) {
+  auto decoding = Decoding::open(url);
+  if (!decoding) return unexpected(decoding.error());
+  return decoding->frames(std::max<std::int64_t>(begin, 0), end);
+}
+
+Expected<PCMFormat, AudioFileError> format(const std::filesystem::path& url) {
+  auto decoding = Decoding::open(url);
+  if (!decoding) return unexpected(decoding.error());
+  return decoding->storedFormat();
+}
+
+Expected<std::int64_t, AudioFileError> frameCount(const std::filesystem::path& url) {
+  auto decoding = Decoding::open(url);
+  if (!decoding) return unexpected(decoding.error());
+  return decoding->length();
+}
+
+}  // namespace quorvel::PCMFileReader

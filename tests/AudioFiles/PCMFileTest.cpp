@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AudioFiles/PCMFileReader.h"
+#include "AudioFiles/PCMFileWriter.h"
+#include "AudioFiles/PCMResampler.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TemporaryFolder;
+
+std::vector<float> tone(double frequency, double rate, std::int64_t frames, std::int64_t channels) {
+  std::vector<float> samples;
+  for (std::int64_t frame = 0; frame < frames; ++frame) {
+    const auto value =
+        static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(frame) / rate));
+    for (std::int64_t channel = 0; channel < channels; ++channel) samples.push_back(channel == 0 ? value : -value);
+  }
+  return samples;
+}
+
+TEST(PCMFileTest, EveryDepthInEveryContainerReadsBack) {
+  TemporaryFolder folder;
+  std::vector<float> samples = tone(440, 48000, 40000, 2);
+  samples[0] = 1.0F;  // the largest value clamps rather than wraps
+  samples[1] = -1.0F;
+  for (const char* extension : {"wav", "CAF"}) {
+    for (PCMBitDepth depth : allPCMBitDepths) {
+      const auto file = folder / (std::string("take-") + std::to_string(bitsPerSample(depth)) + "." + extension);
+      auto writer = PCMFileWriter::create(file, {48000, 2}, depth);
+      ASSERT_TRUE(writer) << writer.error().reason();
+      ASSERT_TRUE(writer->write(samples));
+      EXPECT_EQ(writer->framesWritten(), 40000);
+      ASSERT_TRUE(writer->finish());
+      EXPECT_TRUE(writer->isClosed());
+
+      EXPECT_EQ(PCMFileReader::format(file), (PCMFormat{48000, 2})) << file;
+      EXPECT_EQ(PCMFileReader::frameCount(file), 40000) << file;
+      const auto read = PCMFileReader::read(file);
+      ASSERT_TRUE(read) << read.error().reason();
+      ASSERT_EQ(read->samples.size(), samples.size()) << file;
+      const float step = isFloat(depth) ? 0.0F : std::ldexp(1.0F, 1 - bitsPerSample(depth));
+      for (std::size_t index = 0; index < samples.size(); ++index) {
+        ASSERT_NEAR(read->samples[index], samples[index], step) << file << " sample " << index;
+      }
+      const auto range = PCMFileReader::read(file, -5, 3);
+      ASSERT_TRUE(range);
+      EXPECT_EQ(range->frameCount(), 3);
+      EXPECT_EQ(PCMFileReader::read(file, 39999, 90000)->frameCount(), 1);
+      EXPECT_EQ(PCMFileReader::read(file, 10, 10)->frameCount(), 0);
+    }
+  }
+}
+
+TEST(PCMFileTest, WriterRefusalsAreWorded) {
+  TemporaryFolder folder;
+  struct Case {
+    std::filesystem::path file;
+    PCMFormat format;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {folder / "x.mp3", {0, 2}, "Audio can only be written to .wav or .caf files, not a \u201C.mp3\u201D file."},
+      {folder / "x", {48000, 2}, "Audio can only be written to .wav or .caf files, not a file without an extension."},
+      {folder / "x.wav",
+       {0, 2},
+       "The audio format is invalid: the sample rate must be positive and there must be at least one channel (got 0 "
+       "Hz and 2 channels)."},
+      {folder / "x.wav",
+       {44100.5, 0},
+       "The audio format is invalid: the sample rate must be positive and there must be at least one channel (got "
+       "44100.5 Hz and 0 channels)."},
+      {folder / "missing" / "x.wav",
+       {48000, 1},
+       "The audio file x.wav could not be created: there is no file at that path."},
+  };
+  for (const Case& test : cases) {
+    const auto writer = PCMFileWriter::create(test.file, test.format, PCMBitDepth::int16);
+    ASSERT_FALSE(writer);
+    EXPECT_EQ(writer.error().reason(), test.reason);
+  }
+
+  auto writer = PCMFileWriter::create(folder / "x.wav", {48000, 2}, PCMBitDepth::int16);
+  ASSERT_TRUE(writer);
+  EXPECT_EQ(writer->write(std::vector<float>(5)).error().reason(),
+            "5 samples cannot be split into whole frames of 2 channels; the sample count must be a multiple of the "
+            "channel count.");
+  EXPECT_EQ(writer->write(nullptr, -1).error(), AudioFileError::invalidFrameCount(-1));
+  EXPECT_EQ(writer->framesWritten(), 0);
+  writer->close();
+  writer->close();
+  EXPECT_EQ(writer->write(std::vector<float>(2)).error().reason(),
+            "The audio file x.wav is already closed; nothing more can be written to it.");
+}
+
+TEST(PCMFileTest, ReaderRefusalsAreWorded) {
+  TemporaryFolder folder;
+  testing::writeFile(folder / "text.wav", "not a sound file at all, just some words");
+  std::filesystem::create_symlink(folder / "text.wav", folder / "link.wav");
+  EXPECT_EQ(PCMFileReader::read(folder / "none.wav").error().reason(),
+            "There is no audio file at " + (folder / "none.wav").string() + ".");
+  EXPECT_EQ(PCMFileReader::read(folder / "text.wav").error().kind, AudioFileError::Kind::cannotOpenFile);
+  EXPECT_EQ(PCMFileReader::read(folder / "link.wav").error().reason(),
+            "The audio file link.wav could not be opened: the path is not valid.");
+}
+
+// While it lives, files may not grow past `bytes`: the disk refuses further writes as a full one would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : handler_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  sighandler_t handler_;
+  rlimit saved_{};
+};
+
+TEST(PCMFileTest, AFullDiskKeepsTheBlocksWrittenAndAFailedFinishSaysSo) {
+  TemporaryFolder folder;
+  auto writer = PCMFileWriter::create(folder / "full.wav", {48000, 1}, PCMBitDepth::int16);
+  ASSERT_TRUE(writer);
+  {
+    // Room for the header and the first block of 16384 frames, not the second.
+    FileSizeLimit limit(44 + 16384 * 2 + 100);
+    const auto written = writer->write(std::vector<float>(40000, 0.25F));
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, AudioFileError::Kind::writeFailed);
+  }
+  EXPECT_EQ(writer->framesWritten(), 16384);
+  EXPECT_FALSE(writer->isClosed());
+  ASSERT_TRUE(writer->finish());
+  EXPECT_EQ(PCMFileReader::frameCount(folder / "full.wav"), 16384);
+
+  // The finishing pad byte of an odd-sized data chunk is the write that fails here.
+  auto odd = PCMFileWriter::create(folder / "odd.wav", {48000, 1}, PCMBitDepth::int24);
+  ASSERT_TRUE(odd);
+  ASSERT_TRUE(odd->write(std::vector<float>{0.25F}));
+  Expected<void, AudioFileError> finished;
+  {
+    FileSizeLimit limit(44 + 3);
+    finished = odd->finish();
+  }
+  ASSERT_FALSE(finished);
+  EXPECT_TRUE(finished.error().reason().starts_with("Writing odd.wav failed: "));
+  EXPECT_TRUE(odd->isClosed());
+}
+
+TEST(PCMFileTest, ResamplingKeepsATone) {
+  const PCMAudio source{{44100, 1}, tone(1000, 44100, 44100, 1)};
+  const auto resampled = PCMResampler::resample(source, 48000);
+  ASSERT_TRUE(resampled) << resampled.error().reason();
+  EXPECT_EQ(resampled->format, (PCMFormat{48000, 1}));
+  ASSERT_NEAR(static_cast<double>(resampled->frameCount()), 48000, 64);
+  const std::vector<float> expected = tone(1000, 48000, 48000, 1);
+  // Away from the edges the filter's output is the tone at the new rate.
+  double worst = 0;
+  for (std::size_t index = 1000; index < 47000; ++index) {
+    worst = std::max(worst, std::abs(static_cast<double>(resampled->samples[index] - expected[index])));
+  }
+  EXPECT_LT(worst, 0.01);
+
+  EXPECT_EQ(PCMResampler::resample(source, 44100), source);
+  EXPECT_EQ(PCMResampler::resample(PCMAudio{{44100, 2}, {0.5F}}, 48000), (PCMAudio{{48000, 2}, {}}));
+  EXPECT_EQ(PCMResampler::resample(source, -1).error().reason(),
+            "The target sample rate must be a positive number (got -1 Hz).");
+  EXPECT_EQ(PCMResampler::resample(PCMAudio{{0, 1}, {}}, 48000).error(), AudioFileError::invalidFormat({0, 1}));
+}
+
+TEST(PCMAudioTest, ChannelsAndMono) {
+  const PCMAudio stereo{{48000, 2}, {1, 3, 5, 7, 9}};
+  EXPECT_EQ(stereo.frameCount(), 2);
+  EXPECT_EQ(stereo.mixedToMono(), (std::vector<float>{2, 6}));
+  EXPECT_EQ(stereo.channel(1), (std::vector<float>{3, 7}));
+  EXPECT_EQ(stereo.channel(2), std::vector<float>{});
+  const PCMAudio mono{{48000, 1}, {1, 2, 3}};
+  EXPECT_EQ(mono.channel(0), mono.samples);
+  EXPECT_DOUBLE_EQ(mono.duration(), 3.0 / 48000);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,235 @@
+// Against a sound server of the test's own: a PulseAudio daemon with a null sink, started, killed and
+// started again here.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AudioFiles/PCMFileWriter.h"
+#include "AudioHardware/AudioDeviceInfo.h"
+#include "AudioHardware/AudioObject.h"
+#include "AudioHardware/AudioProcessInfo.h"
+#include "AudioHardware/AudioSystem.h"
+#include "AudioHardware/Live/LiveAudioHardware.h"
+#include "AudioHardware/PropertyListener.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+using Addresses = std::vector<AudioObjectPropertyAddress>;
+constexpr auto patience = std::chrono::seconds(30);
+
+// `log`, when given, takes the program's output.
+pid_t spawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                   const std::filesystem::path& log = {}) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment(extraEnvironment);
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!log.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// Asks `check` again until it holds or the patience runs out.
+template <class Check>
+bool eventually(Check check) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (std::chrono::steady_clock::now() < until) {
+    if (check()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class SoundServer {
+ public:
+  explicit SoundServer(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  ~SoundServer() { stop(pid_); }
+
+  void start() {
+    std::filesystem::remove(socket());
+    pid_ = spawnProgram(
+        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
+         "--disable-shm=yes", "--load=module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1",
+         "--load=module-null-sink sink_name=quorvel_null"},
+        {"XDG_RUNTIME_DIR=" + folder_.string(), "HOME=" + folder_.string()}, folder_ / "server.log");
+    ASSERT_GT(pid_, 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket()); }));
+  }
+  void kill() {
+    stop(pid_);
+    pid_ = -1;
+  }
+  std::string address() const { return "unix:" + socket().string(); }
+
+ private:
+  std::filesystem::path socket() const { return folder_ / "native"; }
+
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+};
+
+class Deliveries {
+ public:
+  PropertyListener::Handler handler() {
+    return [this](Addresses addresses) {
+      std::lock_guard lock(mutex_);
+      received_.push_back(std::move(addresses));
+      changed_.notify_all();
+    };
+  }
+  bool waitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, patience, [&] { return received_.size() >= count; });
+  }
+  std::size_t count() {
+    std::lock_guard lock(mutex_);
+    return received_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Addresses> received_;
+};
+
+class AudioHardwareLiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.start();
+    ::setenv("PULSE_SERVER", server_.address().c_str(), 1);
+    const auto file = folder_ / "tone.wav";
+    auto writer = PCMFileWriter::create(file, {48000, 1}, PCMBitDepth::int16);
+    ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->write(std::vector<float>(48000 * 20, 0.1F)));
+    ASSERT_TRUE(writer->finish());
+  }
+
+  pid_t startPlayer() {
+    return spawnProgram({"paplay", "--device=quorvel_null", (folder_ / "tone.wav").string()},
+                        {"PULSE_SERVER=" + server_.address()});
+  }
+
+  testing::TemporaryFolder folder_;
+  SoundServer server_{folder_.path()};
+};
+
+TEST_F(AudioHardwareLiveTest, APlayerIsAProcessObjectThatRunsOutput) {
+  LiveAudioHardware hardware;
+  const pid_t player = startPlayer();
+  std::optional<AudioProcessInfo> found;
+  EXPECT_TRUE(eventually([&] {
+    const auto id = AudioSystem::processObject(hardware, player);
+    if (!id || !*id) return false;
+    const auto info = AudioProcessInfo::read(hardware, **id);
+    if (!info || !info->isRunningOutput) return false;
+    found = *info;
+    return true;
+  }));
+  stop(player);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->pid, player);
+  EXPECT_TRUE(found->isRunning);
+  EXPECT_FALSE(found->isRunningInput);
+  const auto all = AudioProcessInfo::readAll(hardware);
+  ASSERT_TRUE(all) << all.error().errorDescription();
+}
+
+TEST_F(AudioHardwareLiveTest, TheNullSinkIsTheDefaultDevice) {
+  LiveAudioHardware hardware;
+  const auto id = AudioSystem::defaultOutputDeviceID(hardware);
+  ASSERT_TRUE(id && *id) << (id ? "no default device" : id.error().errorDescription());
+  const auto info = AudioDeviceInfo::read(hardware, **id);
+  ASSERT_TRUE(info) << info.error().errorDescription();
+  EXPECT_EQ(info->uid, "quorvel_null");
+  EXPECT_GT(info->nominalSampleRate, 0);
+  EXPECT_TRUE(info->isAlive);
+  EXPECT_TRUE(info->hasOutputStreams);
+  EXPECT_FALSE(info->hasInputStreams);
+  const auto wrong = AudioObject(hardware, **id).propertyValue<std::uint32_t>(AudioProperty::nominalSampleRate);
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error().status, AudioStatusCode::badPropertySize);
+  EXPECT_EQ(AudioObject(hardware, 0x0FFFFFF).propertyValue<double>(AudioProperty::nominalSampleRate).error().status,
+            AudioStatusCode::badObject);
+}
+
+TEST_F(AudioHardwareLiveTest, ListenersHearProcessesComeAndGoUntilCancelled) {
+  LiveAudioHardware hardware;
+  Deliveries cancelled;
+  Deliveries kept;
+  auto first = PropertyListener::make(hardware, AudioObjects::systemObject, {AudioProperty::processObjectList},
+                                      AudioObjects::globalScope, 0, cancelled.handler());
+  auto second = PropertyListener::make(hardware, AudioObjects::systemObject, {AudioProperty::processObjectList},
+                                       AudioObjects::globalScope, 0, kept.handler());
+  ASSERT_TRUE(first && second);
+  ASSERT_TRUE(AudioSystem::processObjectIDs(hardware));  // connected, so that the player's arrival is a change
+  // Each player is seen before it is stopped, so that it comes and goes as two changes.
+  const auto playBriefly = [&] {
+    const pid_t player = startPlayer();
+    EXPECT_TRUE(eventually([&] {
+      const auto id = AudioSystem::processObject(hardware, player);
+      return id && id->has_value();
+    }));
+    stop(player);
+  };
+  playBriefly();
+  EXPECT_TRUE(cancelled.waitFor(2));
+  (*first)->cancel();
+  const std::size_t heard = cancelled.count();
+  const std::size_t keptBefore = kept.count();
+  // A client can show its process ID only after it appeared, which is one more change.
+  playBriefly();
+  EXPECT_TRUE(kept.waitFor(keptBefore + 2));
+  EXPECT_EQ(cancelled.count(), heard);
+}
+
+TEST_F(AudioHardwareLiveTest, AServerThatComesBackIsAnnounced) {
+  LiveAudioHardware hardware(std::chrono::milliseconds(500));
+  Deliveries restarts;
+  auto listener = PropertyListener::make(hardware, AudioObjects::systemObject, {AudioProperty::serviceRestarted},
+                                         AudioObjects::globalScope, 0, restarts.handler());
+  ASSERT_TRUE(listener);
+  ASSERT_TRUE(AudioSystem::deviceIDs(hardware));
+  server_.kill();
+  const auto gone = AudioSystem::deviceIDs(hardware);
+  ASSERT_FALSE(gone);
+  EXPECT_TRUE(gone.error().status == AudioStatusCode::notRunning || gone.error().status == AudioStatusCode::notReady);
+  server_.start();
+  EXPECT_TRUE(restarts.waitFor(1));
+  EXPECT_TRUE(AudioSystem::deviceIDs(hardware));
+}
+
+}  // namespace
+}  // namespace quorvel
