@@ -1,0 +1,38 @@
+#include "ProductServices/Clipboard/ShotFilePng.h"
+
+#include <span>
+#include <string>
+
+#include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/PictureDensity.h"
+#include "PictureFiles/PictureEncoders.h"
+#include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/UntrustedFile.h"
+
+namespace quorvel::ShotFilePng {
+
+std::optional<std::vector<std::uint8_t>> pngBytes(const std::filesystem::path& file) {
+  Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
+  if (!opened) return std::nullopt;
+  const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
+  if (!read) return std::nullopt;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+  const auto format = PictureDecoders::formatOf(bytes);
+  if (!format) return std::nullopt;
+  std::optional<PixelImage> pixels;
+  switch (*format) {
+    case PictureDecoders::Format::png:
+      return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    case PictureDecoders::Format::jpeg:
+      pixels = PictureDecoders::decodeJpeg(bytes);
+      break;
+    case PictureDecoders::Format::heic:
+      pixels = PictureDecoders::decodeHeic(bytes);
+      break;
+  }
+  if (!pixels) return std::nullopt;
+  return PictureEncoders::encodePng({*pixels, false, PictureDensity::dotsPerInch(bytes).value_or(72)});
+}
+
+}  // namespace quorvel::ShotFilePng
