@@ -6,6 +6,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -108,11 +109,14 @@ struct LiveHotKeyRegistrar::State {
     return firstError;
   }
 
+  // Returns once the server has let the keys go, so that another program may take them at once.
   void ungrabAll(Grab grab) {
+    std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t variant : lockVariants()) {
-      xcb_ungrab_key(xcb(), grab.keycode, connection->root(), grab.modifiers | variant);
+      cookies.push_back(xcb_ungrab_key_checked(xcb(), grab.keycode, connection->root(), grab.modifiers | variant));
     }
-    xcb_flush(xcb());
+    for (const xcb_void_cookie_t cookie : cookies) std::free(xcb_request_check(xcb(), cookie));
+    if (reader) reader->wake();
   }
 
   std::optional<Grab> grabFor(const KeyCombination& combination) const {
