@@ -38,6 +38,16 @@ struct Registration {
 
 constexpr std::uint8_t badAccess = XCB_ACCESS;
 
+// Every combination of Caps Lock and NumLock, so that a shortcut works with either on.
+std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
+  std::vector<std::uint16_t> variants{0, XCB_MOD_MASK_LOCK};
+  if (numLock != 0) {
+    variants.push_back(numLock);
+    variants.push_back(static_cast<std::uint16_t>(numLock | XCB_MOD_MASK_LOCK));
+  }
+  return variants;
+}
+
 // Whether the server repeats a held key as presses alone, once asked to.
 bool asksForDetectableRepeat(xcb_connection_t* xcb) {
   constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
@@ -70,20 +80,11 @@ struct LiveHotKeyRegistrar::State {
 
   xcb_connection_t* xcb() const { return connection->xcb(); }
 
-  // Every combination of Caps Lock and NumLock, so that a shortcut works with either on.
-  std::vector<std::uint16_t> lockVariants() const {
-    const std::uint16_t numLock = keyboard ? keyboard->numLockMask() : 0;
-    std::vector<std::uint16_t> variants{0, XCB_MOD_MASK_LOCK};
-    if (numLock != 0) {
-      variants.push_back(numLock);
-      variants.push_back(static_cast<std::uint16_t>(numLock | XCB_MOD_MASK_LOCK));
-    }
-    return variants;
-  }
+  std::uint16_t numLockMask() const { return keyboard ? keyboard->numLockMask() : 0; }
 
   // 0 when every variant was grabbed; otherwise the first error's code, with none of them kept.
   std::uint8_t grabAll(Grab grab) {
-    const std::vector<std::uint16_t> variants = lockVariants();
+    const std::vector<std::uint16_t> variants = lockVariants(numLockMask());
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t variant : variants) {
       cookies.push_back(xcb_grab_key_checked(xcb(), 0, connection->root(), grab.modifiers | variant, grab.keycode,
@@ -110,9 +111,10 @@ struct LiveHotKeyRegistrar::State {
   }
 
   // Returns once the server has let the keys go, so that another program may take them at once.
-  void ungrabAll(Grab grab) {
+  // `numLock`: the NumLock bit the keys were grabbed with.
+  void ungrabAll(Grab grab, std::uint16_t numLock) {
     std::vector<xcb_void_cookie_t> cookies;
-    for (const std::uint16_t variant : lockVariants()) {
+    for (const std::uint16_t variant : lockVariants(numLock)) {
       cookies.push_back(xcb_ungrab_key_checked(xcb(), grab.keycode, connection->root(), grab.modifiers | variant));
     }
     for (const xcb_void_cookie_t cookie : cookies) std::free(xcb_request_check(xcb(), cookie));
@@ -143,8 +145,7 @@ struct LiveHotKeyRegistrar::State {
   }
 
   void pressed(const xcb_key_press_event_t& key) {
-    const std::uint16_t locks =
-        static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | (keyboard ? keyboard->numLockMask() : 0));
+    const auto locks = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLockMask());
     // The low eight bits are the modifiers; above them lie the pointer buttons and the layout group.
     const auto modifiers = static_cast<std::uint16_t>(key.state & 0xFF & ~locks);
     for (const auto& [name, registration] : registrations) {
@@ -155,17 +156,21 @@ struct LiveHotKeyRegistrar::State {
     }
   }
 
+  // A layout switch keeps keys and modifier bits where they were: the grabs then stand as they are,
+  // so that no press is missed while they would be taken again.
   void grabAgain() {
-    for (const auto& [name, registration] : registrations) {
-      if (registration.grab) ungrabAll(*registration.grab);
-    }
+    const std::uint16_t grabbedNumLock = numLockMask();
     keyboard = KeyboardMap::current(xcb());
     reader->wake();
+    const bool locksMoved = numLockMask() != grabbedNumLock;
     const auto log = QuorvelCore::logger(ProductServicesModule::logCategory);
     for (auto& [name, registration] : registrations) {
-      registration.grab = grabFor(registration.combination);
-      const std::uint8_t error = registration.grab ? grabAll(*registration.grab) : 0;
-      if (!registration.grab || error != 0) {
+      const std::optional<Grab> fresh = grabFor(registration.combination);
+      if (fresh == registration.grab && !locksMoved) continue;
+      if (registration.grab) ungrabAll(*registration.grab, grabbedNumLock);
+      registration.grab = fresh;
+      const std::uint8_t error = fresh ? grabAll(*fresh) : 0;
+      if (!fresh || error != 0) {
         registration.grab.reset();
         log->error("a shortcut was lost when the keyboard changed: status {}", error);
       }
@@ -199,7 +204,7 @@ LiveHotKeyRegistrar::LiveHotKeyRegistrar(std::shared_ptr<X11Connection> connecti
 LiveHotKeyRegistrar::~LiveHotKeyRegistrar() {
   state_->reader.reset();
   for (const auto& [name, registration] : state_->registrations) {
-    if (registration.grab) state_->ungrabAll(*registration.grab);
+    if (registration.grab) state_->ungrabAll(*registration.grab, state_->numLockMask());
   }
   for (const auto& [id, continuation] : state_->continuations) continuation.finish();
 }
@@ -229,7 +234,8 @@ Expected<void, HotKeyError> LiveHotKeyRegistrar::registerAs(const KeyCombination
   }
   log->info("a shortcut is registered");
   if (earlier != state_->registrations.end()) {
-    if (earlier->second.grab && earlier->second.grab != grab) state_->ungrabAll(*earlier->second.grab);
+    if (earlier->second.grab && earlier->second.grab != grab)
+      state_->ungrabAll(*earlier->second.grab, state_->numLockMask());
     earlier->second = {combination, grab};
   } else {
     state_->registrations.emplace(name, Registration{combination, grab});
@@ -240,7 +246,7 @@ Expected<void, HotKeyError> LiveHotKeyRegistrar::registerAs(const KeyCombination
 void LiveHotKeyRegistrar::unregister(const HotKeyName& name) {
   const auto found = state_->registrations.find(name);
   if (found == state_->registrations.end()) return;
-  if (found->second.grab) state_->ungrabAll(*found->second.grab);
+  if (found->second.grab) state_->ungrabAll(*found->second.grab, state_->numLockMask());
   state_->registrations.erase(found);
 }
 

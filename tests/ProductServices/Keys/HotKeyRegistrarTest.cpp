@@ -196,13 +196,31 @@ TEST_F(HotKeyRegistrarTest, CombinationsThatTypingUsesAreNotUsable) {
   EXPECT_TRUE(registrar->registerAs({keyFive, Modifiers::command | Modifiers::shift}, HotKeyName::captureBar()));
 }
 
-TEST_F(HotKeyRegistrarTest, LabelsComeFromTheDisplaysLayout) {
+// Switches the display's layout as a desktop's layout switcher does.
+void switchLayout(const std::string& display, const char* layout) {
+  const std::string command = "setxkbmap -display " + display + " " + layout;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(HotKeyRegistrarTest, ShortcutsStayOnTheirKeysAndLabelsFollowALayoutSwitch) {
+  constexpr std::uint32_t keyY = 16;
   auto connection = X11Connection::open(server.display());
   ASSERT_TRUE(connection);
   const LiveKeyLabels labels(*connection);
   EXPECT_EQ(labels.character(0), "a");
-  EXPECT_EQ(labels.character(keyFive), "5");
+  EXPECT_EQ(labels.character(keyY), "y");
   EXPECT_EQ(labels.character(70000), std::nullopt);
+  ASSERT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  ASSERT_TRUE(registrar->registerAs({keyY, controlShift}, HotKeyName{"other"}));
+  std::vector<HotKeyName> received;
+  auto task = spawn(main, collect(registrar->presses(), received));
+
+  switchLayout(server.display(), "de");
+  EXPECT_EQ(labels.character(keyY), "z");
+  typeShortcut(keyFive);
+  typeShortcut(keyY);
+  EXPECT_EQ(pressesUpToMarker(received), (std::vector<HotKeyName>{HotKeyName::captureBar(), HotKeyName{"other"}}));
+  switchLayout(server.display(), "us");
 }
 
 }  // namespace
