@@ -20,19 +20,21 @@ std::optional<std::vector<std::uint8_t>> pngBytes(const std::filesystem::path& f
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
   const auto format = PictureDecoders::formatOf(bytes);
   if (!format) return std::nullopt;
-  std::optional<PixelImage> pixels;
+  std::optional<PictureDecoders::TransparentPixels> decoded;
   switch (*format) {
     case PictureDecoders::Format::png:
       return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     case PictureDecoders::Format::jpeg:
-      pixels = PictureDecoders::decodeJpeg(bytes);
+      if (auto pixels = PictureDecoders::decodeJpeg(bytes))
+        decoded = PictureDecoders::TransparentPixels{std::move(*pixels), false};
       break;
     case PictureDecoders::Format::heic:
-      pixels = PictureDecoders::decodeHeic(bytes);
+      decoded = PictureDecoders::decodeHeicKeepingAlpha(bytes);
       break;
   }
-  if (!pixels) return std::nullopt;
-  return PictureEncoders::encodePng({*pixels, false, PictureDensity::dotsPerInch(bytes).value_or(72)});
+  if (!decoded) return std::nullopt;
+  return PictureEncoders::encodePng(
+      {decoded->pixels, decoded->hasAlpha, PictureDensity::dotsPerInch(bytes).value_or(72)});
 }
 
 }  // namespace quorvel::ShotFilePng

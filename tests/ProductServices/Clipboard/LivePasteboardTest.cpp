@@ -164,21 +164,24 @@ TEST_F(LivePasteboardTest, WritesOneEntryOrRefusesWithTheClipboardEmpty) {
   }
 }
 
-TEST_F(LivePasteboardTest, ShotFilesArePastedAsPngWithTheirDensity) {
+TEST_F(LivePasteboardTest, ShotFilesArePastedAsPngWithTheirDensityAndTransparency) {
   TemporaryFolder folder;
   const PixelImage pixels = gradient(48, 24);
   const Bytes png = *PictureEncoders::encodePng({pixels, false, 144});
   writeFile(folder / "shot.png", qBytes(png).toStdString());
   writeFile(folder / "shot.heic", qBytes(*PictureEncoders::encodeHeic({pixels, false, 144})).toStdString());
+  writeFile(folder / "window.heic", qBytes(*PictureEncoders::encodeHeic({pixels, true, 144})).toStdString());
   writeFile(folder / "shot.jpeg", qBytes(*PictureEncoders::encodeJpeg({pixels, false, 144})).toStdString());
 
   ASSERT_TRUE(copyFile(folder / "shot.png"));
   EXPECT_EQ(pastedByOtherProgram("image/png"), qBytes(png));
-  for (const char* name : {"shot.heic", "shot.jpeg"}) {
+  // The PNG colour type: 2 for RGB, 6 for RGB with alpha.
+  for (const auto& [name, colourType] : {std::pair{"shot.heic", 2}, {"window.heic", 6}, {"shot.jpeg", 2}}) {
     ASSERT_TRUE(copyFile(folder / name)) << name;
     const auto pasted = pastedByOtherProgram("image/png");
     ASSERT_TRUE(pasted) << name;
-    EXPECT_TRUE(pasted->startsWith("\x89PNG")) << name;
+    ASSERT_TRUE(pasted->startsWith("\x89PNG")) << name;
+    EXPECT_EQ(pasted->at(25), colourType) << name;
     EXPECT_EQ(pngDensity(*pasted), 5669U) << name;
   }
 
