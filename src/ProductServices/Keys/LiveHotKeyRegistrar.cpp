@@ -2,14 +2,23 @@
 
 #include <xcb/xcb.h>
 // xkb.h names a field `explicit`, which C++ reserves.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "ProductServices/Keys/KeyRepeatFilter.h"
 #include "ProductServices/Keys/KeyboardMap.h"
