@@ -37,6 +37,8 @@ pkg_check_modules(freetype REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-composite xcb-xfixes xcb-randr xcb-render)
 pkg_check_modules(xcbDamage REQUIRED IMPORTED_TARGET xcb-damage)
 pkg_check_modules(xcbKeyboard REQUIRED IMPORTED_TARGET xcb-xkb xkbcommon-x11 xcb-keysyms)
+# The tests type on their own X display.
+pkg_check_modules(xcbTest REQUIRED IMPORTED_TARGET xcb-xtest)
 # The sound server.
 pkg_check_modules(libpulse REQUIRED IMPORTED_TARGET libpulse)
 if(QUORVEL_BENCHMARKS)

@@ -22,7 +22,7 @@ struct ImageRelease {
 
 }  // namespace
 
-std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
+std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
   const std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
   if (!context) return std::nullopt;
   heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(PictureLimits::largestSide));
@@ -60,8 +60,15 @@ std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
       to[3] = from[3];
     }
   }
-  OpaquePixels::composeOntoWhite(pixels);
-  return PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))};
+  return TransparentPixels{PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))},
+                           heif_image_handle_has_alpha_channel(primary) != 0};
+}
+
+std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
+  std::optional<TransparentPixels> decoded = decodeHeicKeepingAlpha(bytes);
+  if (!decoded) return std::nullopt;
+  OpaquePixels::composeOntoWhite(decoded->pixels.bgra.mutableBytes());
+  return std::move(decoded->pixels);
 }
 
 }  // namespace quorvel::PictureDecoders

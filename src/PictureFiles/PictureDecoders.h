@@ -19,4 +19,12 @@ std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes);
 // The primary picture of the file.
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
 
+// A picture whose fourth byte is straight alpha where `hasAlpha` says so, and opaque otherwise.
+struct TransparentPixels {
+  PixelImage pixels;
+  bool hasAlpha = false;
+};
+// The primary picture of the file with its transparency, for converting it to another format.
+std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes);
+
 }  // namespace quorvel::PictureDecoders

@@ -1,0 +1,52 @@
+#include "ProductServices/X11/X11EventThread.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "ProductServices/X11/X11Connection.h"
+#include "ProductServices/X11/Xcb.h"
+
+namespace quorvel {
+
+X11EventThread::X11EventThread(std::shared_ptr<X11Connection> connection, Handler handler)
+    : connection_(std::move(connection)),
+      handler_(std::move(handler)),
+      wakeUp_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      thread_([this] { run(); }) {}
+
+X11EventThread::~X11EventThread() {
+  stopping_ = true;
+  wake();
+  thread_.join();
+}
+
+void X11EventThread::wake() {
+  const std::uint64_t one = 1;
+  // A full counter already wakes the thread.
+  [[maybe_unused]] const ssize_t written = write(wakeUp_.get(), &one, sizeof one);
+}
+
+void X11EventThread::run() {
+  xcb_connection_t* xcb = connection_->xcb();
+  std::array<pollfd, 2> watched{{{xcb_get_file_descriptor(xcb), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};
+  while (!stopping_) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) {
+      const Xcb::Reply<xcb_generic_event_t> owned(event);
+      std::array<std::uint8_t, 32> bytes{};
+      std::memcpy(bytes.data(), event, bytes.size());
+      handler_(bytes);
+    }
+    if (xcb_connection_has_error(xcb) != 0) return;
+    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
+    if ((watched[1].revents & POLLIN) != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t read = ::read(wakeUp_.get(), &count, sizeof count);
+    }
+  }
+}
+
+}  // namespace quorvel

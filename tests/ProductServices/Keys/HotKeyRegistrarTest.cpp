@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CaptureBar/Keys/KeyPositions.h"
+#include "ProductServices/Keys/KeyboardMap.h"
+#include "ProductServices/Keys/LiveHotKeyRegistrar.h"
+#include "ProductServices/Keys/LiveKeyLabels.h"
+#include "ProductServices/X11/X11Connection.h"
+#include "QuorvelCore/Concurrency/Clocks.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+
+namespace quorvel::testing {
+namespace {
+
+using Modifiers = KeyCombination::Modifiers;
+
+const Modifiers controlShift = Modifiers::control | Modifiers::shift;
+constexpr std::uint32_t keyFive = 23;
+constexpr std::uint32_t keySix = 22;
+constexpr std::uint32_t keySeven = 26;
+constexpr std::uint32_t keyS = 1;
+
+Task<void> collect(AsyncStream<HotKeyName> stream, std::vector<HotKeyName>& into) {
+  for (;;) {
+    std::optional<HotKeyName> name = co_await stream.next();
+    if (!name) co_return;
+    into.push_back(*name);
+  }
+}
+
+// Another program on the display: it types with XTest and may grab keys itself.
+class HotKeyRegistrarTest : public ::testing::Test {
+ protected:
+  HotKeyRegistrarTest() {
+    auto connection = X11Connection::open(server.display());
+    EXPECT_TRUE(connection.has_value());
+    registrar = std::make_unique<LiveHotKeyRegistrar>(*connection, main);
+  }
+
+  ~HotKeyRegistrarTest() override {
+    registrar.reset();
+    main.runUntilIdle();
+  }
+
+  std::uint8_t keycode(const char* position) const {
+    return static_cast<std::uint8_t>(xkb_keymap_key_by_name(keyboard->keymap(), position));
+  }
+  std::uint8_t keycodeOf(std::uint32_t keyCode) const { return *keyboard->keycode(keyCode); }
+
+  void fake(std::uint8_t type, std::uint8_t keycode) {
+    xcb_test_fake_input(client.xcb(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  void tap(std::uint8_t keycode) {
+    fake(XCB_KEY_PRESS, keycode);
+    fake(XCB_KEY_RELEASE, keycode);
+  }
+  // Control + shift + the key, as a person types it.
+  void typeShortcut(std::uint32_t keyCode) {
+    fake(XCB_KEY_PRESS, keycode("LCTL"));
+    fake(XCB_KEY_PRESS, keycode("LFSH"));
+    tap(keycodeOf(keyCode));
+    fake(XCB_KEY_RELEASE, keycode("LFSH"));
+    fake(XCB_KEY_RELEASE, keycode("LCTL"));
+    client.sync();
+  }
+
+  // Runs the main executor until `done` holds; false when it never does.
+  bool runUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      main.runUntilIdle();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+  // Types the search shortcut, registered for the purpose, and waits for it: every key typed before
+  // has been handled then.
+  std::vector<HotKeyName> pressesUpToMarker(const std::vector<HotKeyName>& received) {
+    EXPECT_TRUE(registrar->registerAs({keyS, controlShift}, HotKeyName::search()));
+    typeShortcut(keyS);
+    EXPECT_TRUE(runUntil([&] { return !received.empty() && received.back() == HotKeyName::search(); }));
+    std::vector<HotKeyName> before(received.begin(), received.end() - 1);
+    return before;
+  }
+
+  // Whether another program can grab control + shift + the key, which it cannot while we hold it.
+  bool othersCanGrab(std::uint32_t keyCode) {
+    const auto error = xcb_request_check(
+        client.xcb(), xcb_grab_key_checked(client.xcb(), 0, client.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT,
+                                           keycodeOf(keyCode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    std::free(error);
+    xcb_ungrab_key(client.xcb(), keycodeOf(keyCode), client.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+    client.sync();
+    return error == nullptr;
+  }
+
+  PrivateXServer& server = PrivateXServer::shared();
+  TestClient client{server.display()};
+  std::optional<KeyboardMap> keyboard = KeyboardMap::current(client.xcb());
+  ManualExecutor main;
+  std::unique_ptr<LiveHotKeyRegistrar> registrar;
+};
+
+TEST_F(HotKeyRegistrarTest, EveryStreamGetsEachPressWhateverLocksAreOn) {
+  ASSERT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  std::vector<HotKeyName> first;
+  std::vector<HotKeyName> second;
+  auto firstTask = spawn(main, collect(registrar->presses(), first));
+  auto secondTask = spawn(main, collect(registrar->presses(), second));
+  main.runUntilIdle();
+
+  typeShortcut(keyFive);
+  for (const char* lock : {"CAPS", "NMLK"}) {
+    tap(keycode(lock));
+    typeShortcut(keyFive);
+    tap(keycode(lock));
+  }
+  const std::vector<HotKeyName> captures(3, HotKeyName::captureBar());
+  EXPECT_EQ(pressesUpToMarker(first), captures);
+  EXPECT_EQ(second, first);
+  const auto pressed = registrar->lastPressUptime(HotKeyName::captureBar());
+  ASSERT_TRUE(pressed);
+  const double now = std::chrono::duration<double>(HostClock::now().time_since_epoch()).count();
+  EXPECT_LE(*pressed, now);
+  EXPECT_GT(*pressed, now - 10);
+  EXPECT_EQ(registrar->lastPressUptime(HotKeyName{"other"}), std::nullopt);
+}
+
+TEST_F(HotKeyRegistrarTest, AShortcutOfAnotherProgramIsHeldAndTheOldOneKeepsWorking) {
+  ASSERT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  const std::uint8_t six = keycodeOf(keySix);
+  ASSERT_EQ(nullptr,
+            xcb_request_check(client.xcb(), xcb_grab_key_checked(client.xcb(), 0, client.root(),
+                                                                 XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, six,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+
+  const auto refused = registrar->registerAs({keySix, controlShift}, HotKeyName::captureBar());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), HotKeyError::heldBySystem());
+
+  std::vector<HotKeyName> received;
+  auto task = spawn(main, collect(registrar->presses(), received));
+  typeShortcut(keyFive);
+  EXPECT_EQ(pressesUpToMarker(received), std::vector<HotKeyName>{HotKeyName::captureBar()});
+  xcb_ungrab_key(client.xcb(), six, client.root(), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+  client.sync();
+}
+
+TEST_F(HotKeyRegistrarTest, AChangeMovesTheGrabAndOneCombinationServesOneName) {
+  ASSERT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  EXPECT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  EXPECT_FALSE(othersCanGrab(keyFive));
+
+  const auto taken = registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName{"other"});
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), HotKeyError::unavailable(10));
+
+  ASSERT_TRUE(registrar->registerAs({keySeven, controlShift}, HotKeyName::captureBar()));
+  EXPECT_TRUE(othersCanGrab(keyFive));
+  EXPECT_FALSE(othersCanGrab(keySeven));
+
+  std::vector<HotKeyName> received;
+  auto task = spawn(main, collect(registrar->presses(), received));
+  typeShortcut(keyFive);
+  typeShortcut(keySeven);
+  EXPECT_EQ(pressesUpToMarker(received), std::vector<HotKeyName>{HotKeyName::captureBar()});
+
+  registrar->unregister(HotKeyName::captureBar());
+  registrar->unregister(HotKeyName::captureBar());
+  EXPECT_TRUE(othersCanGrab(keySeven));
+}
+
+TEST_F(HotKeyRegistrarTest, CombinationsThatTypingUsesAreNotUsable) {
+  for (const Modifiers modifiers : {Modifiers::shift | Modifiers::option, Modifiers::command, Modifiers::control}) {
+    const auto refused = registrar->registerAs({keyFive, modifiers}, HotKeyName::captureBar());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), HotKeyError::notUsable());
+  }
+  EXPECT_TRUE(othersCanGrab(keyFive));
+  EXPECT_TRUE(registrar->registerAs({keyFive, Modifiers::command | Modifiers::shift}, HotKeyName::captureBar()));
+}
+
+// Switches the display's layout as a desktop's layout switcher does.
+void switchLayout(const std::string& display, const char* layout) {
+  const std::string command = "setxkbmap -display " + display + " " + layout;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+TEST_F(HotKeyRegistrarTest, ShortcutsStayOnTheirKeysAndLabelsFollowALayoutSwitch) {
+  constexpr std::uint32_t keyY = 16;
+  auto connection = X11Connection::open(server.display());
+  ASSERT_TRUE(connection);
+  const LiveKeyLabels labels(*connection);
+  EXPECT_EQ(labels.character(0), "a");
+  EXPECT_EQ(labels.character(keyY), "y");
+  EXPECT_EQ(labels.character(70000), std::nullopt);
+  ASSERT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName::captureBar()));
+  ASSERT_TRUE(registrar->registerAs({keyY, controlShift}, HotKeyName{"other"}));
+  std::vector<HotKeyName> received;
+  auto task = spawn(main, collect(registrar->presses(), received));
+
+  switchLayout(server.display(), "de");
+  EXPECT_EQ(labels.character(keyY), "z");
+  typeShortcut(keyFive);
+  typeShortcut(keyY);
+  EXPECT_EQ(pressesUpToMarker(received), (std::vector<HotKeyName>{HotKeyName::captureBar(), HotKeyName{"other"}}));
+  switchLayout(server.display(), "us");
+}
+
+}  // namespace
+}  // namespace quorvel::testing
