@@ -68,8 +68,10 @@ class LiveSeriesCapturer::Stream {
       std::free(error);
       return unexpected(code);
     }
+    const xcb_xfixes_region_t region = xcb_generate_id(xcb);
+    xcb_xfixes_create_region(xcb, region, 0, nullptr);
     return std::shared_ptr<Stream>(
-        new Stream(std::move(lister), std::move(target), scale, damage, std::move(feed), std::move(ending)));
+        new Stream(std::move(lister), std::move(target), scale, damage, region, std::move(feed), std::move(ending)));
   }
 
   bool hasEnded() const { return ended_; }
@@ -93,34 +95,32 @@ class LiveSeriesCapturer::Stream {
 
  private:
   Stream(std::shared_ptr<LiveWindowLister> lister, StreamTarget target, double scale, xcb_damage_damage_t damage,
-         AsyncStream<SeriesCaptureEvent>::Continuation feed, Ending ending)
+         xcb_xfixes_region_t region, AsyncStream<SeriesCaptureEvent>::Continuation feed, Ending ending)
       : lister_(std::move(lister)),
         reader_(lister_->connection()),
         composer_(lister_->connection()),
         target_(std::move(target)),
         scale_(scale),
         damage_(damage),
+        region_(region),
         feed_(std::move(feed)),
         ending_(std::move(ending)) {}
 
-  // Whether the server reported damage over the target since the last call. The damage object goes
-  // with its window, so a destroyed window answers with an error.
+  // Whether the server reported damage over the target since the last call, in one round trip. The
+  // damage object goes with its window, so a destroyed window answers with an error.
   Expected<bool, std::int64_t> takeDamage() {
     xcb_connection_t* xcb = lister_->connection()->xcb();
-    // The damage notices are not needed, only the region; dropped so that they do not pile up.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) std::free(event);
-    const xcb_xfixes_region_t region = xcb_generate_id(xcb);
-    xcb_xfixes_create_region(xcb, region, 0, nullptr);
-    xcb_generic_error_t* error = xcb_request_check(xcb, xcb_damage_subtract_checked(xcb, damage_, XCB_NONE, region));
-    if (error != nullptr) {
-      const std::int64_t code = error->error_code;
-      std::free(error);
-      xcb_xfixes_destroy_region(xcb, region);
-      return unexpected(code);
-    }
-    const auto fetched = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, region),
+    xcb_damage_subtract(xcb, damage_, XCB_NONE, region_);
+    const auto fetched = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, region_),
                                                                       xcb_xfixes_fetch_region_reply);
-    xcb_xfixes_destroy_region(xcb, region);
+    // By the time the answer came, so had an error of the subtraction; the damage notices themselves
+    // are not needed and dropped, so that they do not pile up.
+    std::int64_t refused = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) {
+      if (event->response_type == 0) refused = reinterpret_cast<xcb_generic_error_t*>(event)->error_code;
+      std::free(event);
+    }
+    if (refused != 0) return unexpected(refused);
     if (!fetched.reply) return unexpected(std::int64_t{fetched.errorCode});
     const xcb_rectangle_t* rects = xcb_xfixes_fetch_region_rectangles(fetched.reply.get());
     const int count = xcb_xfixes_fetch_region_rectangles_length(fetched.reply.get());
@@ -157,6 +157,8 @@ class LiveSeriesCapturer::Stream {
   const StreamTarget target_;
   const double scale_;
   const xcb_damage_damage_t damage_;
+  // Receives the damage at each tick; kept for the stream's life, which is its connection's.
+  const xcb_xfixes_region_t region_;
   AsyncStream<SeriesCaptureEvent>::Continuation feed_;
   Ending ending_;
   bool first_ = true;
