@@ -65,7 +65,7 @@ int showItems(const std::vector<std::string>& uris) {
   if (result >= 0) result = sd_bus_message_close_container(call.get());
   if (result >= 0) result = sd_bus_message_append(call.get(), "s", "");
   if (result < 0) return result;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{nullptr, nullptr, 0};
   result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, &error, nullptr);
   sd_bus_error_free(&error);
   return result < 0 ? result : 0;

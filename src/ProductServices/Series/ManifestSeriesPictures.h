@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-class ProductIdentity;
+struct ProductIdentity;
 
 class ManifestSeriesPictures final : public SeriesPictureListing {
  public:
