@@ -44,7 +44,7 @@ struct StreamTarget {
 // Lives on the capturer's queue: only its jobs touch it once it is made.
 class LiveSeriesCapturer::Stream {
  public:
-  using Ending = std::function<void(const Stream*, std::int64_t code)>;
+  using Ending = std::function<void(std::int64_t code)>;
 
   // Asks the server for damage reports on the target; xcb's error or connection code when it refuses.
   static Expected<std::shared_ptr<Stream>, std::int64_t> make(std::shared_ptr<LiveWindowLister> lister,
@@ -148,7 +148,7 @@ class LiveSeriesCapturer::Stream {
 
   void end(std::int64_t code) {
     ended_ = true;
-    ending_(this, code);
+    ending_(code);
   }
 
   std::shared_ptr<LiveWindowLister> lister_;
@@ -242,10 +242,11 @@ Expected<SeriesCaptureStart, SeriesCaptureError> LiveSeriesCapturer::startNow(co
   auto [events, feed] = AsyncStream<SeriesCaptureEvent>::make(StreamBuffering::bufferingNewest(1));
   const std::weak_ptr<LiveSeriesCapturer*> self = self_;
   Executor& main = main_;
+  const std::uint64_t generation = streamGeneration_ + 1;
   auto stream = Stream::make(std::move(*streamLister), std::move(streamTarget), scale, feed,
-                             [self, &main](const Stream* ended, std::int64_t code) {
-                               main.enqueue([self, ended, code] {
-                                 if (const auto capturer = self.lock()) (*capturer)->streamEnded(ended, code);
+                             [self, &main, generation](std::int64_t code) {
+                               main.enqueue([self, generation, code] {
+                                 if (const auto capturer = self.lock()) (*capturer)->streamEnded(generation, code);
                                });
                              });
   if (!stream) {
@@ -254,6 +255,7 @@ Expected<SeriesCaptureStart, SeriesCaptureError> LiveSeriesCapturer::startNow(co
   }
 
   stopNow();
+  streamGeneration_ = generation;
   stream_ = std::move(*stream);
   events_ = std::move(feed);
   target_ = target;
@@ -290,8 +292,8 @@ void LiveSeriesCapturer::retireStream() {
   stream_.reset();
 }
 
-void LiveSeriesCapturer::streamEnded(const Stream* stream, std::int64_t code) {
-  if (stream != stream_.get() || !events_ || !target_) return;
+void LiveSeriesCapturer::streamEnded(std::uint64_t generation, std::int64_t code) {
+  if (generation != streamGeneration_ || !stream_ || !events_ || !target_) return;
   SeriesCaptureEnd end = SeriesCaptureEnd::endedBySystem(code);
   if (lister_->listContent()) {
     if (const auto* window = std::get_if<WindowTarget>(&*target_)) {

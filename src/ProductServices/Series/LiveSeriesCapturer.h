@@ -48,7 +48,8 @@ class LiveSeriesCapturer final : public SeriesCapturing {
 
   Expected<SeriesCaptureStart, SeriesCaptureError> startNow(const ScreenshotTarget& target, SeriesInterval interval);
   void stopNow();
-  void streamEnded(const Stream* stream, std::int64_t code);
+  // An end reported by a stream that has since been replaced is ignored.
+  void streamEnded(std::uint64_t generation, std::int64_t code);
   void retireStream();
   static void scheduleTick(std::weak_ptr<Stream> stream, SerialExecutor& queue, ContinuousClock::time_point at,
                            std::chrono::nanoseconds interval);
@@ -59,6 +60,7 @@ class LiveSeriesCapturer final : public SeriesCapturing {
   Ticks ticks_;
   std::unique_ptr<SerialExecutor> queue_;
   std::shared_ptr<Stream> stream_;
+  std::uint64_t streamGeneration_ = 0;
   std::optional<AsyncStream<SeriesCaptureEvent>::Continuation> events_;
   std::optional<ScreenshotTarget> target_;
   // Jobs for the main executor reach the capturer through it, so that none runs after it is gone.
