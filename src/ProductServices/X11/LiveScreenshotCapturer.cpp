@@ -1,12 +1,10 @@
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 
-#include <xcb/composite.h>
-
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "ProductServices/X11/CursorImage.h"
 #include "ProductServices/X11/ScreenAccess.h"
-#include "ProductServices/X11/StraightAlpha.h"
+#include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
 #include "QuorvelCore/Logging.h"
 
@@ -23,27 +21,6 @@ ScreenshotError fromListing(const WindowListingError& error) {
     return ScreenshotError::screenRecordingNotAllowed();
   }
   return ScreenshotError::failed(error.code);
-}
-
-// The part of the top-level that the client's own shadow leaves, when the client draws one
-// (_GTK_FRAME_EXTENTS: left, right, top, bottom); the whole top-level otherwise.
-PixelRect withoutShadow(const X11Connection& connection, const ContentWindow& window, const PixelRect& whole) {
-  xcb_connection_t* xcb = connection.xcb();
-  const auto extents =
-      Xcb::readProperty(xcb, window.id.rawValue, connection.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-  const auto sides = extents ? extents->longs() : std::vector<std::uint32_t>{};
-  if (sides.size() != 4) return whole;
-  const auto geometry =
-      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, window.id.rawValue), xcb_get_geometry_reply);
-  const auto offset = Xcb::answer<xcb_translate_coordinates_reply_t>(
-      xcb, xcb_translate_coordinates(xcb, window.id.rawValue, window.topLevel, 0, 0), xcb_translate_coordinates_reply);
-  if (!geometry.reply || !offset.reply) return whole;
-  const PixelRect inner{offset.reply->dst_x + std::int64_t{sides[0]}, offset.reply->dst_y + std::int64_t{sides[2]},
-                        geometry.reply->width - std::int64_t{sides[0]} - sides[1],
-                        geometry.reply->height - std::int64_t{sides[2]} - sides[3]};
-  const bool inside = inner.width > 0 && inner.height > 0 && inner.x >= 0 && inner.y >= 0 &&
-                      inner.x + inner.width <= whole.width && inner.y + inner.height <= whole.height;
-  return inside ? inner : whole;
 }
 
 }  // namespace
@@ -123,42 +100,12 @@ Expected<CapturedShot, ScreenshotError> LiveScreenshotCapturer::captureNow(const
 Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer::windowPixels(
     const ContentWindow& window, const ScreenshotRequest& request) {
   const X11Connection& connection = *lister_->connection();
-  xcb_connection_t* xcb = connection.xcb();
-  // The top-level as it is now, which may have moved or changed size since the listing.
-  const auto geometry =
-      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, window.topLevel), xcb_get_geometry_reply);
-  if (!geometry.reply) return unexpected(failure(geometry.errorCode));
-  const auto& now = *geometry.reply;
-  // The server's own copy of the window, border, covered parts and all; without the extension only what
-  // shows, inside the border.
-  xcb_drawable_t source = window.topLevel;
-  xcb_pixmap_t named = XCB_NONE;
-  PixelRect whole{0, 0, now.width, now.height};
-  PixelRect place{now.x + now.border_width, now.y + now.border_width, now.width, now.height};
-  if (connection.extensions().composite) {
-    named = xcb_generate_id(xcb);
-    if (xcb_generic_error_t* error =
-            xcb_request_check(xcb, xcb_composite_name_window_pixmap_checked(xcb, window.topLevel, named))) {
-      const std::uint8_t code = error->error_code;
-      std::free(error);
-      return unexpected(failure(code));
-    }
-    source = named;
-    whole = {0, 0, now.width + 2 * now.border_width, now.height + 2 * now.border_width};
-    place = {now.x, now.y, whole.width, whole.height};
-  }
-  const PixelRect rect = request.includesWindowShadow ? whole : withoutShadow(connection, window, whole);
-  const bool hasAlpha = now.depth == 32;
-  auto image = reader_.read(source, rect);
-  if (named != XCB_NONE) xcb_free_pixmap(xcb, named);
-  if (!image) return unexpected(failure(image.error()));
-  if (hasAlpha) StraightAlpha::fromPremultiplied(image->bgra.mutableBytes());
+  auto read = WindowPixels::read(connection, reader_, window, request.includesWindowShadow);
+  if (!read) return unexpected(failure(read.error()));
   if (request.showsCursor) {
-    if (const auto cursor = CursorImage::current(connection)) {
-      cursor->drawOver(*image, {place.x + rect.x, place.y + rect.y, rect.width, rect.height});
-    }
+    if (const auto cursor = CursorImage::current(connection)) cursor->drawOver(read->image, read->placed);
   }
-  return Pixels{std::move(*image), hasAlpha};
+  return Pixels{std::move(read->image), read->hasAlpha};
 }
 
 Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer::displayPixels(

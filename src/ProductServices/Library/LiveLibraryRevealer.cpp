@@ -1,0 +1,98 @@
+#include "ProductServices/Library/LiveLibraryRevealer.h"
+
+#include <systemd/sd-bus.h>
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ProductServices/ProductServicesModule.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel {
+namespace {
+
+// A file manager started on demand may take a while to answer.
+constexpr std::uint64_t callTimeoutMicroseconds = 10'000'000;
+
+struct BusCloser {
+  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
+};
+struct MessageUnref {
+  void operator()(sd_bus_message* message) const noexcept { sd_bus_message_unref(message); }
+};
+
+// Every byte but the unreserved ones and "/" percent-encoded, so that any file name, UTF-8 or not,
+// travels whole.
+std::string fileUri(const std::filesystem::path& file) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char c : file.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+    if (plain) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += hex[byte >> 4];
+      uri += hex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+// 0, or the negative errno of what failed.
+int showItems(const std::vector<std::string>& uris) {
+  sd_bus* rawBus = nullptr;
+  const int opened = sd_bus_open_user(&rawBus);
+  const std::unique_ptr<sd_bus, BusCloser> bus(rawBus);
+  if (opened < 0) return opened;
+  sd_bus_message* rawCall = nullptr;
+  int result =
+      sd_bus_message_new_method_call(bus.get(), &rawCall, "org.freedesktop.FileManager1",
+                                     "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems");
+  const std::unique_ptr<sd_bus_message, MessageUnref> call(rawCall);
+  if (result < 0) return result;
+  result = sd_bus_message_open_container(call.get(), SD_BUS_TYPE_ARRAY, "s");
+  for (const std::string& uri : uris) {
+    if (result >= 0) result = sd_bus_message_append_basic(call.get(), SD_BUS_TYPE_STRING, uri.c_str());
+  }
+  if (result >= 0) result = sd_bus_message_close_container(call.get());
+  if (result >= 0) result = sd_bus_message_append(call.get(), "s", "");
+  if (result < 0) return result;
+  sd_bus_error error{nullptr, nullptr, 0};
+  result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, &error, nullptr);
+  sd_bus_error_free(&error);
+  return result < 0 ? result : 0;
+}
+
+}  // namespace
+
+LiveLibraryRevealer::LiveLibraryRevealer(Executor& main, FolderOpening openFolder)
+    : main_(main), openFolder_(std::move(openFolder)) {}
+
+void LiveLibraryRevealer::openWithDesktop(const std::filesystem::path& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
+void LiveLibraryRevealer::revealInFileViewer(const std::vector<std::filesystem::path>& files) {
+  if (files.empty()) return;
+  std::vector<std::string> uris;
+  for (const std::filesystem::path& file : files) uris.push_back(fileUri(file));
+  globalExecutor(Priority::utility)
+      .enqueue([uris = std::move(uris), folder = files.front().parent_path(), &main = main_,
+                openFolder = openFolder_]() mutable {
+        const int result = showItems(uris);
+        if (result == 0) return;
+        QuorvelCore::logger(ProductServicesModule::logCategory)
+            ->info("no file manager answered, so the folder is opened instead: code {}", -result);
+        main.enqueue([openFolder = std::move(openFolder), folder = std::move(folder)] { openFolder(folder); });
+      });
+}
+
+}  // namespace quorvel

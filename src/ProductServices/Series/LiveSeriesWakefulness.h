@@ -1,0 +1,28 @@
+#pragma once
+// Keeps the computer from idle sleep while a series runs, with one hold named after the product.
+// Called on the main executor.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CaptureBar/Series/SeriesWakefulness.h"
+#include "QuorvelCore/IdleSleepAssertion.h"
+#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/SleepInhibiting.h"
+
+namespace quorvel {
+
+class LiveSeriesWakefulness final : public SeriesWakefulness {
+ public:
+  LiveSeriesWakefulness(const ProductIdentity& identity, std::shared_ptr<SleepInhibiting> inhibitor);
+
+  void begin() override;
+  void end() override;
+
+ private:
+  std::string reason_;
+  std::shared_ptr<SleepInhibiting> inhibitor_;
+  std::optional<IdleSleepAssertion> assertion_;
+};
+
+}  // namespace quorvel
