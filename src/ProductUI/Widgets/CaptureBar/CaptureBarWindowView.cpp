@@ -1,6 +1,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureBarWindowView.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -55,6 +56,7 @@ void CaptureBarWindowView::refresh() {
   } else {
     showContent(placeholder_);
   }
+  reportSize();
 }
 
 void CaptureBarWindowView::showContent(QWidget* content) {
@@ -72,6 +74,9 @@ bool CaptureBarWindowView::event(QEvent* event) {
 }
 
 void CaptureBarWindowView::reportSize() {
+  // Hidden windows settle no layouts of their own, so the content's size is asked for afresh.
+  if (shown_->layout() != nullptr) shown_->layout()->invalidate();
+  layout()->invalidate();
   const QSize size = sizeHint();
   if (size.width() <= 1 || size.height() <= 1 || size == reported_) return;
   reported_ = size;

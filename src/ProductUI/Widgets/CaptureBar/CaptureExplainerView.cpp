@@ -16,7 +16,7 @@ using Palette::Token;
 
 CaptureExplainerView::CaptureExplainerView(std::shared_ptr<CaptureBarModel> model, Executor& mainExecutor,
                                            const std::string& productName, QWidget* parent)
-    : CaptureNoticeView(width, 12, "lock.shield", Token::accent, parent),
+    : CaptureNoticeView(noticeWidth, 12, "lock.shield", Token::accent, parent),
       model_(std::move(model)),
       productName_(productName) {
   title()->setText(shown(Capture::explainerTitle()));

@@ -13,7 +13,7 @@ class Executor;
 
 class CaptureExplainerView final : public CaptureNoticeView {
  public:
-  static constexpr int width = 440;
+  static constexpr int noticeWidth = 440;
 
   // The buttons' requests run as tasks on `mainExecutor`.
   CaptureExplainerView(std::shared_ptr<CaptureBarModel> model, Executor& mainExecutor, const std::string& productName,

@@ -14,7 +14,7 @@ namespace Capture = L10n::Capture;
 using Palette::Token;
 
 CaptureFailureView::CaptureFailureView(std::shared_ptr<CaptureBarModel> model, QWidget* parent)
-    : CaptureNoticeView(width, 10, "exclamationmark.triangle", Token::error, parent), model_(std::move(model)) {
+    : CaptureNoticeView(noticeWidth, 10, "exclamationmark.triangle", Token::error, parent), model_(std::move(model)) {
   reason_ = addLine(Token::textPrimary);
   copied_ = addLine(Token::textSecondary);
   close_ = new StyledButton({shown(Capture::close()), {}}, std::make_unique<CapturePrimaryButtonStyle>(), this);

@@ -12,7 +12,7 @@ struct ShotError;
 
 class CaptureFailureView final : public CaptureNoticeView {
  public:
-  static constexpr int width = 400;
+  static constexpr int noticeWidth = 400;
 
   explicit CaptureFailureView(std::shared_ptr<CaptureBarModel> model, QWidget* parent = nullptr);
 
