@@ -1,0 +1,137 @@
+// Draws the capture bar's states, both notices, the countdown and the magnifier in light and dark
+// appearance and writes one PNG each under the build tree (capture-bar/<appearance>/<name>.png), for
+// a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaptureBarFixture.h"
+#include "CaptureBar/Doubles/CollectingSeriesLauncher.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureBarWindowView.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureFailureView.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureMagnifierView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+
+namespace quorvel {
+namespace {
+
+const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+
+class CaptureBarPicturesTest : public testing::CaptureBarTest {
+ protected:
+  // A sheet in the window colour around the content, grabbed to a file.
+  static void write(const QDir& folder, const std::string& name, QWidget* content) {
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(&sheet);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    content->setParent(&sheet);
+    layout->addWidget(content);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    const QString path = folder.filePath(QString::fromStdString(name + ".png"));
+    EXPECT_TRUE(sheet.grab().toImage().save(path)) << path.toStdString();
+  }
+
+  // The window view over a fresh model brought to a state.
+  void writeState(const QDir& folder, const std::string& name, const std::function<void()>& bringTo) {
+    model = makeModel();
+    model->seriesLauncher = std::make_shared<CollectingSeriesLauncher>(main);
+    bringTo();
+    write(folder, name, new CaptureBarWindowView(model, main, "Quorvel", [](QSize) {}));
+    model->cancel();
+    settle();
+  }
+};
+
+TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
+  ManualAppearanceSource source;
+  Palette::follow(source);
+  for (const bool dark : {false, true}) {
+    source.set(DesktopAppearance{dark, false, false});
+    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/capture-bar/" + (dark ? "dark" : "light"));
+    ASSERT_TRUE(folder.mkpath("."));
+
+    writeState(folder, "bar-area", [this] {
+      presentAndList(shotArea);
+      drawArea({100, 100, 200, 150});
+    });
+    writeState(folder, "bar-presented", [this] { model->present(std::nullopt); });
+    writeState(folder, "bar-series", [this] {
+      presentAndList(CaptureEntry::shot(ShotMode::window));
+      model->chooseSeries(SeriesInterval::threeSeconds);
+      model->cycleSelfTimer();
+    });
+    writeState(folder, "bar-record-app", [this] { presentAndList(CaptureEntry::record(RecordMode::app)); });
+    writeState(folder, "bar-record-screen", [this] {
+      CaptureOptions options = model->options();
+      options.systemSound = RecordingIntent::SystemSound::all;
+      model->setOptions(options);
+      presentAndList(CaptureEntry::record(RecordMode::screen));
+    });
+    writeState(folder, "bar-refusal", [this] {
+      model->activity = [] { return CaptureActivity::recording; };
+      presentAndList(shotArea);
+      model->handle(CaptureKey::ofCharacter("e"));
+    });
+    writeState(folder, "countdown", [this] {
+      presentAndList(shotArea);
+      drawArea({100, 100, 200, 150});
+      CaptureOptions options = model->options();
+      options.selfTimer = SelfTimer::tenSeconds;
+      model->setOptions(options);
+      model->confirm();
+      settle();
+    });
+    const auto explain = [this] {
+      auto listing = std::make_shared<FakeWindowLister>(FakeWindowLister::sampleWindows(), std::nullopt);
+      listing->setError(WindowListingError::screenRecordingNotAllowed());
+      lister = listing;
+      model = makeModel();
+      presentAndList(shotArea);
+    };
+    writeState(folder, "explainer", explain);
+    writeState(folder, "explainer-asked", [this, &explain] {
+      permission = std::make_shared<FakeScreenRecordingPermission>(false, false);
+      explain();
+      spawn(main, model->requestScreenRecording());
+      settle();
+    });
+    lister = std::make_shared<FakeWindowLister>(FakeWindowLister::sampleWindows(), std::nullopt);
+    permission = std::make_shared<FakeScreenRecordingPermission>(true, true);
+    writeState(folder, "failure", [this] {
+      capturer->setError(ScreenshotError::targetUnavailable());
+      presentAndList(shotArea);
+      drawArea({100, 100, 200, 150});
+      model->confirm();
+      settle();
+      capturer->setError(std::nullopt);
+    });
+    auto* copied = new CaptureFailureView(model);
+    copied->setError(ShotError::save(ShotFileError::diskFull(), true));
+    write(folder, "failure-copied", copied);
+
+    std::vector<std::optional<PixelColour>> colours;
+    for (int row = 0; row < 15; ++row) {
+      for (int column = 0; column < 15; ++column) {
+        const bool offDisplay = column < 3;
+        const PixelColour text = (row == 6 || row == 7) && column > 5 ? 0x202020 : 0xF4F4F4;
+        colours.push_back(offDisplay ? std::nullopt : std::optional(row < 4 ? 0x3A78D8 : text));
+      }
+    }
+    Magnifier magnifier({12, 300}, DisplayDescription{DisplayID{1}, {0, 0, 1440, 900}, 2, 0}, std::nullopt);
+    write(folder, "magnifier", new CaptureMagnifierView(magnifier, MagnifiedPixels(15, colours)));
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
