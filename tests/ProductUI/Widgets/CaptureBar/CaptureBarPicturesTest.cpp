@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,12 +19,51 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureBarWindowView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureFailureView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureMagnifierView.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureOverlaySceneView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 
 namespace quorvel {
 namespace {
 
 const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+
+// A stand-in desktop under an overlay: a backdrop with two windows, one with lines of text.
+class Desktop final : public QWidget {
+ public:
+  explicit Desktop(const OverlayScene& scene) {
+    setFixedSize(640, 400);
+    auto* overlay = new CaptureOverlaySceneView(this);
+    overlay->resize(size());
+    overlay->setScene(scene);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QLinearGradient backdrop(0, 0, 640, 400);
+    backdrop.setColorAt(0, QColor(0x2E, 0x6B, 0x8F));
+    backdrop.setColorAt(1, QColor(0x8A, 0x5C, 0x9E));
+    painter.fillRect(rect(), backdrop);
+    painter.fillRect(QRect(60, 50, 300, 220), QColor(0xF7, 0xF7, 0xF5));
+    painter.fillRect(QRect(60, 50, 300, 24), QColor(0xDD, 0xDD, 0xDA));
+    painter.setPen(QColor(0x22, 0x22, 0x22));
+    for (int line = 0; line < 6; ++line)
+      painter.drawText(76, 100 + line * 24, "Meeting notes, item " + QString::number(line + 1));
+    painter.fillRect(QRect(400, 120, 200, 240), QColor(0x30, 0x33, 0x3A));
+  }
+};
+
+MagnifiedPixels stripedPixels() {
+  std::vector<std::optional<PixelColour>> colours;
+  for (int row = 0; row < 15; ++row) {
+    for (int column = 0; column < 15; ++column) {
+      const bool offDisplay = column < 3;
+      const PixelColour text = (row == 6 || row == 7) && column > 5 ? 0x202020 : 0xF4F4F4;
+      colours.push_back(offDisplay ? std::nullopt : std::optional(row < 4 ? 0x3A78D8 : text));
+    }
+  }
+  return {15, colours};
+}
 
 class CaptureBarPicturesTest : public testing::CaptureBarTest {
  protected:
@@ -40,6 +80,42 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     const QString path = folder.filePath(QString::fromStdString(name + ".png"));
     EXPECT_TRUE(sheet.grab().toImage().save(path)) << path.toStdString();
+  }
+
+  static void writeOverlays(const QDir& folder) {
+    const DisplayDescription display{DisplayID{1}, {0, 0, 640, 400}, 2, 0};
+    OverlayScene area;
+    area.isShown = true;
+    area.isShaded = true;
+    area.clear = ScreenRect{90, 80, 220, 130};
+    const ScreenRect& c = *area.clear;
+    area.handles = {{c.minX(), c.minY()}, {c.midX(), c.minY()}, {c.maxX(), c.minY()}, {c.maxX(), c.midY()},
+                    {c.maxX(), c.maxY()}, {c.midX(), c.maxY()}, {c.minX(), c.maxY()}, {c.minX(), c.midY()}};
+    area.size = PixelSize{440, 260};
+    area.magnifier = Magnifier({c.maxX(), c.maxY()}, display, area.size);
+    area.magnifierPixels = stripedPixels();
+    write(folder, "overlay-area", new Desktop(area));
+
+    OverlayScene window;
+    window.isShown = true;
+    window.isShaded = true;
+    window.clear = ScreenRect{60, 50, 300, 220};
+    window.clearIsWindow = true;
+    window.windowAppName = "Notes";
+    write(folder, "overlay-window", new Desktop(window));
+
+    OverlayScene whole;
+    whole.isShown = true;
+    whole.outlinesDisplay = true;
+    write(folder, "overlay-display", new Desktop(whole));
+
+    OverlayScene pointing;
+    pointing.isShown = true;
+    pointing.isShaded = true;
+    pointing.crosshair = ScreenPoint{200, 150};
+    pointing.magnifier = Magnifier({200, 150}, display, std::nullopt);
+    pointing.magnifierPixels = stripedPixels();
+    write(folder, "overlay-crosshair", new Desktop(pointing));
   }
 
   // The window view over a fresh model brought to a state.
@@ -120,16 +196,10 @@ TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
     copied->setError(ShotError::save(ShotFileError::diskFull(), true));
     write(folder, "failure-copied", copied);
 
-    std::vector<std::optional<PixelColour>> colours;
-    for (int row = 0; row < 15; ++row) {
-      for (int column = 0; column < 15; ++column) {
-        const bool offDisplay = column < 3;
-        const PixelColour text = (row == 6 || row == 7) && column > 5 ? 0x202020 : 0xF4F4F4;
-        colours.push_back(offDisplay ? std::nullopt : std::optional(row < 4 ? 0x3A78D8 : text));
-      }
-    }
     Magnifier magnifier({12, 300}, DisplayDescription{DisplayID{1}, {0, 0, 1440, 900}, 2, 0}, std::nullopt);
-    write(folder, "magnifier", new CaptureMagnifierView(magnifier, MagnifiedPixels(15, colours)));
+    write(folder, "magnifier", new CaptureMagnifierView(magnifier, stripedPixels()));
+
+    writeOverlays(folder);
   }
 }
 
