@@ -74,8 +74,11 @@ bool CaptureBarWindowView::event(QEvent* event) {
 }
 
 void CaptureBarWindowView::reportSize() {
-  // Hidden windows settle no layouts of their own, so the content's size is asked for afresh.
-  if (shown_->layout() != nullptr) shown_->layout()->invalidate();
+  // Hidden windows settle no layouts of their own, so the content's layout is settled here first.
+  if (shown_->layout() != nullptr) {
+    shown_->layout()->invalidate();
+    shown_->layout()->activate();
+  }
   layout()->invalidate();
   const QSize size = sizeHint();
   if (size.width() <= 1 || size.height() <= 1 || size == reported_) return;

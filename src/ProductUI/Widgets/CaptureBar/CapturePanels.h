@@ -1,0 +1,36 @@
+#pragma once
+// The capture interface's floating panels: frameless, above other windows, bypassing the window
+// manager so that they cover exact display frames on every workspace, with a see-through background.
+// An overlay covers one display and never takes the keyboard; the bar's panel takes the keyboard and
+// hands every key press to its handler first.
+#include <QWidget>
+
+#include <functional>
+
+class QRect;
+
+namespace quorvel {
+
+class CaptureOverlayPanel final : public QWidget {
+ public:
+  explicit CaptureOverlayPanel(const QRect& frame);
+
+  // Lets pointer events through to the windows beneath. The window stays mapped: its input shape
+  // becomes empty.
+  void setIgnoresPointer(bool ignores);
+  bool ignoresPointer() const;
+};
+
+class CaptureBarPanel final : public QWidget {
+ public:
+  CaptureBarPanel();
+
+  // Takes the content as its child; the panel is sized by its controller.
+  void setContent(QWidget* content);
+  QWidget* content() const { return content_; }
+
+ private:
+  QWidget* content_ = nullptr;
+};
+
+}  // namespace quorvel
