@@ -71,6 +71,10 @@ void CaptureOverlayController::prepare(const DisplayLayout& layout) {
       if (self && (*self)->barIsShown_) (*self)->placeBar(false, size);
     });
     barPanel_->setContent(barView_);
+    barPanel_->onKey = [weak](const CaptureKey& key) {
+      const auto self = weak.lock();
+      return self && (*self)->model_->handle(key);
+    };
   }
   for (Overlay& overlay : overlays_) overlay.drawing->adjustSize();
   barView_->adjustSize();

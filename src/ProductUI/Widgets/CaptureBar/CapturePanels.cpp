@@ -1,6 +1,9 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 
+#include <QKeyEvent>
 #include <QWindow>
+
+#include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
 
 namespace quorvel {
 namespace {
@@ -38,6 +41,18 @@ CaptureBarPanel::CaptureBarPanel() {
   configure(*this, {});
   resize(10, 10);
   winId();
+  windowHandle()->installEventFilter(this);
+}
+
+// Held letters, Return and Escape act once: their repeats go nowhere. Held arrows repeat.
+bool CaptureBarPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != windowHandle() || event->type() != QEvent::KeyPress) return false;
+  const auto& press = static_cast<const QKeyEvent&>(*event);
+  const std::optional<CaptureKey> key = captureKey(press);
+  if (!key) return false;
+  const bool used = (press.isAutoRepeat() && !key->repeats()) || (onKey && onKey(*key));
+  if (used) event->accept();
+  return used;
 }
 
 void CaptureBarPanel::setContent(QWidget* content) {

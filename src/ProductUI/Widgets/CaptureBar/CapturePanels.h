@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "CaptureBar/Keys/CaptureKey.h"
+
 class QRect;
 
 namespace quorvel {
@@ -28,6 +30,13 @@ class CaptureBarPanel final : public QWidget {
   // Takes the content as its child; the panel is sized by its controller.
   void setContent(QWidget* content);
   QWidget* content() const { return content_; }
+
+  // Sees every key press before the panel's controls do; true when it used the key. Unset, or when it
+  // declines, the press takes its usual way.
+  std::function<bool(const CaptureKey&)> onKey;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* content_ = nullptr;

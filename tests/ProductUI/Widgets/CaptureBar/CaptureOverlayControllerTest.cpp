@@ -3,7 +3,10 @@
 // pointer routing of the overlays.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QSize>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -103,6 +106,18 @@ TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   EXPECT_EQ(model->stage(), Stage::hidden());
   EXPECT_EQ(calls, (std::vector<std::string>{"out overlay 1", "out overlay 2", "out bar"}));
   EXPECT_FALSE(controller->overlaysAreShown());
+  EXPECT_FALSE(controller->barIsShown());
+}
+
+TEST_F(CaptureOverlayControllerTest, TheBarsKeysGoToTheModel) {
+  presentAndList(shotArea);
+  QKeyEvent window(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier);
+  QCoreApplication::sendEvent(controller->barPanel()->windowHandle(), &window);
+  EXPECT_EQ(model->stage(), Stage::selecting(CaptureEntry::shot(ShotMode::window)));
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(controller->barPanel()->windowHandle(), &escape);
+  settle();
+  EXPECT_EQ(model->stage(), Stage::hidden());
   EXPECT_FALSE(controller->barIsShown());
 }
 
