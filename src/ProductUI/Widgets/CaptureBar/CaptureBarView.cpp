@@ -82,6 +82,17 @@ std::unique_ptr<CaptureButtonStyle> entryStyle(bool selected, int minWidth) {
   return std::make_unique<CaptureEntryButtonStyle>(selected, minWidth);
 }
 
+// The model tells on every pointer move: styles are only replaced when their state changes.
+void setSelected(StyledButton* button, bool selected, int minWidth) {
+  const auto* style = dynamic_cast<const CaptureEntryButtonStyle*>(&button->buttonStyle());
+  if (style == nullptr || style->isSelected() != selected) button->setButtonStyle(entryStyle(selected, minWidth));
+}
+
+void setOn(StyledButton* button, bool on) {
+  const auto* style = dynamic_cast<const CaptureChipButtonStyle*>(&button->buttonStyle());
+  if (style == nullptr || style->isOn() != on) button->setButtonStyle(std::make_unique<CaptureChipButtonStyle>(on));
+}
+
 CaptureActivity busyActivity(SeriesBlock block) {
   return block == SeriesBlock::recording ? CaptureActivity::recording : CaptureActivity::series;
 }
@@ -268,11 +279,11 @@ void CaptureBarView::refresh() {
   const std::optional<SeriesBlock> block = model.seriesBlock();
 
   for (const ShotMode mode : allShotModes) {
-    shotEntries_[static_cast<std::size_t>(mode)]->setButtonStyle(
-        entryStyle(!showsRecordRow && current == CaptureEntry::shot(mode), 64));
+    setSelected(shotEntries_[static_cast<std::size_t>(mode)], !showsRecordRow && current == CaptureEntry::shot(mode),
+                64);
   }
   setShown(recordEntry_, model.showsRecordEntry());
-  recordEntry_->setButtonStyle(entryStyle(showsRecordRow, 64));
+  setSelected(recordEntry_, showsRecordRow, 64);
   const bool seriesRuns = model.presentedActivity() == CaptureActivity::series;
   recordEntry_->setEnabled(!seriesRuns);
   recordEntry_->setToolTip(seriesRuns ? shown(Capture::seriesBusy(CaptureActivity::series))
@@ -281,11 +292,11 @@ void CaptureBarView::refresh() {
   setShown(optionGroup_, !showsRecordRow);
   const SelfTimer timer = options.selfTimer;
   selfTimer_->setLabel({shown(Capture::timerValue(timer)), "timer"});
-  selfTimer_->setButtonStyle(entryStyle(timer != SelfTimer::off, 48));
+  setSelected(selfTimer_, timer != SelfTimer::off, 48);
   selfTimer_->setAccessibleDescription(shown(Capture::timerSpoken(timer)));
   setShown(series_, model.showsSeries());
   series_->setLabel({shown(Capture::seriesValue(model.seriesInterval())), "square.stack.3d.down.right"});
-  series_->setButtonStyle(entryStyle(model.seriesInterval().has_value(), 48));
+  setSelected(series_, model.seriesInterval().has_value(), 48);
   series_->setAccessibleDescription(shown(Capture::seriesSpoken(model.seriesInterval())));
   series_->setEnabled(!block.has_value());
   series_->setToolTip(block ? shown(Capture::seriesBusy(busyActivity(*block)))
@@ -300,8 +311,7 @@ void CaptureBarView::refresh() {
 
   setShown(recordRow_, showsRecordRow);
   for (const RecordMode mode : allRecordModes) {
-    recordModes_[static_cast<std::size_t>(mode)]->setButtonStyle(
-        std::make_unique<CaptureChipButtonStyle>(current == CaptureEntry::record(mode)));
+    setOn(recordModes_[static_cast<std::size_t>(mode)], current == CaptureEntry::record(mode));
   }
   const bool appOnly = current == CaptureEntry::record(RecordMode::app);
   setShown(appSoundNote_, appOnly);
@@ -309,12 +319,12 @@ void CaptureBarView::refresh() {
   const bool soundOn = options.systemSound == RecordingIntent::SystemSound::all;
   systemSound_->setLabel({shown(Capture::macSound()) + "  " + shown(Capture::state(soundOn)),
                           soundOn ? "speaker.wave.2" : "speaker.slash"});
-  systemSound_->setButtonStyle(std::make_unique<CaptureChipButtonStyle>(soundOn));
+  setOn(systemSound_, soundOn);
   systemSound_->setAccessibleDescription(shown(Capture::state(soundOn)));
   const bool microphoneOn = options.microphone;
   microphone_->setLabel(
       {shown(Capture::microphone()) + "  " + shown(Capture::state(microphoneOn)), microphoneOn ? "mic" : "mic.slash"});
-  microphone_->setButtonStyle(std::make_unique<CaptureChipButtonStyle>(microphoneOn));
+  setOn(microphone_, microphoneOn);
   microphone_->setAccessibleDescription(shown(Capture::state(microphoneOn)));
 
   hint_->setText(series ? shown(Capture::seriesHint(current.shotCounterpart())) : shown(Capture::hint(current)));

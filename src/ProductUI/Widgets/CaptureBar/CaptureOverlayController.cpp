@@ -186,10 +186,7 @@ void CaptureOverlayController::syncWindows() {
   if (model.showsOverlays()) {
     if (!overlaysAreShown_) {
       updateOverlays(model.layout());
-      for (Overlay& overlay : overlays_) {
-        overlay.drawing->updateGeometry();
-        windowing_.orderFront(*overlay.panel);
-      }
+      for (Overlay& overlay : overlays_) windowing_.orderFront(*overlay.panel);
       overlaysAreShown_ = true;
     }
     for (Overlay& overlay : overlays_) overlay.panel->setIgnoresPointer(!model.acceptsChoices());

@@ -19,7 +19,9 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureBarWindowView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureFailureView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureMagnifierView.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlaySceneView.h"
+#include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 
 namespace quorvel {
@@ -36,11 +38,12 @@ class Desktop final : public QWidget {
     overlay->resize(size());
     overlay->setScene(scene);
   }
+  Desktop() = default;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QLinearGradient backdrop(0, 0, 640, 400);
+    QLinearGradient backdrop(0, 0, width(), height());
     backdrop.setColorAt(0, QColor(0x2E, 0x6B, 0x8F));
     backdrop.setColorAt(1, QColor(0x8A, 0x5C, 0x9E));
     painter.fillRect(rect(), backdrop);
@@ -116,6 +119,30 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     pointing.magnifier = Magnifier({200, 150}, display, std::nullopt);
     pointing.magnifierPixels = stripedPixels();
     write(folder, "overlay-crosshair", new Desktop(pointing));
+  }
+
+  // The primary display as the controller puts its windows on it: the overlay over a drawn desktop,
+  // the bar above.
+  void writeScreen(const QDir& folder) {
+    model = makeModel();
+    CaptureOverlayController controller(model, main, "Quorvel", CaptureWindowing::offscreen({700, 500}, true));
+    controller.prepare(displays->layout);
+    presentAndList(shotArea);
+    drawArea({300, 250, 500, 300});
+    model->pointerMoved({800, 550}, DisplayID{1});
+
+    Desktop desktop;
+    desktop.setFixedSize(1440, 900);
+    QImage screen(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&screen);
+    desktop.render(&painter);
+    controller.overlayPanel(DisplayID{1})->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    controller.barPanel()->render(&painter, controller.barFrame()->topLeft(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    const QString path = folder.filePath("screen-area.png");
+    EXPECT_TRUE(screen.save(path)) << path.toStdString();
+    model->cancel();
+    settle();
   }
 
   // The window view over a fresh model brought to a state.
@@ -200,6 +227,7 @@ TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
     write(folder, "magnifier", new CaptureMagnifierView(magnifier, stripedPixels()));
 
     writeOverlays(folder);
+    writeScreen(folder);
   }
 }
 
