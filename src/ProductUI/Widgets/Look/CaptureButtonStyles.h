@@ -36,6 +36,8 @@ class CaptureEntryButtonStyle final : public CaptureButtonStyle {
  public:
   CaptureEntryButtonStyle(bool isSelected, int minWidth) : isSelected_(isSelected), minWidth_(minWidth) {}
 
+  bool isSelected() const { return isSelected_; }
+
   QSize sizeHint(const ButtonLabel& label) const override;
   void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
              bool pressed) const override;
@@ -78,6 +80,8 @@ class CaptureSecondaryButtonStyle final : public CaptureButtonStyle {
 class CaptureChipButtonStyle final : public CaptureButtonStyle {
  public:
   explicit CaptureChipButtonStyle(bool isOn) : isOn_(isOn) {}
+
+  bool isOn() const { return isOn_; }
 
   QSize sizeHint(const ButtonLabel& label) const override;
   void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,

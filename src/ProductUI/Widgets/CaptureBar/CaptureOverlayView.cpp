@@ -1,0 +1,15 @@
+#include "ProductUI/Widgets/CaptureBar/CaptureOverlayView.h"
+
+#include <utility>
+
+#include "CaptureBar/Bar/CaptureBarModel.h"
+
+namespace quorvel {
+
+CaptureOverlayView::CaptureOverlayView(std::shared_ptr<CaptureBarModel> model, DisplayID display, QWidget* parent)
+    : CaptureOverlaySceneView(parent), model_(std::move(model)), display_(display) {
+  setScene(model_->scene(display_));
+  observation_ = model_->observe([this] { setScene(model_->scene(display_)); });
+}
+
+}  // namespace quorvel

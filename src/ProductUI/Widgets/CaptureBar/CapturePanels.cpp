@@ -1,0 +1,64 @@
+#include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
+
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
+
+namespace quorvel {
+namespace {
+
+void configure(QWidget& panel, Qt::WindowFlags extra) {
+  panel.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                       Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint | extra);
+  panel.setAttribute(Qt::WA_TranslucentBackground);
+  panel.setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+}  // namespace
+
+CaptureOverlayPanel::CaptureOverlayPanel(const QRect& frame) {
+  configure(*this, Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(true);
+  setGeometry(frame);
+  // The platform window exists from the start, so that its input can be switched before it is shown.
+  winId();
+}
+
+// QWidget::setWindowFlag would hide the window; the platform window's flag only changes its input shape.
+void CaptureOverlayPanel::setIgnoresPointer(bool ignores) {
+  if (ignoresPointer() == ignores) return;
+  windowHandle()->setFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+bool CaptureOverlayPanel::ignoresPointer() const {
+  return windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+CaptureBarPanel::CaptureBarPanel() {
+  configure(*this, {});
+  resize(10, 10);
+  winId();
+  windowHandle()->installEventFilter(this);
+}
+
+// Held letters, Return and Escape act once: their repeats go nowhere. Held arrows repeat.
+bool CaptureBarPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != windowHandle() || event->type() != QEvent::KeyPress) return false;
+  const auto& press = static_cast<const QKeyEvent&>(*event);
+  const std::optional<CaptureKey> key = captureKey(press);
+  if (!key) return false;
+  const bool used = (press.isAutoRepeat() && !key->repeats()) || (onKey && onKey(*key));
+  if (used) event->accept();
+  return used;
+}
+
+void CaptureBarPanel::setContent(QWidget* content) {
+  content_ = content;
+  content_->setParent(this);
+  content_->move(0, 0);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,45 @@
+#pragma once
+// The capture interface's floating panels: frameless, above other windows, bypassing the window
+// manager so that they cover exact display frames on every workspace, with a see-through background.
+// An overlay covers one display and never takes the keyboard; the bar's panel takes the keyboard and
+// hands every key press to its handler first.
+#include <QWidget>
+
+#include <functional>
+
+#include "CaptureBar/Keys/CaptureKey.h"
+
+class QRect;
+
+namespace quorvel {
+
+class CaptureOverlayPanel final : public QWidget {
+ public:
+  explicit CaptureOverlayPanel(const QRect& frame);
+
+  // Lets pointer events through to the windows beneath. The window stays mapped: its input shape
+  // becomes empty.
+  void setIgnoresPointer(bool ignores);
+  bool ignoresPointer() const;
+};
+
+class CaptureBarPanel final : public QWidget {
+ public:
+  CaptureBarPanel();
+
+  // Takes the content as its child; the panel is sized by its controller.
+  void setContent(QWidget* content);
+  QWidget* content() const { return content_; }
+
+  // Sees every key press before the panel's controls do; true when it used the key. Unset, or when it
+  // declines, the press takes its usual way.
+  std::function<bool(const CaptureKey&)> onKey;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* content_ = nullptr;
+};
+
+}  // namespace quorvel

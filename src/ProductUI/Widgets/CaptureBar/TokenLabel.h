@@ -1,0 +1,25 @@
+#pragma once
+// A label in a palette colour that follows the appearance in force. Its text is always plain, so
+// names that come from other programs can never inject markup.
+#include <QLabel>
+
+#include "ProductUI/Models/Look/PaletteToken.h"
+#include "ProductUI/Widgets/Look/TextStyle.h"
+
+namespace quorvel {
+
+class TokenLabel final : public QLabel {
+ public:
+  TokenLabel(Palette::Token token, TextStyle style, QWidget* parent = nullptr, QFont::Weight weight = QFont::Normal);
+
+  Palette::Token token() const { return token_; }
+  void setToken(Palette::Token token);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  Palette::Token token_;
+};
+
+}  // namespace quorvel
