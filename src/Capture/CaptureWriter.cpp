@@ -8,33 +8,39 @@
 namespace quorvel {
 namespace {
 
-// Eight running lanes, so the loops pipeline (and vectorise) without reordering a single lane's sums.
+// Eight running lanes, so the loops pipeline (and vectorise) without reordering any one lane's sum.
 constexpr std::int64_t lanes = 8;
 
-float peakOf(const float* samples, std::int64_t count) {
-  float lane[lanes] = {};
-  std::int64_t index = 0;
-  for (; index + lanes <= count; index += lanes) {
-    for (std::int64_t offset = 0; offset < lanes; ++offset) {
-      lane[offset] = std::max(lane[offset], std::fabs(samples[index + offset]));
-    }
-  }
-  for (; index < count; ++index) lane[0] = std::max(lane[0], std::fabs(samples[index]));
-  return *std::max_element(lane, lane + lanes);
-}
+struct Levels {
+  float peak = 0;
+  float squares = 0;
+};
 
-float sumOfSquares(const float* samples, std::int64_t count) {
-  float lane[lanes] = {};
-  std::int64_t index = 0;
-  for (; index + lanes <= count; index += lanes) {
+// Peak and squares, each over lanes of its own.
+Levels levelsOf(const float* samples, std::int64_t count) {
+  float peak[lanes] = {};
+  float squares[lanes] = {};
+  const std::int64_t whole = count - count % lanes;
+  for (std::int64_t index = 0; index < whole; index += lanes) {
     for (std::int64_t offset = 0; offset < lanes; ++offset) {
-      lane[offset] += samples[index + offset] * samples[index + offset];
+      const float magnitude = std::fabs(samples[index + offset]);
+      peak[offset] = peak[offset] < magnitude ? magnitude : peak[offset];
     }
   }
-  for (; index < count; ++index) lane[0] += samples[index] * samples[index];
-  float total = 0;
-  for (const float value : lane) total += value;
-  return total;
+  for (std::int64_t index = 0; index < whole; index += lanes) {
+    for (std::int64_t offset = 0; offset < lanes; ++offset)
+      squares[offset] += samples[index + offset] * samples[index + offset];
+  }
+  for (std::int64_t index = whole; index < count; ++index) {
+    peak[0] = std::max(peak[0], std::fabs(samples[index]));
+    squares[0] += samples[index] * samples[index];
+  }
+  Levels levels;
+  for (std::int64_t offset = 0; offset < lanes; ++offset) {
+    levels.peak = std::max(levels.peak, peak[offset]);
+    levels.squares += squares[offset];
+  }
+  return levels;
 }
 
 float rootMean(double sumOfSquares, std::int64_t samples) {
@@ -87,31 +93,22 @@ Expected<CaptureWriter::Drained, CaptureError> CaptureWriter::drain() {
        frames = ring_->read(input_.data(), blockFrames)) {
     const float* samples = input_.data();
     if (!monoMix_.empty()) {
-      std::fill_n(monoMix_.begin(), frames, 0.0F);
-      for (std::int64_t channel = 0; channel < inputChannels_; ++channel) {
-        for (std::int64_t frame = 0; frame < frames; ++frame) {
-          monoMix_[static_cast<std::size_t>(frame)] +=
-              input_[static_cast<std::size_t>(frame * inputChannels_ + channel)];
-        }
-      }
-      const float scale = 1.0F / static_cast<float>(inputChannels_);
-      for (std::int64_t frame = 0; frame < frames; ++frame) monoMix_[static_cast<std::size_t>(frame)] *= scale;
+      mix(frames);
       samples = monoMix_.data();
     }
     const std::int64_t count = frames * outputChannels_;
-    const float readPeak = peakOf(samples, count);
-    const float readSquares = sumOfSquares(samples, count);
+    const Levels levels = levelsOf(samples, count);
     if (auto written = write(samples, frames); !written) {
       failure = std::move(written.error());
       break;
     }
-    peak_ = std::max(peak_, readPeak);
-    sumOfSquares_ += readSquares;
+    peak_ = std::max(peak_, levels.peak);
+    sumOfSquares_ += levels.squares;
     samplesWritten_ += count;
     framesWritten_ += frames;
-    accumulateMinutes(samples, frames);
+    accumulateMinutes(samples, frames, levels.squares);
     drained += frames;
-    silent = silent && readPeak <= silenceLevel;
+    silent = silent && levels.peak <= silenceLevel;
   }
   drainMarks();
   if (failure) return unexpected(std::move(*failure));
@@ -129,11 +126,30 @@ Expected<void, CaptureError> CaptureWriter::write(const float* samples, std::int
   return {};
 }
 
-void CaptureWriter::accumulateMinutes(const float* samples, std::int64_t frames) {
+void CaptureWriter::mix(std::int64_t frames) {
+  // The channels summed in order, then scaled: the average, to the bit what summing whole channels one
+  // after the other gives. Stereo, the common tap, has a loop the compiler can vectorise.
+  const float scale = 1.0F / static_cast<float>(inputChannels_);
+  const float* in = input_.data();
+  float* out = monoMix_.data();
+  if (inputChannels_ == 2) {
+    for (std::int64_t index = 0; index < frames; ++index) out[index] = (in[2 * index] + in[2 * index + 1]) * scale;
+    return;
+  }
+  for (std::int64_t index = 0; index < frames; ++index, in += inputChannels_) {
+    float sum = in[0];
+    for (std::int64_t channel = 1; channel < inputChannels_; ++channel) sum += in[channel];
+    out[index] = sum * scale;
+  }
+}
+
+void CaptureWriter::accumulateMinutes(const float* samples, std::int64_t frames, float blockSquares) {
   std::int64_t done = 0;
   while (done < frames) {
     const std::int64_t piece = std::min(frames - done, minuteFrames_ - minuteFramesSoFar_);
-    minuteSumOfSquares_ += sumOfSquares(samples + done * outputChannels_, piece * outputChannels_);
+    // A block inside one minute is one piece, whose squares the block's levels already hold.
+    minuteSumOfSquares_ +=
+        piece == frames ? blockSquares : levelsOf(samples + done * outputChannels_, piece * outputChannels_).squares;
     minuteSamples_ += piece * outputChannels_;
     minuteFramesSoFar_ += piece;
     done += piece;

@@ -76,7 +76,9 @@ class CaptureWriter {
 
   // Hands one block on; the channel count is outputChannels_.
   Expected<void, CaptureError> write(const float* samples, std::int64_t frames);
-  void accumulateMinutes(const float* samples, std::int64_t frames);
+  // Into monoMix_, from the frames read into input_.
+  void mix(std::int64_t frames);
+  void accumulateMinutes(const float* samples, std::int64_t frames, float blockSquares);
   void drainMarks();
 
   std::shared_ptr<SPSCRingBuffer> ring_;

@@ -16,7 +16,7 @@ std::optional<std::string_view> SilenceWatch::observe(std::int64_t frames, bool 
     return withdraw ? std::optional(withdrawal) : std::nullopt;
   }
   if (!playing_ || elapsed - lastPlayingCheck_ >= playingCheckInterval) {
-    playing_ = isPlaying();
+    playing_ = isPlaying && isPlaying();
     lastPlayingCheck_ = elapsed;
   }
   if (!*playing_ || audioArrived_) {

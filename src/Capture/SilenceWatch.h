@@ -21,8 +21,8 @@ class SilenceWatch {
 
   explicit SilenceWatch(double limitSeconds) : limit_(limitSeconds) {}
 
-  // One round's result at `elapsed` seconds; `isPlaying` is asked at most once a second. Gives the text
-  // to announce, if any: `warning` or `withdrawal`.
+  // One round's result at `elapsed` seconds; `isPlaying` is asked at most once a second (without one the
+  // source counts as silent). Gives the text to announce, if any: `warning` or `withdrawal`.
   std::optional<std::string_view> observe(std::int64_t frames, bool silent, double elapsed,
                                           const std::function<bool()>& isPlaying);
 

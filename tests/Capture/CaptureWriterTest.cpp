@@ -91,6 +91,15 @@ TEST(CaptureWriterTest, MonoIsTheChannelAverageBitForBit) {
   EXPECT_EQ(record.writeChannels, (std::vector<std::int64_t>{1, 1}));
   EXPECT_EQ(record.samples, reference);
 
+  Rig three(3, true);
+  three.push(samples);
+  ASSERT_TRUE(three.writer->drain());
+  const auto mixed = three.sink->record().samples;
+  ASSERT_EQ(mixed.size(), samples.size() / 3);
+  for (std::size_t frame = 0; frame < mixed.size(); ++frame) {
+    EXPECT_EQ(mixed[frame], (samples[3 * frame] + samples[3 * frame + 1] + samples[3 * frame + 2]) * (1.0F / 3.0F));
+  }
+
   Rig single(1, true);
   single.push(samples);
   ASSERT_TRUE(single.writer->drain());
