@@ -16,7 +16,7 @@ struct Levels {
   float squares = 0;
 };
 
-// Peak and squares, each over lanes of its own.
+// Peak and squares in two passes of eight lanes: the compiler vectorises each pass, not the pair.
 Levels levelsOf(const float* samples, std::int64_t count) {
   float peak[lanes] = {};
   float squares[lanes] = {};
@@ -75,15 +75,13 @@ CaptureWriter::CaptureWriter(Setup setup, std::optional<PCMFileWriter> file)
       file_(std::move(file)),
       sink_(std::move(setup.sink)),
       marks_(std::move(setup.marks)),
-      hostTicksPerSecond_(setup.hostTicksPerSecond),
       inputChannels_(ring_->channelCount()),
       outputChannels_(setup.mono ? 1 : inputChannels_),
-      sampleRate_(setup.sampleRate),
       input_(static_cast<std::size_t>(inputChannels_ * blockFrames)),
       monoMix_(setup.mono && inputChannels_ > 1 ? static_cast<std::size_t>(blockFrames) : 0),
       markBuffer_(static_cast<std::size_t>(markBlock)),
-      minuteFrames_(framesPerMinute(sampleRate_)),
-      decimator_(TimelineDecimator::forClock(sampleRate_, hostTicksPerSecond_)) {}
+      minuteFrames_(framesPerMinute(setup.sampleRate)),
+      decimator_(TimelineDecimator::forClock(setup.sampleRate, setup.hostTicksPerSecond)) {}
 
 Expected<CaptureWriter::Drained, CaptureError> CaptureWriter::drain() {
   std::int64_t drained = 0;

@@ -68,7 +68,6 @@ class CaptureWriter {
 
   Snapshot snapshot() const;
   const TimelineDecimator& decimator() const { return decimator_; }
-  std::int64_t outputChannels() const { return outputChannels_; }
   bool writesFile() const { return file_.has_value(); }
 
  private:
@@ -85,10 +84,8 @@ class CaptureWriter {
   std::optional<PCMFileWriter> file_;
   std::shared_ptr<CaptureSampleSink> sink_;
   std::shared_ptr<SPSCMarkRing> marks_;
-  double hostTicksPerSecond_;
   std::int64_t inputChannels_;
   std::int64_t outputChannels_;
-  double sampleRate_;
   std::vector<float> input_;
   // Empty unless several channels are mixed down.
   std::vector<float> monoMix_;

@@ -23,10 +23,7 @@ class IOContext {
 
   SPSCRingBuffer& ring() const { return *ring_; }
   SPSCMarkRing& marks() const { return *marks_; }
-  const std::shared_ptr<SPSCRingBuffer>& sharedRing() const { return ring_; }
-  const std::shared_ptr<SPSCMarkRing>& sharedMarks() const { return marks_; }
   std::int64_t bytesPerFrame() const { return bytesPerFrame_; }
-  bool isInterleaved() const { return isInterleaved_; }
   std::int64_t firstBuffer() const { return firstBuffer_; }
 
   const AtomicUInt64 callbackCount;

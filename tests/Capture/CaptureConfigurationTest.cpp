@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 #include "Capture/CaptureError.h"
 
@@ -42,6 +45,15 @@ TEST(CaptureConfigurationTest, RingFrameRequestAbsorbsEveryRateDurationAndBuffer
     EXPECT_EQ(configuration.ringFrameRequest(c.rate, c.largestBuffer), c.frames)
         << c.rate << " Hz, " << c.seconds << " s, " << c.largestBuffer;
   }
+}
+
+TEST(CaptureConfigurationTest, CompositionNamesAndCaseOrder) {
+  std::vector<std::string_view> names;
+  for (const AggregateComposition composition : allAggregateCompositions) names.push_back(name(composition));
+  EXPECT_EQ(names, (std::vector<std::string_view>{"tapOnly", "clockedByDefaultOutput"}));
+  EXPECT_EQ(std::vector<TapMuteBehavior>(std::begin(allTapMuteBehaviors), std::end(allTapMuteBehaviors)),
+            (std::vector<TapMuteBehavior>{TapMuteBehavior::unmuted, TapMuteBehavior::muted,
+                                          TapMuteBehavior::mutedWhenTapped}));
 }
 
 TEST(CaptureConfigurationTest, SourcesAreEqualOnlyWithTheSameKindAndOrder) {
