@@ -1,6 +1,5 @@
 #include "Recording/RecordingFeed.h"
 
-
 #include <utility>
 
 #include "QuorvelCore/Logging.h"
