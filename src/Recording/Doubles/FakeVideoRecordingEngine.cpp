@@ -124,9 +124,11 @@ Task<void> FakeVideoRecordingEngine::start(VideoRecordingRequest request) {
   }
   if (!stopRequested) co_return;
   if (pictureArrived) {
-    co_await finish(std::nullopt, std::move(savesOnStop));
+    Task<void> step = finish(std::nullopt, std::move(savesOnStop));
+    co_await std::move(step);
   } else {
-    co_await finish(VideoRecorderProblem::noPicture(), std::nullopt);
+    Task<void> step = finish(VideoRecorderProblem::noPicture(), std::nullopt);
+    co_await std::move(step);
   }
 }
 
@@ -162,9 +164,11 @@ Task<void> FakeVideoRecordingEngine::stop() {
       co_await untilIdle(true);
       co_return;
     case VideoRecorderPhase::recording:
-    case VideoRecorderPhase::paused:
-      co_await finish(std::nullopt, std::move(savesOnStop));
+    case VideoRecorderPhase::paused: {
+      Task<void> step = finish(std::nullopt, std::move(savesOnStop));
+      co_await std::move(step);
       co_return;
+    }
     case VideoRecorderPhase::finishing:
       co_await untilIdle(false);
       co_return;
@@ -251,7 +255,8 @@ Task<void> FakeVideoRecordingEngine::stopForProtectedContent(double keptSeconds)
       saved->endsBeforeProtectedContent = true;
     }
   }
-  co_await finish(VideoRecorderProblem::protectedContent(keptSeconds > 0 ? keptSeconds : 0), std::move(saved));
+  Task<void> step = finish(VideoRecorderProblem::protectedContent(keptSeconds > 0 ? keptSeconds : 0), std::move(saved));
+  co_await std::move(step);
 }
 
 Task<void> FakeVideoRecordingEngine::endOnItsOwn(VideoRecorderProblem problem, bool keepsFile) {
@@ -261,7 +266,8 @@ Task<void> FakeVideoRecordingEngine::endOnItsOwn(VideoRecorderProblem problem, b
     if (!isCapturing(snapshot_.phase)) co_return;
     if (keepsFile) saved = savesOnStop_;
   }
-  co_await finish(std::move(problem), std::move(saved));
+  Task<void> step = finish(std::move(problem), std::move(saved));
+  co_await std::move(step);
 }
 
 void FakeVideoRecordingEngine::failNextStart(VideoRecorderProblem problem) {
