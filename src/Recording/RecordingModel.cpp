@@ -69,7 +69,11 @@ std::optional<RecordingMessage> RecordingModel::recoveryMessage() const {
   return RecordingMessage::recovered(static_cast<std::int64_t>(recovered_.size()));
 }
 
-void RecordingModel::setDestination(RecordingDestination destination) { destination_ = std::move(destination); }
+void RecordingModel::setDestination(RecordingDestination destination) {
+  if (destination == destination_) return;
+  destination_ = std::move(destination);
+  observers_.notify();
+}
 
 void RecordingModel::setState(RecordingState state) {
   if (state == state_) return;

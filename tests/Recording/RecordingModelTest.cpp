@@ -239,6 +239,25 @@ TEST_F(RecordingModelTest, RefusedAndDroppedStarts) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "a recording request was dropped: the recorder is busy"), 2);
 }
 
+TEST_F(RecordingModelTest, AStartWhilePreparingIsDropped) {
+  screen->hold();
+  start(displayRequest);
+  start(windowRequest);
+  screen->release();
+  main.runUntilIdle();
+  EXPECT_EQ(screen->readCount(), 1);
+  EXPECT_EQ(engine->startRequests().size(), 1u);
+  EXPECT_EQ(engine->startRequests().front().sound, VideoSoundSource::none());
+  EXPECT_THAT(logLines(), Contains("a recording request was dropped: the recorder is busy"));
+
+  int told = 0;
+  const Observers::Token token = model->observe([&told] { ++told; });
+  model->setDestination(model->destination());
+  EXPECT_EQ(told, 0);
+  model->setDestination(RecordingDestination{"/elsewhere", false});
+  EXPECT_EQ(told, 1);
+}
+
 TEST_F(RecordingModelTest, StopDuringAnOpenChoiceNeverReachesTheEngine) {
   chooser->setHoldsAnswers(true);
   start(windowRequest);
