@@ -3,6 +3,7 @@
 // the one walk it cannot avoid.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <string>
 
 #include "QuorvelCore/GraphemeText.h"
@@ -21,20 +22,22 @@ std::string titleOf(std::size_t characters) {
   return GraphemeText::prefixOfCharacters(title, characters);
 }
 
+template <std::size_t characters>
 void cleaning(benchmark::State& state) {
-  const std::string title = titleOf(static_cast<std::size_t>(state.range(0)));
+  const std::string title = titleOf(characters);
   for (auto _ : state) benchmark::DoNotOptimize(ProbeReport::sanitisedTitle(title, 80));
 }
 
+template <std::size_t characters>
 void plainWalk(benchmark::State& state) {
-  const std::string title = titleOf(static_cast<std::size_t>(state.range(0)));
+  const std::string title = titleOf(characters);
   for (auto _ : state) benchmark::DoNotOptimize(GraphemeText::characters(title));
 }
 
-BENCHMARK(cleaning)->Name("title cleaning/80")->Arg(80)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainWalk)->Name("title cleaning/80/reference")->Arg(80)->Unit(benchmark::kMicrosecond);
-BENCHMARK(cleaning)->Name("title cleaning/10000")->Arg(10'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(plainWalk)->Name("title cleaning/10000/reference")->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(cleaning<80>)->Name("title cleaning 80")->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainWalk<80>)->Name("title cleaning 80/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK(cleaning<10'000>)->Name("title cleaning 10000")->Unit(benchmark::kMicrosecond);
+BENCHMARK(plainWalk<10'000>)->Name("title cleaning 10000/reference")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "QuorvelCore/GraphemeText.h"
@@ -115,8 +116,14 @@ bool isWhiteSpaceCharacter(std::string_view character) {
   return first >= 0 && UnicodeText::isWhiteSpace(static_cast<char32_t>(first));
 }
 
+struct Words {
+  std::string text;
+  // No fewer than the characters of `text`: appending a character or a blank never splits one.
+  std::size_t mostCharacters = 0;
+};
+
 // Addresses replaced, white space split away and the words joined by single blanks.
-std::string wordsWithoutAddresses(std::string_view mapped) {
+Words wordsWithoutAddresses(std::string_view mapped) {
   const std::vector<std::string_view> characters = GraphemeText::characters(mapped);
   std::string shape(characters.size(), notAscii);
   for (std::size_t index = 0; index < characters.size(); ++index) {
@@ -125,18 +132,23 @@ std::string wordsWithoutAddresses(std::string_view mapped) {
   }
   const std::vector<Span> found = addresses(shape);
 
-  std::string joined;
+  Words words;
+  std::string& joined = words.text;
   joined.reserve(mapped.size());
   bool blankPending = false;
-  const auto appendWord = [&](std::string_view piece) {
-    if (blankPending && !joined.empty()) joined += ' ';
+  const auto appendWord = [&](std::string_view piece, std::size_t characterCount) {
+    if (blankPending && !joined.empty()) {
+      joined += ' ';
+      ++words.mostCharacters;
+    }
     blankPending = false;
     joined.append(piece);
+    words.mostCharacters += characterCount;
   };
   auto nextAddress = found.begin();
   for (std::size_t index = 0; index < characters.size();) {
     if (nextAddress != found.end() && nextAddress->begin == index) {
-      appendWord(emailMark);
+      appendWord(emailMark, emailMark.size());
       index = nextAddress->end;
       ++nextAddress;
       continue;
@@ -144,21 +156,21 @@ std::string wordsWithoutAddresses(std::string_view mapped) {
     if (isWhiteSpaceCharacter(characters[index])) {
       blankPending = true;
     } else {
-      appendWord(characters[index]);
+      appendWord(characters[index], 1);
     }
     ++index;
   }
-  return joined;
+  return words;
 }
 
 }  // namespace
 
 std::string ProbeReport::sanitisedTitle(std::string_view text, std::int64_t maximumLength) {
-  std::string words = wordsWithoutAddresses(withBlanksForSeparators(text));
-  if (words.empty()) return std::string(untitled);
+  Words words = wordsWithoutAddresses(withBlanksForSeparators(text));
+  if (words.text.empty()) return std::string(untitled);
   const auto limit = static_cast<std::size_t>(std::max(maximumLength, smallestLimit));
-  if (GraphemeText::count(words) <= limit) return words;
-  const std::string kept = GraphemeText::prefixOfCharacters(words, limit - ellipsis.size());
+  if (words.mostCharacters <= limit || GraphemeText::count(words.text) <= limit) return std::move(words.text);
+  const std::string kept = GraphemeText::prefixOfCharacters(words.text, limit - ellipsis.size());
   std::string cut(UnicodeText::trimmed(kept, UnicodeText::isSpaceOrTab));
   cut.append(ellipsis);
   return cut;
