@@ -1,14 +1,9 @@
 #pragma once
 // The microphone permission, which a recording with the microphone needs.
 #include "QuorvelCore/Concurrency/Task.h"
+#include "Recording/MicrophoneAccessState.h"
 
 namespace quorvel {
-
-enum class MicrophoneAccessState {
-  notAsked,  // the person was never asked
-  refused,   // denied or restricted
-  allowed,
-};
 
 class MicrophoneAccess {
  public:

@@ -1,5 +1,11 @@
 #pragma once
-// Why a recording ended, or never started, without finishing normally.
+// Why a recording ended, or never started, without finishing normally. The raw texts are what the
+// recording log writes.
+#include <optional>
+#include <string_view>
+
+#include "QuorvelCore/RawValueTable.h"
+
 namespace quorvel {
 
 enum class RecordingFailure {
@@ -16,5 +22,25 @@ enum class RecordingFailure {
   noPicture,
   notPlaced,  // the finished movie could not be placed in the library
 };
+
+inline constexpr auto recordingFailureRawValues = rawValueTable<RecordingFailure>({
+    {RecordingFailure::screenRecordingNotAllowed, "screenRecordingNotAllowed"},
+    {RecordingFailure::windowGone, "windowGone"},
+    {RecordingFailure::displayGone, "displayGone"},
+    {RecordingFailure::pictureInPictureWindow, "pictureInPictureWindow"},
+    {RecordingFailure::sourceUnavailable, "sourceUnavailable"},
+    {RecordingFailure::microphoneUnavailable, "microphoneUnavailable"},
+    {RecordingFailure::libraryFolderMissing, "libraryFolderMissing"},
+    {RecordingFailure::couldNotStart, "couldNotStart"},
+    {RecordingFailure::captureEnded, "captureEnded"},
+    {RecordingFailure::fileNotWritten, "fileNotWritten"},
+    {RecordingFailure::noPicture, "noPicture"},
+    {RecordingFailure::notPlaced, "notPlaced"},
+});
+inline constexpr auto allRecordingFailures = recordingFailureRawValues.values();
+constexpr std::string_view toString(RecordingFailure failure) { return recordingFailureRawValues.raw(failure); }
+constexpr std::optional<RecordingFailure> recordingFailureFromString(std::string_view rawValue) {
+  return recordingFailureRawValues.value(rawValue);
+}
 
 }  // namespace quorvel

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "LibraryIndex/Doubles/HeldCalls.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "LibraryIndex/Indexer/IndexerQueue.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "LibraryIndex/Doubles/HeldCalls.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "LibraryIndex/Indexer/IndexerStore.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Doubles/HeldCalls.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
 
 #include <optional>
 #include <utility>

@@ -1,0 +1,38 @@
+#include "VideoRecorderModel/CaptureArea.h"
+
+#include <nlohmann/json.hpp>
+
+#include "QuorvelCore/JsonFields.h"
+#include "VideoRecorderModel/RecorderJson.h"
+
+namespace quorvel {
+
+void to_json(nlohmann::ordered_json& json, const CaptureRect& rect) {
+  json = nlohmann::ordered_json::object();
+  json["x"] = RecorderJson::finite(rect.x, "x");
+  json["y"] = RecorderJson::finite(rect.y, "y");
+  json["width"] = RecorderJson::finite(rect.width, "width");
+  json["height"] = RecorderJson::finite(rect.height, "height");
+}
+
+void from_json(const nlohmann::json& json, CaptureRect& rect) {
+  JsonFields::requireObject(json, "A capture rectangle");
+  rect = CaptureRect{JsonFields::number(json, "x"), JsonFields::number(json, "y"), JsonFields::number(json, "width"),
+                     JsonFields::number(json, "height")};
+}
+
+void to_json(nlohmann::ordered_json& json, const VideoDisplayArea& area) {
+  json = nlohmann::ordered_json::object();
+  json["displayID"] = area.displayID;
+  if (area.sourceRect) json["sourceRect"] = *area.sourceRect;
+}
+
+void from_json(const nlohmann::json& json, VideoDisplayArea& area) {
+  JsonFields::requireObject(json, "A display area");
+  VideoDisplayArea read{RecorderJson::uint32(json, "displayID"), std::nullopt};
+  if (const nlohmann::json* rect = JsonFields::optionalMember(json, "sourceRect"))
+    read.sourceRect = rect->get<CaptureRect>();
+  area = read;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,12 @@
+#include "VideoRecorderModel/ClipMark.h"
+
+#include "QuorvelCore/ProductIdentity.h"
+
+namespace quorvel::ClipMark {
+
+const std::string& text() {
+  static const std::string once = ProductIdentity::current().cornerMarkText();
+  return once;
+}
+
+}  // namespace quorvel::ClipMark
