@@ -23,7 +23,7 @@
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
-#include "ProductServices/X11/PanelMarker.h"
+#include "QuorvelCore/PanelMarker.h"
 #include "TextPicture.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"

@@ -1,4 +1,4 @@
-#include "ProductServices/X11/PanelMarker.h"
+#include "QuorvelCore/PanelMarker.h"
 
 #include <cctype>
 
