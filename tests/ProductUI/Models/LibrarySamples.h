@@ -12,9 +12,10 @@
 namespace quorvel::samples {
 
 // The identifier whose last byte is `number`: identifiers order as their numbers.
-inline Uuid id(std::uint8_t number) {
+inline Uuid id(std::uint16_t number) {
   Uuid::Bytes bytes{};
-  bytes[15] = number;
+  bytes[14] = static_cast<std::uint8_t>(number >> 8);
+  bytes[15] = static_cast<std::uint8_t>(number);
   return Uuid(bytes);
 }
 
@@ -22,7 +23,7 @@ inline std::chrono::system_clock::time_point at(std::int64_t seconds) {
   return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
 
-inline LibraryItem item(std::uint8_t number, LibraryItemKind kind = LibraryItemKind::screenshot,
+inline LibraryItem item(std::uint16_t number, LibraryItemKind kind = LibraryItemKind::screenshot,
                         std::int64_t createdSeconds = 1'700'000'000) {
   LibraryItem made;
   made.id = id(number);

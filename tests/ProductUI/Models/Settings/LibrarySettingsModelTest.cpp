@@ -37,7 +37,8 @@ class LibrarySettingsModelTest : public testing::Test {
   std::shared_ptr<CollectingRevealer> revealer = std::make_shared<CollectingRevealer>();
   LibraryFolders folders{"/home/a/Pictures/Captures/", "/mnt/disk/Movies"};
   int reads = 0;
-  LibrarySettingsModel model{main, switches, [this] { return folders; }, revealer, [this] { return countReading(&reads); }};
+  LibrarySettingsModel model{main, switches, [this] { return folders; }, revealer,
+                             [this] { return countReading(&reads); }};
 };
 
 TEST_F(LibrarySettingsModelTest, OnlyARealChangeIsWrittenAndSwitchingOnReadsWhatIsMissing) {
@@ -46,7 +47,8 @@ TEST_F(LibrarySettingsModelTest, OnlyARealChangeIsWrittenAndSwitchingOnReadsWhat
   model.set(Kind::screenText, false);
   model.set(Kind::screenText, false);
   main.runUntilIdle();
-  EXPECT_EQ(switches->writes, (std::vector<std::pair<bool, Kind>>{{true, Kind::screenText}, {false, Kind::screenText}}));
+  EXPECT_EQ(switches->writes,
+            (std::vector<std::pair<bool, Kind>>{{true, Kind::screenText}, {false, Kind::screenText}}));
   EXPECT_EQ(reads, 1);
   // The series' text has no switch of its own and counts as on.
   EXPECT_TRUE(model.isOn(Kind::seriesText));
