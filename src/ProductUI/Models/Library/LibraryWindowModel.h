@@ -28,6 +28,7 @@
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Search/SearchHit.h"
 #include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Library/LibraryAction.h"
 #include "ProductUI/Models/Library/LibraryBrowsing.h"
 #include "ProductUI/Models/Library/LibraryFileRevealing.h"
 #include "ProductUI/Models/Library/LibraryItemAnnotating.h"
@@ -35,6 +36,7 @@
 #include "ProductUI/Models/Library/LibraryItemExporting.h"
 #include "ProductUI/Models/Library/LibraryItemHandingOut.h"
 #include "ProductUI/Models/Library/LibraryKeys.h"
+#include "ProductUI/Models/Library/LibraryMenuActions.h"
 #include "ProductUI/Models/Library/LibraryMove.h"
 #include "ProductUI/Models/Library/LibrarySection.h"
 #include "ProductUI/Models/Library/LibraryTrashing.h"
@@ -150,6 +152,61 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   // The one writer of the selection, focus and anchor; a changed selection drops the notice.
   void setSelection(ItemIDs ids, std::optional<Uuid> focus, std::optional<Uuid> anchor);
 
+  // Actions offered (annotate and export only with their service) and enabled for the selection.
+  std::vector<LibraryAction> actions() const;
+  bool isEnabled(LibraryAction action) const;
+  // Made afresh at each read; its runner holds the model weakly.
+  LibraryMenuActions menuActions();
+  bool showsAnnotate() const { return services_.annotator != nullptr; }
+  bool canAnnotate() const;
+  bool showsExport() const { return services_.exporter != nullptr; }
+  bool canExport() const;
+
+  // Commands on the selection. Each checks its own conditions and otherwise does nothing.
+  void perform(LibraryAction action);
+  void openSelection();
+  void toggleQuickLook();
+  std::vector<std::filesystem::path> quickLookURLs() const;
+  void annotate();
+  void exportItem();
+  // One copy or trash at a time.
+  Task<void> copy();
+  void showInFinder();
+  void requestTrash();
+  void cancelTrash();
+  Task<void> confirmTrash();
+  void trashConfirmed();
+  // One file after another; a missing file counts as moved. The items leave the window at once and
+  // come back when the library still lists them after looking again.
+  Task<void> trashItems(std::vector<LibraryItem> items);
+  bool isActing() const { return isActing_; }
+  // The whole selection when the drag starts on a selected item, else that item alone.
+  std::vector<LibraryItem> dragItems(const Uuid& id) const;
+  std::vector<std::filesystem::path> dragURLs(const Uuid& id) const;
+  Task<std::optional<std::vector<std::filesystem::path>>> dragFiles(Uuid id);
+  void discardDragFiles(const std::vector<std::filesystem::path>& files);
+
+  // Opening and the keyboard route.
+  // Shows every kind first when the filter hides the item's; nothing for an item the window lacks.
+  void open(const Uuid& id);
+  void open(const SearchHit& hit);
+  void open(const LibrarySearchRow& row);
+  void openSelectedHit();
+  void closeDetail();
+  bool showsSearch() const { return search_ && search_->isActive(); }
+  // A part took the keyboard on a click; refused where it can't have it.
+  void keysTaken(LibraryKeys place);
+  void keysLeftSearchField();
+  void focusSearch();
+  // Changed words (not a trailing blank) close the detail.
+  void setSearchQuery(std::string text);
+  std::optional<std::string> moveSearchSelection(std::int64_t step);
+  // Closes an opened item first; a second time empties the query.
+  void cancelSearch();
+  bool lists(const Uuid& id) const { return byID_.contains(id); }
+  // The first item in list order whose file is this one, "." and ".." resolved on both sides.
+  std::optional<LibraryItem> item(const std::filesystem::path& file) const;
+
   // List upkeep, run inside the lane (a trash's immediate removal excepted).
   void replaceAll(const std::vector<LibraryItem>& items);
   struct Fetched {
@@ -164,6 +221,7 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   LibraryWindowModel(Executor& mainExecutor, Services services, std::shared_ptr<LibrarySearchModel> search,
                      std::function<std::optional<std::string>()> captureShortcut, Calendar calendar, Clock now);
 
+  void openItem(const Uuid& id, std::optional<SearchHit> from);
   Task<void> enterLane();
   void leaveLane();
   Task<void> reloadItems();

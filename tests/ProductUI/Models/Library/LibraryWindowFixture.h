@@ -9,6 +9,9 @@
 #include "../LibrarySamples.h"
 #include "LibraryIndex/Doubles/HeldCalls.h"
 #include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLibraryHandOut.h"
+#include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
@@ -47,8 +50,13 @@ class LibraryWindowFixture : public testing::Test {
   void make(const std::vector<LibraryItem>& items, std::shared_ptr<LibrarySearchModel> search = nullptr) {
     library = std::make_shared<FakeLibraryBrowser>(items);
     browser = std::make_shared<HeldListBrowser>(library);
-    LibraryWindowModel::Services services;
-    services.browser = browser;
+    LibraryWindowModel::Services services{browser,
+                                          files,
+                                          files,
+                                          trash,
+                                          withOptionalServices ? files : nullptr,
+                                          withOptionalServices ? files : nullptr,
+                                          withOptionalServices ? handOut : nullptr};
     model = LibraryWindowModel::make(
         main, services, std::move(search), [] { return std::optional<std::string>(); }, Calendar{"UTC"},
         [] { return samples::at(now); });
@@ -74,6 +82,10 @@ class LibraryWindowFixture : public testing::Test {
   ManualExecutor main;
   std::shared_ptr<FakeLibraryBrowser> library;
   std::shared_ptr<HeldListBrowser> browser;
+  std::shared_ptr<FakeLibraryFiles> files = std::make_shared<FakeLibraryFiles>();
+  std::shared_ptr<FakeLibraryTrash> trash = std::make_shared<FakeLibraryTrash>();
+  std::shared_ptr<FakeLibraryHandOut> handOut = std::make_shared<FakeLibraryHandOut>();
+  bool withOptionalServices = true;
   std::shared_ptr<LibraryWindowModel> model;
 };
 
