@@ -12,12 +12,15 @@ FakeLibraryBrowser::FakeLibraryBrowser(const std::vector<LibraryItem>& items, st
   for (const auto& item : items) stored_.try_emplace(item.id, item);
 }
 
-std::vector<LibraryItem> FakeLibraryBrowser::ordered() const {
-  std::vector<LibraryItem> all;
-  all.reserve(stored_.size());
-  for (const auto& [id, item] : stored_) all.push_back(item);
-  std::sort(all.begin(), all.end(), LibraryListOrder::comesBefore);
-  return all;
+const std::vector<LibraryItem>& FakeLibraryBrowser::ordered() const {
+  if (!ordered_) {
+    std::vector<LibraryItem> all;
+    all.reserve(stored_.size());
+    for (const auto& [id, item] : stored_) all.push_back(item);
+    std::sort(all.begin(), all.end(), LibraryListOrder::comesBefore);
+    ordered_ = std::move(all);
+  }
+  return *ordered_;
 }
 
 Task<Expected<std::vector<LibraryItem>, LibraryIndexError>> FakeLibraryBrowser::items(std::int64_t limit) {
@@ -26,12 +29,12 @@ Task<Expected<std::vector<LibraryItem>, LibraryIndexError>> FakeLibraryBrowser::
     std::lock_guard lock(lock_);
     ++listRequests_;
     if (failure_) co_return unexpected(*failure_);
-    all = ordered();
+    const std::vector<LibraryItem>& sorted = ordered();
+    const auto count =
+        std::min<std::uint64_t>(sorted.size(), static_cast<std::uint64_t>(std::max<std::int64_t>(limit, 0)));
+    all.assign(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(count));
   }
-  if (static_cast<std::int64_t>(all.size()) > std::max<std::int64_t>(limit, 0)) {
-    all.resize(static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
-  }
-  co_return all;
+  co_return std::move(all);
 }
 
 Task<std::optional<LibraryItem>> FakeLibraryBrowser::item(Uuid id) {
@@ -41,7 +44,7 @@ Task<std::optional<LibraryItem>> FakeLibraryBrowser::item(Uuid id) {
     ++itemRequests_;
     if (const auto stored = stored_.find(id); stored != stored_.end()) found = stored->second;
   }
-  co_return found;
+  co_return std::move(found);
 }
 
 Task<AsyncStream<LibraryChanges>> FakeLibraryBrowser::changes() {
@@ -69,6 +72,7 @@ Task<void> FakeLibraryBrowser::lookAgain() {
       if (stored_.erase(id) > 0) removed.push_back(id);
     }
     goneFiles_.clear();
+    if (!removed.empty()) ordered_.reset();
   }
   if (!removed.empty()) emit(LibraryChanges{.removed = removed});
   co_return;
@@ -80,6 +84,7 @@ void FakeLibraryBrowser::put(const LibraryItem& item) {
     std::lock_guard lock(lock_);
     isNew = !stored_.contains(item.id);
     stored_.insert_or_assign(item.id, item);
+    ordered_.reset();
   }
   emit(isNew ? LibraryChanges{.added = {item.id}} : LibraryChanges{.updated = {item.id}});
 }
@@ -91,6 +96,7 @@ void FakeLibraryBrowser::remove(const std::vector<Uuid>& ids) {
     for (const Uuid& id : ids) {
       if (stored_.erase(id) > 0) removed.push_back(id);
     }
+    if (!removed.empty()) ordered_.reset();
   }
   if (!removed.empty()) emit(LibraryChanges{.removed = removed});
 }

@@ -48,10 +48,12 @@ class FakeLibraryBrowser final : public LibraryBrowsing, public std::enable_shar
   std::int64_t itemRequestCount() const;
 
  private:
-  std::vector<LibraryItem> ordered() const;
+  // The stored items in list order, sorted again only after a change.
+  const std::vector<LibraryItem>& ordered() const;
 
   mutable std::mutex lock_;
   std::unordered_map<Uuid, LibraryItem> stored_;
+  mutable std::optional<std::vector<LibraryItem>> ordered_;
   std::map<Uuid, AsyncStream<LibraryChanges>::Continuation> listeners_;
   std::optional<LibraryIndexError> failure_;
   std::set<Uuid> goneFiles_;

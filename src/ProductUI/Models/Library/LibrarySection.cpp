@@ -5,8 +5,12 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace quorvel {
 namespace {
@@ -23,7 +27,7 @@ TimePoint fromUDate(UDate date) {
 // A calendar of its own for one cutting: ICU calendars keep state between calls.
 class Days {
  public:
-  explicit Days(const Calendar& calendar) {
+  explicit Days(const Calendar& calendar) : zone_(calendar.timeZone) {
     UErrorCode status = U_ZERO_ERROR;
     calendar_ = std::make_unique<icu::GregorianCalendar>(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(calendar.timeZone)), status);
@@ -37,10 +41,13 @@ class Days {
 
   // The calendar day holding the moment; a plain 24 hours from its start where the calendar can't tell.
   Interval interval(UDate moment) {
+    if (const auto known = knownInterval(moment)) return *known;
     const std::optional<UDate> start = startOfDay(moment);
     const UDate from = start.value_or(std::floor(moment / dayMilliseconds) * dayMilliseconds);
     const std::optional<UDate> next = added(from, 1);
-    return {from, next && *next > from ? *next : from + dayMilliseconds};
+    const Interval made{from, next && *next > from ? *next : from + dayMilliseconds};
+    if (start && next) remember(made);
+    return made;
   }
 
   std::optional<UDate> startOfDay(UDate moment) {
@@ -66,6 +73,35 @@ class Days {
 
  private:
   static constexpr double dayMilliseconds = 86'400'000.0;
+
+  // The days of a zone never change, and a window cuts the same days after every change of its list:
+  // days computed once are kept, by zone, start to end.
+  using KnownDays = std::map<UDate, UDate>;
+  static std::mutex& knownLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::unordered_map<std::string, KnownDays>& known() {
+    static std::unordered_map<std::string, KnownDays> days;
+    return days;
+  }
+
+  std::optional<Interval> knownInterval(UDate moment) const {
+    const std::lock_guard lock(knownLock());
+    const KnownDays& days = known()[zone_];
+    auto found = days.upper_bound(moment);
+    if (found == days.begin()) return std::nullopt;
+    --found;
+    if (moment >= found->first && moment < found->second) return Interval{found->first, found->second};
+    return std::nullopt;
+  }
+
+  void remember(const Interval& interval) const {
+    const std::lock_guard lock(knownLock());
+    known()[zone_].emplace(interval.start, interval.end);
+  }
+
+  std::string zone_;
   std::unique_ptr<icu::GregorianCalendar> calendar_;
 };
 

@@ -50,17 +50,17 @@ std::optional<std::size_t> LibraryWindowModel::visibleIndex(const Uuid& id) cons
   return std::nullopt;
 }
 
-void LibraryWindowModel::replaceAll(const std::vector<LibraryItem>& items) {
+void LibraryWindowModel::replaceAll(std::vector<LibraryItem> items) {
   const std::optional<std::size_t> focus = focusID_ ? visibleIndex(*focusID_) : std::nullopt;
   all_.clear();
   byID_.clear();
   all_.reserve(items.size());
   byID_.reserve(items.size());
-  for (const auto& item : items) {
+  for (auto& item : items) {
     // An identifier listed twice keeps its first entry.
     if (leaving_.contains(item.id) || byID_.contains(item.id)) continue;
-    auto shared = std::make_shared<const LibraryItem>(item);
-    byID_.emplace(item.id, shared);
+    auto shared = std::make_shared<const LibraryItem>(std::move(item));
+    byID_.emplace(shared->id, shared);
     all_.push_back(std::move(shared));
   }
   // Every lookup searches the list in order, so a list that came out of order is put in order.
@@ -186,9 +186,13 @@ void LibraryWindowModel::mergeInOnePass(std::vector<LibraryItem> items, const It
 
 void LibraryWindowModel::refresh(std::optional<std::size_t> keepingFocusAt) {
   visible_.clear();
-  const LibraryFilter filter = filter_.get();
-  std::copy_if(all_.begin(), all_.end(), std::back_inserter(visible_),
-               [&](const SharedLibraryItem& item) { return shows(filter, item->kind); });
+  const auto shown = kinds(filter_.get());
+  if (shown) {
+    std::copy_if(all_.begin(), all_.end(), std::back_inserter(visible_),
+                 [&](const SharedLibraryItem& item) { return shown->contains(item->kind); });
+  } else {
+    visible_ = all_;
+  }
   sections_.reassign(daySections(visible_, calendar_, now_()));
   itemCount_.set(static_cast<std::int64_t>(visible_.size()));
   totalCount_.set(static_cast<std::int64_t>(all_.size()));

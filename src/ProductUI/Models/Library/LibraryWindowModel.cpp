@@ -106,18 +106,19 @@ Task<void> LibraryWindowModel::load() {
 }
 
 Task<void> LibraryWindowModel::reloadItems() {
-  const Expected<std::vector<LibraryItem>, LibraryIndexError> first = co_await services_.browser->items(firstPage);
+  Expected<std::vector<LibraryItem>, LibraryIndexError> first = co_await services_.browser->items(firstPage);
   if (!first) {
     // Nothing shown is emptied: only a window that showed nothing yet says so.
     if (phase_.get() == Phase::loading) phase_.set(Phase::unavailable);
     co_return;
   }
-  replaceAll(*first);
+  const bool mayHoldMore = static_cast<std::int64_t>(first->size()) >= firstPage;
+  replaceAll(std::move(*first));
   phase_.set(Phase::ready);
-  if (static_cast<std::int64_t>(first->size()) < firstPage) co_return;
-  const Expected<std::vector<LibraryItem>, LibraryIndexError> rest =
+  if (!mayHoldMore) co_return;
+  Expected<std::vector<LibraryItem>, LibraryIndexError> rest =
       co_await services_.browser->items(std::numeric_limits<std::int64_t>::max());
-  if (rest) replaceAll(*rest);
+  if (rest) replaceAll(std::move(*rest));
 }
 
 Task<void> LibraryWindowModel::apply(LibraryChanges changes) {
@@ -148,7 +149,7 @@ void LibraryWindowModel::dayChanged() { sections_.reassign(daySections(visible_,
 
 void LibraryWindowModel::preset(std::vector<LibraryItem> items, Phase phase) {
   std::sort(items.begin(), items.end(), LibraryListOrder::comesBefore);
-  replaceAll(items);
+  replaceAll(std::move(items));
   phase_.set(phase);
 }
 

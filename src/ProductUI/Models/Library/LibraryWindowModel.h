@@ -208,7 +208,7 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   std::optional<LibraryItem> item(const std::filesystem::path& file) const;
 
   // List upkeep, run inside the lane (a trash's immediate removal excepted).
-  void replaceAll(const std::vector<LibraryItem>& items);
+  void replaceAll(std::vector<LibraryItem> items);
   struct Fetched {
     std::vector<LibraryItem> found;
     ItemIDs gone;
