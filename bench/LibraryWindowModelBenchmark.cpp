@@ -62,7 +62,8 @@ void load(benchmark::State& state) {
     benchmark::DoNotOptimize(model->totalCount().get());
   }
 }
-BENCHMARK(load)->Name("library load")->Unit(benchmark::kMillisecond);
+// Five runs each, so that the first run's fresh memory pages weigh on neither side alone.
+BENCHMARK(load)->Name("library load")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void copyIntoListAndMap(benchmark::State& state) {
   for (auto _ : state) {
@@ -73,7 +74,7 @@ void copyIntoListAndMap(benchmark::State& state) {
     benchmark::DoNotOptimize(byID.size());
   }
 }
-BENCHMARK(copyIntoListAndMap)->Name("library load/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(copyIntoListAndMap)->Name("library load/reference")->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // Each run changes `count` items spread over the list, alternately moving them a second later and back.
 void apply(benchmark::State& state) {
