@@ -21,6 +21,7 @@
 #include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndex/Search/LibrarySearch.h"
 #include "LibraryIndex/Search/SearchQuery.h"
+#include "ProductUI/Models/Search/LibrarySearchResults.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -31,6 +32,8 @@ constexpr std::size_t vocabularySize = 50'000;
 constexpr std::size_t wordsPerLine = 12;
 // A page of hits, as a search field shows them.
 constexpr std::int64_t hitLimit = 100;
+// What the search field and the search panel ask for.
+constexpr std::int64_t typingLimit = 50;
 
 // Distinct made-up words of two to four syllables, most common first.
 const std::vector<std::string>& vocabulary() {
@@ -155,15 +158,27 @@ class Library {
     return hits->size();
   }
 
+  // What a search field shows: the hits shaped into result groups, as the search model does for every
+  // answer.
+  std::size_t searchAndGroup(const std::string& typed) const {
+    auto hits = LibrarySearch::search(database_, typed, LibraryFilter::all, typingLimit, folders_);
+    if (!hits) throw std::runtime_error("search failed: " + typed);
+    return LibrarySearchResults::groups(*hits).size();
+  }
+
   // The plain table's answer to the same expression, newest first, with the text of every hit read.
-  std::size_t plainSearch(const std::string& typed) const {
+  std::size_t plainSearch(const std::string& typed) const { return plainMatch(typed, hitLimit); }
+  std::size_t plainTypingSearch(const std::string& typed) const { return plainMatch(typed, typingLimit); }
+
+ private:
+  std::size_t plainMatch(const std::string& typed, std::int64_t limit) const {
     const std::string expression = SearchQuery::indexQuery(typed).value_or("");
     sqlite3_stmt* statement = nullptr;
     check(sqlite3_prepare_v2(plain_, "SELECT rowid, text FROM plain WHERE plain MATCH ? ORDER BY rowid DESC LIMIT ?",
                              -1, &statement, nullptr),
           SQLITE_OK, plain_);
     sqlite3_bind_text(statement, 1, expression.data(), static_cast<int>(expression.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(statement, 2, hitLimit);
+    sqlite3_bind_int64(statement, 2, limit);
     std::size_t hits = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
@@ -174,7 +189,6 @@ class Library {
     return hits;
   }
 
- private:
   testing::TemporaryFolder folder_;
   std::optional<LibraryDatabase> database_;
   LibraryFolders folders_{folder_ / "Pictures", folder_ / "Movies"};
@@ -217,6 +231,19 @@ void run(benchmark::State& state, const std::string& typed, Searching search) {
          {std::pair{"search/" + query.name, Searching{&Library::search}},
           std::pair{"search/" + query.name + "/reference", Searching{&Library::plainSearch}}}) {
       benchmark::RegisterBenchmark(name.c_str(), [typed = query.typed, search = search](benchmark::State& state) {
+        run(state, typed, search);
+      })->Unit(benchmark::kMillisecond);
+    }
+  }
+  // Typing a frequent word of the library letter by letter: every prefix is asked as it is typed.
+  const std::string word = wordFrom(10);
+  for (std::size_t length = 1; length <= std::min<std::size_t>(word.size(), 6); ++length) {
+    const std::string typed = word.substr(0, length);
+    for (const auto& [name, search] :
+         {std::pair{"search/typing " + std::to_string(length), Searching{&Library::searchAndGroup}},
+          std::pair{"search/typing " + std::to_string(length) + "/reference",
+                    Searching{&Library::plainTypingSearch}}}) {
+      benchmark::RegisterBenchmark(name.c_str(), [typed, search = search](benchmark::State& state) {
         run(state, typed, search);
       })->Unit(benchmark::kMillisecond);
     }

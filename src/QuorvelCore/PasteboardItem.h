@@ -1,5 +1,6 @@
 #pragma once
-// What the interface puts on the clipboard: picture bytes with their type, a file, or a text.
+// One thing put on the clipboard: a picture's encoded bytes with their type, a file, or plain text.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -10,13 +11,13 @@ namespace quorvel {
 
 struct PasteboardImage {
   std::vector<std::uint8_t> bytes;
-  // The picture's type, as "public.png" names it.
+  // The uniform type identifier of the bytes, for example "public.png".
   std::string typeIdentifier;
   bool operator==(const PasteboardImage&) const = default;
 };
 
 struct PasteboardFile {
-  std::filesystem::path url;
+  std::filesystem::path file;
   bool operator==(const PasteboardFile&) const = default;
 };
 
@@ -28,3 +29,16 @@ struct PasteboardText {
 using PasteboardItem = std::variant<PasteboardImage, PasteboardFile, PasteboardText>;
 
 }  // namespace quorvel
+
+template <>
+struct std::hash<quorvel::PasteboardImage> {
+  std::size_t operator()(const quorvel::PasteboardImage& image) const noexcept;
+};
+template <>
+struct std::hash<quorvel::PasteboardFile> {
+  std::size_t operator()(const quorvel::PasteboardFile& file) const noexcept;
+};
+template <>
+struct std::hash<quorvel::PasteboardText> {
+  std::size_t operator()(const quorvel::PasteboardText& text) const noexcept;
+};

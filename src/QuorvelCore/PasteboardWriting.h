@@ -1,18 +1,17 @@
 #pragma once
-// Writes the clipboard for the interface's copy commands.
+// Writes the clipboard. Called on the main thread.
 #include <vector>
 
 #include "QuorvelCore/PasteboardItem.h"
 
 namespace quorvel {
 
-// Called on the main thread.
 class PasteboardWriting {
  public:
   virtual ~PasteboardWriting() = default;
 
-  // Replaces the clipboard's contents with the items; true when all of them were written. No items
-  // only clear the clipboard, which counts as success.
+  // Replaces the clipboard's contents with the items; true when all were written. No items only
+  // clears it, and answers true.
   virtual bool write(const std::vector<PasteboardItem>& items) = 0;
 };
 

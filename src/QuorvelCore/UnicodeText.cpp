@@ -59,6 +59,15 @@ std::string upperCased(std::string_view utf8) {
   return result;
 }
 
+std::string lowerCased(std::string_view utf8) {
+  icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+  text.toLower(icu::Locale::getRoot());
+  std::string result;
+  text.toUTF8String(result);
+  return result;
+}
+
 std::string_view trimmed(std::string_view utf8, bool (*drop)(char32_t)) {
   const std::vector<Scalar> all = scalars(utf8);
   std::size_t first = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The scalar-level views of UTF-8 text that file-name rules, key names, search and recognised text
-// work on: scalars with their Unicode properties, normal form C and upper-casing.
+// work on: scalars with their Unicode properties, normal form C and case mapping.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +33,8 @@ bool isUnassigned(char32_t scalar);
 std::string normalizedC(std::string_view utf8);
 // The full upper-case mapping of the root locale; a malformed sequence becomes U+FFFD.
 std::string upperCased(std::string_view utf8);
+// The full lower-case mapping of the root locale; a malformed sequence becomes U+FFFD.
+std::string lowerCased(std::string_view utf8);
 
 // Without the leading and trailing scalars for which `drop` holds.
 std::string_view trimmed(std::string_view utf8, bool (*drop)(char32_t));

@@ -107,7 +107,7 @@ bool LivePasteboard::write(const std::vector<PasteboardItem>& items) {
       hasText = true;
       data->setText(QString::fromStdString(text->text));
     } else {
-      const std::filesystem::path& file = std::get<PasteboardFile>(item).url;
+      const std::filesystem::path& file = std::get<PasteboardFile>(item).file;
       if (!file.is_absolute()) return false;
       const QByteArray uri = fileUri(file);
       uris += uri + "\r\n";
