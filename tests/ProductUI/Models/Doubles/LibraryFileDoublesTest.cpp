@@ -56,8 +56,8 @@ TEST_F(FakeLibraryBrowserTest, ListsNewestFirstUpToTheLimit) {
   EXPECT_TRUE(run(main, browser->items(-5))->empty());
   EXPECT_EQ(browser->listRequestCount(), 3);
   browser->setError(LibraryIndexError::notOpen());
-  EXPECT_EQ(run(main, browser->items(9)), (Expected<std::vector<LibraryItem>, LibraryIndexError>(
-                                               unexpected(LibraryIndexError::notOpen()))));
+  EXPECT_EQ(run(main, browser->items(9)),
+            (Expected<std::vector<LibraryItem>, LibraryIndexError>(unexpected(LibraryIndexError::notOpen()))));
 }
 
 TEST_F(FakeLibraryBrowserTest, ReportsPutsRemovalsAndGoneFiles) {
@@ -73,10 +73,8 @@ TEST_F(FakeLibraryBrowserTest, ReportsPutsRemovalsAndGoneFiles) {
     spawn(main, browser->lookAgain());
     main.runUntilIdle();
   }
-  EXPECT_EQ(received, (std::vector<LibraryChanges>{{.added = {id(9)}},
-                                                   {.updated = {id(9)}},
-                                                   {.removed = {id(1)}},
-                                                   {.removed = {id(2)}}}));
+  EXPECT_EQ(received, (std::vector<LibraryChanges>{
+                          {.added = {id(9)}}, {.updated = {id(9)}}, {.removed = {id(1)}}, {.removed = {id(2)}}}));
   EXPECT_EQ(browser->lookCount(), 2);
 
   browser->finish();
