@@ -12,14 +12,14 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "QuorvelCore/AsciiCharacters.h"
+
 namespace quorvel {
 namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHexDigit(char c) { return AsciiCharacters::hexDigitValue(c).has_value(); }
 
 struct Authority {
   std::optional<std::string_view> userInfo;
@@ -32,8 +32,9 @@ std::optional<Authority> authorityOf(std::string_view address) {
   std::string_view rest = address;
   if (const auto colon = address.find(':'); colon != std::string_view::npos && colon > 0 && isAsciiLetter(address[0])) {
     const auto scheme = address.substr(0, colon);
-    const bool isScheme = std::ranges::all_of(
-        scheme, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.'; });
+    const bool isScheme = std::ranges::all_of(scheme, [](char c) {
+      return isAsciiLetter(c) || AsciiCharacters::isDigit(c) || c == '+' || c == '-' || c == '.';
+    });
     if (isScheme) rest = address.substr(colon + 1);
   }
   if (!rest.starts_with("//")) return std::nullopt;
@@ -55,17 +56,13 @@ std::optional<Authority> authorityOf(std::string_view address) {
   return result;
 }
 
-int hexValue(char c) {
-  if (isAsciiDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
-
-std::string percentDecoded(std::string_view text) {
+// Escapes that are cut short or not hexadecimal stay as they are.
+std::string lenientlyPercentDecoded(std::string_view text) {
   std::string result;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
-      result += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      result += static_cast<char>(*AsciiCharacters::hexDigitValue(text[i + 1]) * 16 +
+                                  *AsciiCharacters::hexDigitValue(text[i + 2]));
       i += 2;
     } else {
       result += text[i];
@@ -126,7 +123,7 @@ bool WebAddress::isPlainHost(std::string_view host) {
     return std::ranges::all_of(host, [](char c) { return isHexDigit(c) || c == ':'; });
   }
   return std::ranges::all_of(
-      host, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_'; });
+      host, [](char c) { return isAsciiLetter(c) || AsciiCharacters::isDigit(c) || c == '-' || c == '.' || c == '_'; });
 }
 
 bool LocalNetwork::isLocal(std::string_view host) {
@@ -145,7 +142,7 @@ bool LocalNetwork::isLocal(std::string_view host) {
 
 bool LocalNetwork::isLocalAddress(std::string_view address) {
   const auto authority = authorityOf(address);
-  return authority && isLocal(percentDecoded(authority->host));
+  return authority && isLocal(lenientlyPercentDecoded(authority->host));
 }
 
 }  // namespace quorvel

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
-#include <locale.h>
+
+#include "QuorvelCore/AsciiCharacters.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 namespace quorvel {
 namespace {
@@ -11,14 +13,7 @@ constexpr std::string_view optionPrefix = "--";
 
 bool isOption(std::string_view argument) { return argument.starts_with(optionPrefix); }
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return locale;
-}
 
 }  // namespace
 
@@ -61,7 +56,7 @@ std::optional<std::int64_t> CommandLineArguments::integer(std::string_view name)
   const std::string_view digits = hasSign ? text.substr(1) : text;
   if (digits.empty()) return std::nullopt;
   for (const char c : digits) {
-    if (!isAsciiDigit(c)) return std::nullopt;
+    if (!AsciiCharacters::isDigit(c)) return std::nullopt;
   }
   // from_chars reads a minus sign but no plus sign.
   const std::string_view number = text.starts_with('-') ? text : digits;
@@ -75,7 +70,7 @@ std::optional<double> CommandLineArguments::floatingPoint(std::string_view name)
   const auto value = string(name);
   if (!value || value->empty() || isCSpace(value->front())) return std::nullopt;
   char* end = nullptr;
-  const double result = strtod_l(value->c_str(), &end, cLocale());
+  const double result = strtod_l(value->c_str(), &end, POSIXHelpers::cLocale());
   if (end != value->c_str() + value->size()) return std::nullopt;
   return result;
 }

@@ -4,18 +4,13 @@
 #include <cctype>
 #include <optional>
 
+#include "QuorvelCore/AsciiCharacters.h"
+
 namespace quorvel {
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-std::optional<int> hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return std::nullopt;
 }
 
 // Nothing when an escape is cut short or not hexadecimal, or when the path would hold a NUL byte,
@@ -27,8 +22,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
     char c = text[i];
     if (c == '%') {
       if (text.size() - i < 3) return std::nullopt;
-      auto high = hexValue(text[i + 1]);
-      auto low = hexValue(text[i + 2]);
+      auto high = AsciiCharacters::hexDigitValue(text[i + 1]);
+      auto low = AsciiCharacters::hexDigitValue(text[i + 2]);
       if (!high || !low) return std::nullopt;
       c = static_cast<char>(*high * 16 + *low);
       i += 2;

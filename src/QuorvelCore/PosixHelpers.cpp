@@ -19,5 +19,10 @@ std::string errnoText(int errorNumber) {
   return ::strerror_r(errorNumber, buffer.data(), buffer.size());
 }
 
+locale_t cLocale() {
+  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return locale;
+}
+
 }  // namespace POSIXHelpers
 }  // namespace quorvel

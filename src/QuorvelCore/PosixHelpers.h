@@ -1,5 +1,7 @@
 #pragma once
-// Thin pass-throughs to the C library for file-system work, and the error that carries an errno.
+// Thin pass-throughs to the C library (file-system work, the "C" locale), and the error that carries an errno.
+#include <locale.h>
+
 #include <string>
 
 namespace quorvel {
@@ -22,6 +24,9 @@ int closeDescriptor(int descriptor);
 // The C library's message for an error number ("No such file or directory" for ENOENT);
 // safe to call from several threads at once.
 std::string errnoText(int errorNumber);
+
+// The "C" locale, for reading numbers the same way whatever the process's locale (strtod_l).
+locale_t cLocale();
 
 }  // namespace POSIXHelpers
 }  // namespace quorvel

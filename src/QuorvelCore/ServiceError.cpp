@@ -2,6 +2,7 @@
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/HashCombine.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/ProductIdentity.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <locale.h>
 
 namespace quorvel {
 namespace {
@@ -36,11 +36,6 @@ ServiceError mappingErrno(int code) {
 }
 
 ServiceError requestFailed() { return ServiceError::Unavailable{"the request failed."}; }
-
-locale_t cLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return locale;
-}
 
 std::string_view trimmedSpacesAndTabs(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
@@ -113,7 +108,7 @@ std::optional<double> ServiceError::retryAfter(std::optional<std::string_view> h
   const bool digitsAndDots = std::ranges::all_of(text, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
   if (!digitsAndDots) return std::nullopt;
   char* end = nullptr;
-  const double value = strtod_l(text.c_str(), &end, cLocale());
+  const double value = strtod_l(text.c_str(), &end, POSIXHelpers::cLocale());
   if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
   return std::min(value, maximumRetryAfter);
 }

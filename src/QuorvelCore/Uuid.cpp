@@ -3,7 +3,10 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
+
+#include "QuorvelCore/AsciiCharacters.h"
 
 namespace quorvel {
 namespace {
@@ -11,13 +14,6 @@ namespace {
 constexpr std::size_t textLength = 36;
 
 constexpr bool isHyphenPosition(std::size_t index) { return index == 8 || index == 13 || index == 18 || index == 23; }
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -51,9 +47,9 @@ Expected<Uuid, UuidError> Uuid::parse(std::string_view text) {
       if (text[i] != '-') return unexpected(UuidError{std::string(text)});
       continue;
     }
-    const int value = hexValue(text[i]);
-    if (value < 0) return unexpected(UuidError{std::string(text)});
-    bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] | (digit % 2 == 0 ? value << 4 : value));
+    const std::optional<int> value = AsciiCharacters::hexDigitValue(text[i]);
+    if (!value) return unexpected(UuidError{std::string(text)});
+    bytes[digit / 2] = static_cast<std::uint8_t>(bytes[digit / 2] | (digit % 2 == 0 ? *value << 4 : *value));
     ++digit;
   }
   return Uuid(bytes);

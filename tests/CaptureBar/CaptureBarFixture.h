@@ -101,6 +101,16 @@ class HeldPermission final : public ScreenRecordingPermitting {
   int requests = 0;
 };
 
+// The entries, displays and shortcut keys that the bar's tests share.
+inline const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+inline const CaptureEntry shotWindow = CaptureEntry::shot(ShotMode::window);
+inline const CaptureEntry fullScreen = CaptureEntry::shot(ShotMode::fullScreen);
+inline const DisplayID primary{1};
+inline const DisplayID second{2};
+inline const HotKeyName bar = HotKeyName::captureBar();
+inline const KeyCombination controlOptionX{7, KeyCombination::Modifiers::control | KeyCombination::Modifiers::option};
+inline const KeyCombination commandX{7, KeyCombination::Modifiers::command};
+
 inline const ListedWindow& notesWindow() { return FakeWindowLister::sampleWindows()[1]; }
 inline const ListedWindow& browserWindow() { return FakeWindowLister::sampleWindows()[2]; }
 

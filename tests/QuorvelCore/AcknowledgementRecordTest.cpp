@@ -5,7 +5,7 @@
 namespace quorvel {
 namespace {
 
-Acknowledgement sample() {
+Acknowledgement sampleAcknowledgement() {
   return Acknowledgement{.id = "fmt",
                          .name = "{fmt}",
                          .kind = Acknowledgement::Kind::library,
@@ -30,12 +30,12 @@ TEST(Acknowledgement, KindRawValuesAreExactLowerCase) {
   }
 }
 
-TEST(Acknowledgement, VersionIsAbsentUnlessGiven) { EXPECT_EQ(sample().version, std::nullopt); }
+TEST(Acknowledgement, VersionIsAbsentUnlessGiven) { EXPECT_EQ(sampleAcknowledgement().version, std::nullopt); }
 
 TEST(Acknowledgement, EveryFieldTakesPartInEqualityAndHashing) {
-  const auto original = sample();
-  EXPECT_EQ(original, sample());
-  EXPECT_EQ(hashOf(original), hashOf(sample()));
+  const auto original = sampleAcknowledgement();
+  EXPECT_EQ(original, sampleAcknowledgement());
+  EXPECT_EQ(hashOf(original), hashOf(sampleAcknowledgement()));
 
   std::vector<Acknowledgement> changed(8, original);
   changed[0].id = "fmtlib";
@@ -53,16 +53,16 @@ TEST(Acknowledgement, EveryFieldTakesPartInEqualityAndHashing) {
 }
 
 TEST(Acknowledgement, AbsentAndEmptyVersionsDiffer) {
-  auto withEmptyVersion = sample();
+  auto withEmptyVersion = sampleAcknowledgement();
   withEmptyVersion.version = "";
-  EXPECT_NE(withEmptyVersion, sample());
-  EXPECT_NE(hashOf(withEmptyVersion), hashOf(sample()));
+  EXPECT_NE(withEmptyVersion, sampleAcknowledgement());
+  EXPECT_NE(hashOf(withEmptyVersion), hashOf(sampleAcknowledgement()));
 }
 
 TEST(Acknowledgement, EntryBoundariesOfAppliesToMatterToTheHash) {
-  auto joined = sample();
+  auto joined = sampleAcknowledgement();
   joined.appliesTo = {"ab", "c"};
-  auto moved = sample();
+  auto moved = sampleAcknowledgement();
   moved.appliesTo = {"a", "bc"};
   EXPECT_NE(joined, moved);
   EXPECT_NE(hashOf(joined), hashOf(moved));

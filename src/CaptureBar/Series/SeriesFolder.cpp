@@ -15,7 +15,7 @@
 namespace quorvel {
 namespace {
 
-constexpr mode_t folderMode = 0755;
+constexpr mode_t seriesFolderMode = 0755;
 // As mkdir -p makes it: the umask decides.
 constexpr mode_t shotsFolderMode = 0777;
 constexpr mode_t manifestMode = 0644;
@@ -56,7 +56,7 @@ Expected<std::shared_ptr<SeriesFolder>, SeriesFolderError> SeriesFolder::create(
   }
 
   const std::filesystem::path url = shotsFolder / hiddenName(header.id, identity);
-  if (const auto folder = calls.makeDirectory(url, folderMode); !folder) {
+  if (const auto folder = calls.makeDirectory(url, seriesFolderMode); !folder) {
     return unexpected(SeriesFolderError::fromPosixCode(folder.error()));
   }
   auto manifest = calls.createExclusive(url / SeriesManifest::fileName(identity), manifestMode);

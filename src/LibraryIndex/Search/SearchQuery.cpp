@@ -49,7 +49,7 @@ class Splitter {
 
 // A full-text string: between quotation marks, a quotation mark inside doubled. A lone mark always
 // ends a word, but one carrying a combining mark is a character of its own and stays in the word.
-std::string quoted(std::string_view words) {
+std::string fullTextQuoted(std::string_view words) {
   std::string text = "\"";
   for (char c : words) {
     if (c == '"') text += '"';
@@ -72,7 +72,7 @@ std::optional<std::string> indexQuery(std::string_view text) {
   std::string expression;
   for (const Term& term : found) {
     if (!expression.empty()) expression += ' ';
-    expression += quoted(term.words);
+    expression += fullTextQuoted(term.words);
     if (term.isPrefix) expression += '*';
   }
   return expression;

@@ -9,7 +9,6 @@
 namespace quorvel::testing {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
 const ScreenRect drawn{100, 100, 200, 150};
 const ScreenshotTarget areaTarget = AreaTarget{drawn, DisplayID{1}};
 

@@ -13,9 +13,6 @@ namespace {
 
 using Direction = AreaSelection::Direction;
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
-const CaptureEntry shotWindow = CaptureEntry::shot(ShotMode::window);
-const CaptureEntry fullScreen = CaptureEntry::shot(ShotMode::fullScreen);
 const CaptureKey returnKey = CaptureKey::confirm();
 const CaptureKey escapeKey = CaptureKey::escape();
 

@@ -7,12 +7,7 @@
 namespace quorvel::testing {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
-const CaptureEntry shotWindow = CaptureEntry::shot(ShotMode::window);
-const CaptureEntry fullScreen = CaptureEntry::shot(ShotMode::fullScreen);
 const CaptureEntry recordArea = CaptureEntry::record(RecordMode::area);
-const DisplayID primary{1};
-const DisplayID second{2};
 const DisplayID unknown{9};
 
 using CaptureBarPointingTest = CaptureBarTest;

@@ -10,9 +10,6 @@
 namespace quorvel::testing {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
-const CaptureEntry shotWindow = CaptureEntry::shot(ShotMode::window);
-
 using CaptureBarPresentationTest = CaptureBarTest;
 
 TEST_F(CaptureBarPresentationTest, ToggleOpensOnTheStoredEntryInOneStageChangeAndClosesAgain) {

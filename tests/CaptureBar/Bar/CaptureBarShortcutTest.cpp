@@ -12,10 +12,7 @@ namespace {
 
 using Modifiers = KeyCombination::Modifiers;
 
-const HotKeyName bar = HotKeyName::captureBar();
-const KeyCombination controlOptionX{7, Modifiers::control | Modifiers::option};
 const KeyCombination commandShiftY{16, Modifiers::command | Modifiers::shift};
-const KeyCombination commandX{7, Modifiers::command};
 
 // Counts the registrations and removals that reach the fake registrar.
 class CountingRegistrar final : public HotKeyRegistering {

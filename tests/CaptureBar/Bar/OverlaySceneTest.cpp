@@ -8,11 +8,6 @@
 namespace quorvel::testing {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
-const CaptureEntry shotWindow = CaptureEntry::shot(ShotMode::window);
-const DisplayID primary{1};
-const DisplayID second{2};
-
 class OverlaySceneTest : public CaptureBarTest {
  protected:
   // The shaded, pointer-taking scene of a display with nothing chosen.

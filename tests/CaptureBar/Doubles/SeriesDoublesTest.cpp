@@ -17,13 +17,13 @@
 #include "CaptureBar/Doubles/ManualSeriesInterruptions.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "SampleShots.h"
 
 namespace quorvel {
 namespace {
 
 using Semaphore = FakeSeriesFrame::Semaphore;
 
-const std::chrono::system_clock::time_point capturedAt{std::chrono::seconds(1'791'000'000)};
 const ScreenshotTarget display = DisplayTarget{DisplayID{1}};
 
 FakeSeriesFrame frameOf(std::optional<double> mean) {

@@ -17,6 +17,7 @@
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RecordingSeriesTagger.h"
+#include "SampleShots.h"
 
 namespace quorvel {
 namespace {
@@ -25,7 +26,6 @@ using std::chrono::seconds;
 using std::chrono::system_clock;
 using namespace SeriesManifest;
 
-const ProductIdentity identity{"My App", "org.example.my"};
 const std::string manifestName = ".my-app-series.jsonl";
 // 2024-03-05 07:08:09 UTC.
 const system_clock::time_point startedAt{seconds(1'709'622'489)};

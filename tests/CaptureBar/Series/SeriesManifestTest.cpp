@@ -13,6 +13,7 @@
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "SampleShots.h"
 
 namespace quorvel {
 namespace {
@@ -21,20 +22,19 @@ using std::chrono::milliseconds;
 using std::chrono::system_clock;
 using namespace SeriesManifest;
 
-const ProductIdentity identity{"My App", "org.example.my"};
 const Uuid seriesID = *Uuid::parse("0F8FAD5B-D9CB-469F-A165-70867728950E");
 // 2024-01-15 09:20:30.123 UTC, in winter.
-const system_clock::time_point startedAt{milliseconds(1'705'310'430'123)};
+const system_clock::time_point manifestStartedAt{milliseconds(1'705'310'430'123)};
 
 Header header(std::string timeZone = "Europe/Berlin") {
-  return {seriesID, 3, 86400, 900, 1440, 1, startedAt, Target::window, std::move(timeZone)};
+  return {seriesID, 3, 86400, 900, 1440, 1, manifestStartedAt, Target::window, std::move(timeZone)};
 }
 
 const Picture firstPicture{1.5, 2048, "Screenshot 2024-01-15 10.20.31.heic"};
 const Picture secondPicture{4, 1024, "Screenshot 2024-01-15 10.20.34.heic"};
 
 Footer footer(std::string reason = "stopped") {
-  return {2, 3072, startedAt + milliseconds(570'250), 2, std::move(reason), false, 570.25, 7};
+  return {2, 3072, manifestStartedAt + milliseconds(570'250), 2, std::move(reason), false, 570.25, 7};
 }
 
 std::string manifest(const std::string& zone = "Europe/Berlin") {
@@ -213,7 +213,7 @@ TEST(SeriesManifestReaderTest, TheLibrarysReaderUnderstandsWhatIsWritten) {
 
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->id, seriesID);
-  EXPECT_EQ(summary->startedAt, startedAt);
+  EXPECT_EQ(summary->startedAt, manifestStartedAt);
   EXPECT_EQ(summary->intervalSeconds, 3.0);
   EXPECT_EQ(summary->pixelWidth, 1440);
   EXPECT_EQ(summary->pixelHeight, 900);

@@ -13,10 +13,6 @@ namespace {
 
 using Modifiers = KeyCombination::Modifiers;
 
-const HotKeyName bar = HotKeyName::captureBar();
-const KeyCombination controlOptionX{7, Modifiers::control | Modifiers::option};
-const KeyCombination commandX{7, Modifiers::command};
-
 class CaptureSettingsModelTest : public CaptureBarTest {
  protected:
   CaptureSettingsModelTest() { model->startShortcut(registrar); }

@@ -22,6 +22,7 @@
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "SampleShots.h"
 
 namespace quorvel {
 namespace {
@@ -29,9 +30,7 @@ namespace {
 using Outcome = Expected<ShotResult, ShotError>;
 using std::chrono::system_clock;
 
-const system_clock::time_point capturedAt{std::chrono::seconds(1'791'000'000)};
 const std::string shotName = "Screenshot 2026-10-03 04.00.00.png";
-const ProductIdentity identity{"My App", "org.example.my"};
 
 class ShotPipelineTest : public ::testing::Test {
  protected:

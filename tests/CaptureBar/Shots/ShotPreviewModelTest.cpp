@@ -18,6 +18,7 @@
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "SampleShots.h"
 
 namespace quorvel {
 namespace {
@@ -25,7 +26,6 @@ namespace {
 using Notice = ShotPreviewModel::Notice;
 using Direction = AreaSelection::Direction;
 
-const std::chrono::system_clock::time_point capturedAt{std::chrono::seconds(1'791'000'000)};
 const SavedShot firstShot{"/home/me/Pictures/first.png", capturedAt, 4, 3, "Example Notes"};
 const SavedShot secondShot{"/home/me/Pictures/second.png", capturedAt, 8, 6, std::nullopt};
 

@@ -11,6 +11,7 @@
 #include "LibraryIndex/Database/IndexUnits.h"
 #include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndexPrinting.h"
+#include "SampleItems.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -23,8 +24,6 @@ using testing::readFile;
 using testing::TemporaryFolder;
 using testing::writeFile;
 using Date = LibrarySidecar::Date;
-
-Date at(double seconds) { return Date(round<Date::duration>(duration<double>(seconds))); }
 
 // Runs SQL on a file with a connection of its own, as another program would.
 void runSql(const fs::path& file, const char* sql) {
@@ -52,9 +51,9 @@ LibrarySidecar sidecarOf(const char* id, LibraryItemKind kind = LibraryItemKind:
   return LibrarySidecar(*Uuid::parse(id), kind, LibrarySidecar::FileState::saved, file, at(createdAt), at(1), 7);
 }
 
-constexpr const char* idA = "A0000000-0000-4000-8000-000000000001";
-constexpr const char* idB = "B0000000-0000-4000-8000-000000000002";
-constexpr const char* idC = "C0000000-0000-4000-8000-000000000003";
+constexpr const char* idTextA = "A0000000-0000-4000-8000-000000000001";
+constexpr const char* idTextB = "B0000000-0000-4000-8000-000000000002";
+constexpr const char* idTextC = "C0000000-0000-4000-8000-000000000003";
 
 class LibraryDatabaseTest : public ::testing::Test {
  protected:
@@ -91,7 +90,7 @@ TEST_F(LibraryDatabaseTest, CreatesTheFileOnceAndKeepsItAfterwards) {
     EXPECT_EQ(number(*created, "PRAGMA user_version"), 4);
     EXPECT_EQ(rows(*created, "PRAGMA journal_mode").front().text(0), "wal");
     EXPECT_EQ(number(*created, "PRAGMA synchronous"), 1);
-    insert(*created, {{sidecarOf(idA), LibraryFolder::pictures, 1.5}});
+    insert(*created, {{sidecarOf(idTextA), LibraryFolder::pictures, 1.5}});
   }
   auto kept = LibraryDatabase::open(file);
   ASSERT_TRUE(kept);
@@ -113,8 +112,9 @@ TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTe
       "PRAGMA user_version = 3; CREATE TABLE marker (x);",
       "PRAGMA user_version = 5; CREATE TABLE marker (x);",
       "PRAGMA user_version = 4; CREATE TABLE marker (x);",
-      "PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);DROP TABLE "
-      "content_content",
+      // One element in two pieces (in parentheses, so that clang does not take it for a missing comma).
+      ("PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);"
+       "DROP TABLE content_content"),
   };
   for (const char* setup : setups) {
     fs::remove_all(file.parent_path());
@@ -158,7 +158,7 @@ TEST_F(LibraryDatabaseTest, AFolderThatCannotBeCreatedIsReportedWithItsErrno) {
 }
 
 TEST(IndexContentTest, JoinsPiecesAndRecordsWhereEachBegins) {
-  LibrarySidecar sidecar = sidecarOf(idA, LibraryItemKind::recording);
+  LibrarySidecar sidecar = sidecarOf(idTextA, LibraryItemKind::recording);
   sidecar.transcript =
       LibrarySidecar::TranscriptPart(Transcript{{{"a", 1, 0.5}, {" ", 2, 1}, {"b", 3, 1.5}}, "en"}, {});
   const auto contents = IndexContent::contents(sidecar);
@@ -182,7 +182,7 @@ TEST(IndexContentTest, JoinsPiecesAndRecordsWhereEachBegins) {
 }
 
 TEST(IndexContentTest, WordsEndTheirLineAndLinesWithoutWordsStandWhole) {
-  LibrarySidecar sidecar = sidecarOf(idA);
+  LibrarySidecar sidecar = sidecarOf(idTextA);
   const NormalisedRect first{0.1, 0.1, 0.2, 0.1};
   const NormalisedRect second{0.4, 0.1, 0.2, 0.1};
   const NormalisedRect line{0.1, 0.5, 0.3, 0.1};
@@ -204,7 +204,7 @@ TEST(IndexContentTest, WordsEndTheirLineAndLinesWithoutWordsStandWhole) {
 }
 
 TEST(IndexContentTest, SeriesPartsGiveOneRowEachInTheirStoredOrderAndBlankPartsNone) {
-  LibrarySidecar sidecar = sidecarOf(idA, LibraryItemKind::series);
+  LibrarySidecar sidecar = sidecarOf(idTextA, LibraryItemKind::series);
   sidecar.screenText = LibrarySidecar::ScreenTextPart(OnScreenText{{{" ", 0, 1}, {"\n", 1, 2}}}, {});
   sidecar.seriesText = LibrarySidecar::SeriesTextPart({}, {{1, {{"later", 3600, 3700}}}, {0, {{"first", 0, 10}}}});
   const auto contents = IndexContent::contents(sidecar);
@@ -216,7 +216,7 @@ TEST(IndexContentTest, SeriesPartsGiveOneRowEachInTheirStoredOrderAndBlankPartsN
 
 TEST_F(LibraryDatabaseTest, WritesTheItemRowFromTheSidecar) {
   const LibraryDatabase database = memory();
-  LibrarySidecar sidecar = sidecarOf(idA, LibraryItemKind::series, 1741944413.12, "Series 1");
+  LibrarySidecar sidecar = sidecarOf(idTextA, LibraryItemKind::series, 1741944413.12, "Series 1");
   sidecar.appName = "Editor";
   sidecar.indexing.seriesText = IndexingState::pending;
   sidecar.series = SeriesFacts{4, "0001.png"};
@@ -227,7 +227,7 @@ TEST_F(LibraryDatabaseTest, WritesTheItemRowFromTheSidecar) {
   const auto items = rows(database, "SELECT * FROM item");
   ASSERT_EQ(items.size(), 1U);
   const SqlRow& row = items.front();
-  EXPECT_EQ(row.text("id"), idA);
+  EXPECT_EQ(row.text("id"), idTextA);
   EXPECT_EQ(row.text("kind"), "series");
   EXPECT_EQ(row.text("folder"), "pictures");
   EXPECT_EQ(row.text("path"), "Series 1");
@@ -243,7 +243,7 @@ TEST_F(LibraryDatabaseTest, WritesTheItemRowFromTheSidecar) {
             1);
 
   const auto item = database.queue->read(
-      [&](IndexSession& session) { return LibraryDatabase::item(session, *Uuid::parse(idA), folders); });
+      [&](IndexSession& session) { return LibraryDatabase::item(session, *Uuid::parse(idTextA), folders); });
   ASSERT_TRUE(item && *item);
   EXPECT_EQ((*item)->fileURL, folders.pictures() / "Series 1");
   EXPECT_EQ((*item)->createdAt, sidecar.createdAt);
@@ -253,7 +253,7 @@ TEST_F(LibraryDatabaseTest, WritesTheItemRowFromTheSidecar) {
 
 TEST_F(LibraryDatabaseTest, UnlistedSidecarsLoseTheirRowsAndBareOnesGetOnlyAnItemRow) {
   const LibraryDatabase database = memory();
-  LibrarySidecar withText = sidecarOf(idA);
+  LibrarySidecar withText = sidecarOf(idTextA);
   withText.text = LibrarySidecar::TextPart(RecognisedText{{{"hello", {}, 1, {}}}}, {});
   insert(database, {{withText, LibraryFolder::pictures, std::nullopt}});
   EXPECT_EQ(number(database, "SELECT count(*) FROM content"), 1);
@@ -265,12 +265,12 @@ TEST_F(LibraryDatabaseTest, UnlistedSidecarsLoseTheirRowsAndBareOnesGetOnlyAnIte
                 number(database, "SELECT count(*) FROM owner"),
             0);
 
-  insert(database, {{sidecarOf(idB), LibraryFolder::pictures, std::nullopt}});
+  insert(database, {{sidecarOf(idTextB), LibraryFolder::pictures, std::nullopt}});
   EXPECT_EQ(number(database, "SELECT count(*) FROM item WHERE firstWords IS NULL"), 1);
   EXPECT_EQ(number(database, "SELECT count(*) FROM owner"), 0);
 
   auto deleted = database.queue->write(
-      [](IndexSession& session) { return LibraryDatabase::deleteItem(session, *Uuid::parse(idC)); });
+      [](IndexSession& session) { return LibraryDatabase::deleteItem(session, *Uuid::parse(idTextC)); });
   EXPECT_TRUE(deleted);
 }
 
@@ -283,8 +283,8 @@ TEST_F(LibraryDatabaseTest, AFailedWriteLeavesNothingBehind) {
   });
   ASSERT_TRUE(trigger);
   auto written = database.queue->write([&](IndexSession& session) {
-    return LibraryDatabase::wipeAndInsert(session, {{sidecarOf(idA), LibraryFolder::pictures, std::nullopt},
-                                                    {sidecarOf(idB, LibraryItemKind::screenshot, 0, "refused.png"),
+    return LibraryDatabase::wipeAndInsert(session, {{sidecarOf(idTextA), LibraryFolder::pictures, std::nullopt},
+                                                    {sidecarOf(idTextB, LibraryItemKind::screenshot, 0, "refused.png"),
                                                      LibraryFolder::pictures, std::nullopt}});
   });
   ASSERT_FALSE(written);
@@ -294,14 +294,15 @@ TEST_F(LibraryDatabaseTest, AFailedWriteLeavesNothingBehind) {
 
 TEST_F(LibraryDatabaseTest, ListsNewestFirstWithTiesByIdentifierAndFiltersByKind) {
   const LibraryDatabase database = memory();
-  insert(database, {{sidecarOf(idC, LibraryItemKind::screenshot, 10), LibraryFolder::pictures, std::nullopt},
-                    {sidecarOf(idB, LibraryItemKind::series, 20), LibraryFolder::pictures, std::nullopt},
-                    {sidecarOf(idA, LibraryItemKind::recording, 10, "a.mov"), LibraryFolder::movies, std::nullopt}});
+  insert(database,
+         {{sidecarOf(idTextC, LibraryItemKind::screenshot, 10), LibraryFolder::pictures, std::nullopt},
+          {sidecarOf(idTextB, LibraryItemKind::series, 20), LibraryFolder::pictures, std::nullopt},
+          {sidecarOf(idTextA, LibraryItemKind::recording, 10, "a.mov"), LibraryFolder::movies, std::nullopt}});
   std::vector<std::string> order;
   for (const LibraryItem& item : page(database, LibraryFilter::all)) order.push_back(item.id.text().substr(0, 1));
   EXPECT_EQ(order, (std::vector<std::string>{"B", "A", "C"}));
   EXPECT_EQ(page(database, LibraryFilter::screenshots).size(), 2U);
-  EXPECT_EQ(page(database, LibraryFilter::all, 1, 1).front().id, *Uuid::parse(idA));
+  EXPECT_EQ(page(database, LibraryFilter::all, 1, 1).front().id, *Uuid::parse(idTextA));
   EXPECT_TRUE(page(database, LibraryFilter::all, 5, 3).empty());
   EXPECT_TRUE(page(database, LibraryFilter::all, -1).empty());
 
@@ -318,9 +319,9 @@ TEST_F(LibraryDatabaseTest, ListsNewestFirstWithTiesByIdentifierAndFiltersByKind
 
 TEST_F(LibraryDatabaseTest, RowsThatCannotBeTrustedGiveNoItem) {
   const LibraryDatabase database = memory();
-  insert(database, {{sidecarOf(idA, LibraryItemKind::screenshot, 3), LibraryFolder::pictures, std::nullopt},
-                    {sidecarOf(idB, LibraryItemKind::screenshot, 2), LibraryFolder::pictures, std::nullopt},
-                    {sidecarOf(idC, LibraryItemKind::screenshot, 1), LibraryFolder::pictures, 9.5}});
+  insert(database, {{sidecarOf(idTextA, LibraryItemKind::screenshot, 3), LibraryFolder::pictures, std::nullopt},
+                    {sidecarOf(idTextB, LibraryItemKind::screenshot, 2), LibraryFolder::pictures, std::nullopt},
+                    {sidecarOf(idTextC, LibraryItemKind::screenshot, 1), LibraryFolder::pictures, 9.5}});
   auto changed = database.queue->write([](IndexSession& session) {
     return session.executeScript(
         "UPDATE item SET kind = 'photo' WHERE id LIKE 'A%';"
@@ -330,7 +331,7 @@ TEST_F(LibraryDatabaseTest, RowsThatCannotBeTrustedGiveNoItem) {
   ASSERT_TRUE(changed);
   const auto items = page(database, LibraryFilter::all, 3);
   ASSERT_EQ(items.size(), 1U);
-  EXPECT_EQ(items.front().id, *Uuid::parse(idC));
+  EXPECT_EQ(items.front().id, *Uuid::parse(idTextC));
   EXPECT_EQ(items.front().series, std::nullopt);
   EXPECT_EQ(items.front().indexing.shotText, std::nullopt);
 
@@ -342,7 +343,7 @@ TEST_F(LibraryDatabaseTest, RowsThatCannotBeTrustedGiveNoItem) {
   });
   ASSERT_TRUE(one && *one);
   EXPECT_EQ(**one,
-            (LibraryDatabase::Known{*Uuid::parse(idC), LibraryFolder::pictures, "shot.png", 7, std::nullopt, 9.5}));
+            (LibraryDatabase::Known{*Uuid::parse(idTextC), LibraryFolder::pictures, "shot.png", 7, std::nullopt, 9.5}));
   const auto placed = database.queue->read(
       [](IndexSession& session) { return LibraryDatabase::itemID(session, LibraryFolder::pictures, "shot.png"); });
   ASSERT_TRUE(placed);

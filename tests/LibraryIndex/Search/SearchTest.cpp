@@ -13,14 +13,13 @@
 #include "LibraryIndex/Search/SearchMatch.h"
 #include "LibraryIndex/Search/SearchSource.h"
 #include "LibraryIndexPrinting.h"
+#include "SampleItems.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::chrono;
 using Date = LibrarySidecar::Date;
-
-Date at(double seconds) { return Date(round<Date::duration>(duration<double>(seconds))); }
 
 const std::map<std::string, Uuid> names = {
     {"Shot", *Uuid::parse("10000000-0000-4000-8000-000000000001")},

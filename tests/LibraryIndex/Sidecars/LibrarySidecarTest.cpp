@@ -8,14 +8,13 @@
 #include <string>
 
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "SampleItems.h"
 
 namespace quorvel {
 namespace {
 
 using namespace std::chrono;
 using Date = LibrarySidecar::Date;
-
-Date at(double seconds) { return Date(round<Date::duration>(duration<double>(seconds))); }
 
 const Uuid itemID = *Uuid::parse("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 

@@ -12,6 +12,7 @@
 #include "LibraryIndexPrinting.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "SampleItems.h"
 
 namespace quorvel {
 
@@ -23,10 +24,6 @@ using testing::TemporaryFolder;
 using testing::writeFile;
 
 Uuid idOf(const char* text) { return *Uuid::parse(text); }
-
-const Uuid idA = idOf("A0000000-0000-4000-8000-000000000001");
-const Uuid idB = idOf("B0000000-0000-4000-8000-000000000002");
-const Uuid idC = idOf("C0000000-0000-4000-8000-000000000003");
 
 LibrarySidecar sidecarOf(const Uuid& id, const std::string& file = "shot.png") {
   return LibrarySidecar(id, LibraryItemKind::screenshot, LibrarySidecar::FileState::saved, file, {}, {}, 10);

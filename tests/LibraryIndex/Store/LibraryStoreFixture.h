@@ -18,6 +18,7 @@
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
 #include "LibraryIndex/Items/LibraryDates.h"
 #include "LibraryIndexPrinting.h"
+#include "SampleItems.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -42,6 +43,9 @@ inline void setModified(const fs::path& file, Date date) {
   const timespec times[2] = {stamp, stamp};
   ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << file;
 }
+
+// One recognised line, "hello world".
+inline RecognisedText wordsOnScreen() { return RecognisedText{{RecognisedLine{"hello world", {0, 0, 1, 1}, 0.9, {}}}}; }
 
 inline UnderstandingJob jobFor(const Uuid& item, UnderstandingJobKind kind = UnderstandingJobKind::shotText,
                                std::optional<std::int64_t> part = std::nullopt) {

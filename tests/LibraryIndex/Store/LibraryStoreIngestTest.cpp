@@ -7,12 +7,6 @@ namespace {
 
 using namespace testing;
 
-const Uuid idA = *Uuid::parse("A0000000-0000-4000-8000-000000000001");
-const Uuid idB = *Uuid::parse("B0000000-0000-4000-8000-000000000002");
-const Uuid idC = *Uuid::parse("C0000000-0000-4000-8000-000000000003");
-
-RecognisedText wordsOnScreen() { return RecognisedText{{RecognisedLine{"hello world", {0, 0, 1, 1}, 0.9, {}}}}; }
-
 using LibraryStoreIngestTest = LibraryStoreFixture;
 
 TEST_F(LibraryStoreIngestTest, ANewScreenshotBecomesATaggedListedItem) {

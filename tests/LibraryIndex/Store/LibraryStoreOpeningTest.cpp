@@ -8,9 +8,6 @@ namespace {
 
 using namespace testing;
 
-const Uuid idA = *Uuid::parse("A0000000-0000-4000-8000-000000000001");
-const Uuid idB = *Uuid::parse("B0000000-0000-4000-8000-000000000002");
-const Uuid idC = *Uuid::parse("C0000000-0000-4000-8000-000000000003");
 const Uuid idD = *Uuid::parse("D0000000-0000-4000-8000-000000000004");
 
 class LibraryStoreOpeningTest : public LibraryStoreFixture {

@@ -8,8 +8,6 @@ namespace {
 
 using namespace testing;
 
-RecognisedText wordsOnScreen() { return RecognisedText{{RecognisedLine{"hello world", {0, 0, 1, 1}, 0.9, {}}}}; }
-
 class LibraryStoreReconcileTest : public LibraryStoreFixture {
  protected:
   // Files a new file through a reconcile and answers its identifier.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "JournalHeader.h"
 #include "QuorvelCore/CallOrder.h"
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -19,8 +20,6 @@ using testing::readFile;
 using testing::TemporaryFolder;
 using testing::writeFile;
 using Change = UnderstandingJobJournal::Change;
-
-const std::string header = "{\"version\":2}\n";
 
 // Three jobs, told apart by the letter their identifiers start with.
 std::string idText(char letter) { return std::string(8, letter) + "-0000-4000-8000-000000000000"; }
@@ -70,40 +69,42 @@ TEST(UnderstandingJobJournal, ReplaysItsLines) {
   using Contents = UnderstandingJobJournal::Contents;
   const std::string half = put('A').substr(0, 60);
   const std::vector<ReplayCase> cases = {
-      {"a removed job is gone", header + put('A') + put('B') + remove('A'), Contents{{entry('B')}, 3, false}},
-      {"a second put replaces in place", header + put('A') + put('B') + put('A', 2),
+      {"a removed job is gone", journalHeader + put('A') + put('B') + remove('A'), Contents{{entry('B')}, 3, false}},
+      {"a second put replaces in place", journalHeader + put('A') + put('B') + put('A', 2),
        Contents{{entry('A', 2), entry('B')}, 3, false}},
-      {"an update without a reason clears it", header + put('A', 0, "assetNotInstalled") + update('A', 1),
+      {"an update without a reason clears it", journalHeader + put('A', 0, "assetNotInstalled") + update('A', 1),
        Contents{{entry('A', 1)}, 2, false}},
-      {"a job put again after its removal goes last", header + put('A') + put('B') + remove('A') + put('A'),
+      {"a job put again after its removal goes last", journalHeader + put('A') + put('B') + remove('A') + put('A'),
        Contents{{entry('B'), entry('A')}, 4, false}},
-      {"a waiting reason is read", header + put('A', 1, "languageNotSupported"),
+      {"a waiting reason is read", journalHeader + put('A', 1, "languageNotSupported"),
        Contents{{entry('A', 1, TranscriptionUnavailable::languageNotSupported)}, 1, false}},
-      {"a cut last line is skipped but counted", header + put('A') + half, Contents{{entry('A')}, 2, true}},
-      {"changes for unknown jobs change nothing", header + put('A') + update('B', 2) + remove('C'),
+      {"a cut last line is skipped but counted", journalHeader + put('A') + half, Contents{{entry('A')}, 2, true}},
+      {"changes for unknown jobs change nothing", journalHeader + put('A') + update('B', 2) + remove('C'),
        Contents{{entry('A')}, 3, false}},
       {"a header alone without a line feed", "{\"version\":2}", Contents{{}, 0, true}},
-      {"a header alone", header, Contents{{}, 0, false}},
-      {"put decides over remove", header + R"({"remove":")" + idText('A') + R"(","put":)" + put('A').substr(7),
+      {"a header alone", journalHeader, Contents{{}, 0, false}},
+      {"put decides over remove", journalHeader + R"({"remove":")" + idText('A') + R"(","put":)" + put('A').substr(7),
        Contents{{entry('A')}, 1, false}},
-      {"null keys are absent", header + put('A') + R"({"put":null,"update":null,"remove":")" + idText('A') + "\"}\n",
+      {"null keys are absent",
+       journalHeader + put('A') + R"({"put":null,"update":null,"remove":")" + idText('A') + "\"}\n",
        Contents{{}, 2, false}},
       {"spaces, other key orders, unknown keys and nulls",
-       header +
+       journalHeader +
            R"({ "put" : { "waitingFor" : null, "job" : { "kind" : "shotText", "part" : null, "language" : null,)"
            R"( "item" : "0f8fad5b-d9cb-469f-a165-70867728950e", "id" : ")" +
            idText('A') +
            R"(", "file" : "file:///shots/a%20b.png", "addedAt" : 789654321.5, "colour" : 1 }, "attempts" : 0 } })"
            "\n",
        Contents{{entry('A')}, 1, false}},
-      {"a half line followed by a line feed", header + put('A') + half + "\n", std::nullopt},
-      {"an empty line in the middle", header + put('A') + "\n" + put('B'), std::nullopt},
-      {"a line with none of the three keys", header + "{\"other\":1}\n" + put('A'), std::nullopt},
-      {"a job of an unknown kind", header + replaced(put('A'), "shotText", "ShotText"), std::nullopt},
-      {"an added time beyond a double", header + replaced(put('A'), "789654321.5", "789654321e999"), std::nullopt},
-      {"attempts beyond a double", header + put('B') + replaced(update('B', 1), "1", "-1E400"), std::nullopt},
+      {"a half line followed by a line feed", journalHeader + put('A') + half + "\n", std::nullopt},
+      {"an empty line in the middle", journalHeader + put('A') + "\n" + put('B'), std::nullopt},
+      {"a line with none of the three keys", journalHeader + "{\"other\":1}\n" + put('A'), std::nullopt},
+      {"a job of an unknown kind", journalHeader + replaced(put('A'), "shotText", "ShotText"), std::nullopt},
+      {"an added time beyond a double", journalHeader + replaced(put('A'), "789654321.5", "789654321e999"),
+       std::nullopt},
+      {"attempts beyond a double", journalHeader + put('B') + replaced(update('B', 1), "1", "-1E400"), std::nullopt},
       {"a version beyond a double", "{\"version\":2e999}\n" + put('A'), std::nullopt},
-      {"an added time past the clock", header + replaced(put('A'), "789654321.5", "1e300"), std::nullopt},
+      {"an added time past the clock", journalHeader + replaced(put('A'), "789654321.5", "1e300"), std::nullopt},
       {"version 1", "{\"version\":1}\n" + put('A'), std::nullopt},
       {"version 3", "{\"version\":3}\n", std::nullopt},
       {"no header", put('A'), std::nullopt},
@@ -130,7 +131,7 @@ TEST(UnderstandingJobJournal, MissingFileReadsEmptyAndFoldersAreUnreadable) {
   EXPECT_EQ(UnderstandingJobJournal(folder / "none.json").read().value(), UnderstandingJobJournal::Contents{});
   std::filesystem::create_directory(folder / "folder.json");
   EXPECT_FALSE(UnderstandingJobJournal(folder / "folder.json").read().has_value());
-  writeFile(folder / "real.json", header);
+  writeFile(folder / "real.json", journalHeader);
   std::filesystem::create_symlink(folder / "real.json", folder / "link.json");
   EXPECT_FALSE(UnderstandingJobJournal(folder / "link.json").read().has_value());
 }
@@ -148,7 +149,7 @@ TEST(UnderstandingJobJournal, SavesByteForByte) {
                                                           series};
   ASSERT_TRUE(journal.save(entries).has_value());
   EXPECT_EQ(readFile(journal.file()),
-            header + put('A', 1, "assetNotInstalled") +
+            journalHeader + put('A', 1, "assetNotInstalled") +
                 R"({"put":{"attempts":2,"job":{"addedAt":789654321,"file":"file:\/\/\/shots\/Series\/","id":")" +
                 idText('B') +
                 R"(","item":"0F8FAD5B-D9CB-469F-A165-70867728950E","kind":"seriesText","language":"de\"CH","part":3}}})"
@@ -158,7 +159,7 @@ TEST(UnderstandingJobJournal, SavesByteForByte) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   ASSERT_TRUE(journal.save({}).has_value());
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
 }
 
 TEST(UnderstandingJobJournal, ARereadJournalIsSavedWithTheDigitsItWasReadWith) {
@@ -166,7 +167,7 @@ TEST(UnderstandingJobJournal, ARereadJournalIsSavedWithTheDigitsItWasReadWith) {
   const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
   // A quarter second that the 1970 nanosecond count cannot carry through a double, and a date whose
   // shortest form has sixteen digits.
-  const std::string text = header + replaced(put('A'), "789654321.5", "794293567.25") +
+  const std::string text = journalHeader + replaced(put('A'), "789654321.5", "794293567.25") +
                            replaced(put('B'), "789654321.5", "794293567.861157") +
                            replaced(put('C'), "789654321.5", "-31.000000001");
   writeFile(journal.file(), text);
@@ -180,11 +181,11 @@ TEST(UnderstandingJobJournal, AppendsLinesAndStartsAMissingFileWithItsHeader) {
   TemporaryFolder folder;
   const UnderstandingJobJournal journal(folder / "Support" / "Understanding jobs.json");
   ASSERT_TRUE(journal.append(Change::put(entry('A'))).has_value());
-  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+  EXPECT_EQ(readFile(journal.file()), journalHeader + put('A'));
   ASSERT_TRUE(journal.append(Change::update(job('A').id, 1, std::nullopt)).has_value());
   ASSERT_TRUE(journal.append(Change::update(job('A').id, 2, TranscriptionUnavailable::assetNotInstalled)).has_value());
   ASSERT_TRUE(journal.append(Change::remove(job('A').id)).has_value());
-  EXPECT_EQ(readFile(journal.file()), header + put('A') + update('A', 1) + R"({"update":{"attempts":2,"id":")" +
+  EXPECT_EQ(readFile(journal.file()), journalHeader + put('A') + update('A', 1) + R"({"update":{"attempts":2,"id":")" +
                                           idText('A') +
                                           R"(","waitingFor":{"assetNotInstalled":{}}}})"
                                           "\n" +
@@ -198,14 +199,14 @@ TEST(UnderstandingJobJournal, AFailedSaveLeavesTheOldFileWholeAndNoLeftovers) {
   ASSERT_TRUE(journal.save({entry('A')}).has_value());
   calls.failNext(FileSystemCallKind::rename, EIO);
   EXPECT_EQ(journal.save({entry('A'), entry('B')}).error(), UnderstandingJobJournal::WriteError{EIO});
-  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+  EXPECT_EQ(readFile(journal.file()), journalHeader + put('A'));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
 
   UnderstandingJournalEntry badText = entry('B');
   badText.job.language = "\xFF";
   EXPECT_EQ(journal.save({badText}).error(), UnderstandingJobJournal::WriteError{0});
   EXPECT_EQ(journal.append(Change::put(badText)).error(), UnderstandingJobJournal::WriteError{0});
-  EXPECT_EQ(readFile(journal.file()), header + put('A'));
+  EXPECT_EQ(readFile(journal.file()), journalHeader + put('A'));
 }
 
 // Until the folder is flushed after the rename, a power cut can bring back the old list of jobs.

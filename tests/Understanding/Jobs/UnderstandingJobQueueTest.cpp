@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GatedReaders.h"
+#include "JournalHeader.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
@@ -53,7 +54,6 @@ using Kind = UnderstandingJobKind;
 using Events = std::vector<Event>;
 
 constexpr Kind shot = Kind::shotText;
-const std::string header = "{\"version\":2}\n";
 
 Event started(Kind kind) { return {Event::Started{kind}}; }
 Event finished(Kind kind, double seconds = 0) { return {Event::Finished{kind, seconds}}; }
@@ -143,7 +143,7 @@ TEST_F(UnderstandingJobQueueTest, RunsAJobAndStoresItsResult) {
   EXPECT_EQ(stored[0].job.file, "/shots/a.png");
   EXPECT_EQ(stored[0].result, UnderstandingResult{FakeTextRecogniser::sample()});
   EXPECT_EQ(queue->snapshot().jobs.at(0).phase, Phase::finished());
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
 }
 
 TEST_F(UnderstandingJobQueueTest, FoldsTheSameReadingIntoOneJob) {
@@ -196,7 +196,7 @@ TEST_F(UnderstandingJobQueueTest, RecoversItsJournalAtStart) {
 
 TEST_F(UnderstandingJobQueueTest, ReportsNoRecoveryForAnEmptyJournal) {
   for (const std::optional<std::string>& contents :
-       {std::optional<std::string>(), std::optional<std::string>(header)}) {
+       {std::optional<std::string>(), std::optional<std::string>(journalHeader)}) {
     if (contents) writeFile(journal.file(), *contents);
     auto queue = makeQueue();
     finish(queue->start());
@@ -247,7 +247,7 @@ TEST_F(UnderstandingJobQueueTest, GivesUpAJobWhoseRunsKilledTheProgramThreeTimes
   EXPECT_EQ(takeEvents(), Events{recovered(0, 0, 0, 1)});
   EXPECT_EQ(queue->snapshot().jobs.at(0).phase,
             Phase::failed(UnderstandingError::failed(UnderstandingJobQueue::givenUpCode)));
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
   EXPECT_EQ(text->gate.arrivals(), 3U);
 }
 
@@ -279,7 +279,7 @@ TEST_F(UnderstandingJobQueueTest, RetriesAFailedJobAtTheNextStartUntilItsAttempt
   text->gate.open(unexpected(error));
   settle();
   EXPECT_EQ(takeEvents(), (Events{recovered(1, 0, 0, 0), started(shot), failed(shot, error, false)}));
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
 }
 
 TEST_F(UnderstandingJobQueueTest, GivesUpAnUnreadableInputAtOnce) {
@@ -289,7 +289,7 @@ TEST_F(UnderstandingJobQueueTest, GivesUpAnUnreadableInputAtOnce) {
   settle();
   EXPECT_EQ(takeEvents(), (Events{started(shot), failed(shot, UnderstandingError::unreadable(), false)}));
   EXPECT_EQ(queue->snapshot().jobs.at(0).phase, Phase::failed(UnderstandingError::unreadable()));
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
 }
 
 TEST_F(UnderstandingJobQueueTest, FailsASeriesJobWithoutASeriesReader) {
@@ -383,7 +383,7 @@ TEST_F(UnderstandingJobQueueTest, CancelsQueuedAndRunningJobs) {
   finish(queue->cancelJobs(item));
   EXPECT_EQ(takeEvents(), Events{{Event::Cancelled{shot}}});
   EXPECT_EQ(queue->snapshot().activeCount(), 0);
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
   EXPECT_EQ(queue->snapshot().jobs.at(2).id(), last);
 }
 
@@ -404,7 +404,7 @@ TEST_F(UnderstandingJobQueueTest, CancellingWhileTheResultIsStoredReturnsOnceItI
   EXPECT_EQ(takeEvents(), (Events{started(shot), finished(shot)}));
   EXPECT_EQ(store->kept.stored().size(), 1U);
   EXPECT_EQ(queue->snapshot().jobs.at(0).phase, Phase::finished());
-  EXPECT_EQ(readFile(journal.file()), header);
+  EXPECT_EQ(readFile(journal.file()), journalHeader);
 }
 
 TEST_F(UnderstandingJobQueueTest, TerminationPutsTheRunningJobBackAndLaunchesNothingMore) {
