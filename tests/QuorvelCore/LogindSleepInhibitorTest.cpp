@@ -106,25 +106,6 @@ const sd_bus_vtable FakeLogind::vtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-class SystemBusAddress {
- public:
-  explicit SystemBusAddress(const std::string& address) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, address.c_str(), 1);
-  }
-  ~SystemBusAddress() {
-    if (old_) {
-      ::setenv(name, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
- private:
-  static constexpr const char* name = "DBUS_SYSTEM_BUS_ADDRESS";
-  std::optional<std::string> old_;
-};
-
 // The fake logind on a private bus that stands in as the system bus for the test's length.
 class LogindSleepInhibitorOnABus : public ::testing::Test {
  protected:

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "QuorvelCore/TemporaryFolder.h"
@@ -61,6 +63,26 @@ class PrivateBus {
  private:
   pid_t pid_ = -1;
   std::string address_;
+};
+
+// Points the system bus of code under test at another address for the object's life.
+class SystemBusAddress {
+ public:
+  explicit SystemBusAddress(const std::string& address) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, address.c_str(), 1);
+  }
+  ~SystemBusAddress() {
+    if (old_) {
+      ::setenv(name, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+ private:
+  static constexpr const char* name = "DBUS_SYSTEM_BUS_ADDRESS";
+  std::optional<std::string> old_;
 };
 
 }  // namespace quorvel

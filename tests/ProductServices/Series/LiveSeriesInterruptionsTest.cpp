@@ -83,25 +83,6 @@ const sd_bus_vtable BusPeer::vtable[] = {
     SD_BUS_VTABLE_END,
 };
 
-class SystemBusAddress {
- public:
-  explicit SystemBusAddress(const std::string& address) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, address.c_str(), 1);
-  }
-  ~SystemBusAddress() {
-    if (old_) {
-      ::setenv(name, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
- private:
-  static constexpr const char* name = "DBUS_SYSTEM_BUS_ADDRESS";
-  std::optional<std::string> old_;
-};
-
 using Interruptions = AsyncStream<SeriesInterruption>;
 
 // The next interruption, waited for on a thread of its own; nothing when the stream ended.
