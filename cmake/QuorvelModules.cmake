@@ -13,6 +13,31 @@ function(quorvel_warnings target)
   endif()
 endfunction()
 
+# Unity build: each target's sources are compiled in batches of UNITY_BUILD_BATCH_SIZE files, one
+# compiler run per batch, so that the standard library, GoogleTest and nlohmann-json are parsed once per
+# batch instead of once per file. Names local to a source file (anonymous namespace, static) must
+# therefore be unique within their target, and a using-directive at namespace scope reaches the files
+# after it in the batch (so GoogleTest's namespace is named ::testing where quorvel::testing exists).
+# OFF compiles every file on its own, for quicker incremental builds or to check that each file
+# includes what it uses.
+option(QUORVEL_UNITY_BUILD "Compile each target's sources in batches" ON)
+# Files per batch (0: a whole target at once). Larger batches cost less CPU in all but leave fewer jobs
+# to run in parallel.
+set(QUORVEL_MODULE_UNITY_BATCH 8 CACHE STRING "Source files per unity batch in the libraries")
+set(QUORVEL_TEST_UNITY_BATCH 8 CACHE STRING "Source files per unity batch in the test binaries")
+
+function(quorvel_unity target batch_size)
+  if(NOT QUORVEL_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+  # g++ warns about a class with a member of a type local to the file (an anonymous-namespace type, or a
+  # lambda's) when the class is defined outside the main file, since a header's class doing so breaks
+  # the one-definition rule. In a unity batch every source file is included by the batch file, so the
+  # coroutine frames and lambdas of its functions are flagged although each lives in one file only.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
 # A module without sources (value types only) becomes an interface library.
 function(quorvel_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -26,6 +51,7 @@ function(quorvel_module name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   quorvel_warnings(${name})
+  quorvel_unity(${name} ${QUORVEL_MODULE_UNITY_BATCH})
 endfunction()
 
 # Test code is compiled for build speed: unoptimised, with line tables only, which still give readable
@@ -33,13 +59,13 @@ endfunction()
 # would make g++ 12 report false array bounds in std::string copies.)
 set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1)
 
-
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${QUORVEL_TEST_COMPILE_OPTIONS})
+  quorvel_unity(${name} ${QUORVEL_TEST_UNITY_BATCH})
   target_compile_definitions(${name} PRIVATE
     QUORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUORVEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
