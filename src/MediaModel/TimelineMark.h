@@ -10,6 +10,8 @@ struct TimelineMark {
   struct Flag {
     static constexpr std::uint32_t hostTimeValid = 1;
     static constexpr std::uint32_t sampleTimeValid = 2;
+    // Both times came from the device's stamp.
+    static constexpr std::uint32_t stamped = hostTimeValid | sampleTimeValid;
     // The block's stamp had no host time: the host clock was read when the block arrived.
     static constexpr std::uint32_t hostTimeFallback = 4;
     // First mark after the sample clock jumped away from where the previous blocks predicted.
@@ -27,10 +29,7 @@ struct TimelineMark {
   std::uint32_t flags = 0;
 
   // Both times came from the device's stamp: only such marks tie the two clocks together.
-  constexpr bool isAnchor() const {
-    return (flags & (Flag::hostTimeValid | Flag::sampleTimeValid | Flag::hostTimeFallback)) ==
-           (Flag::hostTimeValid | Flag::sampleTimeValid);
-  }
+  constexpr bool isAnchor() const { return (flags & (Flag::stamped | Flag::hostTimeFallback)) == Flag::stamped; }
 
   bool operator==(const TimelineMark&) const = default;
 };

@@ -13,11 +13,6 @@ namespace quorvel {
 namespace {
 
 using Call = InMemoryAudioHardware::Call;
-AudioObjectPropertyAddress address(std::uint32_t selector, std::uint32_t scope = AudioObjects::globalScope,
-                                   std::uint32_t element = AudioObjects::mainElement) {
-  return AudioObject::propertyAddress(selector, scope, element);
-}
-
 TEST(AudioHardwareErrorTest, DescribesTheOperationAndTheStatus) {
   const AudioHardwareError unknown{AudioStatusCode::unknownProperty, "reading property 'nsrt' of audio object 73"};
   EXPECT_EQ(unknown.errorDescription(),
@@ -37,16 +32,19 @@ TEST(AudioHardwareErrorTest, FourCharacterCodesAndAddressTexts) {
   EXPECT_EQ(fourCharCode("ns\u0100t"), std::nullopt);
   EXPECT_EQ(fourCharCode("n\u00e9rt"), 0x6EE97274U);
 
-  EXPECT_EQ(addressText(address(AudioProperty::streams, AudioObjects::outputScope, 0)), "'stm#' (output scope)");
-  EXPECT_EQ(addressText(address(AudioProperty::streams, AudioObjects::wildcard, AudioObjects::wildcardElement)),
+  EXPECT_EQ(addressText(AudioObject::propertyAddress(AudioProperty::streams, AudioObjects::outputScope, 0)),
+            "'stm#' (output scope)");
+  EXPECT_EQ(addressText(AudioObject::propertyAddress(AudioProperty::streams, AudioObjects::wildcard,
+                                                     AudioObjects::wildcardElement)),
             "'stm#' (any scope) (any element)");
-  EXPECT_EQ(addressText(address(AudioProperty::streams, AudioObjects::globalScope, 2)), "'stm#' (element 2)");
-  EXPECT_EQ(addressText(address(0x01020304, 0x01020305, 0)), "16909060 (scope 16909061)");
+  EXPECT_EQ(addressText(AudioObject::propertyAddress(AudioProperty::streams, AudioObjects::globalScope, 2)),
+            "'stm#' (element 2)");
+  EXPECT_EQ(addressText(AudioObject::propertyAddress(0x01020304, 0x01020305, 0)), "16909060 (scope 16909061)");
 }
 
 TEST(AudioObjectTest, ValuesOfTheWrongSizeAreRefused) {
   InMemoryAudioHardware hardware;
-  hardware.setValue(73, address(AudioProperty::nominalSampleRate), 48000.0);
+  hardware.setValue(73, AudioObject::propertyAddress(AudioProperty::nominalSampleRate), 48000.0);
   const AudioObject device(hardware, 73);
   EXPECT_EQ(device.propertyValue<double>(AudioProperty::nominalSampleRate), 48000.0);
   const auto wrong = device.propertyValue<std::uint32_t>(AudioProperty::nominalSampleRate);
@@ -63,12 +61,14 @@ TEST(AudioObjectTest, ValuesOfTheWrongSizeAreRefused) {
 
 TEST(AudioDeviceInfoTest, ReadsADeviceAndItsStreams) {
   InMemoryAudioHardware hardware;
-  hardware.setText(5, address(AudioProperty::deviceUID), std::nullopt);
-  hardware.setValue(5, address(AudioProperty::nominalSampleRate), 44100.0);
-  hardware.setValue(5, address(AudioProperty::bufferFrameSize), std::uint32_t{512});
-  hardware.setValue(5, address(AudioProperty::bufferFrameSizeRange), AudioValueRange{15.5, 4096.9});
-  hardware.setValue(5, address(AudioProperty::deviceIsAlive), std::uint32_t{1});
-  hardware.setArray(5, address(AudioProperty::streams, AudioObjects::outputScope), std::vector<AudioObjectID>{9});
+  hardware.setText(5, AudioObject::propertyAddress(AudioProperty::deviceUID), std::nullopt);
+  hardware.setValue(5, AudioObject::propertyAddress(AudioProperty::nominalSampleRate), 44100.0);
+  hardware.setValue(5, AudioObject::propertyAddress(AudioProperty::bufferFrameSize), std::uint32_t{512});
+  hardware.setValue(5, AudioObject::propertyAddress(AudioProperty::bufferFrameSizeRange),
+                    AudioValueRange{15.5, 4096.9});
+  hardware.setValue(5, AudioObject::propertyAddress(AudioProperty::deviceIsAlive), std::uint32_t{1});
+  hardware.setArray(5, AudioObject::propertyAddress(AudioProperty::streams, AudioObjects::outputScope),
+                    std::vector<AudioObjectID>{9});
   const auto info = AudioDeviceInfo::read(hardware, 5);
   ASSERT_TRUE(info) << info.error().errorDescription();
   EXPECT_EQ(*info, (AudioDeviceInfo{5, "", "", 44100, 512, std::pair(16U, 4096U), true, false, true}));
@@ -86,24 +86,26 @@ TEST(AudioDeviceInfoTest, ReadsADeviceAndItsStreams) {
   const AudioStreamBufferEntry entries[] = {{2, 4096, 0}, {1, 2048, 0}};
   std::memcpy(layout.data(), &count, sizeof count);
   std::memcpy(layout.data() + streamConfigurationHeaderSize, entries, sizeof entries);
-  hardware.setBytes(5, address(AudioProperty::streamConfiguration, AudioObjects::inputScope), layout);
+  hardware.setBytes(5, AudioObject::propertyAddress(AudioProperty::streamConfiguration, AudioObjects::inputScope),
+                    layout);
   EXPECT_EQ(AudioDeviceInfo::streamConfiguration(hardware, 5, AudioObjects::inputScope),
             (std::vector<std::uint32_t>{2, 1}));
-  hardware.setBytes(5, address(AudioProperty::streamConfiguration, AudioObjects::inputScope),
+  hardware.setBytes(5, AudioObject::propertyAddress(AudioProperty::streamConfiguration, AudioObjects::inputScope),
                     std::vector<std::byte>(16));
   EXPECT_EQ(AudioDeviceInfo::streamConfiguration(hardware, 5, AudioObjects::inputScope), std::vector<std::uint32_t>{});
 }
 
 TEST(AudioProcessInfoTest, AProcessThatVanishesIsLeftOutAndOtherFailuresEndTheList) {
   InMemoryAudioHardware hardware;
-  hardware.setArray(AudioObjects::systemObject, address(AudioProperty::processObjectList),
+  hardware.setArray(AudioObjects::systemObject, AudioObject::propertyAddress(AudioProperty::processObjectList),
                     std::vector<AudioObjectID>{40, 41, 42});
   for (AudioObjectID id : {40U, 42U}) {
-    hardware.setValue(id, address(AudioProperty::processPID), static_cast<std::int32_t>(id * 10));
-    hardware.setText(id, address(AudioProperty::processBundleID), id == 40 ? "org.example.player" : "");
+    hardware.setValue(id, AudioObject::propertyAddress(AudioProperty::processPID), static_cast<std::int32_t>(id * 10));
+    hardware.setText(id, AudioObject::propertyAddress(AudioProperty::processBundleID),
+                     id == 40 ? "org.example.player" : "");
     for (std::uint32_t selector : {AudioProperty::processIsRunning, AudioProperty::processIsRunningInput,
                                    AudioProperty::processIsRunningOutput}) {
-      hardware.setValue(id, address(selector), std::uint32_t{id == 40 ? 1U : 0U});
+      hardware.setValue(id, AudioObject::propertyAddress(selector), std::uint32_t{id == 40 ? 1U : 0U});
     }
   }
   const auto processes = AudioProcessInfo::readAll(hardware);
@@ -114,9 +116,11 @@ TEST(AudioProcessInfoTest, AProcessThatVanishesIsLeftOutAndOtherFailuresEndTheLi
   hardware.fail(Call::size, 42, AudioProperty::processPID, AudioStatusCode::permission);
   EXPECT_EQ(AudioProcessInfo::readAll(hardware).error().status, AudioStatusCode::permission);
 
-  hardware.setQualifiedValue(AudioObjects::systemObject, address(AudioProperty::translatePIDToProcessObject),
+  hardware.setQualifiedValue(AudioObjects::systemObject,
+                             AudioObject::propertyAddress(AudioProperty::translatePIDToProcessObject),
                              std::int32_t{400}, AudioObjectID{40});
-  hardware.setValue(AudioObjects::systemObject, address(AudioProperty::translatePIDToProcessObject), AudioObjectID{0});
+  hardware.setValue(AudioObjects::systemObject,
+                    AudioObject::propertyAddress(AudioProperty::translatePIDToProcessObject), AudioObjectID{0});
   EXPECT_EQ(*AudioSystem::processObject(hardware, 400), std::optional<AudioObjectID>(40));
   EXPECT_EQ(*AudioSystem::processObject(hardware, 999), std::optional<AudioObjectID>());
 }

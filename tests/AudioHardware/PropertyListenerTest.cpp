@@ -18,11 +18,6 @@ namespace {
 
 using Addresses = std::vector<AudioObjectPropertyAddress>;
 using Call = InMemoryAudioHardware::Call;
-AudioObjectPropertyAddress address(std::uint32_t selector, std::uint32_t scope = AudioObjects::globalScope,
-                                   std::uint32_t element = AudioObjects::mainElement) {
-  return AudioObject::propertyAddress(selector, scope, element);
-}
-
 // What a listener's handler received, waited for with a bound.
 class Deliveries {
  public:
@@ -84,19 +79,21 @@ TEST(PropertyListenerTest, EachTargetGetsOnlyTheAddressesItServes) {
   auto wildcard = PropertyListener::make(hardware, 1, {AudioProperty::nominalSampleRate}, AudioObjects::wildcard, 0,
                                          anyScope.handler());
   ASSERT_TRUE(listener && wildcard);
-  hardware.notify(1, {address(AudioProperty::nominalSampleRate, AudioObjects::outputScope, 0)});
-  hardware.notify(1, {address(AudioProperty::processObjectList), address(AudioProperty::deviceIsAlive),
-                      address(AudioProperty::defaultOutputDevice)});
-  EXPECT_EQ(specific.waitFor(2), (std::vector<Addresses>{{address(AudioProperty::processObjectList)},
-                                                         {address(AudioProperty::defaultOutputDevice)}}));
-  EXPECT_EQ(anyScope.waitFor(1),
-            (std::vector<Addresses>{{address(AudioProperty::nominalSampleRate, AudioObjects::outputScope, 0)}}));
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::nominalSampleRate, AudioObjects::outputScope, 0)});
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList),
+                      AudioObject::propertyAddress(AudioProperty::deviceIsAlive),
+                      AudioObject::propertyAddress(AudioProperty::defaultOutputDevice)});
+  EXPECT_EQ(specific.waitFor(2),
+            (std::vector<Addresses>{{AudioObject::propertyAddress(AudioProperty::processObjectList)},
+                                    {AudioObject::propertyAddress(AudioProperty::defaultOutputDevice)}}));
+  EXPECT_EQ(anyScope.waitFor(1), (std::vector<Addresses>{{AudioObject::propertyAddress(
+                                     AudioProperty::nominalSampleRate, AudioObjects::outputScope, 0)}}));
 
   (*listener)->cancel();
   (*listener)->cancel();
   EXPECT_EQ(hardware.listenerCount(), 1U);
-  hardware.notify(1, {address(AudioProperty::processObjectList)});
-  hardware.notify(1, {address(AudioProperty::nominalSampleRate, AudioObjects::inputScope, 0)});
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::nominalSampleRate, AudioObjects::inputScope, 0)});
   EXPECT_EQ(anyScope.waitFor(2).size(), 2U);
   EXPECT_EQ(specific.waitFor(2).size(), 2U);
 }
@@ -110,12 +107,12 @@ TEST(PropertyListenerTest, ARegistrationTheServerKeepsStaysInert) {
   ASSERT_TRUE(listener);
   listener->reset();
   EXPECT_EQ(hardware.listenerCount(), 1U);
-  hardware.notify(1, {address(AudioProperty::processObjectList)});
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
   // The server still calls the kept registration; only the live listener hears of the change.
   Deliveries later;
   auto next = PropertyListener::make(hardware, 1, {AudioProperty::processObjectList}, AudioObjects::globalScope, 0,
                                      later.handler());
-  hardware.notify(1, {address(AudioProperty::processObjectList)});
+  hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
   EXPECT_EQ(later.waitFor(1).size(), 1U);
   EXPECT_EQ(deliveries.waitFor(0).size(), 0U);
 }
@@ -138,7 +135,7 @@ TEST(PropertyListenerTest, AStreamEndsWithItsListenerAndItsListenerWithTheStream
     ASSERT_TRUE(streaming);
     auto counting = spawn(
         consumer, [events = std::move(streaming->events)]() mutable { return countUntilTheEnd(std::move(events)); });
-    hardware.notify(1, {address(AudioProperty::processObjectList)});
+    hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
     streaming->listener.reset();
     EXPECT_LE(blockingWait(counting, patience), std::optional<std::size_t>(1));
     EXPECT_EQ(hardware.listenerCount(), 0U);

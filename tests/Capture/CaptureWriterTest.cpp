@@ -15,7 +15,6 @@ namespace quorvel {
 namespace {
 
 using Flag = TimelineMark::Flag;
-constexpr std::uint32_t clean = Flag::hostTimeValid | Flag::sampleTimeValid;
 
 // A writer over fresh rings feeding a collecting sink.
 struct Rig {
@@ -31,7 +30,7 @@ struct Rig {
     ASSERT_EQ(ring->write(samples.data(), frames), frames);
   }
 
-  void mark(double sampleTime, std::uint32_t flags = clean) {
+  void mark(double sampleTime, std::uint32_t flags = Flag::stamped) {
     marks->write(static_cast<std::uint64_t>(sampleTime * 1e9 / 48000), sampleTime,
                  static_cast<std::int64_t>(sampleTime), 480, flags);
   }

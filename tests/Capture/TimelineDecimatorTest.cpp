@@ -10,9 +10,8 @@ namespace quorvel {
 namespace {
 
 using Flag = TimelineMark::Flag;
-constexpr std::uint32_t clean = Flag::hostTimeValid | Flag::sampleTimeValid;
 
-TimelineMark mark(double sampleTime, std::uint32_t flags = clean, std::uint64_t hostTime = 0) {
+TimelineMark mark(double sampleTime, std::uint32_t flags = Flag::stamped, std::uint64_t hostTime = 0) {
   return TimelineMark{hostTime, sampleTime, static_cast<std::int64_t>(sampleTime), 512, flags};
 }
 
@@ -29,7 +28,7 @@ TEST(TimelineDecimatorTest, KeepsTheFirstMarkAtOrPastEachIntervalAndEveryFlagged
   EXPECT_EQ(sampleTimes(decimator.kept()), (std::vector<double>{0, 48128, 96256}));
 
   // A drop 100 frames on is kept, and the next interval counts from it.
-  EXPECT_TRUE(decimator.add(mark(96356, clean | Flag::afterDrop)));
+  EXPECT_TRUE(decimator.add(mark(96356, Flag::stamped | Flag::afterDrop)));
   EXPECT_FALSE(decimator.add(mark(96356 + 47999)));
   EXPECT_TRUE(decimator.add(mark(96356 + 48000)));
   EXPECT_EQ(decimator.observedCount(), 199);
@@ -55,20 +54,20 @@ TEST(TimelineDecimatorTest, StepErrorOnlyBetweenCleanMarks) {
   TimelineDecimator decimator = TimelineDecimator::forClock(48000, 1e9);
   EXPECT_DOUBLE_EQ(decimator.interval(), 48000);
   EXPECT_DOUBLE_EQ(decimator.nominalTicksPerFrame(), ticksPerFrame);
-  decimator.add(mark(0, clean, 1000));
+  decimator.add(mark(0, Flag::stamped, 1000));
   EXPECT_FALSE(decimator.maxHostTimeStepError());
-  decimator.add(mark(480, clean, 1000 + ticks(480) + 30));
+  decimator.add(mark(480, Flag::stamped, 1000 + ticks(480) + 30));
   EXPECT_NEAR(*decimator.maxHostTimeStepError(), 30, 1e-6);
   // A fallback host time, and the step after it, are not measured; nor is a step into a discontinuity.
-  decimator.add(mark(960, clean | Flag::hostTimeFallback, 99'999'999));
-  decimator.add(mark(1440, clean, 1'000'000'000));
-  decimator.add(mark(1920, clean | Flag::afterDiscontinuity, 1));
+  decimator.add(mark(960, Flag::stamped | Flag::hostTimeFallback, 99'999'999));
+  decimator.add(mark(1440, Flag::stamped, 1'000'000'000));
+  decimator.add(mark(1920, Flag::stamped | Flag::afterDiscontinuity, 1));
   EXPECT_NEAR(*decimator.maxHostTimeStepError(), 30, 1e-6);
   // A drop still measures; the host clock may wrap between two marks.
   TimelineDecimator wrapping = TimelineDecimator::forClock(48000, 1e9);
   const std::uint64_t nearEnd = std::numeric_limits<std::uint64_t>::max() - 100;
-  wrapping.add(mark(0, clean, nearEnd));
-  wrapping.add(mark(480, clean | Flag::afterDrop, nearEnd + ticks(480) + 12));
+  wrapping.add(mark(0, Flag::stamped, nearEnd));
+  wrapping.add(mark(480, Flag::stamped | Flag::afterDrop, nearEnd + ticks(480) + 12));
   EXPECT_NEAR(*wrapping.maxHostTimeStepError(), 12, 1e-6);
 }
 
@@ -81,8 +80,8 @@ TEST(TimelineDecimatorTest, UnusableIntervalsAndClocksFallBack) {
   for (const double step : {0.0, -1.0, infinity, std::nan("")}) {
     TimelineDecimator decimator(48000, step);
     EXPECT_EQ(decimator.nominalTicksPerFrame(), 0);
-    decimator.add(mark(0, clean, 0));
-    decimator.add(mark(480, clean, 5));
+    decimator.add(mark(0, Flag::stamped, 0));
+    decimator.add(mark(480, Flag::stamped, 5));
     EXPECT_FALSE(decimator.maxHostTimeStepError());
   }
   EXPECT_EQ(TimelineDecimator::forClock(0, 1e9).nominalTicksPerFrame(), 0);

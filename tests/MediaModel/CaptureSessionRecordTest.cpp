@@ -14,16 +14,15 @@ namespace {
 
 using testing::TemporaryFolder;
 
-constexpr std::uint32_t anchor = TimelineMark::Flag::hostTimeValid | TimelineMark::Flag::sampleTimeValid;
-
 CaptureSessionRecord sampleRecord() {
   return CaptureSessionRecord{
       .audioFileName = "take.wav",
       .sampleRate = 48000,
       .channelCount = 2,
-      .timeline = CaptureTimeline(
-          48000, 1e9,
-          {{std::numeric_limits<std::uint64_t>::max(), 48000, 48000, 512, anchor}, {1'000'000, 0, 0, 512, anchor}}),
+      .timeline =
+          CaptureTimeline(48000, 1e9,
+                          {{std::numeric_limits<std::uint64_t>::max(), 48000, 48000, 512, TimelineMark::Flag::stamped},
+                           {1'000'000, 0, 0, 512, TimelineMark::Flag::stamped}}),
       .events = {NowPlayingEvent{.source = NowPlayingSourceKind::tonePlayer,
                                  .hostTime = 5,
                                  .state = PlayerState::playing,

@@ -13,7 +13,6 @@ namespace quorvel {
 namespace {
 
 using Flag = TimelineMark::Flag;
-constexpr std::uint32_t anchor = Flag::hostTimeValid | Flag::sampleTimeValid;
 constexpr double rate = 48000;
 constexpr double ticks = 1e9;
 
@@ -23,8 +22,8 @@ std::vector<TimelineMark> markEvery512(std::int64_t blocks, double ppm, std::uin
   const double ticksPerFrame = ticks / rate / (1 + ppm / 1e6);
   for (std::int64_t block = 0; block < blocks; ++block) {
     const double frame = static_cast<double>(block * 512);
-    marks.push_back(
-        {start + static_cast<std::uint64_t>(std::llround(frame * ticksPerFrame)), frame + 7, block * 512, 512, anchor});
+    marks.push_back({start + static_cast<std::uint64_t>(std::llround(frame * ticksPerFrame)), frame + 7, block * 512,
+                     512, Flag::stamped});
   }
   return marks;
 }
@@ -49,7 +48,8 @@ TEST(CaptureTimelineTest, ASegmentCountsOnlyOverASecondAndWithinAThousandPPM) {
   const auto twoAnchors = [](double frames, double ppm) {
     const double hostTicks = frames * ticks / rate / (1 + ppm / 1e6);
     return CaptureTimeline(
-        rate, ticks, {{1000, 0, 0, 512, anchor}, {1000 + std::llround(hostTicks) * 1ULL, frames, 0, 512, anchor}});
+        rate, ticks,
+        {{1000, 0, 0, 512, Flag::stamped}, {1000 + std::llround(hostTicks) * 1ULL, frames, 0, 512, Flag::stamped}});
   };
   EXPECT_FALSE(twoAnchors(24000, 0).fittedTicksPerFrame());
   EXPECT_TRUE(twoAnchors(48000, 0).fittedTicksPerFrame());
@@ -60,11 +60,11 @@ TEST(CaptureTimelineTest, ASegmentCountsOnlyOverASecondAndWithinAThousandPPM) {
   // Equal spans: the earlier segment wins; a longer later one wins.
   const auto split = [](double laterFrames) {
     return CaptureTimeline(rate, ticks,
-                           {{0, 0, 0, 1, anchor},
-                            {1'000'000'000, 48000, 0, 1, anchor},
-                            {2'000'000'000, 100000, 0, 1, anchor | Flag::afterDiscontinuity},
+                           {{0, 0, 0, 1, Flag::stamped},
+                            {1'000'000'000, 48000, 0, 1, Flag::stamped},
+                            {2'000'000'000, 100000, 0, 1, Flag::stamped | Flag::afterDiscontinuity},
                             {2'000'000'000 + static_cast<std::uint64_t>(laterFrames / 48000 * 1.0005e9),
-                             100000 + laterFrames, 0, 1, anchor}});
+                             100000 + laterFrames, 0, 1, Flag::stamped}});
   };
   EXPECT_DOUBLE_EQ(*split(48000).fittedTicksPerFrame(), 1e9 / 48000);
   EXPECT_DOUBLE_EQ(*split(96000).fittedTicksPerFrame(), 1.0005e9 / 48000);
@@ -91,7 +91,8 @@ TEST(CaptureTimelineTest, RatesAndConversionsWithoutWhatTheyNeedGiveNone) {
 
 TEST(CaptureTimelineTest, ConversionsStayBetweenMarks) {
   // Nominal rate: 1000 ticks per frame.
-  const CaptureTimeline timeline(1000, 1e6, {{10'000, 0, 100, 10, anchor}, {20'000, 10, 105, 10, anchor}});
+  const CaptureTimeline timeline(1000, 1e6,
+                                 {{10'000, 0, 100, 10, Flag::stamped}, {20'000, 10, 105, 10, Flag::stamped}});
   EXPECT_DOUBLE_EQ(*timeline.fileFrame(15'000), 105);  // capped at the next mark's position
   EXPECT_DOUBLE_EQ(*timeline.fileFrame(12'000), 102);
   EXPECT_DOUBLE_EQ(*timeline.fileFrame(5'000), 95);  // before the first mark: extrapolated
@@ -112,12 +113,13 @@ TEST(CaptureTimelineTest, ValidationNamesTheFirstDamage) {
   const std::vector<Case> cases = {
       {CaptureTimeline(-1, ticks, {}), "its sample rate and host clock rate must be positive numbers"},
       {CaptureTimeline(rate, nan, {}), "its sample rate and host clock rate must be positive numbers"},
-      {CaptureTimeline(0, ticks, {{1, 0, 0, 1, anchor}}), "it has clock marks but no sample rate or host clock rate"},
-      {CaptureTimeline(rate, ticks, {{1, nan, 0, 1, anchor}}),
+      {CaptureTimeline(0, ticks, {{1, 0, 0, 1, Flag::stamped}}),
+       "it has clock marks but no sample rate or host clock rate"},
+      {CaptureTimeline(rate, ticks, {{1, nan, 0, 1, Flag::stamped}}),
        "a clock mark has no usable sample time or file position"},
-      {CaptureTimeline(rate, ticks, {{1, 0, -1, 1, anchor}}),
+      {CaptureTimeline(rate, ticks, {{1, 0, -1, 1, Flag::stamped}}),
        "a clock mark has no usable sample time or file position"},
-      {CaptureTimeline(rate, ticks, {{1, 0, 50, 1, anchor}, {2, 0, 40, 1, anchor}}),
+      {CaptureTimeline(rate, ticks, {{1, 0, 50, 1, Flag::stamped}, {2, 0, 40, 1, Flag::stamped}}),
        "its clock marks go backwards in the file as time goes on"},
   };
   for (const Case& test : cases) {
@@ -126,13 +128,14 @@ TEST(CaptureTimelineTest, ValidationNamesTheFirstDamage) {
     EXPECT_EQ(valid.error().reason(), std::string("The recording's timeline is damaged: ") + test.reason + ".");
   }
   const CaptureTimeline fallbackBehind(
-      rate, ticks, {{1, 0, 50, 1, anchor}, {2, 0, 40, 1, Flag::hostTimeFallback}, {3, 0, 50, 1, anchor}});
+      rate, ticks, {{1, 0, 50, 1, Flag::stamped}, {2, 0, 40, 1, Flag::hostTimeFallback}, {3, 0, 50, 1, Flag::stamped}});
   EXPECT_TRUE(fallbackBehind.validate());
 }
 
 TEST(CaptureTimelineTest, JsonKeepsExactHostTimesAndSortsMarks) {
   const std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
-  const CaptureTimeline timeline(rate, ticks, {{largest, 2, 10, 1, anchor}, {(1ULL << 53) + 1, 1, 5, 1, anchor}});
+  const CaptureTimeline timeline(rate, ticks,
+                                 {{largest, 2, 10, 1, Flag::stamped}, {(1ULL << 53) + 1, 1, 5, 1, Flag::stamped}});
   EXPECT_EQ(timeline.marks.front().hostTime, (1ULL << 53) + 1);
   const nlohmann::json json = timeline;
   EXPECT_EQ(nlohmann::json::parse(json.dump()).get<CaptureTimeline>(), timeline);

@@ -17,7 +17,6 @@
 namespace quorvel {
 namespace {
 
-using Phase = VideoRecorderPhase;
 using Call = FakeVideoRecordingEngine::Call;
 
 Task<void> collect(AsyncStream<VideoRecorderSnapshot> stream,
@@ -29,7 +28,7 @@ Task<void> collect(AsyncStream<VideoRecorderSnapshot> stream,
   }
 }
 
-SavedVideo savedVideo() {
+SavedVideo takenVideo() {
   SavedVideo video;
   video.fileURL = "/movies/take.mov";
   video.duration = 30;
@@ -49,7 +48,7 @@ class ScriptedEngineTest : public testing::Test {
   void SetUp() override {
     engine = FakeVideoRecordingEngine::make({VideoRecorderSnapshot{},
                                              VideoCapabilities::notAsked(),
-                                             savedVideo(),
+                                             takenVideo(),
                                              {},
                                              std::chrono::system_clock::time_point(std::chrono::seconds(100)),
                                              FakeVideoRecordingEngine::sampleRecordingID(),
@@ -69,8 +68,8 @@ class ScriptedEngineTest : public testing::Test {
     main.runUntilIdle();
     return handle;
   }
-  std::vector<Phase> phases() const {
-    std::vector<Phase> result;
+  std::vector<VideoRecorderPhase> phases() const {
+    std::vector<VideoRecorderPhase> result;
     for (const auto& snapshot : *seen) result.push_back(snapshot.phase);
     return result;
   }
@@ -85,7 +84,7 @@ class ScriptedEngineTest : public testing::Test {
 
 TEST_F(ScriptedEngineTest, StartRecordsAndStopSavesThroughFinishing) {
   run([this] { return engine->start(request(true)); });
-  ASSERT_EQ(phases(), std::vector{Phase::recording});
+  ASSERT_EQ(phases(), std::vector{VideoRecorderPhase::recording});
   EXPECT_EQ(seen->back().microphoneSeconds, 0.0);
   EXPECT_EQ(seen->back().recordingID, FakeVideoRecordingEngine::sampleRecordingID());
   run([this] { return engine->start(request(false)); });
@@ -101,14 +100,14 @@ TEST_F(ScriptedEngineTest, StartRecordsAndStopSavesThroughFinishing) {
 
   run([this] { return engine->pause(); });
   run([this] { return engine->advance(1); });
-  EXPECT_EQ(seen->back().phase, Phase::paused);
+  EXPECT_EQ(seen->back().phase, VideoRecorderPhase::paused);
   EXPECT_EQ(seen->size(), 5u);
   EXPECT_TRUE(done(run([this] { return engine->stop(); })));
-  SavedVideo expected = savedVideo();
+  SavedVideo expected = takenVideo();
   expected.recordingID = FakeVideoRecordingEngine::sampleRecordingID();
   EXPECT_EQ(sink->videos(), std::vector{expected});
-  EXPECT_EQ(seen->at(seen->size() - 2).phase, Phase::finishing);
-  EXPECT_EQ(seen->back().phase, Phase::idle);
+  EXPECT_EQ(seen->at(seen->size() - 2).phase, VideoRecorderPhase::finishing);
+  EXPECT_EQ(seen->back().phase, VideoRecorderPhase::idle);
   EXPECT_EQ(seen->back().lastSaved, expected);
   EXPECT_FALSE(seen->back().recordingID || seen->back().startedAt || seen->back().problem);
   EXPECT_EQ(engine->calls().back(), (Call{Call::Kind::stop, std::nullopt}));
@@ -117,10 +116,10 @@ TEST_F(ScriptedEngineTest, StartRecordsAndStopSavesThroughFinishing) {
 TEST_F(ScriptedEngineTest, AFailedStartAffectsOneStartOnly) {
   engine->failNextStart(VideoRecorderProblem::windowUnavailable());
   run([this] { return engine->start(request(false)); });
-  EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::idle}));
+  EXPECT_EQ(phases(), (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::idle}));
   EXPECT_EQ(seen->back().problem, VideoRecorderProblem::windowUnavailable());
   run([this] { return engine->start(request(false)); });
-  EXPECT_EQ(seen->back().phase, Phase::recording);
+  EXPECT_EQ(seen->back().phase, VideoRecorderPhase::recording);
   EXPECT_EQ(seen->back().problem, std::nullopt);
 }
 
@@ -133,7 +132,8 @@ TEST_F(ScriptedEngineTest, AHeldStartStoppedThenReleased) {
     engine->releaseStart(pictureArrived);
     main.runUntilIdle();
     EXPECT_TRUE(done(stopping));
-    EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::recording, Phase::finishing, Phase::idle}));
+    EXPECT_EQ(phases(), (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::recording,
+                                     VideoRecorderPhase::finishing, VideoRecorderPhase::idle}));
     if (pictureArrived) {
       EXPECT_EQ(sink->videos().size(), 1u);
       EXPECT_EQ(seen->back().lastSaved, sink->videos().front());
@@ -170,28 +170,28 @@ TEST_F(ScriptedEngineTest, ProtectedContentAndEndingOnItsOwn) {
 
 TEST_F(ScriptedEngineTest, RecoveryHandsOutOnce) {
   auto recovering = FakeVideoRecordingEngine::make(
-      {VideoRecorderSnapshot{}, VideoCapabilities::notAsked(), std::nullopt, {savedVideo()}, {}, Uuid::random(), sink});
+      {VideoRecorderSnapshot{}, VideoCapabilities::notAsked(), std::nullopt, {takenVideo()}, {}, Uuid::random(), sink});
   auto first = spawn(main, [&] { return recovering->recoverUnfinishedRecordings(); });
   main.runUntilIdle();
-  EXPECT_EQ(blockingWait(first, std::chrono::nanoseconds(0)), std::vector{savedVideo()});
-  EXPECT_EQ(recovering->snapshot().lastSaved, savedVideo());
+  EXPECT_EQ(blockingWait(first, std::chrono::nanoseconds(0)), std::vector{takenVideo()});
+  EXPECT_EQ(recovering->snapshot().lastSaved, takenVideo());
   auto second = spawn(main, [&] { return recovering->recoverUnfinishedRecordings(); });
   main.runUntilIdle();
   EXPECT_EQ(blockingWait(second, std::chrono::nanoseconds(0)), std::vector<SavedVideo>{});
-  EXPECT_EQ(sink->videos(), std::vector{savedVideo()});
+  EXPECT_EQ(sink->videos(), std::vector{takenVideo()});
 }
 
 TEST(RecordingServiceDoublesTest, HeldSinkCountsAtOnceAndKeepsOnRelease) {
   ManualExecutor main;
   CollectingVideoLibrarySink sink;
   sink.hold();
-  auto handing = spawn(main, [&] { return sink.videoSaved(savedVideo()); });
+  auto handing = spawn(main, [&] { return sink.videoSaved(takenVideo()); });
   main.runUntilIdle();
   EXPECT_EQ(sink.arrivals(), 1);
   EXPECT_TRUE(sink.videos().empty());
   sink.release();
   main.runUntilIdle();
-  EXPECT_EQ(sink.videos(), std::vector{savedVideo()});
+  EXPECT_EQ(sink.videos(), std::vector{takenVideo()});
 }
 
 TEST(RecordingServiceDoublesTest, HeldPermissionsAnswerAsTheySay) {

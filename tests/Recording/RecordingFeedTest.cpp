@@ -18,7 +18,6 @@
 namespace quorvel {
 namespace {
 
-using Kind = RecordingEvent::Kind;
 constexpr std::chrono::seconds patience{60};
 
 class CollectingSink final : public VideoLibrarySink {
@@ -189,7 +188,7 @@ TEST(RecordingFeedConcurrencyTest, ThreadsReportWhileListenersComeAndGo) {
     for (const auto& leaver : heardByLeavers) {
       const auto all = leaver->all();
       if (!all.empty()) {
-        EXPECT_EQ(all.front().kind, Kind::recordingChanged);
+        EXPECT_EQ(all.front().kind, RecordingEvent::Kind::recordingChanged);
       }
     }
   });
@@ -223,12 +222,12 @@ TEST(RecordingFeedConcurrencyTest, ThreadsReportWhileListenersComeAndGo) {
   int saved = 0;
   int recovered = 0;
   for (const RecordingEvent& event : all) {
-    if (event.kind == Kind::started) ++startedCount[event.id];
-    if (event.kind == Kind::saved) {
+    if (event.kind == RecordingEvent::Kind::started) ++startedCount[event.id];
+    if (event.kind == RecordingEvent::Kind::saved) {
       ++saved;
       EXPECT_EQ(startedCount[event.movie->id], 1);
     }
-    if (event.kind == Kind::recovered) ++recovered;
+    if (event.kind == RecordingEvent::Kind::recovered) ++recovered;
   }
   EXPECT_EQ(saved, (producers - 1) * perProducer);
   EXPECT_EQ(recovered, perProducer);

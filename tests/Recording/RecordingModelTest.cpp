@@ -22,7 +22,6 @@
 namespace quorvel {
 namespace {
 
-using Kind = RecordingState::Kind;
 using Target = RecordingRequest::Target;
 using SystemSound = RecordingRequest::SystemSound;
 using testing::Contains;
@@ -92,7 +91,7 @@ class RecordingModelTest : public testing::Test {
 
 TEST_F(RecordingModelTest, AStartedWindowRecordingFinishesWithItsMovie) {
   start(windowRequest);
-  ASSERT_EQ(model->state().kind, Kind::recording);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::recording);
   const VideoRecordingRequest asked = engine->startRequests().at(0);
   EXPECT_EQ(asked.source, ScriptedWindowChooser::sampleSource(42));
   EXPECT_EQ(asked.format, (VideoFormat{VideoCodec::hevc, VideoFrameRate::fps60, VideoResolution::native}));
@@ -104,7 +103,7 @@ TEST_F(RecordingModelTest, AStartedWindowRecordingFinishesWithItsMovie) {
   EXPECT_TRUE(feed->isRecording());
 
   run([this] { return model->stop(); });
-  ASSERT_EQ(model->state().kind, Kind::finished);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::finished);
   EXPECT_EQ(model->state().movie->id, recordingID);
   EXPECT_FALSE(feed->isRecording());
   EXPECT_THAT(logLines(), Contains("recording ended: saved 12 s, dropped 0"));
@@ -115,7 +114,7 @@ struct EndCase {
   std::optional<VideoRecorderProblem> problem;
   RecordingMode mode;
   bool lastSavedIsOurs;
-  Kind endKind;
+  RecordingState::Kind endKind;
   std::optional<RecordingFailure> failure;
   bool discarded;
 };
@@ -123,35 +122,39 @@ struct EndCase {
 TEST_F(RecordingModelTest, EndOfAnAttemptByProblem) {
   using P = VideoRecorderProblem;
   const EndCase cases[] = {
-      {"no problem, movie", std::nullopt, RecordingMode::app, true, Kind::finished, std::nullopt, false},
-      {"no problem, other movie", std::nullopt, RecordingMode::app, false, Kind::idle, std::nullopt, true},
-      {"protected", P::protectedContent(3), RecordingMode::app, true, Kind::stoppedForProtectedContent, std::nullopt,
+      {"no problem, movie", std::nullopt, RecordingMode::app, true, RecordingState::Kind::finished, std::nullopt,
        false},
-      {"protected later", P::protectedContentSavedLater(3, "cut"), RecordingMode::app, false,
-       Kind::stoppedForProtectedContent, std::nullopt, false},
-      {"capture ended", P::captureEnded(true, std::nullopt), RecordingMode::app, true, Kind::failed,
-       RecordingFailure::captureEnded, false},
-      {"capture failed", P::captureFailed("x"), RecordingMode::app, false, Kind::failed,
-       RecordingFailure::couldNotStart, true},
-      {"writer", P::writerFailed(false, "x"), RecordingMode::app, false, Kind::failed, RecordingFailure::fileNotWritten,
+      {"no problem, other movie", std::nullopt, RecordingMode::app, false, RecordingState::Kind::idle, std::nullopt,
        true},
-      {"folder", P::libraryFolderMissing("/m"), RecordingMode::app, false, Kind::failed,
-       RecordingFailure::libraryFolderMissing, true},
-      {"disk full", P::diskFull("/m"), RecordingMode::app, false, Kind::refusedForFullDisk, std::nullopt, true},
-      {"disk full later", P::diskFullWhileRecording("/m"), RecordingMode::app, true, Kind::stoppedForFullDisk,
+      {"protected", P::protectedContent(3), RecordingMode::app, true, RecordingState::Kind::stoppedForProtectedContent,
        std::nullopt, false},
-      {"placing", P::placingFailed("/m", "x"), RecordingMode::app, false, Kind::failed, RecordingFailure::notPlaced,
-       false},
-      {"sound", P::soundNotAllowed("Player"), RecordingMode::app, false, Kind::failed, RecordingFailure::couldNotStart,
-       true},
-      {"denied", P::screenRecordingDenied(), RecordingMode::app, false, Kind::failed,
+      {"protected later", P::protectedContentSavedLater(3, "cut"), RecordingMode::app, false,
+       RecordingState::Kind::stoppedForProtectedContent, std::nullopt, false},
+      {"capture ended", P::captureEnded(true, std::nullopt), RecordingMode::app, true, RecordingState::Kind::failed,
+       RecordingFailure::captureEnded, false},
+      {"capture failed", P::captureFailed("x"), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::couldNotStart, true},
+      {"writer", P::writerFailed(false, "x"), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::fileNotWritten, true},
+      {"folder", P::libraryFolderMissing("/m"), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::libraryFolderMissing, true},
+      {"disk full", P::diskFull("/m"), RecordingMode::app, false, RecordingState::Kind::refusedForFullDisk,
+       std::nullopt, true},
+      {"disk full later", P::diskFullWhileRecording("/m"), RecordingMode::app, true,
+       RecordingState::Kind::stoppedForFullDisk, std::nullopt, false},
+      {"placing", P::placingFailed("/m", "x"), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::notPlaced, false},
+      {"sound", P::soundNotAllowed("Player"), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::couldNotStart, true},
+      {"denied", P::screenRecordingDenied(), RecordingMode::app, false, RecordingState::Kind::failed,
        RecordingFailure::screenRecordingNotAllowed, true},
-      {"window gone", P::windowUnavailable(), RecordingMode::app, false, Kind::failed, RecordingFailure::windowGone,
-       true},
-      {"display gone", P::windowUnavailable(), RecordingMode::screen, false, Kind::failed,
+      {"window gone", P::windowUnavailable(), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::windowGone, true},
+      {"display gone", P::windowUnavailable(), RecordingMode::screen, false, RecordingState::Kind::failed,
        RecordingFailure::displayGone, true},
-      {"no picture", P::noPicture(), RecordingMode::app, false, Kind::failed, RecordingFailure::noPicture, true},
-      {"microphone", P::microphoneUnavailable(), RecordingMode::app, false, Kind::failed,
+      {"no picture", P::noPicture(), RecordingMode::app, false, RecordingState::Kind::failed,
+       RecordingFailure::noPicture, true},
+      {"microphone", P::microphoneUnavailable(), RecordingMode::app, false, RecordingState::Kind::failed,
        RecordingFailure::microphoneUnavailable, true},
   };
   for (const EndCase& endCase : cases) {
@@ -166,7 +169,7 @@ TEST_F(RecordingModelTest, EndOfAnAttemptByProblem) {
       }
     });
     start(endCase.mode == RecordingMode::app ? windowRequest : displayRequest);
-    ASSERT_EQ(model->state().kind, Kind::recording) << endCase.name;
+    ASSERT_EQ(model->state().kind, RecordingState::Kind::recording) << endCase.name;
     sendIdle(endCase.problem, endCase.lastSavedIsOurs ? savedVideo() : savedVideo(Uuid::random()));
     EXPECT_EQ(model->state().kind, endCase.endKind) << endCase.name;
     if (endCase.failure) {
@@ -185,22 +188,22 @@ TEST_F(RecordingModelTest, ConsentIsStoredBeforeTheMicrophoneIsRead) {
   settings->setConsentReminderAcknowledged(false);
   microphone->setState(MicrophoneAccessState::notAsked);
   start(displayRequest);
-  EXPECT_EQ(model->state().kind, Kind::recording);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::recording);
   run([this] { return model->stop(); });
 
   start(windowRequest);
-  ASSERT_EQ(model->state().kind, Kind::consentReminder);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::consentReminder);
   microphone->hold();
   run([this] { return model->acknowledgeConsentReminder(); });
   EXPECT_TRUE(settings->consentReminderAcknowledged());
   EXPECT_EQ(microphone->readCount(), 1);
   microphone->release();
   main.runUntilIdle();
-  ASSERT_EQ(model->state().kind, Kind::microphoneExplainer);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::microphoneExplainer);
   EXPECT_EQ(model->state().access, MicrophoneAccessState::notAsked);
 
   run([this] { return model->recordWithoutMicrophone(); });
-  EXPECT_EQ(model->state().kind, Kind::recording);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::recording);
   EXPECT_EQ(engine->startRequests().back().microphone, std::nullopt);
 }
 
@@ -215,7 +218,7 @@ TEST_F(RecordingModelTest, MicrophoneExplainerAnswers) {
   EXPECT_EQ(model->state(), RecordingState::microphoneExplainer(windowRequest, MicrophoneAccessState::refused));
   microphone->setState(MicrophoneAccessState::allowed);
   run([this] { return model->checkMicrophoneAgain(); });
-  EXPECT_EQ(model->state().kind, Kind::recording);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::recording);
   EXPECT_EQ(engine->startRequests().back().microphone, VideoMicrophone::systemDefault());
 }
 
@@ -228,13 +231,13 @@ TEST_F(RecordingModelTest, RefusedAndDroppedStarts) {
 
   screen->setAllowed(true);
   start(windowRequest);
-  ASSERT_EQ(model->state().kind, Kind::recording);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::recording);
   start(displayRequest);
   EXPECT_EQ(engine->startRequests().size(), 1u);
   run([this] { return model->finishForTermination(); });
   model->dismiss();
   start(displayRequest);
-  EXPECT_EQ(model->state().kind, Kind::idle);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::idle);
   const std::vector<std::string> lines = logLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "a recording request was dropped: the recorder is busy"), 2);
 }
@@ -261,13 +264,13 @@ TEST_F(RecordingModelTest, AStartWhilePreparingIsDropped) {
 TEST_F(RecordingModelTest, StopDuringAnOpenChoiceNeverReachesTheEngine) {
   chooser->setHoldsAnswers(true);
   start(windowRequest);
-  ASSERT_EQ(model->state().kind, Kind::starting);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::starting);
   model->cancel();
-  EXPECT_EQ(model->state().kind, Kind::starting);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::starting);
   run([this] { return model->stop(); });
   chooser->releaseAnswers();
   main.runUntilIdle();
-  EXPECT_EQ(model->state().kind, Kind::idle);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::idle);
   EXPECT_TRUE(engine->calls().empty());
 }
 
@@ -292,12 +295,12 @@ TEST_F(RecordingModelTest, ChoiceOutcomes) {
 TEST_F(RecordingModelTest, StopWhileStartingThenNoPictureEndsIdle) {
   engine->holdStarts();
   start(windowRequest);
-  ASSERT_EQ(model->state().kind, Kind::starting);
+  ASSERT_EQ(model->state().kind, RecordingState::Kind::starting);
   auto stopping = run([this] { return model->stop(); });
   engine->releaseStart(false);
   main.runUntilIdle();
   EXPECT_TRUE(blockingWait(stopping, std::chrono::nanoseconds(0)));
-  EXPECT_EQ(model->state().kind, Kind::idle);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::idle);
   EXPECT_THAT(logLines(), Contains("recording ended: saved 0 s, dropped 0"));
 }
 
@@ -326,11 +329,11 @@ TEST_F(RecordingModelTest, AnIdleSnapshotBeforeTheEngineTookUpTheAttemptIsIgnore
   chooser->setHoldsAnswers(true);
   start(windowRequest);
   sendIdle(std::nullopt);
-  EXPECT_EQ(model->state().kind, Kind::starting);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::starting);
   chooser->releaseAnswers();
   engine->releaseStart(true);
   main.runUntilIdle();
-  EXPECT_EQ(model->state().kind, Kind::recording);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::recording);
 }
 
 TEST_F(RecordingModelTest, RecoveryKeepsMoviesWithAnIdentity) {
@@ -357,7 +360,7 @@ TEST_F(RecordingModelTest, AHugeDurationLogsZeroSeconds) {
   build(endless);
   start(windowRequest);
   run([this] { return model->stop(); });
-  EXPECT_EQ(model->state().kind, Kind::finished);
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::finished);
   EXPECT_THAT(logLines(), Contains("recording ended: saved 0 s, dropped 0"));
 }
 

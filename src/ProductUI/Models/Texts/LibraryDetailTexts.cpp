@@ -13,6 +13,7 @@
 #include "ProductUI/Models/Detail/SpeechAssetPhase.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/LibraryTableText.h"
 #include "ProductUI/Models/Texts/LocaleNames.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "ProductUI/Models/Texts/WholeNumber.h"
@@ -20,10 +21,6 @@
 namespace quorvel::L10n::Library {
 
 namespace {
-
-LocalizedText text(std::string_view key, std::vector<TextArgument> arguments = {}) {
-  return LocalizedText::make(table, key, std::move(arguments));
-}
 
 // Every pane that is not the screen text reads as the transcript.
 std::string_view byPane(LibraryRecordingPane pane, std::string_view transcript, std::string_view screenText) {

@@ -7,16 +7,9 @@
 #include "ProductUI/Models/Search/LibrarySearchResults.h"
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
+#include "ProductUI/Models/Texts/LibraryTableText.h"
 
 namespace quorvel::L10n::Library {
-
-namespace {
-
-LocalizedText text(std::string_view key, std::vector<TextArgument> arguments = {}) {
-  return LocalizedText::make(table, key, std::move(arguments));
-}
-
-}  // namespace
 
 LocalizedText searchPanelTitle() { return text("library.search.panel.title"); }
 LocalizedText searchPanelField() { return text("library.search.panel.field"); }

@@ -16,14 +16,15 @@
 #include "ProductUI/Models/Texts/QuantityTexts.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "ProductUI/Models/Texts/WholeNumber.h"
+#include "ProductUI/Models/Texts/LibraryTableText.h"
 
 namespace quorvel::L10n::Library {
 
-namespace {
-
-LocalizedText text(std::string_view key, std::vector<TextArgument> arguments = {}) {
+LocalizedText text(std::string_view key, std::vector<TextArgument> arguments) {
   return LocalizedText::make(table, key, std::move(arguments));
 }
+
+namespace {
 
 std::string resolvedIn(const LocalizedText& text, const std::string& locale) {
   return text.inLocale(locale).resolved();

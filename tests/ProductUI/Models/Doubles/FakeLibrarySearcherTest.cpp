@@ -15,7 +15,7 @@ namespace {
 using namespace samples;
 using Answer = Expected<std::vector<SearchHit>, LibraryIndexError>;
 
-const LibraryItem recording = item(1, LibraryItemKind::recording, 200);
+const LibraryItem spokenRecording = item(1, LibraryItemKind::recording, 200);
 
 LibraryItemTexts recordingTexts() {
   LibraryItemTexts texts;
@@ -25,7 +25,8 @@ LibraryItemTexts recordingTexts() {
 }
 
 std::vector<SearchHit> hitsFor(const std::string& query, std::int64_t limit = 50) {
-  return FakeLibrarySearcher::hits(query, {recording}, {{recording.id, recordingTexts()}}, LibraryFilter::all, limit);
+  return FakeLibrarySearcher::hits(query, {spokenRecording}, {{spokenRecording.id, recordingTexts()}},
+                                   LibraryFilter::all, limit);
 }
 
 TEST(FakeLibrarySearcher, EveryQueryWordMustBeginAPassageOfOneSource) {
@@ -51,13 +52,13 @@ TEST(FakeLibrarySearcher, AHitHoldsAtMost64MatchesAndAnswersAtMostTheLimit) {
   LibraryItemTexts many;
   many.transcript = Transcript{std::vector<TranscriptWord>(100, TranscriptWord{"word", 1.0, 0.5}), "en"};
   const LibraryItem older = item(2, LibraryItemKind::recording, 100);
-  const std::unordered_map<Uuid, LibraryItemTexts> texts{{recording.id, many}, {older.id, many}};
-  const auto found = FakeLibrarySearcher::hits("word", {older, recording}, texts, LibraryFilter::all, 50);
+  const std::unordered_map<Uuid, LibraryItemTexts> texts{{spokenRecording.id, many}, {older.id, many}};
+  const auto found = FakeLibrarySearcher::hits("word", {older, spokenRecording}, texts, LibraryFilter::all, 50);
   ASSERT_EQ(found.size(), 2u);
-  EXPECT_EQ(found[0].item, recording);
+  EXPECT_EQ(found[0].item, spokenRecording);
   EXPECT_EQ(found[0].matches.size(), 64u);
-  EXPECT_EQ(FakeLibrarySearcher::hits("word", {older, recording}, texts, LibraryFilter::all, -1).size(), 0u);
-  EXPECT_TRUE(FakeLibrarySearcher::hits("word", {older, recording}, texts, LibraryFilter::gifs, 50).empty());
+  EXPECT_EQ(FakeLibrarySearcher::hits("word", {older, spokenRecording}, texts, LibraryFilter::all, -1).size(), 0u);
+  EXPECT_TRUE(FakeLibrarySearcher::hits("word", {older, spokenRecording}, texts, LibraryFilter::gifs, 50).empty());
 }
 
 class FakeLibrarySearcherGate : public testing::Test {
@@ -72,7 +73,7 @@ class FakeLibrarySearcherGate : public testing::Test {
   ManualExecutor main;
   std::optional<Answer> first;
   std::optional<Answer> second;
-  FakeLibrarySearcher searcher{main, {recording}, {{recording.id, recordingTexts()}}};
+  FakeLibrarySearcher searcher{main, {spokenRecording}, {{spokenRecording.id, recordingTexts()}}};
 };
 
 TEST_F(FakeLibrarySearcherGate, HeldSearchesWaitAndSeeTheStateAtRelease) {

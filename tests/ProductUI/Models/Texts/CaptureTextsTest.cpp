@@ -25,7 +25,7 @@ LocalizedText inner(std::string_view key, std::vector<TextArgument> arguments = 
   return LocalizedText::make("Capture", key, std::move(arguments));
 }
 
-const bool added = GetterCalls::add({
+const bool captureCallsAdded = GetterCalls::add({
     {C::entry(ShotMode::area), "Capture", "capture.entry.area"},
     {C::entry(ShotMode::window), "Capture", "capture.entry.window"},
     {C::entry(ShotMode::fullScreen), "Capture", "capture.entry.fullScreen"},

@@ -5,12 +5,13 @@
 #include <limits>
 
 #include "ProductUI/Models/Texts/WholeNumber.h"
+#include "TextSamples.h"
 
 namespace quorvel {
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using TextSamples::infinity;
+using TextSamples::nan;
 
 TEST(ClockText, CountsWholeSecondsUpToTheLongestClock) {
   const std::vector<std::pair<double, std::string>> cases{

@@ -12,6 +12,7 @@
 #include "Export/Values/ExportedFile.h"
 #include "GetterCalls.h"
 #include "ProductUI/Models/ExportWindow/ExportClock.h"
+#include "TextSamples.h"
 
 namespace quorvel {
 namespace {
@@ -19,12 +20,12 @@ namespace {
 namespace E = L10n::Export;
 using I = std::int64_t;
 using S = std::string;
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using TextSamples::infinity;
+using TextSamples::nan;
 
 const ExportedFile exportedFile{"/tmp/a.gif", {ExportGIFOptions{}}, 2'500'000, {640, 360}, 10, 1, 0.5};
 
-const bool added = GetterCalls::add({
+const bool exportCallsAdded = GetterCalls::add({
     {E::formatRow(), "Export", "export.format"},
     {E::format(ExportFormat::mp4), "Export", "export.format.mp4"},
     {E::format(ExportFormat::gif), "Export", "export.format.gif"},

@@ -2,7 +2,7 @@
 // The table of getter calls that each text table's test file adds to, and that the table checks read:
 // every call gives the table, key and arguments written beside it, and the keys the calls give are
 // exactly the keys of that table's English wording. A new table's test file adds its calls with
-//   const bool added = GetterCalls::add({{L10n::Foo::bar(), "Foo", "foo.bar"}, ...});
+//   const bool fooCallsAdded = GetterCalls::add({{L10n::Foo::bar(), "Foo", "foo.bar"}, ...});
 #include <ostream>
 #include <string>
 #include <vector>

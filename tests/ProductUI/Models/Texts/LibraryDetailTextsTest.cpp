@@ -14,6 +14,7 @@
 #include "ProductUI/Models/Detail/SpeechAssetPhase.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Texts/LocaleNames.h"
+#include "TextSamples.h"
 
 namespace quorvel {
 namespace {
@@ -23,11 +24,10 @@ using I = std::int64_t;
 using S = std::string;
 using Pane = LibraryRecordingPane;
 using Reading = LibraryReadingState;
-using Phase = SpeechAssetPhase;
-constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using TextSamples::infinity;
+using TextSamples::nan;
 
-const bool added = GetterCalls::add({
+const bool libraryDetailCallsAdded = GetterCalls::add({
     {L::detailBack(), "Library", "library.detail.back"},
     {L::detailBackHelp(), "Capture", "capture.help.withKey %@ %@", {S("Back"), S("Esc")}},
     {L::playerFailed(), "Library", "library.detail.player.failed"},
@@ -117,16 +117,18 @@ const bool added = GetterCalls::add({
     {L::speechProgress(), "Library", "library.speech.progress"},
     {L::speechButton(), "Library", "library.speech.button"},
     {L::speechCheckAgain(), "Library", "library.speech.checkAgain"},
-    {*L::speechSentence(Phase::installing(std::nullopt)), "Library", "library.speech.installing.unknown"},
-    {*L::speechSentence(Phase::installing(nan)), "Library", "library.speech.installing.unknown"},
-    {*L::speechSentence(Phase::installing(1.7)), "Library", "library.speech.installing %lld", {I{100}}},
-    {*L::speechSentence(Phase::installing(infinity)), "Library", "library.speech.installing %lld", {I{100}}},
-    {*L::speechSentence(Phase::installing(-0.2)), "Library", "library.speech.installing %lld", {I{0}}},
-    {*L::speechSentence(Phase::installing(0.999)), "Library", "library.speech.installing %lld", {I{99}}},
-    {*L::speechSentence(Phase::failed(0)), "Library", "library.speech.failed.plain"},
-    {*L::speechSentence(Phase::failed(-7)), "Library", "library.speech.failed %lld", {I{-7}}},
-    {*L::speechSentence(Phase::of(Phase::Kind::installed)), "Library", "library.speech.installed"},
-    {*L::speechSentence(Phase::of(Phase::Kind::notSupported)), "Localizable", "transcription.unavailable.language"},
+    {*L::speechSentence(SpeechAssetPhase::installing(std::nullopt)), "Library", "library.speech.installing.unknown"},
+    {*L::speechSentence(SpeechAssetPhase::installing(nan)), "Library", "library.speech.installing.unknown"},
+    {*L::speechSentence(SpeechAssetPhase::installing(1.7)), "Library", "library.speech.installing %lld", {I{100}}},
+    {*L::speechSentence(SpeechAssetPhase::installing(infinity)), "Library", "library.speech.installing %lld", {I{100}}},
+    {*L::speechSentence(SpeechAssetPhase::installing(-0.2)), "Library", "library.speech.installing %lld", {I{0}}},
+    {*L::speechSentence(SpeechAssetPhase::installing(0.999)), "Library", "library.speech.installing %lld", {I{99}}},
+    {*L::speechSentence(SpeechAssetPhase::failed(0)), "Library", "library.speech.failed.plain"},
+    {*L::speechSentence(SpeechAssetPhase::failed(-7)), "Library", "library.speech.failed %lld", {I{-7}}},
+    {*L::speechSentence(SpeechAssetPhase::of(SpeechAssetPhase::Kind::installed)), "Library",
+     "library.speech.installed"},
+    {*L::speechSentence(SpeechAssetPhase::of(SpeechAssetPhase::Kind::notSupported)), "Localizable",
+     "transcription.unavailable.language"},
 });
 
 TEST(LibraryDetailTexts, ShowNoSentenceWhileTextLoadsOrShows) {
@@ -134,8 +136,8 @@ TEST(LibraryDetailTexts, ShowNoSentenceWhileTextLoadsOrShows) {
   EXPECT_EQ(L::paneSentence(Reading::loading, Pane::screenText), std::nullopt);
   EXPECT_EQ(L::shotText(LibraryShotTextState::found), std::nullopt);
   EXPECT_EQ(L::shotText(LibraryShotTextState::loading), std::nullopt);
-  EXPECT_EQ(L::speechSentence(Phase::of(Phase::Kind::checking)), std::nullopt);
-  EXPECT_EQ(L::speechSentence(Phase::of(Phase::Kind::missing)), std::nullopt);
+  EXPECT_EQ(L::speechSentence(SpeechAssetPhase::of(SpeechAssetPhase::Kind::checking)), std::nullopt);
+  EXPECT_EQ(L::speechSentence(SpeechAssetPhase::of(SpeechAssetPhase::Kind::missing)), std::nullopt);
 }
 
 TEST(LibraryDetailTexts, NameLanguagesInTheGivenLocale) {

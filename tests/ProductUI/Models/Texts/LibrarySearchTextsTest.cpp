@@ -28,7 +28,7 @@ LibrarySearchRow row(SearchSource source, std::optional<double> second, std::vec
   return made;
 }
 
-const bool added = GetterCalls::add({
+const bool librarySearchCallsAdded = GetterCalls::add({
     {L::searchPanelTitle(), "Library", "library.search.panel.title"},
     {L::searchPanelField(), "Library", "library.search.panel.field"},
     {L::searchPanelHint(), "Library", "library.search.panel.hint"},

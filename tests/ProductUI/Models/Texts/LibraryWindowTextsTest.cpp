@@ -35,7 +35,7 @@ LocalizedText inner(std::string_view key, std::vector<TextArgument> arguments = 
   return LocalizedText::make("Library", key, std::move(arguments));
 }
 
-const bool added = GetterCalls::add({
+const bool libraryWindowCallsAdded = GetterCalls::add({
     {L::showLibrary(), "Library", "library.command.show"},
     {L::find(), "Library", "library.search.command.find"},
     {L::gridLabel(), "Library", "library.grid.label"},

@@ -8,12 +8,11 @@ namespace quorvel {
 namespace {
 
 namespace Markup = L10n::Markup;
-using Notice = MarkupWindowNotice;
 using Export = MarkupExportError;
 
 std::string resolvedOf(const LocalizedText& text) { return text.resolved(); }
 
-const bool added = GetterCalls::add({
+const bool markupCallsAdded = GetterCalls::add({
     {Markup::windowTitle(), "Markup", "markup.window.title"},
     {Markup::opening(), "Markup", "markup.opening"},
     {Markup::failed(MarkupPictureError::missing), "Markup", "markup.failed.missing"},
@@ -108,30 +107,30 @@ const bool added = GetterCalls::add({
      "Markup",
      "markup.caption %@ %@",
      {resolvedOf(Markup::size(640, 480)), resolvedOf(Markup::count(0))}},
-    {Markup::notice(Notice::saveFailed(Export::picture(MarkupPictureError::missing))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::picture(MarkupPictureError::missing))), "Markup",
      "markup.notice.saveFailed.picture"},
-    {Markup::notice(Notice::saveFailed(Export::render(MarkupRenderError::noCanvas))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::render(MarkupRenderError::noCanvas))), "Markup",
      "markup.notice.saveFailed.picture"},
-    {Markup::notice(Notice::saveFailed(Export::file(MarkupStoreError::pictureGone()))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::file(MarkupStoreError::pictureGone()))), "Markup",
      "markup.notice.saveFailed.picture"},
-    {Markup::notice(Notice::saveFailed(Export::encoding(MarkupPictureFormat::heic))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::encoding(MarkupPictureFormat::heic))), "Markup",
      "markup.notice.saveFailed.format"},
-    {Markup::notice(Notice::saveFailed(Export::file(MarkupStoreError::failed(-36)))),
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::file(MarkupStoreError::failed(-36)))),
      "Markup",
      "markup.notice.saveFailed.code %lld",
      {std::int64_t{-36}}},
-    {Markup::notice(Notice::saveFailed(Export::file(MarkupStoreError::diskFull()))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::file(MarkupStoreError::diskFull()))), "Markup",
      "markup.notice.saveFailed.diskFull"},
-    {Markup::notice(Notice::saveFailed(Export::file(MarkupStoreError::notPermitted()))), "Markup",
+    {Markup::notice(MarkupWindowNotice::saveFailed(Export::file(MarkupStoreError::notPermitted()))), "Markup",
      "markup.notice.saveFailed.notPermitted"},
-    {Markup::notice(Notice::handOnFailed(Export::encoding(MarkupPictureFormat::heic))), "Markup",
+    {Markup::notice(MarkupWindowNotice::handOnFailed(Export::encoding(MarkupPictureFormat::heic))), "Markup",
      "markup.notice.handOnFailed"},
-    {Markup::notice(Notice::handOnFailed(Export::file(MarkupStoreError::failed(5)))), "Markup",
+    {Markup::notice(MarkupWindowNotice::handOnFailed(Export::file(MarkupStoreError::failed(5)))), "Markup",
      "markup.notice.handOnFailed"},
-    {Markup::notice(Notice::copied()), "Markup", "markup.notice.copied"},
-    {Markup::notice(Notice::copyFailed()), "Markup", "markup.notice.copyFailed"},
-    {Markup::notice(Notice::saved()), "Markup", "markup.notice.saved"},
-    {Markup::notice(Notice::savedOntoOriginal()), "Markup", "markup.notice.savedOntoOriginal"},
+    {Markup::notice(MarkupWindowNotice::copied()), "Markup", "markup.notice.copied"},
+    {Markup::notice(MarkupWindowNotice::copyFailed()), "Markup", "markup.notice.copyFailed"},
+    {Markup::notice(MarkupWindowNotice::saved()), "Markup", "markup.notice.saved"},
+    {Markup::notice(MarkupWindowNotice::savedOntoOriginal()), "Markup", "markup.notice.savedOntoOriginal"},
     {Markup::busy(), "Markup", "markup.busy"},
     {Markup::saveProblem(MarkupStoreError::failed(0)), "Markup", "markup.saveProblem.code %lld", {std::int64_t{0}}},
     {Markup::saveProblem(MarkupStoreError::diskFull()), "Markup", "markup.saveProblem.diskFull"},
@@ -144,13 +143,13 @@ const bool added = GetterCalls::add({
 });
 
 TEST(MarkupTexts, OnlyCopiedAndSavedAreNoProblem) {
-  const std::vector<std::pair<Notice, bool>> cases{
-      {Notice::copied(), false},
-      {Notice::saved(), false},
-      {Notice::copyFailed(), true},
-      {Notice::savedOntoOriginal(), true},
-      {Notice::saveFailed(Export::encoding(MarkupPictureFormat::png)), true},
-      {Notice::handOnFailed(Export::picture(MarkupPictureError::unreadable)), true},
+  const std::vector<std::pair<MarkupWindowNotice, bool>> cases{
+      {MarkupWindowNotice::copied(), false},
+      {MarkupWindowNotice::saved(), false},
+      {MarkupWindowNotice::copyFailed(), true},
+      {MarkupWindowNotice::savedOntoOriginal(), true},
+      {MarkupWindowNotice::saveFailed(Export::encoding(MarkupPictureFormat::png)), true},
+      {MarkupWindowNotice::handOnFailed(Export::picture(MarkupPictureError::unreadable)), true},
   };
   for (const auto& [notice, problem] : cases) {
     EXPECT_EQ(Markup::isProblem(notice), problem) << Markup::notice(notice).key;

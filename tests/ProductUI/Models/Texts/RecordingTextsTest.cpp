@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "GetterCalls.h"
+#include "TextSamples.h"
 
 namespace quorvel {
 namespace {
@@ -12,17 +13,15 @@ namespace {
 namespace Recording = L10n::Recording;
 using Message = RecordingMessage;
 using Failure = RecordingFailure;
-using Notice = RecordingNotice;
-using Phase = RecordingIndicator::Phase;
 
-const std::string product = "Quorvel";
+using TextSamples::product;
 
 GetterCalls::Call failed(Failure failure, bool saved, std::string key, std::vector<TextArgument> arguments = {}) {
   return {Recording::sentence(Message::failed(failure, saved), product), "Recording", std::move(key),
           std::move(arguments)};
 }
 
-const bool added = GetterCalls::add({
+const bool recordingCallsAdded = GetterCalls::add({
     {Recording::sentence(Message::stoppedForProtectedContent(0, true), product),
      "Recording",
      "recording.protected.later %@ %@",
@@ -66,52 +65,60 @@ const bool added = GetterCalls::add({
      "recording.recovered.many %lld",
      {std::int64_t{2}}},
     {Recording::sentence(Message::refusedForFullDisk(), product), "Recording", "recording.diskFull.refused"},
-    {Recording::sentence(Notice::ended(Message::refusedForFullDisk()), product), "Recording",
+    {Recording::sentence(RecordingNotice::ended(Message::refusedForFullDisk()), product), "Recording",
      "recording.diskFull.refused"},
-    {Recording::sentence(Notice::recovered(Message::recovered(3)), product),
+    {Recording::sentence(RecordingNotice::recovered(Message::recovered(3)), product),
      "Recording",
      "recording.recovered.many %lld",
      {std::int64_t{3}}},
-    {Recording::sentence(Notice::consentReminder(), product), "Recording", "recording.consent.reminder"},
-    {Recording::sentence(Notice::microphoneExplanation(), product), "Recording", "recording.microphone.explanation"},
-    {Recording::sentence(Notice::microphoneRefused(), product),
+    {Recording::sentence(RecordingNotice::consentReminder(), product), "Recording", "recording.consent.reminder"},
+    {Recording::sentence(RecordingNotice::microphoneExplanation(), product), "Recording",
+     "recording.microphone.explanation"},
+    {Recording::sentence(RecordingNotice::microphoneRefused(), product),
      "Recording",
      "recording.microphone.refused %@",
      {product}},
-    {*Recording::note(Notice::consentReminder(), product), "Recording", "recording.consent.once"},
-    {*Recording::note(Notice::microphoneExplanation(), product),
+    {*Recording::note(RecordingNotice::consentReminder(), product), "Recording", "recording.consent.once"},
+    {*Recording::note(RecordingNotice::microphoneExplanation(), product),
      "Recording",
      "recording.microphone.asks %@",
      {product}},
-    {Recording::heading(Notice::Heading::beforeRecording), "Recording", "recording.notice.heading.before"},
-    {Recording::heading(Notice::Heading::microphone), "Recording", "recording.notice.heading.microphone"},
-    {Recording::heading(Notice::Heading::microphoneOff), "Recording", "recording.notice.heading.microphoneOff"},
-    {Recording::heading(Notice::Heading::notStarted), "Recording", "recording.notice.heading.notStarted"},
-    {Recording::heading(Notice::Heading::stopped), "Recording", "recording.notice.heading.stopped"},
-    {Recording::heading(Notice::Heading::recovered), "Recording", "recording.notice.heading.recovered"},
-    {Recording::heading(Notice::Heading::recoveredSeveral), "Recording", "recording.notice.heading.recoveredSeveral"},
-    {Recording::action(Notice::Action::cancel), "Recording", "recording.action.cancel"},
-    {Recording::action(Notice::Action::continueRecording), "Recording", "recording.action.continue"},
-    {Recording::action(Notice::Action::allowMicrophone), "Recording", "recording.action.allowMicrophone"},
-    {Recording::action(Notice::Action::recordWithoutMicrophone), "Recording", "recording.action.withoutMicrophone"},
-    {Recording::action(Notice::Action::checkMicrophoneAgain), "Recording", "recording.action.checkAgain"},
-    {Recording::action(Notice::Action::dismiss), "Recording", "recording.action.ok"},
-    {Recording::action(Notice::Action::show), "Recording", "recording.action.show"},
-    {Recording::status(Phase::starting), "Recording", "recording.status.starting"},
-    {Recording::status(Phase::recording), "Recording", "recording.status.recording"},
-    {Recording::status(Phase::paused), "Recording", "recording.status.paused"},
-    {Recording::status(Phase::finishing), "Recording", "recording.status.finishing"},
-    {Recording::indicator(Phase::starting), "Recording", "recording.indicator.starting"},
-    {Recording::indicator(Phase::recording), "Recording", "recording.indicator.recording"},
-    {Recording::indicator(Phase::paused), "Recording", "recording.indicator.paused"},
-    {Recording::indicator(Phase::finishing), "Recording", "recording.indicator.finishing"},
-    {Recording::indicator(Phase::starting, "2 minutes"), "Recording", "recording.indicator.starting"},
-    {Recording::indicator(Phase::recording, "2 minutes"),
+    {Recording::heading(RecordingNotice::Heading::beforeRecording), "Recording", "recording.notice.heading.before"},
+    {Recording::heading(RecordingNotice::Heading::microphone), "Recording", "recording.notice.heading.microphone"},
+    {Recording::heading(RecordingNotice::Heading::microphoneOff), "Recording",
+     "recording.notice.heading.microphoneOff"},
+    {Recording::heading(RecordingNotice::Heading::notStarted), "Recording", "recording.notice.heading.notStarted"},
+    {Recording::heading(RecordingNotice::Heading::stopped), "Recording", "recording.notice.heading.stopped"},
+    {Recording::heading(RecordingNotice::Heading::recovered), "Recording", "recording.notice.heading.recovered"},
+    {Recording::heading(RecordingNotice::Heading::recoveredSeveral), "Recording",
+     "recording.notice.heading.recoveredSeveral"},
+    {Recording::action(RecordingNotice::Action::cancel), "Recording", "recording.action.cancel"},
+    {Recording::action(RecordingNotice::Action::continueRecording), "Recording", "recording.action.continue"},
+    {Recording::action(RecordingNotice::Action::allowMicrophone), "Recording", "recording.action.allowMicrophone"},
+    {Recording::action(RecordingNotice::Action::recordWithoutMicrophone), "Recording",
+     "recording.action.withoutMicrophone"},
+    {Recording::action(RecordingNotice::Action::checkMicrophoneAgain), "Recording", "recording.action.checkAgain"},
+    {Recording::action(RecordingNotice::Action::dismiss), "Recording", "recording.action.ok"},
+    {Recording::action(RecordingNotice::Action::show), "Recording", "recording.action.show"},
+    {Recording::status(RecordingIndicator::Phase::starting), "Recording", "recording.status.starting"},
+    {Recording::status(RecordingIndicator::Phase::recording), "Recording", "recording.status.recording"},
+    {Recording::status(RecordingIndicator::Phase::paused), "Recording", "recording.status.paused"},
+    {Recording::status(RecordingIndicator::Phase::finishing), "Recording", "recording.status.finishing"},
+    {Recording::indicator(RecordingIndicator::Phase::starting), "Recording", "recording.indicator.starting"},
+    {Recording::indicator(RecordingIndicator::Phase::recording), "Recording", "recording.indicator.recording"},
+    {Recording::indicator(RecordingIndicator::Phase::paused), "Recording", "recording.indicator.paused"},
+    {Recording::indicator(RecordingIndicator::Phase::finishing), "Recording", "recording.indicator.finishing"},
+    {Recording::indicator(RecordingIndicator::Phase::starting, "2 minutes"), "Recording",
+     "recording.indicator.starting"},
+    {Recording::indicator(RecordingIndicator::Phase::recording, "2 minutes"),
      "Recording",
      "recording.indicator.recording.for %@",
      {std::string("2 minutes")}},
-    {Recording::indicator(Phase::paused, ""), "Recording", "recording.indicator.paused.after %@", {std::string()}},
-    {Recording::indicator(Phase::finishing, "1 hour"),
+    {Recording::indicator(RecordingIndicator::Phase::paused, ""),
+     "Recording",
+     "recording.indicator.paused.after %@",
+     {std::string()}},
+    {Recording::indicator(RecordingIndicator::Phase::finishing, "1 hour"),
      "Recording",
      "recording.indicator.finishing.long %@",
      {std::string("1 hour")}},
@@ -134,9 +141,9 @@ const bool added = GetterCalls::add({
 });
 
 TEST(RecordingTexts, OnlyTheConsentReminderAndTheMicrophoneQuestionHaveANote) {
-  EXPECT_FALSE(Recording::note(Notice::microphoneRefused(), product));
-  EXPECT_FALSE(Recording::note(Notice::ended(Message::stoppedForFullDisk(true)), product));
-  EXPECT_FALSE(Recording::note(Notice::recovered(Message::recovered(1)), product));
+  EXPECT_FALSE(Recording::note(RecordingNotice::microphoneRefused(), product));
+  EXPECT_FALSE(Recording::note(RecordingNotice::ended(Message::stoppedForFullDisk(true)), product));
+  EXPECT_FALSE(Recording::note(RecordingNotice::recovered(Message::recovered(1)), product));
 }
 
 TEST(RecordingTexts, SpeakTheLengthInWholeSecondsUpToTheLongestClock) {
@@ -163,11 +170,13 @@ TEST(RecordingTexts, SpeakTheLengthInWholeSecondsUpToTheLongestClock) {
 }
 
 TEST(RecordingTexts, TheIndicatorLabelSpeaksThePhaseAndTheLengthInTheGivenLocale) {
-  const RecordingIndicator paused{Phase::paused, RecordingMode::area, std::nullopt, false, false, false};
+  const RecordingIndicator paused{
+      RecordingIndicator::Phase::paused, RecordingMode::area, std::nullopt, false, false, false};
   EXPECT_EQ(Recording::indicatorLabel(paused, "en_US"), "Recording paused");
-  const RecordingIndicator running{Phase::recording, RecordingMode::app, 90.0, true, false, false};
+  const RecordingIndicator running{RecordingIndicator::Phase::recording, RecordingMode::app, 90.0, true, false, false};
   EXPECT_EQ(Recording::indicatorLabel(running, "en_US"), "Recording for 1 minute, 30 seconds");
-  const RecordingIndicator starting{Phase::starting, RecordingMode::screen, 12.0, false, false, false};
+  const RecordingIndicator starting{
+      RecordingIndicator::Phase::starting, RecordingMode::screen, 12.0, false, false, false};
   EXPECT_EQ(Recording::indicatorLabel(starting, "en_US"), "Recording is starting");
 }
 

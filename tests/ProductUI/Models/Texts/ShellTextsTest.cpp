@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "GetterCalls.h"
+#include "TextSamples.h"
 
 namespace quorvel {
 namespace {
 
 namespace Shell = L10n::Shell;
 
-const std::string product = "Quorvel";
+using TextSamples::product;
 const std::string keys = "Ctrl+Shift+5";
 const std::string path;
 const std::string query = "%@ {0} <img src=x>";
@@ -20,7 +21,7 @@ const std::string wording = "Open your desktop's keyboard settings.";
 
 const std::array<LocalizedText, 3> privacy = Shell::settingsPrivacy(product);
 
-const bool added = GetterCalls::add({
+const bool shellCallsAdded = GetterCalls::add({
     {Shell::aboutTitle(product), "Shell", "shell.menu.about %@", {product}},
     {Shell::helpTitle(product), "Shell", "shell.help.title %@", {product}},
     {Shell::showWelcomeAgain(), "Shell", "shell.menu.welcome"},

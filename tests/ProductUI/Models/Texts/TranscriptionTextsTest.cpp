@@ -8,7 +8,7 @@
 namespace quorvel {
 namespace {
 
-const bool added = GetterCalls::add({
+const bool transcriptionCallsAdded = GetterCalls::add({
     {L10n::Transcription::machineLabel(), "Localizable", "transcript.machineLabel"},
     // No argument: the language is not named.
     {L10n::Transcription::languageUnavailable(), "Localizable", "transcription.unavailable.language"},

@@ -27,7 +27,7 @@
 namespace quorvel {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+using testing::shotArea;
 
 // A stand-in desktop under an overlay: a backdrop with two windows, one with lines of text.
 class Desktop final : public QWidget {

@@ -24,7 +24,7 @@ namespace {
 
 namespace Capture = L10n::Capture;
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+using testing::shotArea;
 
 class CaptureBarViewTest : public testing::CaptureBarTest {
  protected:

@@ -26,7 +26,7 @@ namespace {
 namespace Capture = L10n::Capture;
 using Palette::Token;
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
+using testing::shotArea;
 // A name with markup, which must show as it is.
 const std::string productName = "<b>My</b> App";
 

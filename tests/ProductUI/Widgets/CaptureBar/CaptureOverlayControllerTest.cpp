@@ -23,9 +23,9 @@
 namespace quorvel {
 namespace {
 
-const CaptureEntry shotArea = CaptureEntry::shot(ShotMode::area);
-const DisplayID primary{1};
-const DisplayID second{2};
+using testing::shotArea;
+using testing::primary;
+using testing::second;
 // The second display in the global space of windows: right of the primary, 280 points higher.
 const QRect secondFrame(1440, -280, 1920, 1080);
 
