@@ -8,6 +8,9 @@ namespace quorvel {
 
 Task<Expected<SeriesCaptureStart, SeriesCaptureError>> FakeSeriesCapturer::start(ScreenshotTarget target,
                                                                                  SeriesInterval interval) {
+  if (holdsStart) {
+    co_await withContinuation([this](Continuation<> proceed) { heldStart_.emplace(std::move(proceed)); });
+  }
   auto startOnMain = [this, target, interval]() -> Expected<SeriesCaptureStart, SeriesCaptureError> {
     if (startError) return unexpected(*startError);
     closeStream();

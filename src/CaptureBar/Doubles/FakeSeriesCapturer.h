@@ -2,13 +2,15 @@
 // A series capture in memory: records every start, fails a start with the error it was given, and
 // passes on the frames and the ending that the test sends while a stream is open. Like the live
 // capture, the stream keeps only the newest event the reader has not taken. A second start while a
-// stream is open ends that stream first. Lives on the main executor.
+// stream is open ends that stream first. While `holdsStart` is set, a start waits until the test lets
+// it go, as a capture that is slow to open. Lives on the main executor.
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "CaptureBar/Doubles/FakeSeriesFrame.h"
 #include "CaptureBar/Series/SeriesCapturing.h"
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
 namespace quorvel {
@@ -31,8 +33,12 @@ class FakeSeriesCapturer final : public SeriesCapturing {
   const std::vector<std::pair<ScreenshotTarget, SeriesInterval>>& started() const { return started_; }
   int stopCount() const { return stopCount_; }
 
+  void releaseStart() { std::exchange(heldStart_, std::nullopt)->resume(); }
+  bool isHoldingStart() const { return heldStart_.has_value(); }
+
   // Fails the next starts while set; a failed start records nothing.
   std::optional<SeriesCaptureError> startError;
+  bool holdsStart = false;
 
  private:
   void closeStream();
@@ -41,6 +47,7 @@ class FakeSeriesCapturer final : public SeriesCapturing {
   std::vector<std::pair<ScreenshotTarget, SeriesInterval>> started_;
   int stopCount_ = 0;
   std::optional<AsyncStream<SeriesCaptureEvent>::Continuation> continuation_;
+  std::optional<Continuation<>> heldStart_;
 };
 
 }  // namespace quorvel

@@ -98,6 +98,22 @@ Task<void> SeriesModel::finished() {
 }
 
 Task<void> SeriesModel::start(SeriesRequest request) {
+  co_await openSeries(std::move(request));
+  settleStart();
+}
+
+void SeriesModel::settleStart() {
+  // Only a series that runs is ended; one that failed to start has nothing to finish.
+  if (const auto cause = std::exchange(endWhenStarted_, std::nullopt)) end(*cause);
+  for (const Continuation<>& waiter : std::exchange(startWaiters_, {})) waiter.resume();
+}
+
+Task<void> SeriesModel::startSettled() {
+  if (!std::holds_alternative<SeriesState::Starting>(state_.value)) co_return;
+  co_await withContinuation([this](Continuation<> settled) { startWaiters_.push_back(std::move(settled)); });
+}
+
+Task<void> SeriesModel::openSeries(SeriesRequest request) {
   setState({SeriesState::Starting{}});
   const std::filesystem::path shotsFolder = services_.folderLocation->shotsFolder();
   const auto free = services_.freeSpace->availableBytes(shotsFolder);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "CaptureBar/Clock/CountdownClock.h"
 #include "CaptureBar/Shots/FreeSpaceReading.h"
@@ -29,6 +30,7 @@
 #include "CaptureBar/Series/SeriesWakefulness.h"
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -129,6 +131,11 @@ class SeriesModel final : public SeriesLaunching,
   SeriesModel(Executor& mainExecutor, Services services);
 
   Task<void> start(SeriesRequest request);
+  Task<void> openSeries(SeriesRequest request);
+  // Applies a quit that came while starting and lets the quit's waiters go on.
+  void settleStart();
+  // Returns once a start under way has run or failed; at once when none is.
+  Task<void> startSettled();
   void startListeners(AsyncStream<SeriesCaptureEvent> events);
   void receive(std::shared_ptr<const SeriesFrame> frame);
   // Runs on the queue.
@@ -159,6 +166,9 @@ class SeriesModel final : public SeriesLaunching,
   std::optional<TaskHandle<void>> interruptionTask_;
   std::optional<TaskHandle<void>> inFlight_;
   std::optional<TaskHandle<void>> finishTask_;
+  // A quit that came while the capture was opening: it ends the series as soon as it runs.
+  std::optional<EndCause> endWhenStarted_;
+  std::vector<Continuation<>> startWaiters_;
 };
 
 }  // namespace quorvel

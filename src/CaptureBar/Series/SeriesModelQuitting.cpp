@@ -28,18 +28,23 @@ Task<bool> SeriesModel::stopBeforeQuitting(double seconds) {
     setState({SeriesState::Idle{}});
     co_return true;
   }
-  end(EndCause::of(EndCause::Kind::quit));
-  // Only a finishing series has a finishing task.
-  if (!finishTask_) co_return true;
+  if (std::holds_alternative<SeriesState::Starting>(state_.value)) {
+    // An opening capture cannot be called back: the series ends as soon as it runs, within the same wait.
+    endWhenStarted_ = EndCause::of(EndCause::Kind::quit);
+  } else {
+    end(EndCause::of(EndCause::Kind::quit));
+    // Only a finishing series has a finishing task.
+    if (!finishTask_) co_return true;
+  }
 
-  const TaskHandle<void> finishing = *finishTask_;
   const auto race = std::make_shared<Race>();
   std::optional<TaskHandle<void>> timer;
   // The finishing is never cancelled: when the time runs out it goes on, and the series is still
   // handed in if the application lives long enough.
   auto startWaiters = [&](Continuation<bool> answer) {
-    auto waitForFinishing = [finishing, race, answer]() -> Task<void> {
-      co_await finishing.value();
+    auto waitForFinishing = [self, race, answer]() -> Task<void> {
+      co_await self->startSettled();
+      co_await self->finished();
       if (race->claim()) answer.resume(true);
     };
     auto waitForTime = [clock = services_.clock, seconds, race, answer]() -> Task<void> {

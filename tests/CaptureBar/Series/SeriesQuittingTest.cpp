@@ -101,6 +101,48 @@ TEST_F(SeriesQuittingTest, ASlowFinishingTimesOutButStillCompletes) {
   EXPECT_EQ(clock->sleeperCount(), 0U);
 }
 
+TEST_F(SeriesQuittingTest, AQuitWhileTheCaptureOpensWaitsForTheStartAndEndsTheSeries) {
+  for (const bool opens : {true, false}) {
+    capturer->holdsStart = true;
+    capturer->startError.reset();
+    launch();
+    ASSERT_TRUE(capturer->isHoldingStart());
+
+    const auto quitting = quit();
+    settle();
+    EXPECT_FALSE(quitting.isFinished());
+
+    if (!opens) capturer->startError = SeriesCaptureError::targetUnavailable();
+    capturer->releaseStart();
+    settle();
+
+    EXPECT_TRUE(answer(quitting));
+    EXPECT_FALSE(capturer->isStreaming());
+    EXPECT_FALSE(model->isRunning());
+    EXPECT_EQ(clock->sleeperCount(), 0U);
+    model->dismiss();
+  }
+  EXPECT_EQ(capturer->stopCount(), 1);
+  EXPECT_TRUE(sink->saved().empty());
+}
+
+TEST_F(SeriesQuittingTest, AStartSlowerThanTheWaitStillEndsTheSeriesWhenItOpens) {
+  capturer->holdsStart = true;
+  launch();
+  const auto quitting = quit();
+  settle();
+  clock->advance(2);
+  settle();
+  EXPECT_FALSE(answer(quitting));
+
+  capturer->releaseStart();
+  settle();
+
+  EXPECT_EQ(model->state(), idle);
+  EXPECT_FALSE(capturer->isStreaming());
+  EXPECT_EQ(clock->sleeperCount(), 0U);
+}
+
 TEST_F(SeriesQuittingTest, HandsInTheSeriesAnEarlierRunLeftUnfinished) {
   const SeriesManifest::Header header{Uuid::random(), 10, 86400, 40, 30, 1, startedAt, SeriesManifest::Target::area,
                                       "UTC"};
