@@ -21,6 +21,17 @@ constexpr std::chrono::time_point<Clock, std::chrono::nanoseconds> sum(
   return std::chrono::time_point<Clock, std::chrono::nanoseconds>(sum(time.time_since_epoch(), duration));
 }
 
+// |a - b|, held at the largest count when it does not fit: a file dated at one end of the clock and a
+// date at the other.
+constexpr std::chrono::nanoseconds distance(std::chrono::nanoseconds a, std::chrono::nanoseconds b) {
+  std::int64_t difference = 0;
+  if (__builtin_sub_overflow(a.count(), b.count(), &difference) ||
+      difference == std::chrono::nanoseconds::min().count()) {
+    return std::chrono::nanoseconds::max();
+  }
+  return std::chrono::nanoseconds(difference < 0 ? -difference : difference);
+}
+
 // A time stamp in whole seconds and nanoseconds (timespec, statx) as nanoseconds, held at the ends.
 constexpr std::chrono::nanoseconds fromTimestamp(std::int64_t seconds, std::int64_t nanoseconds) {
   std::int64_t scaled = 0;

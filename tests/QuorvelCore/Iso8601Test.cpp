@@ -106,7 +106,10 @@ TEST(Iso8601, WrittenTextReadsBackToTheMillisecond) {
   }
   // Up to the clock's last instant.
   const auto last = system_clock::time_point::max();
-  EXPECT_EQ(parseIso8601(iso8601Text(last, {Iso8601Precision::milliseconds, 0})), floor<milliseconds>(last));
+  for (const int offset : {0, 330, -480}) {
+    EXPECT_EQ(parseIso8601(iso8601Text(last, {Iso8601Precision::milliseconds, offset})), floor<milliseconds>(last))
+        << offset;
+  }
   EXPECT_EQ(parseIso8601("2262-04-11T23:47:16.854775807Z"), last);
 }
 

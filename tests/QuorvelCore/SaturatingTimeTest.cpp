@@ -35,6 +35,15 @@ TEST(SaturatingTime, SumsStopAtTheEndsOfTheRange) {
   EXPECT_EQ(SaturatingTime::sum(now, largest), std::chrono::system_clock::time_point::max());
 }
 
+TEST(SaturatingTime, DistancesStopAtTheLargestCount) {
+  EXPECT_EQ(SaturatingTime::distance(nanoseconds(5), nanoseconds(-7)), nanoseconds(12));
+  EXPECT_EQ(SaturatingTime::distance(nanoseconds(-7), nanoseconds(5)), nanoseconds(12));
+  EXPECT_EQ(SaturatingTime::distance(largest, smallest), largest);
+  EXPECT_EQ(SaturatingTime::distance(smallest, largest), largest);
+  EXPECT_EQ(SaturatingTime::distance(smallest, nanoseconds(0)), largest);
+  EXPECT_EQ(SaturatingTime::distance(largest, nanoseconds(0)), largest);
+}
+
 TEST(SaturatingTime, TimestampsOutsideTheClockStopAtItsEnds) {
   struct Case {
     std::int64_t seconds;

@@ -59,8 +59,11 @@ std::vector<SeriesManifest::Picture> unlistedPictures(const std::filesystem::pat
     if (!status || !S_ISREG(status->st_mode)) continue;
     const auto date = SeriesFolder::pictureDate(name, zone, modificationDate(*status));
     if (!date) continue;
-    added.push_back({std::chrono::duration<double>(*date - contents.header.startedAt).count(),
-                     static_cast<std::int64_t>(status->st_size), name});
+    // In floating seconds: a picture dated at one end of the clock and a start at the other do not fit
+    // the clock's own difference.
+    const double at = std::chrono::duration<double>(date->time_since_epoch()).count() -
+                      std::chrono::duration<double>(contents.header.startedAt.time_since_epoch()).count();
+    added.push_back({at, static_cast<std::int64_t>(status->st_size), name});
   }
   std::ranges::stable_sort(added, {}, &SeriesManifest::Picture::at);
   return added;
@@ -182,7 +185,9 @@ std::optional<SeriesFolder::Clock::time_point> SeriesFolder::pictureDate(std::st
       SeriesTimeZone::instantsShowing({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]}, zone);
   if (instants.empty()) return std::nullopt;
   if (!near) return instants.front();
-  const auto distance = [&](Clock::time_point instant) { return instant > *near ? instant - *near : *near - instant; };
+  const auto distance = [&](Clock::time_point instant) {
+    return SaturatingTime::distance(instant.time_since_epoch(), near->time_since_epoch());
+  };
   // The earlier instant comes first, so it wins a tie.
   return *std::ranges::min_element(instants, {}, distance);
 }

@@ -385,6 +385,9 @@ TEST_F(SeriesFolderTest, ReadsTheCaptureTimeFromAPictureName) {
   EXPECT_EQ(SeriesFolder::pictureDate(repeated, "Europe/London", second + seconds(5)), second);
   EXPECT_EQ(SeriesFolder::pictureDate(repeated, "Europe/London", first - seconds(5)), first);
   EXPECT_EQ(SeriesFolder::pictureDate(repeated, "Europe/London", first + seconds(1800)), first);
+  // A modification date held at either end of the clock still picks an instant.
+  EXPECT_EQ(SeriesFolder::pictureDate(repeated, "Europe/London", system_clock::time_point::min()), first);
+  EXPECT_EQ(SeriesFolder::pictureDate(repeated, "Europe/London", system_clock::time_point::max()), second);
   EXPECT_EQ(SeriesFolder::pictureDate("Screenshot 2024-03-31 01.30.00.heic", "Europe/London", std::nullopt),
             std::nullopt);
 }
