@@ -1,7 +1,8 @@
 #include <libheif/heif.h>
 
 #include <memory>
-#include <vector>
+#include <span>
+#include <utility>
 
 #include "PictureFiles/OpaquePixels.h"
 #include "PictureFiles/PictureDecoders.h"
@@ -20,9 +21,9 @@ struct ImageRelease {
   void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-}  // namespace
-
-std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
+// Decodes the primary picture and turns libheif's own RGBA buffer into BGRA where it lies, so that a
+// large picture is never held twice; the picture keeps libheif's image alive.
+std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t> bytes, bool ontoWhite) {
   const std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
   if (!context) return std::nullopt;
   heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(PictureLimits::largestSide));
@@ -42,32 +43,32 @@ std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uin
       heif_error_Ok) {
     return std::nullopt;
   }
-  const std::unique_ptr<heif_image, ImageRelease> image(decoded);
+  const std::shared_ptr<heif_image> image(decoded, ImageRelease{});
   const std::int64_t width = heif_image_get_width(decoded, heif_channel_interleaved);
   const std::int64_t height = heif_image_get_height(decoded, heif_channel_interleaved);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  std::uint8_t* plane = heif_image_get_plane(decoded, heif_channel_interleaved, &stride);
   if (plane == nullptr || !PictureLimits::allows(width, height) || stride < 4 * width) return std::nullopt;
 
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * width * height));
   for (std::int64_t y = 0; y < height; ++y) {
-    const std::uint8_t* from = plane + y * stride;
-    std::uint8_t* to = pixels.data() + 4 * width * y;
-    for (std::int64_t x = 0; x < width; ++x, from += 4, to += 4) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-      to[3] = from[3];
-    }
+    const std::span<std::uint8_t> row(plane + y * stride, static_cast<std::size_t>(4 * width));
+    for (std::size_t x = 0; x < row.size(); x += 4) std::swap(row[x], row[x + 2]);
+    if (ontoWhite) OpaquePixels::composeOntoWhite(row);
   }
-  return TransparentPixels{PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))},
+  const std::span<const std::uint8_t> rows(plane, static_cast<std::size_t>(stride * height));
+  return TransparentPixels{PixelImage{width, height, stride, PixelBytes(rows, image)},
                            heif_image_handle_has_alpha_channel(primary) != 0};
 }
 
+}  // namespace
+
+std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
+  return decodeHeicInPlace(bytes, false);
+}
+
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
-  std::optional<TransparentPixels> decoded = decodeHeicKeepingAlpha(bytes);
+  std::optional<TransparentPixels> decoded = decodeHeicInPlace(bytes, true);
   if (!decoded) return std::nullopt;
-  OpaquePixels::composeOntoWhite(decoded->pixels.bgra.mutableBytes());
   return std::move(decoded->pixels);
 }
 

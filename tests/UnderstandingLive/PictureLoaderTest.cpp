@@ -64,6 +64,18 @@ TEST(PictureLoaderTest, DecodesEachFormatByItsFirstBytesToOpaquePixels) {
   }
 }
 
+TEST(PictureLoaderTest, ReadsAnOddSizedHeicToItsLastPixel) {
+  TemporaryFolder folder;
+  testing::writeFile(folder / "odd.heic", testing::heicBytes(testing::filledPicture(13, 7, 0x2060E0FF)));
+  const Expected<PixelImage, UnderstandingError> loaded = loadFile(folder / "odd.heic");
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(loaded->width, 13);
+  EXPECT_EQ(loaded->height, 7);
+  EXPECT_TRUE(loaded->isValid());
+  expectPixel(*loaded, 0, 0, {0x20, 0x60, 0xE0, 0xFF}, 16);
+  expectPixel(*loaded, 12, 6, {0x20, 0x60, 0xE0, 0xFF}, 16);
+}
+
 TEST(PictureLoaderTest, LaysTransparentPixelsOntoWhite) {
   TemporaryFolder folder;
   PixelImage picture = testing::filledPicture(4, 1, 0x000000FF);
