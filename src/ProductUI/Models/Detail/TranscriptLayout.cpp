@@ -48,6 +48,7 @@ std::vector<TranscriptLine> lines(const std::vector<TranscriptWord>& words) {
 }
 
 std::optional<std::size_t> wordIndex(double seconds, const std::vector<TranscriptWord>& words) {
+  if (std::isnan(seconds)) return std::nullopt;
   const auto after = std::upper_bound(words.begin(), words.end(), seconds,
                                       [](double at, const TranscriptWord& word) { return at < word.start; });
   if (after == words.begin()) return std::nullopt;

@@ -28,7 +28,7 @@ inline constexpr double longestClock = ClockText::longestSeconds;
 
 std::vector<TranscriptLine> lines(const std::vector<TranscriptWord>& words);
 
-// The last word that started at or before `seconds`.
+// The last word that started at or before `seconds`; none for a time that is not a number.
 std::optional<std::size_t> wordIndex(double seconds, const std::vector<TranscriptWord>& words);
 // The same word, but only until `linger` after its end.
 std::optional<std::size_t> spokenWord(double seconds, const std::vector<TranscriptWord>& words);
