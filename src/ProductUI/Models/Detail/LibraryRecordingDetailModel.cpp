@@ -35,21 +35,21 @@ LibraryReadingState paneReadingState(const std::optional<IndexingState>& state, 
   return LibraryReadingState::failed;
 }
 
-std::optional<double> openingSecond(const std::optional<SearchHit>& hit) {
+std::optional<double> recordingOpeningSecond(const std::optional<SearchHit>& hit) {
   if (!hit) return std::nullopt;
   const std::optional<double> second = hit->second();
   if (!second || !TranscriptLayout::isMoment(*second)) return std::nullopt;
   return second;
 }
 
-std::optional<double> knownDuration(const LibraryItem& item) {
+std::optional<double> recordingKnownDuration(const LibraryItem& item) {
   if (!item.durationSeconds || !std::isfinite(*item.durationSeconds) || *item.durationSeconds <= 0) {
     return std::nullopt;
   }
   return item.durationSeconds;
 }
 
-bool isValidIndex(std::int64_t index, std::size_t count) {
+bool isIndexWithin(std::int64_t index, std::size_t count) {
   return index >= 0 && static_cast<std::uint64_t>(index) < count;
 }
 
@@ -93,8 +93,8 @@ LibraryRecordingDetailModel::LibraryRecordingDetailModel(
       saver_(std::move(saver)),
       hit_(std::move(hit)),
       labels_(std::move(labels)) {
-  const std::optional<double> second = openingSecond(hit_);
-  const std::optional<double> known = knownDuration(item_.get());
+  const std::optional<double> second = recordingOpeningSecond(hit_);
+  const std::optional<double> known = recordingKnownDuration(item_.get());
   playsWhenReady_ = playsFromHit && second.has_value();
   duration_.set(known.value_or(0));
   time_.set(std::min(second.value_or(0), known.value_or(std::numeric_limits<double>::infinity())));
@@ -262,18 +262,18 @@ std::optional<double> LibraryRecordingDetailModel::timelinePlace(double seconds)
 }
 
 void LibraryRecordingDetailModel::seekToWord(std::int64_t word) {
-  if (!isValidIndex(word, words_.get().size())) return;
+  if (!isIndexWithin(word, words_.get().size())) return;
   follows_.set(true);
   seek(words_.get()[static_cast<std::size_t>(word)].start);
 }
 
 void LibraryRecordingDetailModel::seekToLine(std::int64_t line) {
-  if (!isValidIndex(line, lines_.get().size())) return;
+  if (!isIndexWithin(line, lines_.get().size())) return;
   seekToWord(static_cast<std::int64_t>(lines_.get()[static_cast<std::size_t>(line)].firstWord));
 }
 
 void LibraryRecordingDetailModel::seekToShown(std::int64_t shown) {
-  if (!isValidIndex(shown, shown_.get().size())) return;
+  if (!isIndexWithin(shown, shown_.get().size())) return;
   follows_.set(true);
   seek(shown_.get()[static_cast<std::size_t>(shown)].start);
 }
@@ -353,7 +353,8 @@ Task<void> LibraryRecordingDetailModel::savePane() {
 Task<void> LibraryRecordingDetailModel::update(LibraryItem changed) {
   const std::shared_ptr<LibraryRecordingDetailModel> self = shared_from_this();
   if (changed.id != self->item_.get().id || !self->item_.set(std::move(changed))) co_return;
-  if (const std::optional<double> known = knownDuration(self->item_.get()); known && self->duration_.get() <= 0) {
+  if (const std::optional<double> known = recordingKnownDuration(self->item_.get());
+      known && self->duration_.get() <= 0) {
     self->duration_.set(*known);
   }
   Task<void> loading = self->load();

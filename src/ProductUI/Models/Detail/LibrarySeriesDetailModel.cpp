@@ -29,9 +29,9 @@ std::shared_ptr<LibrarySeriesDetailModel> LibrarySeriesDetailModel::make(
     LibraryItem item, std::optional<SearchHit> hit, std::shared_ptr<SeriesPictureListing> pictures,
     std::shared_ptr<LibraryItemTextReading> texts, std::shared_ptr<PasteboardWriting> pasteboard,
     std::shared_ptr<LibraryFileRevealing> revealer) {
-  return std::shared_ptr<LibrarySeriesDetailModel>(new LibrarySeriesDetailModel(
-      std::move(item), std::move(hit), std::move(pictures), std::move(texts), std::move(pasteboard),
-      std::move(revealer)));
+  return std::shared_ptr<LibrarySeriesDetailModel>(
+      new LibrarySeriesDetailModel(std::move(item), std::move(hit), std::move(pictures), std::move(texts),
+                                   std::move(pasteboard), std::move(revealer)));
 }
 
 LibrarySeriesDetailModel::LibrarySeriesDetailModel(LibraryItem item, std::optional<SearchHit> hit,

@@ -78,8 +78,8 @@ class LibrarySeriesDetailModel final : public std::enable_shared_from_this<Libra
 
  private:
   LibrarySeriesDetailModel(LibraryItem item, std::optional<SearchHit> hit,
-                           std::shared_ptr<SeriesPictureListing> pictures, std::shared_ptr<LibraryItemTextReading> texts,
-                           std::shared_ptr<PasteboardWriting> pasteboard,
+                           std::shared_ptr<SeriesPictureListing> pictures,
+                           std::shared_ptr<LibraryItemTextReading> texts, std::shared_ptr<PasteboardWriting> pasteboard,
                            std::shared_ptr<LibraryFileRevealing> revealer);
 
   Task<void> readLines();

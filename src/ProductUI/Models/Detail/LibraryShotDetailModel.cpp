@@ -29,15 +29,15 @@ LibraryShotTextState shotTextState(const LibraryItem& item, bool read, const std
   return LibraryShotTextState::notRead;
 }
 
-bool isSameBox(const NormalisedRect& a, const NormalisedRect& b) {
+bool isMatchedBox(const NormalisedRect& a, const NormalisedRect& b) {
   constexpr double tolerance = 0.0001;
-  return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance && std::abs(a.width - b.width) < tolerance &&
-         std::abs(a.height - b.height) < tolerance;
+  return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance &&
+         std::abs(a.width - b.width) < tolerance && std::abs(a.height - b.height) < tolerance;
 }
 
 // A damaged sidecar may hold boxes reaching out of the picture: they are cut to it, and a box with
 // nothing left (or not a number) draws nothing.
-std::optional<NormalisedRect> boxInPicture(const NormalisedRect& box) {
+std::optional<NormalisedRect> shotBoxInPicture(const NormalisedRect& box) {
   const double left = std::max(box.x, 0.0);
   const double top = std::max(box.y, 0.0);
   const double right = std::min(box.x + box.width, 1.0);
@@ -47,13 +47,13 @@ std::optional<NormalisedRect> boxInPicture(const NormalisedRect& box) {
   return NormalisedRect{left, top, right - left, bottom - top};
 }
 
-std::vector<LibraryShotDetailModel::Word> wordList(const std::vector<RecognisedLine>& lines,
-                                                   const std::vector<NormalisedRect>& matches) {
+std::vector<LibraryShotDetailModel::Word> shotWordList(const std::vector<RecognisedLine>& lines,
+                                                       const std::vector<NormalisedRect>& matches) {
   std::vector<LibraryShotDetailModel::Word> words;
   const auto add = [&](const std::string& text, const NormalisedRect& box, std::size_t line) {
     const bool isMatch = std::any_of(matches.begin(), matches.end(),
-                                     [&](const NormalisedRect& match) { return isSameBox(match, box); });
-    const std::optional<NormalisedRect> drawn = boxInPicture(box);
+                                     [&](const NormalisedRect& match) { return isMatchedBox(match, box); });
+    const std::optional<NormalisedRect> drawn = shotBoxInPicture(box);
     if (!drawn) return;
     words.push_back({static_cast<std::int64_t>(words.size()), text, *drawn, static_cast<std::int64_t>(line), isMatch});
   };
@@ -64,7 +64,7 @@ std::vector<LibraryShotDetailModel::Word> wordList(const std::vector<RecognisedL
   return words;
 }
 
-std::vector<NormalisedRect> matchBoxes(const std::optional<SearchHit>& hit) {
+std::vector<NormalisedRect> shotMatchBoxes(const std::optional<SearchHit>& hit) {
   std::vector<NormalisedRect> boxes;
   if (!hit || hit->source != SearchSource::shotText) return boxes;
   for (const SearchMatch& match : hit->matches) boxes.insert(boxes.end(), match.boxes.begin(), match.boxes.end());
@@ -87,7 +87,7 @@ LibraryShotDetailModel::LibraryShotDetailModel(LibraryItem item, std::optional<S
                                                std::shared_ptr<PasteboardWriting> pasteboard)
     : item_(std::move(item)),
       textState_(shotTextState(item_.get(), false, std::nullopt)),
-      matches_(matchBoxes(hit)),
+      matches_(shotMatchBoxes(hit)),
       texts_(std::move(texts)),
       retrier_(std::move(retrier)),
       pasteboard_(std::move(pasteboard)) {}
@@ -153,7 +153,7 @@ Task<void> LibraryShotDetailModel::load() {
 
 void LibraryShotDetailModel::show(const std::optional<RecognisedText>& text) {
   lines_.set(text ? text->lines : std::vector<RecognisedLine>{});
-  words_.set(wordList(lines_.get(), matches_));
+  words_.set(shotWordList(lines_.get(), matches_));
   textState_.set(shotTextState(item_.get(), true, text));
 }
 

@@ -92,7 +92,8 @@ class LibraryShotDetailModel final : public std::enable_shared_from_this<Library
 
  private:
   LibraryShotDetailModel(LibraryItem item, std::optional<SearchHit> hit, std::shared_ptr<LibraryItemTextReading> texts,
-                         std::shared_ptr<LibraryReadingRetrying> retrier, std::shared_ptr<PasteboardWriting> pasteboard);
+                         std::shared_ptr<LibraryReadingRetrying> retrier,
+                         std::shared_ptr<PasteboardWriting> pasteboard);
 
   void show(const std::optional<RecognisedText>& text);
 

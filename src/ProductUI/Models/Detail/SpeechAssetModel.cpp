@@ -9,12 +9,10 @@
 namespace quorvel {
 namespace {
 
-using PhaseKind = SpeechAssetPhase::Kind;
-
-SpeechAssetPhase installedPhase(SpeechAssetState state) {
+SpeechAssetPhase speechPhaseAfterInstalling(SpeechAssetState state) {
   switch (state) {
     case SpeechAssetState::notSupported:
-      return SpeechAssetPhase::of(PhaseKind::notSupported);
+      return SpeechAssetPhase::of(SpeechAssetPhase::Kind::notSupported);
     case SpeechAssetState::notInstalled:
       return SpeechAssetPhase::failed(0);
     case SpeechAssetState::downloading:
@@ -22,13 +20,13 @@ SpeechAssetPhase installedPhase(SpeechAssetState state) {
     case SpeechAssetState::installed:
       break;
   }
-  return SpeechAssetPhase::of(PhaseKind::installed);
+  return SpeechAssetPhase::of(SpeechAssetPhase::Kind::installed);
 }
 
-SpeechAssetPhase failedPhase(const UnderstandingError& error) {
+SpeechAssetPhase speechPhaseAfterFailure(const UnderstandingError& error) {
   switch (error.kind) {
     case UnderstandingError::Kind::cancelled:
-      return SpeechAssetPhase::of(PhaseKind::missing);
+      return SpeechAssetPhase::of(SpeechAssetPhase::Kind::missing);
     case UnderstandingError::Kind::unreadable:
       return SpeechAssetPhase::failed(0);
     case UnderstandingError::Kind::failed:
@@ -58,13 +56,13 @@ SpeechAssetModel::SpeechAssetModel(Executor& mainExecutor, std::shared_ptr<Speec
       afterInstallation_(std::move(afterInstallation)) {}
 
 bool SpeechAssetModel::explains() const {
-  const PhaseKind kind = phase_.get().kind;
-  return kind == PhaseKind::failed || kind == PhaseKind::missing;
+  const SpeechAssetPhase::Kind kind = phase_.get().kind;
+  return kind == SpeechAssetPhase::Kind::failed || kind == SpeechAssetPhase::Kind::missing;
 }
 
 bool SpeechAssetModel::filesAreMissing() const {
-  const PhaseKind kind = phase_.get().kind;
-  return kind != PhaseKind::installed && kind != PhaseKind::notSupported;
+  const SpeechAssetPhase::Kind kind = phase_.get().kind;
+  return kind != SpeechAssetPhase::Kind::installed && kind != SpeechAssetPhase::Kind::notSupported;
 }
 
 Task<void> SpeechAssetModel::refresh() {
@@ -75,16 +73,17 @@ Task<void> SpeechAssetModel::refresh() {
   if (self->isRequesting_) co_return;
   switch (state) {
     case SpeechAssetState::notSupported:
-      self->phase_.set(SpeechAssetPhase::of(PhaseKind::notSupported));
+      self->phase_.set(SpeechAssetPhase::of(SpeechAssetPhase::Kind::notSupported));
       break;
     case SpeechAssetState::notInstalled:
-      if (self->phase_.get().kind != PhaseKind::failed) self->phase_.set(SpeechAssetPhase::of(PhaseKind::missing));
+      if (self->phase_.get().kind != SpeechAssetPhase::Kind::failed)
+        self->phase_.set(SpeechAssetPhase::of(SpeechAssetPhase::Kind::missing));
       break;
     case SpeechAssetState::downloading:
       self->phase_.set(SpeechAssetPhase::installing(std::nullopt));
       break;
     case SpeechAssetState::installed:
-      self->phase_.set(SpeechAssetPhase::of(PhaseKind::installed));
+      self->phase_.set(SpeechAssetPhase::of(SpeechAssetPhase::Kind::installed));
       break;
   }
 }
@@ -107,7 +106,7 @@ Task<void> SpeechAssetModel::install(std::shared_ptr<SpeechAssetModel> self) {
   Task<Expected<SpeechAssetState, UnderstandingError>> installing =
       self->assets_->install(self->language_, std::move(progress));
   const Expected<SpeechAssetState, UnderstandingError> outcome = co_await std::move(installing);
-  self->phase_.set(outcome ? installedPhase(*outcome) : failedPhase(outcome.error()));
+  self->phase_.set(outcome ? speechPhaseAfterInstalling(*outcome) : speechPhaseAfterFailure(outcome.error()));
   if (self->afterInstallation_) {
     Task<void> after = self->afterInstallation_();
     co_await std::move(after);
@@ -117,7 +116,7 @@ Task<void> SpeechAssetModel::install(std::shared_ptr<SpeechAssetModel> self) {
 
 void SpeechAssetModel::progressed(double fraction) {
   const SpeechAssetPhase& shown = phase_.get();
-  if (!isRequesting_ || shown.kind != PhaseKind::installing || !std::isfinite(fraction)) return;
+  if (!isRequesting_ || shown.kind != SpeechAssetPhase::Kind::installing || !std::isfinite(fraction)) return;
   const double raised = std::max(std::clamp(fraction, 0.0, 1.0), shown.fraction.value_or(0));
   phase_.set(SpeechAssetPhase::installing(raised));
 }

@@ -62,8 +62,9 @@ std::optional<std::size_t> spokenWord(double seconds, const std::vector<Transcri
 }
 
 std::optional<std::size_t> lineIndex(std::size_t word, const std::vector<TranscriptLine>& lines) {
-  const auto holding = std::upper_bound(lines.begin(), lines.end(), word,
-                                        [](std::size_t index, const TranscriptLine& line) { return index < line.endWord; });
+  const auto holding =
+      std::upper_bound(lines.begin(), lines.end(), word,
+                       [](std::size_t index, const TranscriptLine& line) { return index < line.endWord; });
   if (holding == lines.end() || !holding->contains(word)) return std::nullopt;
   return static_cast<std::size_t>(holding - lines.begin());
 }

@@ -89,8 +89,7 @@ TEST_F(LibraryDetailModelsTest, PicksTheModelByKind) {
   LibraryDetailModels withoutLister(main, parts());
   const Detail cover = withoutLister.detail(series, std::nullopt, 1);
   ASSERT_TRUE(std::holds_alternative<LibraryDetailModels::Picture>(cover));
-  EXPECT_EQ(std::get<LibraryDetailModels::Picture>(cover)->item().get().fileURL,
-            series.fileURL / "Screenshot 1.heic");
+  EXPECT_EQ(std::get<LibraryDetailModels::Picture>(cover)->item().get().fileURL, series.fileURL / "Screenshot 1.heic");
   EXPECT_TRUE(std::holds_alternative<LibraryDetailModels::Picture>(
       withoutLister.detail(item(4, LibraryItemKind::gif), std::nullopt, 1)));
   EXPECT_TRUE(std::holds_alternative<LibraryDetailModels::Picture>(withoutLister.detail(item(5), std::nullopt, 1)));

@@ -91,8 +91,8 @@ TEST_F(LibraryRecordingDetailModelTest, PlaysFromATranscriptHitOnceReady) {
   setTexts(wordsEvery(20, 10, 0.5));
   const auto model = started(timedHit(SearchSource::spoken, {match("w5", 12.5)}));
   EXPECT_EQ(model->pane().get(), Pane::transcript);
-  EXPECT_EQ(playback->calls(), (std::vector<Call>{Call::load("/movies/Meeting.mov"), Call::seek(12.5),
-                                                  Call::of(Call::Kind::play)}));
+  EXPECT_EQ(playback->calls(),
+            (std::vector<Call>{Call::load("/movies/Meeting.mov"), Call::seek(12.5), Call::of(Call::Kind::play)}));
   EXPECT_TRUE(model->isPlaying().get());
   EXPECT_EQ(model->time().get(), 12.5);
   EXPECT_EQ(model->currentWord().get(), 5U);
@@ -108,7 +108,8 @@ TEST_F(LibraryRecordingDetailModelTest, KeepsOnlyHitSecondsThatAreMomentsOfTheMo
     double time;
     bool plays;
   };
-  const std::vector<Case> cases{{90, 60, true}, {-1, 0, false}, {400000, 0, false}, {nan, 0, false}, {std::nullopt, 0, false}};
+  const std::vector<Case> cases{
+      {90, 60, true}, {-1, 0, false}, {400000, 0, false}, {nan, 0, false}, {std::nullopt, 0, false}};
   for (const auto& [second, time, plays] : cases) {
     playback = FakeLibraryPlayback::make(main, 60, true);
     const auto model = started(timedHit(SearchSource::spoken, {match("w", second)}));
@@ -280,14 +281,14 @@ TEST_F(LibraryRecordingDetailModelTest, CopiesAndSavesAReadyPane) {
   const auto model = make();
   run(model->load());
   model->copyPane();
-  EXPECT_EQ(pasteboard->written, (std::vector<std::vector<PasteboardItem>>{
-                                     {PasteboardText{"Transcript\n\n[00:01] Hello there\n"}}}));
+  EXPECT_EQ(pasteboard->written,
+            (std::vector<std::vector<PasteboardItem>>{{PasteboardText{"Transcript\n\n[00:01] Hello there\n"}}}));
   EXPECT_EQ(model->notice().get(), LibraryRecordingNotice::copied);
   model->setPane(Pane::screenText);
   EXPECT_EQ(model->notice().get(), std::nullopt);
   run(model->savePane());
-  EXPECT_EQ(saver->saved(), (std::vector<FakeLibraryTextSaver::Saved>{
-                                {"Screen text\n\n[00:03] Menu\n", "Meeting (screen)"}}));
+  EXPECT_EQ(saver->saved(),
+            (std::vector<FakeLibraryTextSaver::Saved>{{"Screen text\n\n[00:03] Menu\n", "Meeting (screen)"}}));
   EXPECT_EQ(model->notice().get(), LibraryRecordingNotice::saved);
   saver->outcome = LibraryTextSaveOutcome::cancelled;
   run(model->savePane());

@@ -79,12 +79,15 @@ class LibrarySeriesDetailModelTest : public testing::Test {
   ManualExecutor main;
   std::shared_ptr<SeriesPictureListing> listing = std::make_shared<FakeSeriesPictures>(3, 3, seriesFolder);
   std::shared_ptr<FakeLibraryItemTexts> texts = std::make_shared<FakeLibraryItemTexts>(
-      std::unordered_map<Uuid, LibraryItemTexts>{{id(1), LibraryItemTexts{{}, {}, {}, std::vector<ShownText>{
-                                                                                         {"Inbox", 2, 4},
-                                                                                         {"Draft", 3, 3.5},
-                                                                                         {"Sent", 1, 2.9995},
-                                                                                         {"Later", 7, 8},
-                                                                                     }}}});
+      std::unordered_map<Uuid, LibraryItemTexts>{{id(1), LibraryItemTexts{{},
+                                                                          {},
+                                                                          {},
+                                                                          std::vector<ShownText>{
+                                                                              {"Inbox", 2, 4},
+                                                                              {"Draft", 3, 3.5},
+                                                                              {"Sent", 1, 2.9995},
+                                                                              {"Later", 7, 8},
+                                                                          }}}});
   std::shared_ptr<LibraryItemTextReading> reader = texts;
   std::shared_ptr<CollectingPasteboard> pasteboard = std::make_shared<CollectingPasteboard>();
 };
@@ -93,7 +96,8 @@ TEST(LibrarySeriesDetailModelIndex, PicksTheLastPictureTakenByTheSecond) {
   const std::vector<double> offsets{0, 3, 6};
   const std::vector<std::pair<double, std::size_t>> cases{
       {5, 1}, {5.995, 2}, {2.995, 1}, {-4, 0}, {100, 2}, {std::numeric_limits<double>::quiet_NaN(), 0}};
-  for (const auto& [second, index] : cases) EXPECT_EQ(LibrarySeriesDetailModel::index(second, offsets), index) << second;
+  for (const auto& [second, index] : cases)
+    EXPECT_EQ(LibrarySeriesDetailModel::index(second, offsets), index) << second;
   EXPECT_EQ(LibrarySeriesDetailModel::index(5, {}), 0U);
   EXPECT_LT(LibrarySeriesDetailModel::index(5, {9, 1, 4, 0}), 4U);
 }
@@ -112,8 +116,8 @@ TEST_F(LibrarySeriesDetailModelTest, ListsOffTheMainThreadAndOpensAtTheHitsSecon
 }
 
 TEST_F(LibrarySeriesDetailModelTest, OpensTheFirstPictureWithoutATimedSeriesHit) {
-  const std::vector<std::optional<SearchHit>> hits{
-      std::nullopt, hit(series(), SearchSource::shown, {match("a", 5)}), hit(series(), SearchSource::series, {match("a")})};
+  const std::vector<std::optional<SearchHit>> hits{std::nullopt, hit(series(), SearchSource::shown, {match("a", 5)}),
+                                                   hit(series(), SearchSource::series, {match("a")})};
   for (const auto& opening : hits) {
     const auto model = loaded(opening);
     EXPECT_EQ(model->openedAt(), std::nullopt);
@@ -162,8 +166,8 @@ TEST_F(LibrarySeriesDetailModelTest, StepsCopiesAndClearsTheNoticeWhenMoving) {
   const auto files = std::make_shared<FakeLibraryFiles>();
   const auto model = loaded(std::nullopt, series(), files);
   model->copy();
-  EXPECT_EQ(pasteboard->written, (std::vector<std::vector<PasteboardItem>>{
-                                     {PasteboardFile{seriesFolder / "Screenshot 1.heic"}}}));
+  EXPECT_EQ(pasteboard->written,
+            (std::vector<std::vector<PasteboardItem>>{{PasteboardFile{seriesFolder / "Screenshot 1.heic"}}}));
   EXPECT_EQ(model->notice().get(), LibrarySeriesNotice::copied);
   model->showPrevious();
   EXPECT_EQ(model->notice().get(), LibrarySeriesNotice::copied);

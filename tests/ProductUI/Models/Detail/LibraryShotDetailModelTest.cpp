@@ -25,8 +25,9 @@ const NormalisedRect loneBox{0.1, 0.5, 0.3, 0.1};
 
 // "Hello world" with its two words, then "Lone" recognised as a line only.
 RecognisedText helloText() {
-  return RecognisedText{{RecognisedLine{"Hello world", {0.1, 0.1, 0.5, 0.1}, 1, {{"Hello", helloBox}, {"world", worldBox}}},
-                         RecognisedLine{"Lone", loneBox, 1, {}}}};
+  return RecognisedText{
+      {RecognisedLine{"Hello world", {0.1, 0.1, 0.5, 0.1}, 1, {{"Hello", helloBox}, {"world", worldBox}}},
+       RecognisedLine{"Lone", loneBox, 1, {}}}};
 }
 
 LibraryItem shot(std::optional<IndexingState> state = IndexingState::done,
@@ -36,7 +37,8 @@ LibraryItem shot(std::optional<IndexingState> state = IndexingState::done,
   return made;
 }
 
-SearchHit textHit(std::vector<std::vector<NormalisedRect>> boxesPerMatch, SearchSource source = SearchSource::shotText) {
+SearchHit textHit(std::vector<std::vector<NormalisedRect>> boxesPerMatch,
+                  SearchSource source = SearchSource::shotText) {
   SearchHit found = hit(shot(), source, {});
   for (auto& boxes : boxesPerMatch) found.matches.push_back(SearchMatch{"hello", std::nullopt, std::nullopt, boxes});
   return found;
@@ -88,9 +90,9 @@ TEST_F(LibraryShotDetailModelTest, BuildsTheWordListAndMatchesBoxesWithinATenTho
   const NormalisedRect offWorld{0.4002, 0.1, 0.2, 0.1};
   const auto model = make(shot(), textHit({{nearHello, offWorld}}));
   run(model->load());
-  EXPECT_EQ(model->words().get(), (std::vector<Word>{{0, "Hello", helloBox, 0, true},
-                                                     {1, "world", worldBox, 0, false},
-                                                     {2, "Lone", loneBox, 1, false}}));
+  EXPECT_EQ(model->words().get(),
+            (std::vector<Word>{
+                {0, "Hello", helloBox, 0, true}, {1, "world", worldBox, 0, false}, {2, "Lone", loneBox, 1, false}}));
   EXPECT_EQ(model->plainText(), "Hello world\nLone");
   EXPECT_EQ(textsOf(model->drawnWords()), (std::vector<std::string>{"Hello"}));
   model->showsWords().set(true);
@@ -99,10 +101,14 @@ TEST_F(LibraryShotDetailModelTest, BuildsTheWordListAndMatchesBoxesWithinATenTho
 
 TEST_F(LibraryShotDetailModelTest, CutsDamagedBoxesToThePictureAndDropsEmptyOnes) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  texts->set(LibraryItemTexts{RecognisedText{{RecognisedLine{
-                                  "a b c", {0, 0, 1, 1}, 1, {{"a", {-0.1, 0.9, 0.3, 0.3}}, {"b", {nan, 0, 1, 1}}, {"c", {2, 2, 1, 1}}}}}},
-                              {}, {}, {}},
-             id(1));
+  texts->set(
+      LibraryItemTexts{
+          RecognisedText{{RecognisedLine{
+              "a b c", {0, 0, 1, 1}, 1, {{"a", {-0.1, 0.9, 0.3, 0.3}}, {"b", {nan, 0, 1, 1}}, {"c", {2, 2, 1, 1}}}}}},
+          {},
+          {},
+          {}},
+      id(1));
   const auto model = make(shot());
   run(model->load());
   ASSERT_EQ(textsOf(model->words().get()), std::vector<std::string>{"a"});
@@ -149,14 +155,17 @@ TEST_F(LibraryShotDetailModelTest, TextStateFollowsKindAndReadingState) {
 }
 
 TEST_F(LibraryShotDetailModelTest, DrawsWordsOnTheVisiblePartOfAMarkedUpPicture) {
-  texts->set(LibraryItemTexts{RecognisedText{{RecognisedLine{"a b c",
-                                                             {0, 0, 1, 1},
-                                                             1,
-                                                             {{"right", {0.6, 0.1, 0.2, 0.1}},
-                                                              {"left", {0.1, 0.1, 0.2, 0.1}},
-                                                              {"across", {0.4, 0.2, 0.2, 0.1}}}}}},
-                              {}, {}, {}},
-             id(1));
+  texts->set(
+      LibraryItemTexts{
+          RecognisedText{{RecognisedLine{
+              "a b c",
+              {0, 0, 1, 1},
+              1,
+              {{"right", {0.6, 0.1, 0.2, 0.1}}, {"left", {0.1, 0.1, 0.2, 0.1}}, {"across", {0.4, 0.2, 0.2, 0.1}}}}}},
+          {},
+          {},
+          {}},
+      id(1));
   const auto model = make(shot());
   run(model->load());
   model->showsWords().set(true);
@@ -182,8 +191,7 @@ TEST_F(LibraryShotDetailModelTest, CopiesFoundTextAndSaysHowItWent) {
   pasteboard->accepts = true;
   model->copyText();
   EXPECT_EQ(model->notice().get(), LibraryShotNotice::copied);
-  EXPECT_EQ(pasteboard->written,
-            (std::vector<std::vector<PasteboardItem>>{{PasteboardText{"Hello world\nLone"}}}));
+  EXPECT_EQ(pasteboard->written, (std::vector<std::vector<PasteboardItem>>{{PasteboardText{"Hello world\nLone"}}}));
 
   texts->set(LibraryItemTexts{RecognisedText{}, {}, {}, {}}, id(1));
   const auto empty = make(shot());

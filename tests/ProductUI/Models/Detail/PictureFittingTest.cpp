@@ -15,9 +15,8 @@ const double inf = std::numeric_limits<double>::infinity();
 
 TEST(PictureFitting, ZoomsInStepByStep) {
   const std::vector<std::pair<double, std::optional<PictureZoom>>> cases{
-      {0.1, PictureZoom::by(0.125)}, {1, PictureZoom::by(1.5)},  {0.7495, PictureZoom::by(1)},
-      {4, PictureZoom::by(8)},       {7.995, std::nullopt},      {8, std::nullopt},
-      {nan, std::nullopt},
+      {0.1, PictureZoom::by(0.125)}, {1, PictureZoom::by(1.5)}, {0.7495, PictureZoom::by(1)}, {4, PictureZoom::by(8)},
+      {7.995, std::nullopt},         {8, std::nullopt},         {nan, std::nullopt},
   };
   for (const auto& [from, expected] : cases) EXPECT_EQ(PictureFitting::zoomedIn(from), expected) << from;
 }
@@ -29,12 +28,9 @@ TEST(PictureFitting, ZoomsOutNeverBelowFitting) {
     std::optional<PictureZoom> expected;
   };
   const std::vector<Case> cases{
-      {1, 1, std::nullopt},
-      {2, 0.4, PictureZoom::by(1.5)},
-      {0.5, 0.4, PictureZoom::fit()},
-      {0.125, 0.05, PictureZoom::fit()},
-      {8, 1, PictureZoom::by(4)},
-      {nan, 1, std::nullopt},
+      {1, 1, std::nullopt},           {2, 0.4, PictureZoom::by(1.5)},
+      {0.5, 0.4, PictureZoom::fit()}, {0.125, 0.05, PictureZoom::fit()},
+      {8, 1, PictureZoom::by(4)},     {nan, 1, std::nullopt},
   };
   for (const auto& [from, fit, expected] : cases) {
     EXPECT_EQ(PictureFitting::zoomedOut(from, fit), expected) << from << " fitting at " << fit;
@@ -91,8 +87,8 @@ TEST(PictureFitting, PlacesBoxesAndMeasuresRectangles) {
   const auto wider = [](double extra) { return PictureLayout{{100, 100}, {100, 100}, {0, 0, 100 + extra, 100}, 1, 1}; };
   EXPECT_TRUE(wider(0.4).fits());
   EXPECT_FALSE(wider(0.6).fits());
-  for (const auto& [factor, percent] : std::vector<std::pair<double, std::int64_t>>{
-           {0.125, 13}, {1.5, 150}, {1.0 / 3, 33}, {inf, 100}}) {
+  for (const auto& [factor, percent] :
+       std::vector<std::pair<double, std::int64_t>>{{0.125, 13}, {1.5, 150}, {1.0 / 3, 33}, {inf, 100}}) {
     EXPECT_EQ(PictureFitting::percent(factor), percent) << factor;
   }
 }

@@ -49,7 +49,8 @@ TEST(TranscriptLayoutLines, BreakAtSentencesLimitsAndPauses) {
       {"a word longer than a line", spoken({"a", long85, "b"}), {1, 1, 1}},
       {"pauses", paused, {1, 2}},
   };
-  for (const auto& [name, words, lengths] : cases) EXPECT_EQ(lineLengths(TranscriptLayout::lines(words)), lengths) << name;
+  for (const auto& [name, words, lengths] : cases)
+    EXPECT_EQ(lineLengths(TranscriptLayout::lines(words)), lengths) << name;
 }
 
 TEST(TranscriptLayoutLines, CountUserPerceivedCharacters) {
@@ -91,7 +92,7 @@ TEST(TranscriptLayoutLookups, FollowTheWordsWithTheirLinger) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Case> cases{
-      {0.5, none, none}, {1.0, 0, 0}, {2.0, 0, 0}, {1.0 + 0.5 + 0.6, 0, none},  // the linger has ended
+      {0.5, none, none}, {1.0, 0, 0}, {2.0, 0, 0},   {1.0 + 0.5 + 0.6, 0, none},  // the linger has ended
       {2.2, 0, none},    {5.0, 1, 1}, {99, 1, none}, {nan, none, none},
   };
   for (const auto& [at, word, spokenWord] : cases) {
