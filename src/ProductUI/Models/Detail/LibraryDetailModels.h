@@ -39,7 +39,7 @@ class LibraryDetailModels final {
     // Makes the shared speech-asset model; without it recording details get none.
     std::function<std::shared_ptr<SpeechAssetModel>()> makeSpeechAsset;
     // A recording opened from a timed hit starts playing by itself.
-    bool playsFromHit = true;
+    bool playsFromHit = false;
     // Without it a series shows only its cover picture.
     std::shared_ptr<SeriesPictureListing> seriesPictures;
     // Shows files in the file viewer (series detail); optional.

@@ -380,5 +380,13 @@ TEST_F(LibraryRecordingDetailModelTest, PlacesMomentsOnTheTimeline) {
   EXPECT_EQ(make(std::nullopt, unknown)->timelinePlace(15), std::nullopt);
 }
 
+TEST(LibraryRecordingDetailLabels, StandardLabelsAreTheInterfaceTexts) {
+  const auto labels = LibraryRecordingDetailModel::Labels::standard();
+  EXPECT_EQ(labels.transcript, "Machine transcript");
+  EXPECT_EQ(labels.screenText, "Text read by the computer");
+  EXPECT_EQ(labels.fileName("Meeting", Pane::transcript), "Meeting transcript");
+  EXPECT_EQ(labels.fileName("Meeting", Pane::screenText), "Meeting screen text");
+}
+
 }  // namespace
 }  // namespace quorvel
