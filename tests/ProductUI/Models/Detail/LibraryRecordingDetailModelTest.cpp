@@ -14,6 +14,7 @@
 #include "ProductUI/Models/Doubles/FakeLibraryTextSaver.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "../EdgeNumbers.h"
 
 namespace quorvel {
 namespace {
@@ -21,10 +22,9 @@ namespace {
 using namespace samples;
 using Call = FakeLibraryPlayback::Call;
 using Pane = LibraryRecordingPane;
-using State = LibraryReadingState;
 using Indexes = std::set<std::size_t>;
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using EdgeNumbers::nan;
 
 // Words starting every `every` seconds from `from`, each 0.3 s long.
 std::vector<TranscriptWord> wordsEvery(std::size_t count, double from, double every) {
@@ -128,17 +128,19 @@ TEST_F(LibraryRecordingDetailModelTest, KeepsOnlyHitSecondsThatAreMomentsOfTheMo
 TEST_F(LibraryRecordingDetailModelTest, ReadingStatesComeFromTheItemAndThenFromItsTexts) {
   struct Case {
     std::optional<IndexingState> indexing;
-    State atStart;
-    State afterLoad;
+    LibraryReadingState atStart;
+    LibraryReadingState afterLoad;
   };
   const std::vector<Case> cases{
-      {IndexingState::pending, State::reading, State::reading},
-      {IndexingState::done, State::loading, State::ready},
-      {IndexingState::off, State::off, State::off},
-      {IndexingState::languageNotSupported, State::languageNotSupported, State::languageNotSupported},
-      {IndexingState::assetNotInstalled, State::speechFilesMissing, State::speechFilesMissing},
-      {IndexingState::failed, State::failed, State::failed},
-      {std::nullopt, State::notRead, State::notRead},
+      {IndexingState::pending, LibraryReadingState::reading, LibraryReadingState::reading},
+      {IndexingState::done, LibraryReadingState::loading, LibraryReadingState::ready},
+      {IndexingState::off, LibraryReadingState::off, LibraryReadingState::off},
+      {IndexingState::languageNotSupported, LibraryReadingState::languageNotSupported,
+       LibraryReadingState::languageNotSupported},
+      {IndexingState::assetNotInstalled, LibraryReadingState::speechFilesMissing,
+       LibraryReadingState::speechFilesMissing},
+      {IndexingState::failed, LibraryReadingState::failed, LibraryReadingState::failed},
+      {std::nullopt, LibraryReadingState::notRead, LibraryReadingState::notRead},
   };
   setTexts(wordsEvery(3, 1, 1), {{"Menu", 1, 2}});
   for (const auto& [indexing, atStart, afterLoad] : cases) {
@@ -153,8 +155,8 @@ TEST_F(LibraryRecordingDetailModelTest, ReadingStatesComeFromTheItemAndThenFromI
   setTexts({}, {});
   const auto empty = make();
   run(empty->load());
-  EXPECT_EQ(empty->transcriptState().get(), State::nothingFound);
-  EXPECT_EQ(empty->screenTextState().get(), State::nothingFound);
+  EXPECT_EQ(empty->transcriptState().get(), LibraryReadingState::nothingFound);
+  EXPECT_EQ(empty->screenTextState().get(), LibraryReadingState::nothingFound);
 }
 
 TEST_F(LibraryRecordingDetailModelTest, MarksThePhraseAndOneTimelineSecondPerRun) {
@@ -341,7 +343,7 @@ TEST_F(LibraryRecordingDetailModelTest, FollowsUpdatesOfTheSameItemOnly) {
   EXPECT_EQ(texts->requests().size(), 1U);
   run(model->update(recording()));
   EXPECT_EQ(model->duration().get(), 60);
-  EXPECT_EQ(model->transcriptState().get(), State::ready);
+  EXPECT_EQ(model->transcriptState().get(), LibraryReadingState::ready);
   run(model->tryAgain());
   EXPECT_EQ(retrier->requestCount(), 1);
 }

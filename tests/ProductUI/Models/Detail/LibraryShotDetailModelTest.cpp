@@ -17,7 +17,6 @@ namespace {
 
 using namespace samples;
 using Word = LibraryShotDetailModel::Word;
-using State = LibraryShotTextState;
 
 const NormalisedRect helloBox{0.1, 0.1, 0.2, 0.1};
 const NormalisedRect worldBox{0.4, 0.1, 0.2, 0.1};
@@ -125,22 +124,26 @@ TEST_F(LibraryShotDetailModelTest, TextStateFollowsKindAndReadingState) {
     LibraryItemKind kind;
     std::optional<IndexingState> state;
     bool storesLines;
-    State atStart;
-    State afterLoad;
+    LibraryShotTextState atStart;
+    LibraryShotTextState afterLoad;
     bool asks;
   };
   const auto screenshot = LibraryItemKind::screenshot;
   const std::vector<Case> cases{
-      {screenshot, IndexingState::pending, true, State::reading, State::reading, false},
-      {screenshot, IndexingState::done, true, State::loading, State::found, true},
-      {screenshot, IndexingState::done, false, State::loading, State::nothingFound, true},
-      {screenshot, IndexingState::off, true, State::off, State::off, false},
-      {screenshot, IndexingState::failed, true, State::failed, State::failed, false},
-      {screenshot, IndexingState::languageNotSupported, true, State::notRead, State::notRead, false},
-      {screenshot, IndexingState::assetNotInstalled, true, State::notRead, State::notRead, false},
-      {screenshot, std::nullopt, true, State::notRead, State::notRead, false},
-      {LibraryItemKind::gif, IndexingState::done, true, State::notRead, State::notRead, true},
-      {LibraryItemKind::series, IndexingState::done, true, State::notRead, State::notRead, true},
+      {screenshot, IndexingState::pending, true, LibraryShotTextState::reading, LibraryShotTextState::reading, false},
+      {screenshot, IndexingState::done, true, LibraryShotTextState::loading, LibraryShotTextState::found, true},
+      {screenshot, IndexingState::done, false, LibraryShotTextState::loading, LibraryShotTextState::nothingFound, true},
+      {screenshot, IndexingState::off, true, LibraryShotTextState::off, LibraryShotTextState::off, false},
+      {screenshot, IndexingState::failed, true, LibraryShotTextState::failed, LibraryShotTextState::failed, false},
+      {screenshot, IndexingState::languageNotSupported, true, LibraryShotTextState::notRead,
+       LibraryShotTextState::notRead, false},
+      {screenshot, IndexingState::assetNotInstalled, true, LibraryShotTextState::notRead, LibraryShotTextState::notRead,
+       false},
+      {screenshot, std::nullopt, true, LibraryShotTextState::notRead, LibraryShotTextState::notRead, false},
+      {LibraryItemKind::gif, IndexingState::done, true, LibraryShotTextState::notRead, LibraryShotTextState::notRead,
+       true},
+      {LibraryItemKind::series, IndexingState::done, true, LibraryShotTextState::notRead, LibraryShotTextState::notRead,
+       true},
   };
   for (const auto& [kind, state, storesLines, atStart, afterLoad, asks] : cases) {
     auto reader = std::make_shared<FakeLibraryItemTexts>();
@@ -196,7 +199,7 @@ TEST_F(LibraryShotDetailModelTest, CopiesFoundTextAndSaysHowItWent) {
   texts->set(LibraryItemTexts{RecognisedText{}, {}, {}, {}}, id(1));
   const auto empty = make(shot());
   run(empty->load());
-  ASSERT_EQ(empty->textState().get(), State::nothingFound);
+  ASSERT_EQ(empty->textState().get(), LibraryShotTextState::nothingFound);
   empty->copyText();
   EXPECT_EQ(empty->notice().get(), std::nullopt);
   EXPECT_EQ(pasteboard->written.size(), 1U);
@@ -234,11 +237,11 @@ TEST_F(LibraryShotDetailModelTest, ReloadsOnlyForAChangedVersionOfTheSameItem) {
   run(model->update(shot(IndexingState::pending)));
   run(model->update(item(2)));
   EXPECT_TRUE(texts->requests().empty());
-  EXPECT_EQ(model->textState().get(), State::reading);
+  EXPECT_EQ(model->textState().get(), LibraryShotTextState::reading);
 
   run(model->update(shot(IndexingState::done)));
   EXPECT_EQ(texts->requests(), std::vector<Uuid>{id(1)});
-  EXPECT_EQ(model->textState().get(), State::found);
+  EXPECT_EQ(model->textState().get(), LibraryShotTextState::found);
   EXPECT_EQ(model->item().get(), shot(IndexingState::done));
 }
 
@@ -265,7 +268,7 @@ TEST_F(LibraryShotDetailModelTest, ShowsOnlyTheNewestLoadWhateverOrderTheyFinish
   run(model->update(shot(IndexingState::pending)));
   reader->answer(2, LibraryItemTexts{helloText(), {}, {}, {}});
   main.runUntilIdle();
-  EXPECT_EQ(model->textState().get(), State::reading);
+  EXPECT_EQ(model->textState().get(), LibraryShotTextState::reading);
   EXPECT_FALSE(model->hasWords());
 }
 
@@ -273,7 +276,7 @@ TEST_F(LibraryShotDetailModelTest, TryAgainAsksTheRetrierAndChangesNothing) {
   const auto model = make(shot(IndexingState::failed));
   run(model->tryAgain());
   EXPECT_EQ(retrier->requestCount(), 1);
-  EXPECT_EQ(model->textState().get(), State::failed);
+  EXPECT_EQ(model->textState().get(), LibraryShotTextState::failed);
 }
 
 TEST_F(LibraryShotDetailModelTest, PixelSizesNeedBothSidesAboveZero) {

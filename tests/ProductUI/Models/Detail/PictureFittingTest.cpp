@@ -1,4 +1,5 @@
 #include "ProductUI/Models/Detail/PictureFitting.h"
+#include "../EdgeNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-const double nan = std::numeric_limits<double>::quiet_NaN();
+using EdgeNumbers::nan;
 const double inf = std::numeric_limits<double>::infinity();
 
 TEST(PictureFitting, ZoomsInStepByStep) {

@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "ProductUI/Models/Texts/WholeNumber.h"
-#include "TextSamples.h"
+#include "../EdgeNumbers.h"
 
 namespace quorvel {
 namespace {
 
-using TextSamples::infinity;
-using TextSamples::nan;
+using EdgeNumbers::infinity;
+using EdgeNumbers::nan;
 
 TEST(ClockText, CountsWholeSecondsUpToTheLongestClock) {
   const std::vector<std::pair<double, std::string>> cases{

@@ -12,7 +12,7 @@
 #include "Export/Values/ExportedFile.h"
 #include "GetterCalls.h"
 #include "ProductUI/Models/ExportWindow/ExportClock.h"
-#include "TextSamples.h"
+#include "../EdgeNumbers.h"
 
 namespace quorvel {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 namespace E = L10n::Export;
 using I = std::int64_t;
 using S = std::string;
-using TextSamples::infinity;
-using TextSamples::nan;
+using EdgeNumbers::infinity;
+using EdgeNumbers::nan;
 
 const ExportedFile exportedFile{"/tmp/a.gif", {ExportGIFOptions{}}, 2'500'000, {640, 360}, 10, 1, 0.5};
 

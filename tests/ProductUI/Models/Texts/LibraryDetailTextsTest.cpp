@@ -14,7 +14,7 @@
 #include "ProductUI/Models/Detail/SpeechAssetPhase.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Texts/LocaleNames.h"
-#include "TextSamples.h"
+#include "../EdgeNumbers.h"
 
 namespace quorvel {
 namespace {
@@ -24,8 +24,8 @@ using I = std::int64_t;
 using S = std::string;
 using Pane = LibraryRecordingPane;
 using Reading = LibraryReadingState;
-using TextSamples::infinity;
-using TextSamples::nan;
+using EdgeNumbers::infinity;
+using EdgeNumbers::nan;
 
 const bool libraryDetailCallsAdded = GetterCalls::add({
     {L::detailBack(), "Library", "library.detail.back"},

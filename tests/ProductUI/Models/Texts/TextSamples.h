@@ -1,13 +1,9 @@
 #pragma once
-// Samples shared by the text tests: the product name the wordings are given, and the measured values at
-// the edges of what a getter taking a length, level or fraction can be handed.
-#include <limits>
+// The product name the text tests hand to the wordings that name the application.
 #include <string>
 
 namespace quorvel::TextSamples {
 
 inline const std::string product = "Quorvel";
-inline constexpr double infinity = std::numeric_limits<double>::infinity();
-inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace quorvel::TextSamples
