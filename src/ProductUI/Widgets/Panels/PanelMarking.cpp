@@ -1,0 +1,47 @@
+#include "ProductUI/Widgets/Panels/PanelMarking.h"
+
+#include <xcb/xcb.h>
+
+#include <QVariant>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ProductUI/Widgets/Panels/QtX11.h"
+#include "QuorvelCore/PanelMarker.h"
+
+namespace quorvel {
+namespace {
+
+const std::string& markerName() {
+  static const std::string name = PanelMarker::atomName(ProductIdentity::current());
+  return name;
+}
+
+}  // namespace
+
+void markPanel(QWidget& panel) {
+  panel.setProperty(markerName().c_str(), true);
+  xcb_connection_t* xcb = QtX11::connection();
+  if (xcb == nullptr) return;
+  const std::uint32_t present = 1;
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()), QtX11::atom(markerName()),
+                      XCB_ATOM_CARDINAL, 32, 1, &present);
+  xcb_flush(xcb);
+}
+
+bool panelIsMarked(const QWidget& panel) {
+  xcb_connection_t* xcb = QtX11::connection();
+  if (xcb == nullptr) return panel.property(markerName().c_str()).toBool();
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(xcb,
+                             xcb_get_property(xcb, 0, static_cast<xcb_window_t>(panel.winId()),
+                                              QtX11::atom(markerName()), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+                             nullptr),
+      &std::free);
+  return reply != nullptr && reply->type != XCB_NONE;
+}
+
+}  // namespace quorvel
