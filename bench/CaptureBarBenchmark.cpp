@@ -58,7 +58,7 @@ testing::TestClient& desktop() {
   return *made;
 }
 
-bool processUntil(const std::function<bool()>& condition) {
+bool waitForServer(const std::function<bool()>& condition) {
   QElapsedTimer elapsed;
   elapsed.start();
   while (!condition()) {
@@ -86,7 +86,7 @@ class PresentedBar final : public testing::CaptureBarTest {
   // True once the server shows both windows and has every drawing request of ours.
   bool present() {
     presentAndList(testing::shotArea);
-    const bool shown = processUntil([&] {
+    const bool shown = waitForServer([&] {
       return controller->barPanel()->windowHandle()->isExposed() &&
              controller->overlayPanel(testing::primary)->windowHandle()->isExposed();
     });
@@ -98,7 +98,7 @@ class PresentedBar final : public testing::CaptureBarTest {
   bool dismiss() {
     model->cancel();
     settle();
-    return processUntil([&] { return !controller->overlayPanel(testing::primary)->windowHandle()->isExposed(); });
+    return waitForServer([&] { return !controller->overlayPanel(testing::primary)->windowHandle()->isExposed(); });
   }
 
   void TestBody() override {}

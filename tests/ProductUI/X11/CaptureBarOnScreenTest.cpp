@@ -45,7 +45,7 @@ constexpr std::uint8_t escapeKeycode = 9;
 constexpr std::uint8_t f12Keycode = 96;
 
 // Runs the Qt event loop until the condition holds; false when it never did within a few seconds.
-bool processUntil(const std::function<bool()>& condition) {
+bool waitOnScreen(const std::function<bool()>& condition) {
   QElapsedTimer elapsed;
   elapsed.start();
   while (!condition()) {
@@ -56,14 +56,14 @@ bool processUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-QColor blended(QColor below, const QColor& above) {
+QColor scrimOver(QColor below, const QColor& above) {
   const double alpha = above.alphaF();
   return QColor::fromRgbF(static_cast<float>(below.redF() * (1 - alpha) + above.redF() * alpha),
                           static_cast<float>(below.greenF() * (1 - alpha) + above.greenF() * alpha),
                           static_cast<float>(below.blueF() * (1 - alpha) + above.blueF() * alpha));
 }
 
-bool near(QColor seen, QColor expected) {
+bool closeColours(QColor seen, QColor expected) {
   return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
          std::abs(seen.blue() - expected.blue()) <= 3;
 }
@@ -90,7 +90,7 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
   void presentOnScreen(CaptureEntry entry) {
     presentAndList(entry);
     ASSERT_TRUE(controller->barIsShown());
-    ASSERT_TRUE(processUntil([&] {
+    ASSERT_TRUE(waitOnScreen([&] {
       return controller->barPanel()->windowHandle()->isExposed() &&
              controller->overlayPanel(primary)->windowHandle()->isExposed();
     }));
@@ -185,7 +185,7 @@ TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarO
 
 TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) {
   presentOnScreen(shotArea);
-  ASSERT_TRUE(processUntil([&] { return focus() == barWindow(); }));
+  ASSERT_TRUE(waitOnScreen([&] { return focus() == barWindow(); }));
 
   const Owned<xcb_grab_keyboard_reply_t> grab(
       xcb_grab_keyboard_reply(
@@ -200,7 +200,7 @@ TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) 
   xcb_grab_key(client.xcb(), 1, client.root(), XCB_MOD_MASK_ANY, f12Keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
   pressKey(f12Keycode);
   bool fired = false;
-  ASSERT_TRUE(processUntil([&] {
+  ASSERT_TRUE(waitOnScreen([&] {
     while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(client.xcb()), &std::free}) {
       fired = fired || ((event->response_type & 0x7F) == XCB_KEY_PRESS);
     }
@@ -210,19 +210,19 @@ TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) 
 
   // Escape reaches the bar by its place on the keyboard.
   pressKey(escapeKeycode);
-  EXPECT_TRUE(processUntil([&] {
+  EXPECT_TRUE(waitOnScreen([&] {
     settle();
     return model->stage() == Stage::hidden();
   }));
-  EXPECT_TRUE(processUntil([&] { return !controller->barPanel()->isVisible(); }));
+  EXPECT_TRUE(waitOnScreen([&] { return !controller->barPanel()->isVisible(); }));
 }
 
 TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsOnlyTheOutline) {
   presentOnScreen(shotArea);
   ASSERT_TRUE(model->scene(primary).isShaded);
   ASSERT_FALSE(drawing().still().isNull());
-  const QColor dimmed = blended(QColor::fromRgb(desktopColour), Palette::color(Palette::Token::captureScrim));
-  EXPECT_TRUE(processUntil([&] { return near(screenColour(40, 40), dimmed); }))
+  const QColor dimmed = scrimOver(QColor::fromRgb(desktopColour), Palette::color(Palette::Token::captureScrim));
+  EXPECT_TRUE(waitOnScreen([&] { return closeColours(screenColour(40, 40), dimmed); }))
       << screenColour(40, 40).name().toStdString();
 
   drawArea({100, 100, 200, 150});
@@ -232,9 +232,9 @@ TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsO
   model->confirm();
   settle();
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
-  EXPECT_TRUE(processUntil([&] { return shape(overlayWindow(), XCB_SHAPE_SK_INPUT).empty(); }));
+  EXPECT_TRUE(waitOnScreen([&] { return shape(overlayWindow(), XCB_SHAPE_SK_INPUT).empty(); }));
   // Away from the outline the live screen shows, undimmed; the outline stays drawn.
-  EXPECT_TRUE(processUntil([&] { return near(screenColour(40, 40), QColor::fromRgb(desktopColour)); }));
+  EXPECT_TRUE(waitOnScreen([&] { return closeColours(screenColour(40, 40), QColor::fromRgb(desktopColour)); }));
   const std::vector<xcb_rectangle_t> bounding = shape(overlayWindow(), XCB_SHAPE_SK_BOUNDING);
   const auto covers = [&](int x, int y) {
     return std::ranges::any_of(bounding, [&](const xcb_rectangle_t& r) {

@@ -15,7 +15,7 @@
 namespace quorvel {
 namespace {
 
-const std::string& markerName() {
+const std::string& panelMarkerName() {
   static const std::string name = PanelMarker::atomName(ProductIdentity::current());
   return name;
 }
@@ -23,22 +23,22 @@ const std::string& markerName() {
 }  // namespace
 
 void markPanel(QWidget& panel) {
-  panel.setProperty(markerName().c_str(), true);
+  panel.setProperty(panelMarkerName().c_str(), true);
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr) return;
   const std::uint32_t present = 1;
-  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()), QtX11::atom(markerName()),
-                      XCB_ATOM_CARDINAL, 32, 1, &present);
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()),
+                      QtX11::atom(panelMarkerName()), XCB_ATOM_CARDINAL, 32, 1, &present);
   xcb_flush(xcb);
 }
 
 bool panelIsMarked(const QWidget& panel) {
   xcb_connection_t* xcb = QtX11::connection();
-  if (xcb == nullptr) return panel.property(markerName().c_str()).toBool();
+  if (xcb == nullptr) return panel.property(panelMarkerName().c_str()).toBool();
   const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
       xcb_get_property_reply(xcb,
                              xcb_get_property(xcb, 0, static_cast<xcb_window_t>(panel.winId()),
-                                              QtX11::atom(markerName()), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
+                                              QtX11::atom(panelMarkerName()), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
                              nullptr),
       &std::free);
   return reply != nullptr && reply->type != XCB_NONE;

@@ -21,7 +21,7 @@ struct ScanCodeContextRelease {
 using ScanCodeKeymap = std::unique_ptr<xkb_keymap, ScanCodeKeymapRelease>;
 
 // Key numbers and their position names belong to the keyboard, not to its layout: read once.
-ScanCodeKeymap readKeymap() {
+ScanCodeKeymap readScanCodeKeymap() {
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr ||
       xkb_x11_setup_xkb_extension(xcb, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
@@ -37,7 +37,7 @@ ScanCodeKeymap readKeymap() {
 }  // namespace
 
 std::optional<std::uint32_t> keyCodeOfScanCode(std::uint32_t scanCode) {
-  static const ScanCodeKeymap keymap = readKeymap();
+  static const ScanCodeKeymap keymap = readScanCodeKeymap();
   if (!keymap) return std::nullopt;
   const char* position = xkb_keymap_key_get_name(keymap.get(), scanCode);
   if (position == nullptr) return std::nullopt;
