@@ -29,6 +29,7 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "QuorvelCore/PanelMarker.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
@@ -288,6 +289,29 @@ TEST(CaptureKeyOnX11Test, KeysAreReadByTheirPlaceOnTheKeyboard) {
   for (const Case& each : cases) {
     const QKeyEvent event(QEvent::KeyPress, each.qtKey, Qt::NoModifier, each.scanCode, 0, 0, each.text);
     EXPECT_EQ(captureKey(event), each.expected) << "scan code " << each.scanCode;
+  }
+}
+
+// Starts a window manager on the process's X server, which stays for the rest of the process: defined
+// last, so that it runs after the tests that want none.
+TEST(PanelFocusUnderAWindowManagerTest, ManagedWindowsAreActivatedThroughTheManager) {
+  PrivateXServer::shared().startWindowManager();
+  TestClient observer(PrivateXServer::shared().display());
+  const auto focused = [&] {
+    const Owned<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(observer.xcb(), xcb_get_input_focus(observer.xcb()), nullptr), &std::free);
+    return reply != nullptr ? reply->focus : xcb_window_t{XCB_NONE};
+  };
+  QWidget first;
+  QWidget second;
+  for (QWidget* window : {&first, &second}) {
+    window->resize(200, 100);
+    window->show();
+    ASSERT_TRUE(waitOnScreen([&] { return window->windowHandle()->isExposed(); }));
+  }
+  for (QWidget* window : {&first, &second, &first}) {
+    givePanelKeyboard(*window);
+    EXPECT_TRUE(waitOnScreen([&] { return focused() == static_cast<xcb_window_t>(window->winId()); }));
   }
 }
 
