@@ -154,6 +154,13 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
     return {rectangles, rectangles + reply->rectangles_len};
   }
 
+  // What the screen shows, for a person to look at.
+  static void savePicture(const QString& name) {
+    const QString folder = QUORVEL_TEST_BINARY_DIR "/capture-bar";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
+  }
+
   void pressKey(std::uint8_t keycode) {
     xcb_test_fake_input(client.xcb(), XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(client.xcb(), XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -179,9 +186,7 @@ TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarO
   EXPECT_LT(at(desktop), at(overlayWindow()));
   EXPECT_LT(at(overlayWindow()), at(barWindow()));
 
-  const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-  QDir().mkpath(QUORVEL_TEST_BINARY_DIR "/capture-bar");
-  EXPECT_TRUE(screen.save(QUORVEL_TEST_BINARY_DIR "/capture-bar/xvfb-bar-over-desktop.png"));
+  savePicture("xvfb-bar-over-desktop.png");
 }
 
 TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) {
@@ -246,6 +251,7 @@ TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsO
   EXPECT_TRUE(covers(300, 250));
   EXPECT_FALSE(covers(40, 40));
   EXPECT_FALSE(covers(200, 175));
+  savePicture("xvfb-countdown-outline.png");
 }
 
 TEST_F(CaptureBarOnScreenTest, StillsAreLeftOutWhileACompositingManagerRuns) {
