@@ -1,6 +1,6 @@
 // The capture bar on a private 1920 × 1080 X server without a compositing manager:
-//   - from the model's presentation to the overlay and the bar mapped and painted (the allowance is
-//     the controller's presentation budget);
+//   - from the model's presentation to the overlay and the bar mapped and painted, after a first
+//     presentation of the process (the allowance is the controller's presentation budget);
 //   - the still of the display that the overlay paints beneath its scene, against reading the same
 //     pixels with a plain xcb_get_image.
 #include <benchmark/benchmark.h>
@@ -26,11 +26,11 @@
 namespace quorvel {
 namespace {
 
-constexpr int screenWidth = 1920;
-constexpr int screenHeight = 1080;
+constexpr int benchScreenWidth = 1920;
+constexpr int benchScreenHeight = 1080;
 
 testing::PrivateXServer& server() {
-  static testing::PrivateXServer made(screenWidth, screenHeight);
+  static testing::PrivateXServer made(benchScreenWidth, benchScreenHeight);
   return made;
 }
 
@@ -50,7 +50,7 @@ QApplication& application() {
 testing::TestClient& desktop() {
   static testing::TestClient* made = [] {
     auto* client = new testing::TestClient(server().display());
-    client->create({.rect = {0, 0, screenWidth, screenHeight}, .colour = 0x3A6EA5});
+    client->create({.rect = {0, 0, benchScreenWidth, benchScreenHeight}, .colour = 0x3A6EA5});
     client->create({.rect = {200, 150, 900, 600}, .colour = 0xECECEC});
     client->create({.rect = {1000, 300, 700, 500}, .colour = 0x2B2B2B});
     return client;
@@ -73,7 +73,7 @@ class PresentedBar final : public testing::CaptureBarTest {
  public:
   PresentedBar() {
     displays = std::make_shared<FixedDisplayLister>(
-        DisplayLayout{{DisplayDescription(testing::primary, {0, 0, screenWidth, screenHeight}, 1, 0)}});
+        DisplayLayout{{DisplayDescription(testing::primary, {0, 0, benchScreenWidth, benchScreenHeight}, 1, 0)}});
     model = makeModel();
     controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", CaptureWindowing::live());
     controller->prepare(displays->layout);
@@ -111,6 +111,8 @@ void presentation(benchmark::State& state) {
   application();
   desktop();
   PresentedBar bar;
+  // The process's first presentation also sets up Qt's side of the display (fonts, backing stores).
+  if (!bar.present() || !bar.dismiss()) state.SkipWithError("the bar never came in");
   for (auto _ : state) {
     if (!bar.present()) state.SkipWithError("the bar never came in");
     state.PauseTiming();
@@ -124,8 +126,10 @@ void displayStill(benchmark::State& state) {
   application();
   desktop();
   const CaptureWindowing windowing = CaptureWindowing::live();
+  // The first grab sets up Qt's side of the screen once for the run.
+  windowing.displayStill(QRect(0, 0, benchScreenWidth, benchScreenHeight));
   for (auto _ : state) {
-    const QPixmap still = windowing.displayStill(QRect(0, 0, screenWidth, screenHeight));
+    const QPixmap still = windowing.displayStill(QRect(0, 0, benchScreenWidth, benchScreenHeight));
     if (still.isNull()) state.SkipWithError("no still");
     benchmark::DoNotOptimize(still);
   }
@@ -136,10 +140,10 @@ void plainImage(benchmark::State& state) {
   testing::TestClient& client = desktop();
   for (auto _ : state) {
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
-        xcb_get_image_reply(
-            client.xcb(),
-            xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0, screenWidth, screenHeight, ~0U),
-            nullptr),
+        xcb_get_image_reply(client.xcb(),
+                            xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0,
+                                          benchScreenWidth, benchScreenHeight, ~0U),
+                            nullptr),
         &std::free);
     if (image == nullptr) state.SkipWithError("no image");
     benchmark::DoNotOptimize(image);

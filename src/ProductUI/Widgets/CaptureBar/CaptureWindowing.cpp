@@ -2,15 +2,14 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QRect>
-#include <QScreen>
 #include <QWidget>
 
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/Panels/Compositing.h"
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
+#include "ProductUI/Widgets/Panels/ScreenStill.h"
 
 namespace quorvel {
 namespace {
@@ -35,13 +34,7 @@ void showCrosshairLive(bool crosshair) {
   }
 }
 
-QPixmap liveDisplayStill(const QRect& frame) {
-  if (compositorRuns()) return {};
-  QScreen* screen = QGuiApplication::screenAt(frame.center());
-  if (screen == nullptr) return {};
-  const QRect local = frame.translated(-screen->geometry().topLeft());
-  return screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
-}
+QPixmap liveDisplayStill(const QRect& frame) { return compositorRuns() ? QPixmap() : screenStill(frame); }
 
 }  // namespace
 

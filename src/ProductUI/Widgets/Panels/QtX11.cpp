@@ -6,7 +6,9 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace quorvel::QtX11 {
 
@@ -34,14 +36,19 @@ std::uint32_t root() {
   return screens.rem > 0 ? screens.data->root : 0;
 }
 
+// Atoms last as long as the server, and the application keeps one connection for its run.
 std::uint32_t atom(std::string_view name) {
   xcb_connection_t* xcb = connection();
   if (xcb == nullptr) return 0;
+  static std::map<std::string, std::uint32_t, std::less<>> interned;
+  if (const auto found = interned.find(name); found != interned.end()) return found->second;
   const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
       xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(name.size()), name.data()),
                             nullptr),
       &std::free);
-  return reply != nullptr ? reply->atom : 0;
+  if (reply == nullptr) return 0;
+  interned.emplace(name, reply->atom);
+  return reply->atom;
 }
 
 }  // namespace quorvel::QtX11

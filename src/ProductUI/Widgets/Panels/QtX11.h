@@ -15,7 +15,7 @@ xcb_connection_t* connection();
 std::uint32_t root();
 // The number of that X screen; 0 when not on X11.
 int screenNumber();
-// The atom of a name; 0 when not on X11 or the server refuses.
+// The atom of a name, interned once; 0 when not on X11 or the server refuses. Main thread only.
 std::uint32_t atom(std::string_view name);
 
 }  // namespace quorvel::QtX11
