@@ -174,7 +174,13 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
 };
 
 TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarOnTop) {
+  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), 900, 420, 0);
+  client.sync();
   presentOnScreen(shotArea);
+  // The scene shows where the pointer is before it moves, under the overlays' own crosshair.
+  EXPECT_EQ(model->scene(primary).crosshair, (ScreenPoint{900, 420}));
+  EXPECT_EQ(controller->overlayPanel(primary)->cursor().shape(), Qt::CrossCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   for (const xcb_window_t window : {overlayWindow(), barWindow()}) {
     EXPECT_TRUE(overrideRedirect(window));
     EXPECT_TRUE(marked(window));
