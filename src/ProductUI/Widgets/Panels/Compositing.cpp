@@ -2,11 +2,10 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "ProductUI/Widgets/Panels/XcbReply.h"
 
 namespace quorvel {
 
@@ -15,8 +14,8 @@ bool compositorRuns() {
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr) return false;
   const xcb_atom_t selection = QtX11::atom("_NET_WM_CM_S" + std::to_string(QtX11::screenNumber()));
-  const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
-      xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, selection), nullptr), &std::free);
+  const XcbReply<xcb_get_selection_owner_reply_t> reply(
+      xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, selection), nullptr));
   return reply != nullptr && reply->owner != XCB_NONE;
 }
 

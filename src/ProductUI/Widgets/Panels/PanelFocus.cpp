@@ -8,11 +8,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "ProductUI/Widgets/Panels/XcbReply.h"
 
 namespace quorvel {
 namespace {
@@ -20,12 +19,9 @@ namespace {
 // The source field of _NET_ACTIVE_WINDOW that the manager honours without second-guessing.
 constexpr std::uint32_t focusFromPager = 2;
 
-template <class T>
-using FocusReply = std::unique_ptr<T, decltype(&std::free)>;
-
 std::optional<xcb_window_t> supportingWindow(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t check) {
-  const FocusReply<xcb_get_property_reply_t> reply(
-      xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr), &std::free);
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
   if (reply == nullptr || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
       xcb_get_property_value_length(reply.get()) < 4) {
     return std::nullopt;
@@ -79,8 +75,8 @@ void givePanelKeyboard(QWidget& panel) {
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr || !panel.isVisible()) return;
   const auto window = static_cast<xcb_window_t>(panel.winId());
-  const FocusReply<xcb_get_window_attributes_reply_t> attributes(
-      xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr), &std::free);
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
   if (attributes == nullptr) return;
   if (attributes->override_redirect == 0 && windowManagerRuns(xcb)) {
     askManagerToActivate(xcb, window);

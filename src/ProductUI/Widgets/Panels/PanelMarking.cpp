@@ -5,11 +5,10 @@
 #include <QVariant>
 #include <QWidget>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "ProductUI/Widgets/Panels/XcbReply.h"
 #include "QuorvelCore/PanelMarker.h"
 
 namespace quorvel {
@@ -35,12 +34,11 @@ void markPanel(QWidget& panel) {
 bool panelIsMarked(const QWidget& panel) {
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr) return panel.property(panelMarkerName().c_str()).toBool();
-  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+  const XcbReply<xcb_get_property_reply_t> reply(
       xcb_get_property_reply(xcb,
                              xcb_get_property(xcb, 0, static_cast<xcb_window_t>(panel.winId()),
                                               QtX11::atom(panelMarkerName()), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
-                             nullptr),
-      &std::free);
+                             nullptr));
   return reply != nullptr && reply->type != XCB_NONE;
 }
 

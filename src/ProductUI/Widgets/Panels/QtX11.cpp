@@ -7,8 +7,9 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
+
+#include "ProductUI/Widgets/Panels/XcbReply.h"
 
 namespace quorvel::QtX11 {
 
@@ -42,10 +43,8 @@ std::uint32_t atom(std::string_view name) {
   if (xcb == nullptr) return 0;
   static std::map<std::string, std::uint32_t, std::less<>> interned;
   if (const auto found = interned.find(name); found != interned.end()) return found->second;
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(name.size()), name.data()),
-                            nullptr),
-      &std::free);
+  const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
   if (reply == nullptr) return 0;
   interned.emplace(name, reply->atom);
   return reply->atom;

@@ -7,9 +7,10 @@
 #include <QRect>
 #include <QScreen>
 
-#include <cstdlib>
+#include <utility>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "ProductUI/Widgets/Panels/XcbReply.h"
 
 namespace quorvel {
 namespace {
@@ -38,21 +39,18 @@ bool rootIsPlainRgb(xcb_connection_t* xcb) {
 }
 
 QPixmap readRoot(xcb_connection_t* xcb, const QRect& pixels) {
-  xcb_get_image_reply_t* reply = xcb_get_image_reply(
+  XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
       xcb,
       xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, QtX11::root(), static_cast<std::int16_t>(pixels.x()),
                     static_cast<std::int16_t>(pixels.y()), static_cast<std::uint16_t>(pixels.width()),
                     static_cast<std::uint16_t>(pixels.height()), ~0U),
-      nullptr);
-  if (reply == nullptr) return {};
-  if (xcb_get_image_data_length(reply) < pixels.width() * pixels.height() * 4) {
-    std::free(reply);
-    return {};
-  }
+      nullptr));
+  if (reply == nullptr || xcb_get_image_data_length(reply.get()) < pixels.width() * pixels.height() * 4) return {};
   // The picture keeps the reply until it is done with it.
+  uchar* data = xcb_get_image_data(reply.get());
   QImage image(
-      xcb_get_image_data(reply), pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_RGB32,
-      [](void* owned) { std::free(owned); }, reply);
+      data, pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_RGB32,
+      [](void* owned) { XcbReplyRelease()(owned); }, reply.release());
   return QPixmap::fromImage(std::move(image), Qt::NoFormatConversion);
 }
 
