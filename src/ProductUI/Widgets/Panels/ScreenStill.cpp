@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QScreen>
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <utility>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
@@ -15,7 +18,7 @@
 namespace quorvel {
 namespace {
 
-// The root's pixels are 0x00RRGGBB words, which a 32-bit RGB picture holds as they are.
+// The root's pixels are xxRRGGBB words in the machine's byte order, as a 32-bit RGB picture holds them.
 bool rootIsPlainRgb(xcb_connection_t* xcb) {
   const xcb_setup_t* setup = xcb_get_setup(xcb);
   const std::uint32_t root = QtX11::root();
@@ -38,7 +41,21 @@ bool rootIsPlainRgb(xcb_connection_t* xcb) {
   return false;
 }
 
-QPixmap readRoot(xcb_connection_t* xcb, const QRect& pixels) {
+// A connection of the stills' own: Qt's connection hands its replies over from its event thread,
+// which costs a large picture more than the reading itself. Opened once, to the display Qt shows on.
+xcb_connection_t* stillConnection() {
+  static xcb_connection_t* const connection = [] {
+    xcb_connection_t* opened = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(opened) == 0) return opened;
+    xcb_disconnect(opened);
+    return static_cast<xcb_connection_t*>(nullptr);
+  }();
+  return connection;
+}
+
+QPixmap readRootPixels(const QRect& pixels) {
+  xcb_connection_t* xcb = stillConnection();
+  if (xcb == nullptr) return {};
   XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
       xcb,
       xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, QtX11::root(), static_cast<std::int16_t>(pixels.x()),
@@ -46,8 +63,15 @@ QPixmap readRoot(xcb_connection_t* xcb, const QRect& pixels) {
                     static_cast<std::uint16_t>(pixels.height()), ~0U),
       nullptr));
   if (reply == nullptr || xcb_get_image_data_length(reply.get()) < pixels.width() * pixels.height() * 4) return {};
-  // The picture keeps the reply until it is done with it.
+  // The server leaves the unused top byte as it likes; the picture's format wants it full. Two pixels
+  // at a time: a reply's data is 8-byte aligned and the rows have no padding.
   uchar* data = xcb_get_image_data(reply.get());
+  const auto pairs = static_cast<std::size_t>(pixels.width()) * static_cast<std::size_t>(pixels.height()) / 2;
+  for (std::uint64_t& pair : std::span(reinterpret_cast<std::uint64_t*>(data), pairs)) pair |= 0xFF000000FF000000U;
+  if (pixels.width() % 2 != 0 && pixels.height() % 2 != 0) {
+    reinterpret_cast<std::uint32_t*>(data)[pairs * 2] |= 0xFF000000U;
+  }
+  // The picture keeps the reply until it is done with it.
   QImage image(
       data, pixels.width(), pixels.height(), pixels.width() * 4, QImage::Format_RGB32,
       [](void* owned) { XcbReplyRelease()(owned); }, reply.release());
@@ -62,7 +86,7 @@ QPixmap screenStill(const QRect& frame) {
   xcb_connection_t* xcb = QtX11::connection();
   const QRect onScreen = frame.intersected(screen->geometry());
   if (xcb != nullptr && screen->devicePixelRatio() == 1 && onScreen == frame && rootIsPlainRgb(xcb)) {
-    return readRoot(xcb, frame);
+    return readRootPixels(frame);
   }
   const QRect local = frame.translated(-screen->geometry().topLeft());
   return screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
