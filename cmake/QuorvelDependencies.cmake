@@ -39,6 +39,8 @@ pkg_check_modules(xcbDamage REQUIRED IMPORTED_TARGET xcb-damage)
 pkg_check_modules(xcbKeyboard REQUIRED IMPORTED_TARGET xcb-xkb xkbcommon-x11 xcb-keysyms)
 # The tests type on their own X display.
 pkg_check_modules(xcbTest REQUIRED IMPORTED_TARGET xcb-xtest)
+# The tests read the shapes of the capture overlays.
+pkg_check_modules(xcbShape REQUIRED IMPORTED_TARGET xcb-shape)
 # The sound server.
 pkg_check_modules(libpulse REQUIRED IMPORTED_TARGET libpulse)
 if(QUORVEL_BENCHMARKS)

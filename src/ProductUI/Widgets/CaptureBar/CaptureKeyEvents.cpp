@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "ProductUI/Widgets/Panels/ScanCodeKeys.h"
+
 namespace quorvel {
 namespace {
 
@@ -24,7 +26,7 @@ constexpr std::array<std::pair<int, std::uint16_t>, 7> namedKeys{{
 // Any other key: the model reads it by its characters.
 constexpr std::uint16_t typingKey = 0xFFFF;
 
-std::uint16_t keyCode(int key) {
+std::uint16_t keyCodeOfQtKey(int key) {
   for (const auto& [qtKey, code] : namedKeys) {
     if (qtKey == key) return code;
   }
@@ -39,11 +41,21 @@ std::optional<std::string> characters(int key) {
   return std::nullopt;
 }
 
+// On X11 by the key's place on the keyboard; the offscreen platform's events carry no key number.
+std::uint16_t keyCode(const QKeyEvent& event) {
+  if (event.nativeScanCode() != 0) {
+    if (const std::optional<std::uint32_t> code = keyCodeOfScanCode(event.nativeScanCode())) {
+      return static_cast<std::uint16_t>(*code);
+    }
+  }
+  return keyCodeOfQtKey(event.key());
+}
+
 }  // namespace
 
 std::optional<CaptureKey> captureKey(const QKeyEvent& event) {
   const Qt::KeyboardModifiers modifiers = event.modifiers();
-  return CaptureKey::fromKeyEvent(keyCode(event.key()), characters(event.key()), modifiers.testFlag(Qt::ShiftModifier),
+  return CaptureKey::fromKeyEvent(keyCode(event), characters(event.key()), modifiers.testFlag(Qt::ShiftModifier),
                                   modifiers.testFlag(Qt::AltModifier), modifiers.testFlag(Qt::MetaModifier),
                                   modifiers.testFlag(Qt::ControlModifier));
 }

@@ -12,18 +12,23 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
+#include "ProductUI/Widgets/Panels/DesktopSpace.h"
+#include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Logging.h"
 
 namespace quorvel {
 namespace {
 
+// From the model's global space to Qt's, where windows are placed, and back.
 QRect toQRect(const ScreenRect& rect) {
-  return {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
-          static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
+  return QRect(static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+               static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height)))
+      .translated(desktopOrigin());
 }
 
-ScreenRect toScreenRect(const QRect& rect) {
+ScreenRect toScreenRect(QRect rect) {
+  rect.translate(-desktopOrigin());
   return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
 }
 
@@ -186,12 +191,25 @@ void CaptureOverlayController::syncWindows() {
   if (model.showsOverlays()) {
     if (!overlaysAreShown_) {
       updateOverlays(model.layout());
-      for (Overlay& overlay : overlays_) windowing_.orderFront(*overlay.panel);
+      // Every still before the first overlay is in, so that none shows an overlay.
+      for (Overlay& overlay : overlays_) overlay.drawing->setStill(windowing_.displayStill(overlay.panel->geometry()));
+      for (Overlay& overlay : overlays_) {
+        if (!panelIsMarked(*overlay.panel)) markPanel(*overlay.panel);
+        windowing_.orderFront(*overlay.panel);
+      }
       overlaysAreShown_ = true;
     }
-    for (Overlay& overlay : overlays_) overlay.panel->setIgnoresPointer(!model.acceptsChoices());
+    const bool countingDown = model.stage().is<CaptureBarStage::CountingDown>();
+    for (Overlay& overlay : overlays_) {
+      overlay.panel->setIgnoresPointer(!model.acceptsChoices());
+      cutToTarget(overlay, countingDown);
+    }
   } else if (overlaysAreShown_) {
-    for (Overlay& overlay : overlays_) windowing_.orderOut(*overlay.panel);
+    for (Overlay& overlay : overlays_) {
+      windowing_.orderOut(*overlay.panel);
+      overlay.drawing->setStill({});
+      cutToTarget(overlay, false);
+    }
     overlaysAreShown_ = false;
   }
 
@@ -207,6 +225,7 @@ void CaptureOverlayController::syncWindows() {
     placeBar(!barIsShown_ || barShowsNotice_ != notice, size);
     barShowsNotice_ = notice;
     if (!barIsShown_) {
+      if (!panelIsMarked(*barPanel_)) markPanel(*barPanel_);
       windowing_.orderFront(*barPanel_);
       windowing_.makeKey(*barPanel_);
       barIsShown_ = true;
@@ -225,6 +244,30 @@ void CaptureOverlayController::syncWindows() {
   }
 
   if (model.stage().is<CaptureBarStage::Done>() || model.stage().is<CaptureBarStage::Cancelled>()) model_->dismiss();
+}
+
+// A still would hide the live screen while the countdown lets the pointer through: the overlay then
+// shows only the target's outline. With see-through windows the dimming shows the live screen anyway.
+void CaptureOverlayController::cutToTarget(Overlay& overlay, bool countingDown) {
+  if (countingDown && !overlay.drawing->still().isNull()) {
+    overlay.panel->setMask(overlay.drawing->targetOutline());
+  } else if (!overlay.panel->mask().isEmpty()) {
+    overlay.panel->clearMask();
+  }
+}
+
+bool CaptureOverlayController::windowsKeepTheirPlace() const {
+  for (const Overlay& overlay : overlays_) {
+    if (!panelKeepsItsPlace(*overlay.panel)) return false;
+  }
+  return barPanel_ != nullptr && panelKeepsItsPlace(*barPanel_);
+}
+
+bool CaptureOverlayController::windowsAreHiddenFromOtherReaders() const {
+  for (const Overlay& overlay : overlays_) {
+    if (!panelIsMarked(*overlay.panel)) return false;
+  }
+  return barPanel_ == nullptr || panelIsMarked(*barPanel_);
 }
 
 void CaptureOverlayController::placeBar(bool reposition, QSize size) {

@@ -7,7 +7,8 @@
 //
 // Everything that does not depend on the stage is built in prepare(), so that a presentation only
 // orders finished windows in. Positions are in the desktop's global space (points from the primary
-// display's top-left corner, y downward).
+// display's top-left corner, y downward). Without a compositing manager each overlay paints a still of
+// its display beneath its scene, taken as the overlays come in.
 #include <QRect>
 
 #include <memory>
@@ -58,6 +59,11 @@ class CaptureOverlayController {
   std::optional<QRect> overlayFrame(DisplayID display) const;
   std::optional<bool> overlayIgnoresPointer(DisplayID display) const;
   std::optional<QRect> barFrame() const;
+  // Every panel floats above other windows without the window manager, see-through, and only the bar
+  // takes the keyboard; false before prepare().
+  bool windowsKeepTheirPlace() const;
+  // Every panel carries the application's panel mark (true with no panels).
+  bool windowsAreHiddenFromOtherReaders() const;
   // The bar floats below other floating windows while a notice shows.
   bool barFloatsLow() const { return barPanel_ != nullptr && barFloatsLow_; }
 
@@ -76,6 +82,7 @@ class CaptureOverlayController {
   const Overlay* overlay(DisplayID display) const;
   void requestSync();
   void syncWindows();
+  void cutToTarget(Overlay& overlay, bool countingDown);
   void placeBar(bool reposition, QSize size);
   void notePresentation();
 

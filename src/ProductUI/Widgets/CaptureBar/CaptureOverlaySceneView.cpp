@@ -23,6 +23,9 @@ using Palette::Token;
 
 constexpr QMarginsF windowLabelInsets{12, 6, 12, 6};
 constexpr QMarginsF sizeLabelInsets{7, 3, 7, 3};
+// Half the widest stroke around the clear part, and the display outline's width, rounded out to pixels.
+constexpr int clearStrokeReach = 3;
+constexpr int displayOutlineReach = 7;
 
 QRectF toRect(const ScreenRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
@@ -86,6 +89,23 @@ QRectF CaptureOverlaySceneView::windowLabelRect() const {
   const ScreenPoint origin =
       CaptureWindowLabelLayout::origin(*scene_.clear, labelWidth, labelHeight, width(), height());
   return {origin.x, origin.y, labelWidth, labelHeight};
+}
+
+// A region wholly outside the view, since an empty one would mean no cut at all.
+QRegion CaptureOverlaySceneView::targetOutline() const {
+  QRegion outline;
+  const QRect whole = rect();
+  if (scene_.isShown && scene_.clear) {
+    const QRect clear = toRect(*scene_.clear).toAlignedRect();
+    const QMargins reach(clearStrokeReach, clearStrokeReach, clearStrokeReach, clearStrokeReach);
+    outline += QRegion(clear.marginsAdded(reach)).subtracted(QRegion(clear.marginsRemoved(reach)));
+  }
+  if (scene_.isShown && scene_.outlinesDisplay) {
+    const QMargins reach(displayOutlineReach, displayOutlineReach, displayOutlineReach, displayOutlineReach);
+    outline += QRegion(whole).subtracted(QRegion(whole.marginsRemoved(reach)));
+  }
+  outline &= QRegion(whole);
+  return outline.isEmpty() ? QRegion(-1, -1, 1, 1) : outline;
 }
 
 QRectF CaptureOverlaySceneView::sizeLabelRect() const { return sizeLabel_; }

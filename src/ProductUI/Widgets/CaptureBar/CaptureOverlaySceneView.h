@@ -3,6 +3,7 @@
 // window, their outlines and handles, the whole display's outline, the crosshair, the name of the
 // highlighted window's application, the magnifier beside the pointer and the size of the area. It
 // never takes the pointer: every mouse event goes to the widget beneath.
+#include <QRegion>
 #include <QWidget>
 
 #include "CaptureBar/Bar/OverlayScene.h"
@@ -23,6 +24,9 @@ class CaptureOverlaySceneView : public QWidget {
   // In the view; empty when not shown.
   QRectF windowLabelRect() const;
   QRectF sizeLabelRect() const;
+  // What the target's outline covers: the strokes around the clear part, or the display's outline.
+  // Nothing inside the view when the scene outlines nothing.
+  QRegion targetOutline() const;
   // Null while no magnifier is shown.
   CaptureMagnifierView* magnifier() const;
 

@@ -1,21 +1,33 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 
 #include <QKeyEvent>
+#include <QPainterPath>
+#include <QRegion>
 #include <QWindow>
 
 #include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
+#include "ProductUI/Widgets/Look/CaptureSurface.h"
+#include "ProductUI/Widgets/Look/ContinuousCorners.h"
 
 namespace quorvel {
 namespace {
 
+constexpr Qt::WindowFlags panelFlags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                                       Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint;
+
 void configure(QWidget& panel, Qt::WindowFlags extra) {
-  panel.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                       Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint | extra);
+  panel.setWindowFlags(panelFlags | extra);
   panel.setAttribute(Qt::WA_TranslucentBackground);
   panel.setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 }  // namespace
+
+bool panelKeepsItsPlace(const QWidget& panel) {
+  const bool overlay = dynamic_cast<const CaptureOverlayPanel*>(&panel) != nullptr;
+  return (panel.windowFlags() & panelFlags) == panelFlags && panel.testAttribute(Qt::WA_TranslucentBackground) &&
+         (!overlay || panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
 
 CaptureOverlayPanel::CaptureOverlayPanel(const QRect& frame) {
   configure(*this, Qt::WindowDoesNotAcceptFocus);
@@ -53,6 +65,11 @@ bool CaptureBarPanel::eventFilter(QObject* watched, QEvent* event) {
   const bool used = (press.isAutoRepeat() && !key->repeats()) || (onKey && onKey(*key));
   if (used) event->accept();
   return used;
+}
+
+void CaptureBarPanel::resizeEvent(QResizeEvent*) {
+  const QPainterPath outline = continuousRoundedRect(QRectF(rect()), CaptureSurface::cornerRadius);
+  setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void CaptureBarPanel::setContent(QWidget* content) {

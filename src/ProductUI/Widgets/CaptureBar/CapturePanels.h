@@ -2,7 +2,8 @@
 // The capture interface's floating panels: frameless, above other windows, bypassing the window
 // manager so that they cover exact display frames on every workspace, with a see-through background.
 // An overlay covers one display and never takes the keyboard; the bar's panel takes the keyboard and
-// hands every key press to its handler first.
+// hands every key press to its handler first. Its window is cut to the bar's rounded outline, so that
+// the corners show what lies beneath even where see-through windows do not.
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +13,10 @@
 class QRect;
 
 namespace quorvel {
+
+// Whether a panel keeps its place: it floats above other windows, bypasses the window manager and is
+// see-through; an overlay also never takes the keyboard.
+bool panelKeepsItsPlace(const QWidget& panel);
 
 class CaptureOverlayPanel final : public QWidget {
  public:
@@ -37,6 +42,7 @@ class CaptureBarPanel final : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* content_ = nullptr;

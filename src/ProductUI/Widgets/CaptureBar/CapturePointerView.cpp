@@ -6,11 +6,16 @@
 #include <utility>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
+#include "ProductUI/Widgets/Panels/DesktopSpace.h"
 
 namespace quorvel {
 namespace {
 
-ScreenPoint toScreenPoint(const QPointF& point) { return {point.x(), point.y()}; }
+// From Qt's global space to the model's.
+ScreenPoint toScreenPoint(QPointF point) {
+  point -= QPointF(desktopOrigin());
+  return {point.x(), point.y()};
+}
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
+#include <QRegion>
 #include <QSize>
 #include <QWindow>
 
@@ -16,6 +19,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureBarView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureBarWindowView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureOverlayView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
 #include "QuorvelCore/Logging.h"
@@ -80,6 +84,8 @@ TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   EXPECT_TRUE(controller->barIsShown());
   EXPECT_EQ(controller->overlayIgnoresPointer(primary), false);
   EXPECT_FALSE(controller->barFloatsLow());
+  EXPECT_TRUE(controller->windowsAreHiddenFromOtherReaders());
+  EXPECT_TRUE(controller->windowsKeepTheirPlace());
   ASSERT_TRUE(controller->lastPresentation());
   EXPECT_EQ(controller->lastPresentation()->displays, 2);
   const QRect bar = *controller->barFrame();
@@ -183,6 +189,49 @@ TEST_F(CaptureOverlayControllerTest, EachPresentationIsMeasuredOnce) {
   settle();
   presentAndList(shotArea);
   EXPECT_EQ(log.messages("ProductUI").size(), 2U);
+}
+
+// Without a compositing manager: each overlay paints its display's still beneath the scene, the
+// countdown cuts the overlays to the target's outline, and the stills go out with the overlays.
+TEST_F(CaptureOverlayControllerTest, StillsGoWithTheOverlaysAndTheCountdownShowsOnlyTheOutline) {
+  std::vector<QRect> stillsTaken;
+  CaptureWindowing windowing = CaptureWindowing::offscreen({100, 100}, false);
+  windowing.displayStill = [&](const QRect& frame) {
+    stillsTaken.push_back(frame);
+    QPixmap still(frame.size());
+    still.fill(Qt::darkCyan);
+    return still;
+  };
+  controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", windowing);
+  controller->prepare(displays->layout);
+  presentAndList(shotArea);
+  EXPECT_EQ(stillsTaken, (std::vector<QRect>{primaryFrame(), secondFrame}));
+  CaptureOverlayPanel& overlay = *controller->overlayPanel(primary);
+  const QImage shown = overlay.grab().toImage();
+  const QColor dimmed = shown.pixelColor(40, 40);
+  EXPECT_LT(dimmed.value(), QColor(Qt::darkCyan).value());
+  EXPECT_GT(dimmed.value(), 0);
+  EXPECT_TRUE(overlay.mask().isEmpty());
+
+  drawArea({100, 100, 200, 150});
+  CaptureOptions options = model->options();
+  options.selfTimer = SelfTimer::fiveSeconds;
+  model->setOptions(options);
+  model->confirm();
+  settle();
+  ASSERT_EQ(model->stage(), Stage::countingDown(5));
+  const QRegion outline = overlay.mask();
+  EXPECT_TRUE(outline.contains(QPoint(100, 150)));
+  EXPECT_TRUE(outline.contains(QPoint(300, 250)));
+  EXPECT_FALSE(outline.contains(QPoint(40, 40)));
+  EXPECT_FALSE(outline.contains(QPoint(200, 175)));
+  // Nothing of the display without the target shows.
+  EXPECT_FALSE(controller->overlayPanel(second)->mask().intersects(QRect(QPoint(), secondFrame.size())));
+
+  model->cancel();
+  settle();
+  EXPECT_TRUE(overlay.mask().isEmpty());
+  EXPECT_TRUE(controller->pointerView(primary)->findChild<CaptureOverlayView*>()->still().isNull());
 }
 
 TEST_F(CaptureOverlayControllerTest, PointerViewsRouteToTheModelInTheirDisplaysSpace) {

@@ -1,0 +1,91 @@
+#include "ProductUI/Widgets/Panels/PanelFocus.h"
+
+#include <xcb/xcb.h>
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+#include "ProductUI/Widgets/Panels/QtX11.h"
+#include "ProductUI/Widgets/Panels/XcbReply.h"
+
+namespace quorvel {
+namespace {
+
+// The source field of _NET_ACTIVE_WINDOW that the manager honours without second-guessing.
+constexpr std::uint32_t focusFromPager = 2;
+
+std::optional<xcb_window_t> supportingWindow(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t check) {
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(xcb, xcb_get_property(xcb, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  if (reply == nullptr || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
+      xcb_get_property_value_length(reply.get()) < 4) {
+    return std::nullopt;
+  }
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// A manager names a window of its own on the root, and that window names itself: a stale property left
+// by a manager that has gone names a window that no longer says so.
+bool windowManagerRuns(xcb_connection_t* xcb) {
+  const xcb_atom_t check = QtX11::atom("_NET_SUPPORTING_WM_CHECK");
+  const std::optional<xcb_window_t> named = supportingWindow(xcb, QtX11::root(), check);
+  return named && supportingWindow(xcb, *named, check) == named;
+}
+
+void askManagerToActivate(xcb_connection_t* xcb, xcb_window_t window) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = QtX11::atom("_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = focusFromPager;
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(xcb, 0, QtX11::root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+}
+
+// The server refuses the focus for a window that is not viewable yet; the first exposure says it is.
+class FocusWhenExposed final : public QObject {
+ public:
+  explicit FocusWhenExposed(QWidget& panel) : QObject(panel.windowHandle()), panel_(&panel) {
+    panel.windowHandle()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose && panel_ != nullptr && panel_->windowHandle()->isExposed()) {
+      givePanelKeyboard(*panel_);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> panel_;
+};
+
+}  // namespace
+
+void givePanelKeyboard(QWidget& panel) {
+  xcb_connection_t* xcb = QtX11::connection();
+  if (xcb == nullptr || !panel.isVisible()) return;
+  const auto window = static_cast<xcb_window_t>(panel.winId());
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
+  if (attributes == nullptr) return;
+  if (attributes->override_redirect == 0 && windowManagerRuns(xcb)) {
+    askManagerToActivate(xcb, window);
+  } else if (attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+    xcb_set_input_focus(xcb, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+  } else {
+    new FocusWhenExposed(panel);
+  }
+  xcb_flush(xcb);
+}
+
+}  // namespace quorvel
