@@ -31,8 +31,8 @@ std::shared_ptr<ExportModel> ExportModel::make(Executor& mainExecutor, ExportSou
                                                std::shared_ptr<ExportDestinationChoosing> destination,
                                                ExportFormat format, Clock now, std::optional<std::string> timeZone) {
   std::shared_ptr<ExportModel> model(new ExportModel(mainExecutor, std::move(source), std::move(exporter),
-                                                     std::move(folders), std::move(destination), format,
-                                                     std::move(now), std::move(timeZone)));
+                                                     std::move(folders), std::move(destination), format, std::move(now),
+                                                     std::move(timeZone)));
   model->trim_.onChange = [weak = std::weak_ptr<ExportModel>(model)] {
     if (const auto self = weak.lock()) self->reestimate();
   };
@@ -161,8 +161,8 @@ void ExportModel::start() {
 
 void ExportModel::begin(const ExportKind& kind, const ExportDestination& destination) {
   if (estimating_) estimating_->cancel();
-  ExportRequest request{source_.url, trim_.trim(), kind, destination.folder, destination.baseName,
-                        destination.replaces};
+  ExportRequest request{source_.url,        trim_.trim(),         kind,
+                        destination.folder, destination.baseName, destination.replaces};
   job_ = exporter_->exportRecording(std::move(request));
   setPhase(ExportPhase::exporting(0));
   running_ = spawn(main_, [weak = weak_from_this(), job = *job_]() -> Task<void> {
@@ -258,20 +258,20 @@ void ExportModel::reestimate() {
   const ExportKind chosen = kind();
   ExportRequest request{source_.url, trim_.trim(), chosen, folders_->folder(chosen), "", std::nullopt};
   setEstimate(ExportSizeEstimate::estimating());
-  estimating_ = spawn(main_, [weak = weak_from_this(), exporter = exporter_, request = std::move(request),
-                              number]() -> Task<void> {
-    Task<Expected<std::optional<ExportEstimate>, ExportError>> asked = exporter->estimate(request);
-    const Expected<std::optional<ExportEstimate>, ExportError> answer = co_await std::move(asked);
-    const std::shared_ptr<ExportModel> self = weak.lock();
-    if (!self || self->estimateNumber_ != number) co_return;
-    if (!answer) {
-      self->setEstimate(ExportSizeEstimate::unavailable());
-    } else if (*answer) {
-      self->setEstimate(ExportSizeEstimate::about(**answer));
-    } else {
-      self->setEstimate(ExportSizeEstimate::none());
-    }
-  });
+  estimating_ = spawn(
+      main_, [weak = weak_from_this(), exporter = exporter_, request = std::move(request), number]() -> Task<void> {
+        Task<Expected<std::optional<ExportEstimate>, ExportError>> asked = exporter->estimate(request);
+        const Expected<std::optional<ExportEstimate>, ExportError> answer = co_await std::move(asked);
+        const std::shared_ptr<ExportModel> self = weak.lock();
+        if (!self || self->estimateNumber_ != number) co_return;
+        if (!answer) {
+          self->setEstimate(ExportSizeEstimate::unavailable());
+        } else if (*answer) {
+          self->setEstimate(ExportSizeEstimate::about(**answer));
+        } else {
+          self->setEstimate(ExportSizeEstimate::none());
+        }
+      });
 }
 
 void ExportModel::cancelEstimate() {

@@ -11,7 +11,8 @@ std::shared_ptr<ExportWindowModel> ExportWindowModel::make(Executor& mainExecuto
                                                            std::optional<std::string> timeZone) {
   std::shared_ptr<ExportWindowModel> model(
       new ExportWindowModel(mainExecutor, std::move(services), std::move(now), std::move(timeZone)));
-  model->services_.player->onEvent = [weak = std::weak_ptr<ExportWindowModel>(model)](const ExportPlaybackEvent& event) {
+  model->services_.player->onEvent = [weak =
+                                          std::weak_ptr<ExportWindowModel>(model)](const ExportPlaybackEvent& event) {
     if (const auto self = weak.lock()) self->handleEvent(event);
   };
   return model;
@@ -35,18 +36,18 @@ double ExportWindowModel::playheadSeconds() const {
 void ExportWindowModel::open(const std::filesystem::path& recording, ExportFormat format) {
   showOpening(recording);
   const std::int64_t number = openingNumber_;
-  opening_ = spawn(main_, [weak = weak_from_this(), exporter = services_.exporter, recording, format,
-                           number]() -> Task<void> {
-    Task<Expected<ExportSource, ExportError>> opening = exporter->source(recording);
-    const Expected<ExportSource, ExportError> source = co_await std::move(opening);
-    const std::shared_ptr<ExportWindowModel> self = weak.lock();
-    if (!self || self->openingNumber_ != number) co_return;
-    if (source) {
-      self->show(*source, format);
-    } else {
-      self->showFailure(source.error(), recording);
-    }
-  });
+  opening_ =
+      spawn(main_, [weak = weak_from_this(), exporter = services_.exporter, recording, format, number]() -> Task<void> {
+        Task<Expected<ExportSource, ExportError>> opening = exporter->source(recording);
+        const Expected<ExportSource, ExportError> source = co_await std::move(opening);
+        const std::shared_ptr<ExportWindowModel> self = weak.lock();
+        if (!self || self->openingNumber_ != number) co_return;
+        if (source) {
+          self->show(*source, format);
+        } else {
+          self->showFailure(source.error(), recording);
+        }
+      });
 }
 
 void ExportWindowModel::showOpening(const std::filesystem::path& recording) {

@@ -54,8 +54,7 @@ std::filesystem::path ExportFilePlacer::hiddenFile(const std::filesystem::path& 
 }
 
 bool ExportFilePlacer::isHiddenExport(const std::filesystem::path& file) const {
-  return file.filename().native().starts_with(
-      identity.hiddenFilePrefix(ProductIdentity::HiddenFileKind::exportKind()));
+  return file.filename().native().starts_with(identity.hiddenFilePrefix(ProductIdentity::HiddenFileKind::exportKind()));
 }
 
 Expected<std::filesystem::path, ExportError> ExportFilePlacer::place(
@@ -89,8 +88,7 @@ Expected<std::filesystem::path, ExportError> ExportFilePlacer::placeFile(
       remove(file, listing);
       return unexpected(ExportError::failed(ENOTSUP));
     }
-    const std::filesystem::path target =
-        targetFolder / ExportFileNames::fileName(baseName, counter, fileExtension);
+    const std::filesystem::path target = targetFolder / ExportFileNames::fileName(baseName, counter, fileExtension);
     const AttemptResult result = attempt(remaining.front(), file, target);
     switch (result.attempt) {
       case Attempt::placed:

@@ -28,9 +28,7 @@ std::optional<Enumeration> exportCaseOf(const std::array<Enumeration, count>& ca
 }  // namespace
 
 std::string_view rawValue(ExportVideoCodec codec) { return exportCodecTexts.raw(codec); }
-std::optional<ExportVideoCodec> exportVideoCodec(std::string_view rawValue) {
-  return exportCodecTexts.value(rawValue);
-}
+std::optional<ExportVideoCodec> exportVideoCodec(std::string_view rawValue) { return exportCodecTexts.value(rawValue); }
 std::string_view rawValue(ExportPictureSize size) { return exportPictureSizeTexts.raw(size); }
 std::optional<ExportPictureSize> exportPictureSize(std::string_view rawValue) {
   return exportPictureSizeTexts.value(rawValue);

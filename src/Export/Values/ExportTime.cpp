@@ -47,10 +47,9 @@ std::size_t std::hash<quorvel::ExportTime>::operator()(const quorvel::ExportTime
   const std::uint64_t divisor = std::max<std::uint64_t>(std::gcd(magnitude, std::uint64_t(time.timescale)), 1);
   // With a divisor of 2 or more the reduced magnitude fits in 63 bits, the smallest value's included.
   const std::int64_t reducedValue =
-      divisor == 1 ? time.value
-                   : (time.value < 0 ? -1 : 1) * static_cast<std::int64_t>(magnitude / divisor);
+      divisor == 1 ? time.value : (time.value < 0 ? -1 : 1) * static_cast<std::int64_t>(magnitude / divisor);
   std::size_t seed = std::hash<std::int64_t>{}(reducedValue);
-  quorvel::hashCombine(seed, std::hash<std::int64_t>{}(static_cast<std::int64_t>(time.timescale) /
-                                                       static_cast<std::int64_t>(divisor)));
+  quorvel::hashCombine(
+      seed, std::hash<std::int64_t>{}(static_cast<std::int64_t>(time.timescale) / static_cast<std::int64_t>(divisor)));
   return seed;
 }
