@@ -13,10 +13,10 @@
 namespace quorvel {
 namespace {
 
-constexpr std::int64_t wideGIFPixels = 480;
+constexpr std::int64_t exportModelWideGIFPixels = 480;
 
 // Seconds as a wait: NaN and values of 0 or less give none, values past the range the longest wait.
-std::chrono::nanoseconds quitWait(double seconds) {
+std::chrono::nanoseconds exportModelQuitWait(double seconds) {
   if (!(seconds > 0)) return std::chrono::nanoseconds(0);
   const double nanoseconds = seconds * 1e9;
   if (!(nanoseconds < 9.2e18)) return std::chrono::nanoseconds::max();
@@ -48,7 +48,7 @@ ExportModel::ExportModel(Executor& mainExecutor, ExportSource source, std::share
       source_(std::move(source)),
       trim_(source_.cuts),
       format_(format),
-      gifWidth_(source_.pixelSize.width >= wideGIFPixels ? ExportGIFWidth::w480 : ExportGIFWidth::w320),
+      gifWidth_(source_.pixelSize.width >= exportModelWideGIFPixels ? ExportGIFWidth::w480 : ExportGIFWidth::w320),
       exporter_(std::move(exporter)),
       folders_(std::move(folders)),
       destination_(std::move(destination)),
@@ -230,7 +230,7 @@ bool ExportModel::cancelForQuit(double seconds) const {
 
 bool ExportModel::cancel(const std::vector<ExportJob>& jobs, double seconds) {
   for (const ExportJob& job : jobs) job.cancel();
-  const HostClock::time_point deadline = SaturatingTime::sum(HostClock::now(), quitWait(seconds));
+  const HostClock::time_point deadline = SaturatingTime::sum(HostClock::now(), exportModelQuitWait(seconds));
   bool allEnded = true;
   for (const ExportJob& job : jobs) {
     const auto left = std::max(deadline - HostClock::now(), HostClock::duration(0));

@@ -16,11 +16,11 @@
 namespace quorvel {
 namespace {
 
-constexpr mode_t exportFolderMode = 0777;
-constexpr mode_t placeholderMode = 0644;
+constexpr mode_t placerFolderMode = 0777;
+constexpr mode_t placerPlaceholderMode = 0644;
 
 // The path as written, made lexically normal, without trailing "/" (the root stays "/").
-std::string comparablePath(const std::filesystem::path& path) {
+std::string placerComparablePath(const std::filesystem::path& path) {
   std::string text = path.lexically_normal().native();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
@@ -33,7 +33,7 @@ ExportFilePlacer::ExportFilePlacer(ProductIdentity identity, std::vector<Placeme
     : identity(std::move(identity)), placements(std::move(placements)), calls_(&calls) {}
 
 Expected<void, ExportError> ExportFilePlacer::prepare(const std::filesystem::path& folder) const {
-  const auto made = calls_->makeFolders(folder, exportFolderMode);
+  const auto made = calls_->makeFolders(folder, placerFolderMode);
   if (made) return {};
   if (ExportError::fromPosixCode(made.error()).kind == ExportError::Kind::folderNotWritable) {
     return unexpected(ExportError::of(ExportError::Kind::folderNotWritable));
@@ -130,7 +130,7 @@ ExportFilePlacer::AttemptResult ExportFilePlacer::attempt(Placement placement, c
       return {};
     }
     case Placement::exclusiveCreate: {
-      auto placeholder = calls_->createExclusive(target, placeholderMode);
+      auto placeholder = calls_->createExclusive(target, placerPlaceholderMode);
       if (!placeholder) return outcome(placeholder.error(), {});
       (void)placeholder->close();
       if (const auto moved = calls_->rename(file, target); !moved) {
@@ -145,7 +145,7 @@ ExportFilePlacer::AttemptResult ExportFilePlacer::attempt(Placement placement, c
 
 bool ExportFilePlacer::mayReplace(const std::filesystem::path& replaced, const std::filesystem::path& folder,
                                   const std::optional<std::filesystem::path>& keeping) const {
-  if (comparablePath(replaced.parent_path()) != comparablePath(folder)) return false;
+  if (placerComparablePath(replaced.parent_path()) != placerComparablePath(folder)) return false;
   const auto status = calls_->linkStatus(replaced);
   if (!status || !S_ISREG(status->st_mode)) return false;
   if (!keeping) return true;

@@ -9,18 +9,18 @@ namespace {
 
 __extension__ using ExportFramesWide = __int128;
 
-constexpr double shortestStep = 1.0 / 120.0;
-constexpr double longestStep = 0.1;
-constexpr double defaultStep = 1.0 / 30.0;
+constexpr double shortestCutStep = 1.0 / 120.0;
+constexpr double longestCutStep = 0.1;
+constexpr double defaultCutStep = 1.0 / 30.0;
 // Timescales below this are raised to a multiple of themselves, so that added points fall between ticks.
-constexpr std::int32_t finestTimescale = 600;
-constexpr std::int64_t mostPointsPerGap = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t finestCutTimescale = 600;
+constexpr std::int64_t mostCutPointsPerGap = std::numeric_limits<std::int32_t>::max();
 
-constexpr ExportFramesWide wideMax = std::numeric_limits<std::int64_t>::max();
-constexpr ExportFramesWide wideMin = std::numeric_limits<std::int64_t>::min();
+constexpr ExportFramesWide cutWideMax = std::numeric_limits<std::int64_t>::max();
+constexpr ExportFramesWide cutWideMin = std::numeric_limits<std::int64_t>::min();
 
 // `value` rounded half away from zero, held within 1 and the largest 64-bit value.
-std::int64_t ticksAtLeastOne(double value) {
+std::int64_t cutTicksAtLeastOne(double value) {
   const double rounded = std::round(value);
   if (!(rounded < 9.2e18)) return std::numeric_limits<std::int64_t>::max();
   return std::max<std::int64_t>(static_cast<std::int64_t>(std::max(rounded, 1.0)), 1);
@@ -28,27 +28,27 @@ std::int64_t ticksAtLeastOne(double value) {
 
 // The cut points of one frame: its time on a timescale of at least 600 ticks per second, the spacing
 // in those ticks and how many points go after the frame.
-struct GapPoints {
+struct CutGapPoints {
   std::int64_t firstTick = 0;
   std::int32_t timescale = 1;
   std::int64_t step = 1;
   std::int64_t extra = 0;
 };
 
-GapPoints gapPoints(const ExportTime& time, const ExportTime& next, double spacing) {
-  GapPoints points;
+CutGapPoints cutGapPoints(const ExportTime& time, const ExportTime& next, double spacing) {
+  CutGapPoints points;
   std::int64_t factor = 1;
-  if (time.timescale < finestTimescale) factor = (time.timescale + finestTimescale - 1) / time.timescale;
+  if (time.timescale < finestCutTimescale) factor = (time.timescale + finestCutTimescale - 1) / time.timescale;
   points.timescale = static_cast<std::int32_t>(factor * time.timescale);
   const ExportFramesWide first = static_cast<ExportFramesWide>(time.value) * factor;
   const ExportFramesWide nextTicks = static_cast<ExportFramesWide>(next.value) * points.timescale / next.timescale;
   // Points past the 64-bit range could not be written as times: such a gap gets none.
-  if (first > wideMax || first < wideMin || nextTicks > wideMax || nextTicks < wideMin) return points;
+  if (first > cutWideMax || first < cutWideMin || nextTicks > cutWideMax || nextTicks < cutWideMin) return points;
   points.firstTick = static_cast<std::int64_t>(first);
-  points.step = ticksAtLeastOne(spacing * points.timescale);
+  points.step = cutTicksAtLeastOne(spacing * points.timescale);
   const ExportFramesWide gap = std::max<ExportFramesWide>(nextTicks - first, 0);
   const ExportFramesWide steps = (gap + (points.step - 1) / 2) / points.step;
-  points.extra = static_cast<std::int64_t>(std::clamp<ExportFramesWide>(steps - 1, 0, mostPointsPerGap));
+  points.extra = static_cast<std::int64_t>(std::clamp<ExportFramesWide>(steps - 1, 0, mostCutPointsPerGap));
   return points;
 }
 
@@ -80,8 +80,8 @@ ExportFrames ExportFrames::regular(std::int64_t count, std::int32_t framesPerSec
 double ExportFrames::stepSeconds() const {
   double gap = std::numeric_limits<double>::infinity();
   for (std::size_t i = 1; i < times_.size(); ++i) gap = std::min(gap, times_[i].seconds() - times_[i - 1].seconds());
-  if (times_.size() < 2 || !std::isfinite(gap) || gap <= 0) return defaultStep;
-  return std::clamp(gap, shortestStep, longestStep);
+  if (times_.size() < 2 || !std::isfinite(gap) || gap <= 0) return defaultCutStep;
+  return std::clamp(gap, shortestCutStep, longestCutStep);
 }
 
 const ExportTime& ExportFrames::boundary(std::int64_t index) const {
@@ -117,13 +117,13 @@ ExportFrames ExportFrames::cuts(std::int64_t limit) const {
   const std::int64_t room = std::max(limit, count()) - count();
   if (room <= 0) return *this;
 
-  std::vector<GapPoints> points(times_.size());
+  std::vector<CutGapPoints> points(times_.size());
   double spacing = stepSeconds();
   std::int64_t total = 0;
   for (;;) {
     total = 0;
     for (std::size_t i = 0; i < times_.size() && total <= room; ++i) {
-      points[i] = gapPoints(times_[i], i + 1 < times_.size() ? times_[i + 1] : end_, spacing);
+      points[i] = cutGapPoints(times_[i], i + 1 < times_.size() ? times_[i + 1] : end_, spacing);
       total += points[i].extra;
     }
     if (total <= room) break;
@@ -137,7 +137,7 @@ ExportFrames ExportFrames::cuts(std::int64_t limit) const {
   cut.reserve(times_.size() + static_cast<std::size_t>(total));
   for (std::size_t i = 0; i < times_.size(); ++i) {
     cut.push_back(times_[i]);
-    const GapPoints& gap = points[i];
+    const CutGapPoints& gap = points[i];
     // Every point lies before the next boundary, so each sum stays in range.
     std::int64_t tick = gap.firstTick;
     for (std::int64_t j = 0; j < gap.extra; ++j) cut.emplace_back(tick += gap.step, gap.timescale);
