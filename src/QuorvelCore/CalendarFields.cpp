@@ -18,18 +18,17 @@ std::unique_ptr<icu::TimeZone> calendarZone(const std::optional<std::string>& zo
 
 }  // namespace
 
-CalendarFields CalendarFields::of(std::chrono::system_clock::time_point time, const std::optional<std::string>& zone) {
+std::optional<CalendarFields> CalendarFields::of(std::chrono::system_clock::time_point time,
+                                                 const std::optional<std::string>& zone) {
   const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(time.time_since_epoch());
   UErrorCode status = U_ZERO_ERROR;
   icu::GregorianCalendar calendar(calendarZone(zone).release(), status);
   calendar.setTime(static_cast<UDate>(milliseconds.count()), status);
-  const auto field = [&](UCalendarDateFields which) {
-    UErrorCode fieldStatus = status;
-    const std::int32_t value = calendar.get(which, fieldStatus);
-    return U_FAILURE(fieldStatus) ? 0 : value;
-  };
-  return {field(UCAL_YEAR),        field(UCAL_MONTH) + 1, field(UCAL_DATE),
-          field(UCAL_HOUR_OF_DAY), field(UCAL_MINUTE),    field(UCAL_SECOND)};
+  const CalendarFields fields{calendar.get(UCAL_YEAR, status),   calendar.get(UCAL_MONTH, status) + 1,
+                              calendar.get(UCAL_DATE, status),   calendar.get(UCAL_HOUR_OF_DAY, status),
+                              calendar.get(UCAL_MINUTE, status), calendar.get(UCAL_SECOND, status)};
+  if (U_FAILURE(status)) return std::nullopt;
+  return fields;
 }
 
 bool CalendarFields::isKnownZone(std::string_view zone) {

@@ -19,9 +19,9 @@ struct CalendarFields {
   std::int32_t second = 0;
 
   // `time` in the zone with the ICU identifier `zone`, or in the computer's zone when none is given. A
-  // name ICU does not know reads as UTC. A field the calendar cannot give (an instant far outside its
-  // range) counts as 0.
-  static CalendarFields of(std::chrono::system_clock::time_point time, const std::optional<std::string>& zone);
+  // name ICU does not know reads as UTC. None for an instant far outside the calendar's range.
+  static std::optional<CalendarFields> of(std::chrono::system_clock::time_point time,
+                                          const std::optional<std::string>& zone);
 
   // Whether ICU knows a zone of this identifier.
   static bool isKnownZone(std::string_view zone);

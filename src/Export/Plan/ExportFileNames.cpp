@@ -15,7 +15,8 @@ std::string fileName(std::string_view baseName, std::int64_t counter, std::strin
 }
 
 std::string gif(std::chrono::system_clock::time_point exportedAt, const std::optional<std::string>& timeZone) {
-  const CalendarFields fields = CalendarFields::of(exportedAt, timeZone);
+  // Only an instant far outside the calendar's range has no fields: its name reads as zeros.
+  const CalendarFields fields = CalendarFields::of(exportedAt, timeZone).value_or(CalendarFields{});
   return fmt::format("GIF {:04}-{:02}-{:02} {:02}.{:02}.{:02}", fields.year, fields.month, fields.day, fields.hour,
                      fields.minute, fields.second);
 }
