@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "QuorvelCore/Json.h"
 
 #include "QuorvelCore/HashCombine.h"
 
@@ -36,6 +42,22 @@ std::strong_ordering operator<=>(const ExportTime& a, const ExportTime& b) {
   if (left < right) return std::strong_ordering::less;
   if (left > right) return std::strong_ordering::greater;
   return std::strong_ordering::equal;
+}
+
+void to_json(nlohmann::ordered_json& json, const ExportTime& time) {
+  json = nlohmann::ordered_json{{"value", time.value}, {"timescale", time.timescale}};
+}
+
+void from_json(const nlohmann::json& json, ExportTime& time) {
+  const auto field = [&json]<class T>(const char* key, T*) {
+    const auto found = json.is_object() ? json.find(key) : json.end();
+    std::optional<T> number;
+    if (found != json.end()) number = Json::readInteger<T>(*found);
+    if (!number) throw nlohmann::json::type_error::create(302, std::string("export time without its ") + key, &json);
+    return *number;
+  };
+  time.value = field("value", static_cast<std::int64_t*>(nullptr));
+  time.timescale = field("timescale", static_cast<std::int32_t*>(nullptr));
 }
 
 }  // namespace quorvel

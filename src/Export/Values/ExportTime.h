@@ -3,6 +3,8 @@
 // by the instant they stand for, whatever their timescales (1/2 equals 300/600), and hash alike then.
 // Tick counts come from movie files anyone can drop into the library, so nothing here may overflow:
 // products are formed in 128 bits and conversions from seconds stop at the ends of the range.
+#include <nlohmann/json_fwd.hpp>
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +33,12 @@ struct ExportTime {
   friend bool operator==(const ExportTime& a, const ExportTime& b);
   friend std::strong_ordering operator<=>(const ExportTime& a, const ExportTime& b);
 };
+
+// {"value": ..., "timescale": ...}, in this order.
+void to_json(nlohmann::ordered_json& json, const ExportTime& time);
+// Both keys are required and each number must be a whole number that fits its field, or reading throws
+// nlohmann::json::type_error (302). The numbers are taken as they stand: a timescale of 0 stays 0.
+void from_json(const nlohmann::json& json, ExportTime& time);
 
 }  // namespace quorvel
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdint>
@@ -66,6 +67,17 @@ TEST(ExportTime, ValuesNearTheLimitsOrderExactly) {
   EXPECT_EQ(ExportTime(largest - 1, 2), ExportTime(largest / 2, 1));
   EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(largest - 1, 2)), std::hash<ExportTime>{}(ExportTime(largest / 2, 1)));
   EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(smallest, 2)), std::hash<ExportTime>{}(ExportTime(smallest / 2, 1)));
+}
+
+TEST(ExportTime, JSONKeepsItsKeyOrderAndTheNumbersAsTheyStand) {
+  EXPECT_EQ(nlohmann::ordered_json(ExportTime(-7, 600)).dump(), R"({"value":-7,"timescale":600})");
+  const ExportTime read = nlohmann::json::parse(R"({"timescale":0,"value":9000000000000000000})").get<ExportTime>();
+  EXPECT_EQ(read.value, 9'000'000'000'000'000'000);
+  EXPECT_EQ(read.timescale, 0);
+  for (const char* text : {R"({"value":1})", R"({"value":1,"timescale":2147483648})", R"({"value":1.5,"timescale":1})",
+                           R"({"value":"1","timescale":1})", R"([1,1])"}) {
+    EXPECT_THROW(nlohmann::json::parse(text).get<ExportTime>(), nlohmann::json::type_error) << text;
+  }
 }
 
 TEST(ExportFrames, MakeSortsDropsEqualTimesAndMendsTheEnd) {
