@@ -12,10 +12,8 @@
 namespace quorvel {
 namespace {
 
-using EstimateAnswer = FakeExporter::EstimateAnswer;
-
-const ExportKind gifKind{ExportGIFOptions{ExportGIFWidth::w480, ExportGIFFrameRate::fps10}};
-const ExportKind movieKind{ExportMovieOptions{}};
+const ExportKind doublesGIFKind{ExportGIFOptions{ExportGIFWidth::w480, ExportGIFFrameRate::fps10}};
+const ExportKind doublesMovieKind{ExportMovieOptions{}};
 
 class ExportDoublesTest : public ::testing::Test {
  protected:
@@ -52,10 +50,10 @@ class ExportDoublesTest : public ::testing::Test {
 };
 
 TEST_F(ExportDoublesTest, EstimatesGIFsOnly) {
-  const auto gif = result(exporter.estimate(ExportRequest{{}, std::nullopt, gifKind, {}, {}, std::nullopt}));
+  const auto gif = result(exporter.estimate(ExportRequest{{}, std::nullopt, doublesGIFKind, {}, {}, std::nullopt}));
   ASSERT_TRUE(gif && *gif);
   EXPECT_EQ(**gif, (ExportEstimate{7'000, 30, 30}));
-  const auto movie = result(exporter.estimate(ExportRequest{{}, std::nullopt, movieKind, {}, {}, std::nullopt}));
+  const auto movie = result(exporter.estimate(ExportRequest{{}, std::nullopt, doublesMovieKind, {}, {}, std::nullopt}));
   ASSERT_TRUE(movie && *movie);
   EXPECT_EQ(**movie, std::nullopt);
   EXPECT_EQ(exporter.estimateRequests().size(), 2u);
@@ -67,7 +65,7 @@ TEST_F(ExportDoublesTest, EstimatesGIFsOnly) {
   for (const Case& c : std::vector<Case>{{5, {1, 1, 1}}, {90, {1, 30, 30}}, {900, {1, 300, 200}}}) {
     FakeExporter sized(ExportSource("/r.mov", {64, 64}, ExportFrames::regular(c.frames, 30), 30, false, false), 1, {},
                        main);
-    const auto answer = result(sized.estimate(ExportRequest{{}, std::nullopt, gifKind, {}, {}, std::nullopt}));
+    const auto answer = result(sized.estimate(ExportRequest{{}, std::nullopt, doublesGIFKind, {}, {}, std::nullopt}));
     ASSERT_TRUE(answer && *answer && **answer);
     EXPECT_EQ(***answer, c.estimate) << c.frames;
   }
@@ -75,8 +73,8 @@ TEST_F(ExportDoublesTest, EstimatesGIFsOnly) {
 
 TEST_F(ExportDoublesTest, AHeldExportYieldsItsStepsThenWaits) {
   exporter.hold(true, false, false);
-  const auto finished =
-      follow(exporter.exportRecording(ExportRequest{"/r.mov", std::nullopt, gifKind, "/GIFs", "Clip", std::nullopt}));
+  const auto finished = follow(
+      exporter.exportRecording(ExportRequest{"/r.mov", std::nullopt, doublesGIFKind, "/GIFs", "Clip", std::nullopt}));
   main.runUntilIdle();
   EXPECT_EQ(finished->fractions, std::vector<double>{0.25});
   EXPECT_EQ(exporter.waitingCount(), 1u);
@@ -100,7 +98,8 @@ TEST_F(ExportDoublesTest, AScriptedFailureEndsWithoutTheLastStep) {
 TEST_F(ExportDoublesTest, CancellingAHeldCallLetsItGoAtOnce) {
   exporter.hold(true, true, true);
   const auto finished = follow(exporter.exportRecording({}));
-  auto estimating = spawn(main, exporter.estimate(ExportRequest{{}, std::nullopt, gifKind, {}, {}, std::nullopt}));
+  auto estimating =
+      spawn(main, exporter.estimate(ExportRequest{{}, std::nullopt, doublesGIFKind, {}, {}, std::nullopt}));
   auto opening = spawn(main, exporter.source("/r.mov"));
   main.runUntilIdle();
   EXPECT_EQ(exporter.waitingCount(), 3u);
@@ -108,14 +107,14 @@ TEST_F(ExportDoublesTest, CancellingAHeldCallLetsItGoAtOnce) {
   opening.cancel();
   main.runUntilIdle();
   EXPECT_EQ(exporter.waitingCount(), 1u);
-  std::optional<EstimateAnswer> estimate;
+  std::optional<FakeExporter::EstimateAnswer> estimate;
   std::optional<Expected<ExportSource, ExportError>> source;
   auto read = spawn(main, [&]() -> Task<void> {
     estimate = co_await estimating.value();
     source = co_await opening.value();
   });
   main.runUntilIdle();
-  EXPECT_EQ(estimate, EstimateAnswer(unexpected(ExportError::of(ExportError::Kind::cancelled))));
+  EXPECT_EQ(estimate, FakeExporter::EstimateAnswer(unexpected(ExportError::of(ExportError::Kind::cancelled))));
   ASSERT_TRUE(source && *source);
   EXPECT_EQ(**source, FakeExporter::sampleSource()) << "opening does not look at cancellation";
 
@@ -129,13 +128,13 @@ TEST_F(ExportDoublesTest, CancellingAHeldCallLetsItGoAtOnce) {
 
 TEST_F(ExportDoublesTest, FileNamesTheRequestsKindAndKeptStretch) {
   const ExportSource& source = FakeExporter::sampleSource();
-  const ExportRequest movie{"/r.mov", ExportTrim{{1, 1}, {2, 1}}, movieKind, "/Movies", "Talk", std::nullopt};
+  const ExportRequest movie{"/r.mov", ExportTrim{{1, 1}, {2, 1}}, doublesMovieKind, "/Movies", "Talk", std::nullopt};
   const ExportedFile file = FakeExporter::file(movie, source);
   EXPECT_EQ(file.url, "/Movies/Talk.mp4");
   EXPECT_EQ(file.frameCount, 30);
   EXPECT_DOUBLE_EQ(file.duration, 1.0);
   EXPECT_EQ(file.pixelSize, (ExportPixelSize{1920, 1080}));
-  const ExportRequest gif{"/r.mov", std::nullopt, gifKind, "/GIFs", "Clip", std::nullopt};
+  const ExportRequest gif{"/r.mov", std::nullopt, doublesGIFKind, "/GIFs", "Clip", std::nullopt};
   EXPECT_EQ(FakeExporter::file(gif, source).frameCount, 30);
   EXPECT_EQ(FakeExporter::file(gif, source).url, "/GIFs/Clip.gif");
 }

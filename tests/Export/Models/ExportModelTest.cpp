@@ -17,7 +17,7 @@ namespace {
 using testing::ExportModelFixture;
 using testing::exportTestSource;
 
-const ExportEstimate sampleEstimate{5'000, 30, 30};
+const ExportEstimate modelSampleEstimate{5'000, 30, 30};
 
 // An exporter whose progress the test feeds one value at a time; the export ends when the test lets
 // it, cancelled when it was asked to stop.
@@ -29,7 +29,7 @@ class SteppedExporter final : public Exporting {
     co_return FakeExporter::sampleSource();
   }
   Task<Expected<std::optional<ExportEstimate>, ExportError>> estimate(ExportRequest) override {
-    co_return sampleEstimate;
+    co_return modelSampleEstimate;
   }
   ExportJob exportRecording(ExportRequest request) override {
     auto [progress, made] = ExportJob::makeProgress();
@@ -54,7 +54,7 @@ TEST_F(ExportModelFixture, AGIFModelEstimatesAtOnceAMovieModelNever) {
   const auto gif = makeModel(ExportFormat::gif);
   EXPECT_EQ(gif->estimate(), ExportSizeEstimate::estimating());
   run();
-  EXPECT_EQ(gif->estimate(), ExportSizeEstimate::about(sampleEstimate));
+  EXPECT_EQ(gif->estimate(), ExportSizeEstimate::about(modelSampleEstimate));
   const auto requests = exporter->estimateRequests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].baseName, "");
@@ -197,7 +197,7 @@ TEST_F(ExportModelFixture, CancelWaitsForTheOutcomeThenEstimatesAgain) {
   run();
   EXPECT_EQ(exporter->waitingCount(), 0u);
   EXPECT_EQ(model->phase(), ExportPhase::choosing());
-  EXPECT_EQ(model->estimate(), ExportSizeEstimate::about(sampleEstimate));
+  EXPECT_EQ(model->estimate(), ExportSizeEstimate::about(modelSampleEstimate));
   EXPECT_EQ(exporter->estimateRequests().size(), 2u);
 }
 

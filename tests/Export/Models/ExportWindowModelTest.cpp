@@ -14,8 +14,6 @@
 namespace quorvel {
 namespace {
 
-using Player = FakeExportPlayer;
-
 class ExportWindowModelTest : public testing::ExportModelFixture {
  protected:
   ExportWindowModelTest() {
@@ -32,14 +30,15 @@ class ExportWindowModelTest : public testing::ExportModelFixture {
   ExportTrimModel& trim() { return window->exportModel()->trim(); }
   int count(auto isCall) const {
     int found = 0;
-    for (const Player::Call& call : player->calls()) found += isCall(call) ? 1 : 0;
+    for (const FakeExportPlayer::Call& call : player->calls()) found += isCall(call) ? 1 : 0;
     return found;
   }
   int pauses() const {
-    return count([](const Player::Call& call) { return std::holds_alternative<Player::Pause>(call); });
+    return count(
+        [](const FakeExportPlayer::Call& call) { return std::holds_alternative<FakeExportPlayer::Pause>(call); });
   }
 
-  std::shared_ptr<Player> player = std::make_shared<Player>();
+  std::shared_ptr<FakeExportPlayer> player = std::make_shared<FakeExportPlayer>();
   std::shared_ptr<FakeExportRevealer> revealer = std::make_shared<FakeExportRevealer>();
   std::shared_ptr<FakeExportSharer> sharer = std::make_shared<FakeExportSharer>();
   std::shared_ptr<ExportWindowModel> window = ExportWindowModel::make(
@@ -53,7 +52,7 @@ TEST_F(ExportWindowModelTest, AScriptedGIFExportFromOpeningToTheFile) {
   EXPECT_EQ(window->phase(), ExportWindowPhase::opening());
   run();
   ASSERT_EQ(window->phase(), ExportWindowPhase::ready());
-  EXPECT_EQ(player->calls().front(), Player::Call(Player::Load{FakeExporter::sampleSource().url}));
+  EXPECT_EQ(player->calls().front(), FakeExportPlayer::Call(FakeExportPlayer::Load{FakeExporter::sampleSource().url}));
 
   window->scrub(0.5);
   ASSERT_TRUE(window->handle(*ExportTrimKey::of(34, "i", false, false, false, false), ExportTrimEdge::start));
@@ -129,7 +128,7 @@ TEST_F(ExportWindowModelTest, ClosingWhileExportingKeepsALeavingExportUntilItEnd
   window->done();
   EXPECT_FALSE(window->isExporting());
   EXPECT_EQ(window->leavingExportCount(), 1);
-  EXPECT_EQ(player->calls().back(), Player::Call(Player::Unload{}));
+  EXPECT_EQ(player->calls().back(), FakeExportPlayer::Call(FakeExportPlayer::Unload{}));
   run();
   EXPECT_EQ(window->leavingExportCount(), 0) << "cancelled at its gate, the job ended";
 
@@ -193,7 +192,8 @@ TEST_F(ExportWindowModelTest, PlayerEventsKeepThePlayheadInTheKeptStretch) {
 
   window->togglePlayback();
   EXPECT_TRUE(window->isPlaying());
-  EXPECT_EQ(player->calls().back(), Player::Call(Player::Play{cuts.boundary(10), cuts.boundary(80)}))
+  EXPECT_EQ(player->calls().back(),
+            FakeExportPlayer::Call(FakeExportPlayer::Play{cuts.boundary(10), cuts.boundary(80)}))
       << "from the last kept frame playback starts over";
   player->send(ExportPlaybackEvent::time(cuts.boundary(85)));
   EXPECT_EQ(trim().playheadIndex(), 79);
@@ -210,7 +210,8 @@ TEST_F(ExportWindowModelTest, PlayerEventsKeepThePlayheadInTheKeptStretch) {
   EXPECT_EQ(pauses(), pausesBefore);
 
   window->togglePlayback();
-  EXPECT_EQ(player->calls().back(), Player::Call(Player::Play{cuts.boundary(42), cuts.boundary(80)}));
+  EXPECT_EQ(player->calls().back(),
+            FakeExportPlayer::Call(FakeExportPlayer::Play{cuts.boundary(42), cuts.boundary(80)}));
   window->step(ExportTrimEdge::start, 1);
   EXPECT_FALSE(window->isPlaying()) << "an edit pauses";
   EXPECT_EQ(pauses(), pausesBefore + 1);

@@ -24,9 +24,9 @@ using testing::namesIn;
 using testing::readFile;
 using testing::TemporaryFolder;
 using testing::writeFile;
-using Kind = FileSystemCallKind;
+using CallKind = FileSystemCallKind;
 
-std::vector<std::string> names(std::initializer_list<std::string> list) { return list; }
+std::vector<std::string> placedNames(std::initializer_list<std::string> list) { return list; }
 
 class ExportFilePlacerTest : public ::testing::Test {
  protected:
@@ -41,7 +41,7 @@ class ExportFilePlacerTest : public ::testing::Test {
     return file;
   }
 
-  std::vector<FileSystemCallRecord> callsOf(Kind kind) const {
+  std::vector<FileSystemCallRecord> callsOf(CallKind kind) const {
     std::vector<FileSystemCallRecord> found;
     for (const auto& call : calls.calls()) {
       if (call.kind == kind) found.push_back(call);
@@ -68,42 +68,43 @@ TEST_F(ExportFilePlacerTest, TakesTheFirstFreeNumberedName) {
   const auto placed = placer.place(staged("three"), folder.path(), "Clip", "gif", std::nullopt, std::nullopt);
   ASSERT_TRUE(placed);
   EXPECT_EQ(*placed, folder / "Clip (3).gif");
-  EXPECT_EQ(namesIn(folder.path()), names({"Clip (2).gif", "Clip (3).gif", "Clip.gif"}));
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Clip (2).gif", "Clip (3).gif", "Clip.gif"}));
   EXPECT_EQ(readFile(folder / "Clip.gif"), "one");
   EXPECT_EQ(readFile(*placed), "three");
 }
 
 TEST_F(ExportFilePlacerTest, FallsBackToALinkWithoutRetryingTheExclusiveRename) {
   writeFile(folder / "Clip.gif", "one");
-  calls.failWhen(Kind::renameExclusive, EINVAL);
+  calls.failWhen(CallKind::renameExclusive, EINVAL);
   const auto placed = placer.place(staged(), folder.path(), "Clip", "gif", std::nullopt, std::nullopt);
   ASSERT_TRUE(placed);
   EXPECT_EQ(*placed, folder / "Clip (2).gif");
-  EXPECT_EQ(callsOf(Kind::renameExclusive).size(), 1u);
-  EXPECT_EQ(callsOf(Kind::link).size(), 2u);
-  EXPECT_EQ(namesIn(folder.path()), names({"Clip (2).gif", "Clip.gif"}));
+  EXPECT_EQ(callsOf(CallKind::renameExclusive).size(), 1u);
+  EXPECT_EQ(callsOf(CallKind::link).size(), 2u);
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Clip (2).gif", "Clip.gif"}));
 }
 
 TEST_F(ExportFilePlacerTest, FallsBackToAnExclusiveCreate) {
-  calls.failWhen(Kind::renameExclusive, ENOTSUP);
-  calls.failWhen(Kind::link, EPERM);
+  calls.failWhen(CallKind::renameExclusive, ENOTSUP);
+  calls.failWhen(CallKind::link, EPERM);
   const auto placed = placer.place(staged("data"), folder.path(), "Clip", "gif", std::nullopt, std::nullopt);
   ASSERT_TRUE(placed);
   EXPECT_EQ(readFile(*placed), "data");
-  EXPECT_EQ(callsOf(Kind::createExclusive).size(), 1u);
-  EXPECT_EQ(namesIn(folder.path()), names({"Clip.gif"}));
+  EXPECT_EQ(callsOf(CallKind::createExclusive).size(), 1u);
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Clip.gif"}));
 }
 
 TEST_F(ExportFilePlacerTest, FailuresRemoveTheStagedFileAndMapTheErrno) {
   struct Case {
-    std::vector<std::pair<Kind, int>> faults;
+    std::vector<std::pair<CallKind, int>> faults;
     ExportError error;
   };
   const std::vector<Case> cases = {
-      {{{Kind::renameExclusive, ENOSPC}}, ExportError::of(ExportError::Kind::diskFull)},
-      {{{Kind::renameExclusive, EACCES}}, ExportError::of(ExportError::Kind::folderNotWritable)},
-      {{{Kind::renameExclusive, EINVAL}, {Kind::link, EIO}}, ExportError::failed(EIO)},
-      {{{Kind::renameExclusive, EINVAL}, {Kind::link, EMLINK}, {Kind::rename, EXDEV}}, ExportError::failed(EXDEV)},
+      {{{CallKind::renameExclusive, ENOSPC}}, ExportError::of(ExportError::Kind::diskFull)},
+      {{{CallKind::renameExclusive, EACCES}}, ExportError::of(ExportError::Kind::folderNotWritable)},
+      {{{CallKind::renameExclusive, EINVAL}, {CallKind::link, EIO}}, ExportError::failed(EIO)},
+      {{{CallKind::renameExclusive, EINVAL}, {CallKind::link, EMLINK}, {CallKind::rename, EXDEV}},
+       ExportError::failed(EXDEV)},
   };
   for (const Case& c : cases) {
     calls.clearFaults();
@@ -130,7 +131,7 @@ TEST_F(ExportFilePlacerTest, ReplacesOnlyAnAgreedPlainFileInTheTargetFolder) {
   ASSERT_TRUE(placed);
   EXPECT_EQ(*placed, folder / "Old.mp4");
   EXPECT_EQ(readFile(folder / "Old.mp4"), "new");
-  EXPECT_EQ(namesIn(folder.path()), names({"Old.mp4"}));
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Old.mp4"}));
 }
 
 TEST_F(ExportFilePlacerTest, NeverReplacesTheRecordingALinkAFolderOrAnotherFoldersFile) {
@@ -166,11 +167,11 @@ TEST_F(ExportFilePlacerTest, NeverReplacesTheRecordingALinkAFolderOrAnotherFolde
 }
 
 TEST_F(ExportFilePlacerTest, GivesUpAfterTheLastCounter) {
-  calls.failWhen(Kind::renameExclusive, EEXIST);
+  calls.failWhen(CallKind::renameExclusive, EEXIST);
   const auto placed = placer.place(staged(), folder.path(), "Clip", "gif", std::nullopt, std::nullopt);
   ASSERT_FALSE(placed);
   EXPECT_EQ(placed.error(), ExportError::of(ExportError::Kind::noFreeName));
-  const auto tried = callsOf(Kind::renameExclusive);
+  const auto tried = callsOf(CallKind::renameExclusive);
   ASSERT_EQ(tried.size(), 9'999u);
   EXPECT_EQ(tried.back().target, folder / "Clip (9999).gif");
   EXPECT_TRUE(namesIn(folder.path()).empty());
@@ -191,7 +192,7 @@ TEST_F(ExportFilePlacerTest, ThreadsPlacingOneNameGetAFileEach) {
   std::vector<std::string> contents;
   for (const std::string& name : placed) contents.push_back(readFile(folder / name));
   std::sort(contents.begin(), contents.end());
-  EXPECT_EQ(contents, names({"0", "1", "2", "3", "4", "5", "6", "7"}));
+  EXPECT_EQ(contents, placedNames({"0", "1", "2", "3", "4", "5", "6", "7"}));
   EXPECT_EQ(placed.front(), "Clip (2).gif");
   EXPECT_EQ(placed.back(), "Clip.gif");
 }
@@ -208,7 +209,7 @@ TEST_F(ExportFilePlacerTest, LeftoversAreOnlyAHiddenFilesSideFiles) {
 
   const auto placed = placer.placeFile(hidden, std::nullopt, "Clip", "mp4", std::nullopt, std::nullopt, true);
   ASSERT_TRUE(placed);
-  EXPECT_EQ(namesIn(folder.path()), names({"Clip", "Clip notes.txt", "Clip.mp4"}));
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Clip", "Clip notes.txt", "Clip.mp4"}));
 }
 
 TEST_F(ExportFilePlacerTest, DiscardingRemovesTheStagedFile) {
@@ -221,7 +222,7 @@ TEST_F(ExportFilePlacerTest, PrepareMakesFoldersAndMapsRefusals) {
   EXPECT_TRUE(placer.prepare(folder / "a" / "b"));
   EXPECT_TRUE(fs::is_directory(folder / "a" / "b"));
   EXPECT_TRUE(placer.prepare(folder / "a" / "b"));
-  calls.failWhen(Kind::makeDirectory, EROFS);
+  calls.failWhen(CallKind::makeDirectory, EROFS);
   EXPECT_EQ(placer.prepare(folder / "c").error(), ExportError::of(ExportError::Kind::folderNotWritable));
   writeFile(folder / "file", "");
   calls.clearFaults();
@@ -250,7 +251,7 @@ TEST(ExportFilePlacerCrashTest, AKilledExportsStagedFileIsSweptAtTheNextLaunch) 
 
   ExportLeftovers::configure(journal, std::chrono::system_clock::now() + std::chrono::seconds(1));
   EXPECT_EQ(ExportLeftovers::sweep(), 1);
-  EXPECT_EQ(namesIn(folder.path()), names({"Clip.gif"}));
+  EXPECT_EQ(namesIn(folder.path()), placedNames({"Clip.gif"}));
 }
 
 }  // namespace

@@ -13,14 +13,14 @@
 namespace quorvel {
 namespace {
 
-constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t planTestLargest = std::numeric_limits<std::int64_t>::max();
 
 TEST(ExportPlan, GIFSizeKeepsProportionWithinTheWidth) {
   EXPECT_EQ(ExportPlan::gifSize({1920, 1080}, ExportGIFWidth::w480), (ExportPixelSize{480, 270}));
   EXPECT_EQ(ExportPlan::gifSize({300, 200}, ExportGIFWidth::w480), (ExportPixelSize{300, 200}));
   EXPECT_EQ(ExportPlan::gifSize({0, 0}, ExportGIFWidth::w320), (ExportPixelSize{1, 1}));
   EXPECT_EQ(ExportPlan::gifSize({100, 10'000'000}, ExportGIFWidth::w800).height, 65'535);
-  EXPECT_EQ(ExportPlan::gifSize({1, largest}, ExportGIFWidth::w800).height, 65'535);
+  EXPECT_EQ(ExportPlan::gifSize({1, planTestLargest}, ExportGIFWidth::w800).height, 65'535);
 }
 
 TEST(ExportPlan, GIFFrameCountsAndParts) {
@@ -28,22 +28,22 @@ TEST(ExportPlan, GIFFrameCountsAndParts) {
   EXPECT_EQ(ExportPlan::gifFrameCount(2.04, ExportGIFFrameRate::fps10), 20);
   EXPECT_EQ(ExportPlan::gifFrameCount(2.05, ExportGIFFrameRate::fps10), 21);
   EXPECT_EQ(ExportPlan::gifFrameCount(NAN, ExportGIFFrameRate::fps10), 1);
-  EXPECT_EQ(ExportPlan::gifFrameCount(1e300, ExportGIFFrameRate::fps25), largest) << "held, never wrapped";
+  EXPECT_EQ(ExportPlan::gifFrameCount(1e300, ExportGIFFrameRate::fps25), planTestLargest) << "held, never wrapped";
 
   EXPECT_EQ(ExportPlan::gifFramesPerPart({480, 270}), 50);
   EXPECT_EQ(ExportPlan::gifFramesPerPart({800, 450}), 23);
   EXPECT_EQ(ExportPlan::gifFramesPerPart({1000, 1000}), 8);
   EXPECT_EQ(ExportPlan::gifFramesPerPart({1920, 1457}), 2);
-  EXPECT_EQ(ExportPlan::gifFramesPerPart({largest, largest}), 2);
+  EXPECT_EQ(ExportPlan::gifFramesPerPart({planTestLargest, planTestLargest}), 2);
 }
 
 TEST(ExportPlan, EstimateSamplesCentreOnSixteenths) {
   EXPECT_EQ(ExportPlan::gifEstimateSampleStarts(104), std::nullopt);
   EXPECT_EQ(ExportPlan::gifEstimateSampleStarts(160), (std::vector<std::int64_t>{4, 24, 44, 64, 84, 104, 124, 144}));
   EXPECT_EQ(ExportPlan::gifEstimateSampleStarts(105)->front(), 0);
-  const auto far = ExportPlan::gifEstimateSampleStarts(largest);
+  const auto far = ExportPlan::gifEstimateSampleStarts(planTestLargest);
   ASSERT_TRUE(far);
-  for (const std::int64_t start : *far) EXPECT_TRUE(start >= 0 && start <= largest - 13);
+  for (const std::int64_t start : *far) EXPECT_TRUE(start >= 0 && start <= planTestLargest - 13);
 }
 
 TEST(ExportPlan, MovieSizesAndBitRates) {
@@ -57,7 +57,7 @@ TEST(ExportPlan, MovieSizesAndBitRates) {
   EXPECT_EQ(ExportPlan::videoBitRate(ExportVideoCodec::hevc, {1920, 1080}, 30), 4'354'560);
   EXPECT_EQ(ExportPlan::videoBitRate(ExportVideoCodec::h264, {1920, 1080}, 60), 11'943'936);
   EXPECT_EQ(ExportPlan::videoBitRate(ExportVideoCodec::hevc, {640, 360}, 30), 1'000'000);
-  EXPECT_EQ(ExportPlan::videoBitRate(ExportVideoCodec::h264, {largest, largest}, NAN), 60'000'000);
+  EXPECT_EQ(ExportPlan::videoBitRate(ExportVideoCodec::h264, {planTestLargest, planTestLargest}, NAN), 60'000'000);
 }
 
 TEST(ExportPlan, ExpectedBytesAndTheShortfall) {
@@ -68,9 +68,9 @@ TEST(ExportPlan, ExpectedBytesAndTheShortfall) {
   EXPECT_EQ(ExportPlan::expectedBytes(movie, {1920, 1080}, 30, 10), 10'484'320 + 65'536);
   EXPECT_EQ(ExportPlan::expectedBytes(movie, {1920, 1080}, 30, -4), 65'536);
   // A forged duration must fail the space check, not turn into a tiny or negative size.
-  EXPECT_EQ(ExportPlan::expectedBytes(gif, {1920, 1080}, 30, 1e300), largest);
-  EXPECT_EQ(ExportPlan::expectedBytes(movie, {1920, 1080}, 30, 1e300), largest);
-  EXPECT_EQ(ExportPlan::missingBytes(largest, 1'000'000'000), largest - 1'000'000'000);
+  EXPECT_EQ(ExportPlan::expectedBytes(gif, {1920, 1080}, 30, 1e300), planTestLargest);
+  EXPECT_EQ(ExportPlan::expectedBytes(movie, {1920, 1080}, 30, 1e300), planTestLargest);
+  EXPECT_EQ(ExportPlan::missingBytes(planTestLargest, 1'000'000'000), planTestLargest - 1'000'000'000);
 
   EXPECT_EQ(ExportPlan::missingBytes(1'000, 500'001'000), std::nullopt);
   EXPECT_EQ(ExportPlan::missingBytes(1'000, 500'000'999), 1);

@@ -13,13 +13,13 @@
 namespace quorvel {
 namespace {
 
-constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t smallest = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t timeLargest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t timeSmallest = std::numeric_limits<std::int64_t>::min();
 
-ExportFrames framesOf(std::vector<ExportTime> times, ExportTime end) { return *ExportFrames::make(times, end); }
+ExportFrames exportFramesOf(std::vector<ExportTime> times, ExportTime end) { return *ExportFrames::make(times, end); }
 
 // Frames at 0/1, 1/1 and 2/1, ending at 3/1.
-ExportFrames threeSeconds() { return framesOf({{0, 1}, {1, 1}, {2, 1}}, {3, 1}); }
+ExportFrames threeSecondFrames() { return exportFramesOf({{0, 1}, {1, 1}, {2, 1}}, {3, 1}); }
 
 TEST(ExportTime, TimescaleBelowOneBecomesOne) {
   EXPECT_EQ(ExportTime(5, 0).timescale, 1);
@@ -60,13 +60,15 @@ TEST(ExportTime, EqualityOrderAndHashIgnoreTheTimescale) {
 
 TEST(ExportTime, ValuesNearTheLimitsOrderExactly) {
   // Products of these overflow 64 bits; a wrapped comparison would order them backwards.
-  EXPECT_LT(ExportTime(largest - 1, 1'000'000), ExportTime(largest, 1'000'000));
-  EXPECT_LT(ExportTime(smallest, 7), ExportTime(smallest + 1, 7));
-  EXPECT_LT(ExportTime(smallest, 1), ExportTime(largest, std::numeric_limits<std::int32_t>::max()));
-  EXPECT_GT(ExportTime(largest, 2), ExportTime(largest / 2 - 1, 1));
-  EXPECT_EQ(ExportTime(largest - 1, 2), ExportTime(largest / 2, 1));
-  EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(largest - 1, 2)), std::hash<ExportTime>{}(ExportTime(largest / 2, 1)));
-  EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(smallest, 2)), std::hash<ExportTime>{}(ExportTime(smallest / 2, 1)));
+  EXPECT_LT(ExportTime(timeLargest - 1, 1'000'000), ExportTime(timeLargest, 1'000'000));
+  EXPECT_LT(ExportTime(timeSmallest, 7), ExportTime(timeSmallest + 1, 7));
+  EXPECT_LT(ExportTime(timeSmallest, 1), ExportTime(timeLargest, std::numeric_limits<std::int32_t>::max()));
+  EXPECT_GT(ExportTime(timeLargest, 2), ExportTime(timeLargest / 2 - 1, 1));
+  EXPECT_EQ(ExportTime(timeLargest - 1, 2), ExportTime(timeLargest / 2, 1));
+  EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(timeLargest - 1, 2)),
+            std::hash<ExportTime>{}(ExportTime(timeLargest / 2, 1)));
+  EXPECT_EQ(std::hash<ExportTime>{}(ExportTime(timeSmallest, 2)),
+            std::hash<ExportTime>{}(ExportTime(timeSmallest / 2, 1)));
 }
 
 TEST(ExportTime, JSONKeepsItsKeyOrderAndTheNumbersAsTheyStand) {
@@ -82,12 +84,13 @@ TEST(ExportTime, JSONKeepsItsKeyOrderAndTheNumbersAsTheyStand) {
 
 TEST(ExportFrames, MakeSortsDropsEqualTimesAndMendsTheEnd) {
   EXPECT_FALSE(ExportFrames::make({}, {1, 1}));
-  const ExportFrames frames = framesOf({{2, 1}, {1, 1}, {600, 600}}, {1, 1});
+  const ExportFrames frames = exportFramesOf({{2, 1}, {1, 1}, {600, 600}}, {1, 1});
   ASSERT_EQ(frames.count(), 2);
   EXPECT_EQ(frames.times()[0].timescale, 1) << "the first of equal times stays";
   EXPECT_EQ(frames.times()[1], ExportTime(2, 1));
   EXPECT_EQ(frames.end(), ExportTime(3, 1));
-  EXPECT_EQ(framesOf({{largest, 1}}, {0, 1}).end(), ExportTime(largest, 1)) << "no tick after the last one";
+  EXPECT_EQ(exportFramesOf({{timeLargest, 1}}, {0, 1}).end(), ExportTime(timeLargest, 1))
+      << "no tick after the last one";
 }
 
 TEST(ExportFrames, RegularCountsAtLeastOneFrame) {
@@ -98,7 +101,7 @@ TEST(ExportFrames, RegularCountsAtLeastOneFrame) {
 }
 
 TEST(ExportFrames, LooksUpFramesAndBoundaries) {
-  const ExportFrames frames = threeSeconds();
+  const ExportFrames frames = threeSecondFrames();
   EXPECT_EQ(frames.indexShowingAt({-5, 1}), 0);
   EXPECT_EQ(frames.indexShowingAt({1, 1}), 1);
   EXPECT_EQ(frames.indexShowingAt({3, 2}), 1);
@@ -118,7 +121,7 @@ TEST(ExportFrames, LooksUpFramesAndBoundaries) {
 }
 
 TEST(ExportFrames, KeptAlwaysHoldsOneFrame) {
-  const ExportFrames frames = threeSeconds();
+  const ExportFrames frames = threeSecondFrames();
   EXPECT_EQ(frames.kept(std::nullopt), (ExportFrameRange{0, 3}));
   EXPECT_EQ(frames.kept(ExportTrim{{5, 1}, {9, 1}}), (ExportFrameRange{2, 3}));
   EXPECT_EQ(frames.kept(ExportTrim{{1, 1}, {1, 1}}), (ExportFrameRange{1, 2}));
@@ -126,13 +129,13 @@ TEST(ExportFrames, KeptAlwaysHoldsOneFrame) {
 }
 
 TEST(ExportFrames, StepSecondsIsHeldWithinItsRange) {
-  EXPECT_DOUBLE_EQ(framesOf({{0, 1}}, {1, 1}).stepSeconds(), 1.0 / 30);
-  EXPECT_DOUBLE_EQ(framesOf({{0, 1000}, {1, 1000}, {5, 1000}}, {6, 1000}).stepSeconds(), 1.0 / 120);
-  EXPECT_DOUBLE_EQ(threeSeconds().stepSeconds(), 0.1);
+  EXPECT_DOUBLE_EQ(exportFramesOf({{0, 1}}, {1, 1}).stepSeconds(), 1.0 / 30);
+  EXPECT_DOUBLE_EQ(exportFramesOf({{0, 1000}, {1, 1000}, {5, 1000}}, {6, 1000}).stepSeconds(), 1.0 / 120);
+  EXPECT_DOUBLE_EQ(threeSecondFrames().stepSeconds(), 0.1);
 }
 
 TEST(ExportFrames, CutsFillLongGapsWithinTheLimit) {
-  const ExportFrames two = framesOf({{0, 1}, {1, 1}}, {2, 1});
+  const ExportFrames two = exportFramesOf({{0, 1}, {1, 1}}, {2, 1});
   const auto ticks = [](std::int64_t from, std::int64_t to, std::int64_t step) {
     std::vector<ExportTime> times;
     for (std::int64_t tick = from; tick <= to; tick += step) times.emplace_back(tick, 600);
@@ -158,7 +161,7 @@ TEST(ExportFrames, CutsFillLongGapsWithinTheLimit) {
 }
 
 TEST(ExportFrames, CutsOfTimesNearTheLimitsStayInRange) {
-  const ExportFrames far = framesOf({{smallest / 2, 1}, {largest / 2, 1}}, {largest / 2 + 1, 1});
+  const ExportFrames far = exportFramesOf({{timeSmallest / 2, 1}, {timeLargest / 2, 1}}, {timeLargest / 2 + 1, 1});
   const ExportFrames cut = far.cuts(ExportFrames::cutLimit);
   EXPECT_LE(cut.count(), ExportFrames::cutLimit);
   for (std::size_t i = 1; i < cut.times().size(); ++i) EXPECT_LT(cut.times()[i - 1], cut.times()[i]);
