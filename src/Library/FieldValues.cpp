@@ -2,16 +2,13 @@
 #include "QuorvelCore/GraphemeText.h"
 
 #include <fmt/format.h>
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "QuorvelCore/CalendarFields.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/UnicodeText.h"
 
@@ -58,31 +55,14 @@ std::optional<std::int64_t> yearOf(const TrackMetadata& metadata) {
   return year;
 }
 
-struct LocalDateTime {
-  std::int32_t year, month, day, hour, minute, second;
-};
-
-std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& identifier) {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
-  if (*zone == icu::TimeZone::getUnknown()) {
-    QuorvelCore::logger("library")->warn("file-name template: unknown time zone \"{}\", using UTC", identifier);
-    zone.reset(icu::TimeZone::getGMT()->clone());
-  }
-  return zone;
-}
-
-std::optional<LocalDateTime> localDateTime(const TemplateContext& context) {
+// The recording's wall-clock time in the template's zone; none without a recording time or for an
+// instant outside any calendar's range.
+std::optional<CalendarFields> localDateTime(const TemplateContext& context) {
   if (!context.recordedAt) return std::nullopt;
-  const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(context.recordedAt->time_since_epoch());
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar calendar(zoneNamed(context.timeZone).release(), status);
-  calendar.setTime(static_cast<UDate>(milliseconds.count()), status);
-  LocalDateTime local{calendar.get(UCAL_YEAR, status),   calendar.get(UCAL_MONTH, status) + 1,
-                      calendar.get(UCAL_DATE, status),   calendar.get(UCAL_HOUR_OF_DAY, status),
-                      calendar.get(UCAL_MINUTE, status), calendar.get(UCAL_SECOND, status)};
-  // Only an instant far outside any calendar's range fails; such a date has no value.
-  if (U_FAILURE(status)) return std::nullopt;
-  return local;
+  if (!CalendarFields::isKnownZone(context.timeZone)) {
+    QuorvelCore::logger("library")->warn("file-name template: unknown time zone \"{}\", using UTC", context.timeZone);
+  }
+  return CalendarFields::of(*context.recordedAt, context.timeZone);
 }
 
 }  // namespace

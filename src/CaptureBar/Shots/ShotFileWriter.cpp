@@ -1,15 +1,13 @@
 #include "CaptureBar/Shots/ShotFileWriter.h"
 
 #include <fmt/format.h>
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
 #include "CaptureBar/CaptureBarModule.h"
+#include "QuorvelCore/CalendarFields.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Uuid.h"
@@ -21,29 +19,16 @@ namespace {
 constexpr mode_t folderMode = 0777;
 constexpr mode_t fileMode = 0644;
 
-std::unique_ptr<icu::TimeZone> zoneNamed(const std::string& identifier) {
-  std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
-  if (*zone == icu::TimeZone::getUnknown()) {
+// "2026-03-04 05.06.07" in the zone, or in the computer's zone, read afresh, when none is given. An
+// instant the calendar cannot read counts as zeros.
+std::string dateText(std::chrono::system_clock::time_point capturedAt, const std::optional<std::string>& zone) {
+  if (zone && !CalendarFields::isKnownZone(*zone)) {
     QuorvelCore::logger(CaptureBarModule::logCategory)
-        ->warn("screenshot names: unknown time zone \"{}\", using UTC", identifier);
-    zone.reset(icu::TimeZone::getGMT()->clone());
+        ->warn("screenshot names: unknown time zone \"{}\", using UTC", *zone);
   }
-  return zone;
-}
-
-// "2026-03-04 05.06.07" in the zone. A component the calendar cannot give counts as 0.
-std::string dateText(std::chrono::system_clock::time_point capturedAt, std::unique_ptr<icu::TimeZone> zone) {
-  const auto milliseconds = std::chrono::floor<std::chrono::milliseconds>(capturedAt.time_since_epoch());
-  UErrorCode status = U_ZERO_ERROR;
-  icu::GregorianCalendar calendar(zone.release(), status);
-  calendar.setTime(static_cast<UDate>(milliseconds.count()), status);
-  const auto component = [&](UCalendarDateFields field) {
-    UErrorCode fieldStatus = status;
-    const std::int32_t value = calendar.get(field, fieldStatus);
-    return U_FAILURE(fieldStatus) ? 0 : value;
-  };
-  return fmt::format("{:04}-{:02}-{:02} {:02}.{:02}.{:02}", component(UCAL_YEAR), component(UCAL_MONTH) + 1,
-                     component(UCAL_DATE), component(UCAL_HOUR_OF_DAY), component(UCAL_MINUTE), component(UCAL_SECOND));
+  const CalendarFields fields = CalendarFields::of(capturedAt, zone).value_or(CalendarFields{});
+  return fmt::format("{:04}-{:02}-{:02} {:02}.{:02}.{:02}", fields.year, fields.month, fields.day, fields.hour,
+                     fields.minute, fields.second);
 }
 
 std::string nameFor(std::string_view date, ScreenshotFormat format, std::int64_t counter) {
@@ -80,7 +65,7 @@ ShotFileWriter::WritesHidden ShotFileWriter::writingWithoutOverwriting(const Fil
 
 std::string ShotFileWriter::fileName(std::chrono::system_clock::time_point capturedAt, const std::string& timeZone,
                                      ScreenshotFormat format, std::int64_t counter) {
-  return nameFor(dateText(capturedAt, zoneNamed(timeZone)), format, counter);
+  return nameFor(dateText(capturedAt, timeZone), format, counter);
 }
 
 Expected<std::filesystem::path, ShotFileError> ShotFileWriter::write(Bytes bytes,
@@ -107,10 +92,8 @@ Expected<std::filesystem::path, ShotFileError> ShotFileWriter::write(Bytes bytes
     return unexpected(ShotFileError::fromPosixCode(synced.error()));
   }
 
-  // The date is the same for every counter. The computer's zone is read afresh at each write.
-  std::unique_ptr<icu::TimeZone> zone =
-      timeZone ? zoneNamed(*timeZone) : std::unique_ptr<icu::TimeZone>(icu::TimeZone::detectHostTimeZone());
-  const std::string date = dateText(capturedAt, std::move(zone));
+  // The date is the same for every counter.
+  const std::string date = dateText(capturedAt, timeZone);
   std::vector<Placement> methods = placements;
   std::int64_t counter = 1;
   while (!methods.empty()) {

@@ -24,6 +24,12 @@ struct ExportError {
   static ExportError failed(std::int64_t code) { return {Kind::failed, 0, code}; }
   static ExportError of(Kind kind) { return {kind, 0, 0}; }
 
+  // EPERM, EACCES and EROFS: not writable; ENOSPC and EDQUOT: disk full; any other errno: failed with it.
+  static ExportError fromPosixCode(int error);
+  // A media library's error code (a negative errno, or a code of its own): the errno's error, or failed
+  // with the code; 0, which is no error, fails with code 0.
+  static ExportError fromMediaCode(int code);
+
   bool operator==(const ExportError&) const = default;
 };
 
