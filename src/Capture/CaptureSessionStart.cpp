@@ -14,7 +14,6 @@
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/Sleep.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/WriterThread.h"
 
@@ -99,8 +98,9 @@ Task<Expected<TapFormat, CaptureError>> CaptureSession::startIsolated() {
   attempt_ = attempt;
   setPhase(Phase::starting);
   startThread(configuration_, attempt, backend_);
-  const TaskHandle<void> watchdog = spawn(globalExecutor(Priority::userInitiated),
-                                          permissionWatchdog(configuration_.permissionTimeout, continuation_, attempt));
+  // On the actor, which it leaves free while it sleeps: a start it gives up on resumes after its log line.
+  const TaskHandle<void> watchdog =
+      spawn(executor_, permissionWatchdog(configuration_.permissionTimeout, continuation_, attempt));
   StartAttempt::Outcome outcome = co_await attempt->wait();
   watchdog.cancel();
   attempt_.reset();

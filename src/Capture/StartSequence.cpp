@@ -38,9 +38,16 @@ class StartedSoFar {
   void procedureCreated(IOProcID proc) { proc_ = proc; }
   void deviceStarted() { started_ = true; }
 
-  void release() {
+  // Once it returns nothing enters the rings any more.
+  void stopInput() {
     if (started_) (void)backend_.stopDevice(aggregate_.id, proc_);
     if (proc_ != 0) (void)backend_.destroyIOProc(aggregate_.id, proc_);
+    started_ = false;
+    proc_ = 0;
+  }
+
+  void release() {
+    stopInput();
     backend_.destroyAggregate(aggregate_.id);
     backend_.destroyTap(tap_.id);
   }
@@ -127,13 +134,15 @@ void runStart(const CaptureConfiguration& configuration, StartAttempt& attempt, 
   }
   captureLog()->info("the session gave up waiting after {:.1f} s; releasing the capture without delivering audio",
                      permissionWait);
-  made.release();
-  // Closes the file, or hands the sink its last marks and finishes it.
+  made.stopInput();
+  // Closes the file, or hands the sink its last marks and finishes it; before the device and the tap
+  // go, so that their release is the start thread's last act.
   (void)shared->close();
   if (!configuration.sink) {
     std::error_code ignored;
     std::filesystem::remove(configuration.outputURL, ignored);
   }
+  made.release();
 }
 
 }  // namespace quorvel

@@ -122,6 +122,15 @@ TEST_F(CaptureSessionRunTest, ListenerReactions) {
        },
        {EventKind::started, EventKind::warning, EventKind::stopped},
        "tap format changed"},
+      {"the sample rate changed while the tap's format cannot be read, then the IO stopped",
+       AggregateComposition::tapOnly,
+       [&](auto& scripted) {
+         scripted.setCurrentTapFormat(std::nullopt);
+         scripted.memory().notify(ScriptedCaptureBackend::aggregateID, {address(AudioProperty::nominalSampleRate)});
+         scripted.memory().notify(ScriptedCaptureBackend::aggregateID, {address(CaptureProperty::ioStoppedAbnormally)});
+       },
+       {EventKind::started, EventKind::stopped},
+       "IO stopped abnormally"},
       {"the tap's format changed",
        AggregateComposition::tapOnly,
        [&](auto& scripted) {
@@ -193,9 +202,10 @@ TEST_F(CaptureSessionRunTest, AWriterFailureDuringAListenersStopDecidesTheReason
 // The IO thread plays a numbered ramp at an uneven pace while the stop arrives: everything the ring took
 // reaches the sink once and in order, and nothing reaches it after stop() returned.
 TEST_F(CaptureSessionRunTest, TheTeardownLosesNoAcceptedFrame) {
-  configuration.ringSeconds = 0;
   for (int run = 0; run < 4; ++run) {
     SCOPED_TRACE(run);
+    // A ring of 4096 frames overflows at this pace; one of 30 seconds does not.
+    configuration.ringSeconds = run % 2 == 0 ? 0 : 30;
     backend = std::make_shared<ScriptedCaptureBackend>();
     sink = std::make_shared<CollectingSampleSink>();
     configuration.sink = sink;

@@ -269,6 +269,7 @@ TEST_F(CaptureSessionStartTest, ACancelledCallersStopWaitsForTheTeardownWithoutS
   EXPECT_FALSE(blockingWait(cancelledStop, 100ms));
   // The actor stays free for other callers meanwhile.
   EXPECT_EQ(awaitTask(session->statistics()).stopReason, "running");
+  EXPECT_FALSE(awaitTask(session->isRunning()));
   gated->open.release();
 
   const auto record = blockingWait(stopping, patience);
