@@ -39,7 +39,7 @@ Task<void> permissionWatchdog(double timeout, AsyncStream<CaptureEvent>::Continu
   }
 }
 
-void startThread(CaptureConfiguration configuration, std::shared_ptr<StartAttempt> attempt,
+void launchStartThread(CaptureConfiguration configuration, std::shared_ptr<StartAttempt> attempt,
                  std::shared_ptr<CaptureBackend> backend) {
   std::thread([configuration = std::move(configuration), attempt = std::move(attempt), backend = std::move(backend)] {
     static const std::string threadName = ProductIdentity::current().kernelThreadName("capture.start");
@@ -97,7 +97,7 @@ Task<Expected<TapFormat, CaptureError>> CaptureSession::startIsolated() {
   const auto attempt = std::make_shared<StartAttempt>();
   attempt_ = attempt;
   setPhase(Phase::starting);
-  startThread(configuration_, attempt, backend_);
+  launchStartThread(configuration_, attempt, backend_);
   // On the actor, which it leaves free while it sleeps: a start it gives up on resumes after its log line.
   const TaskHandle<void> watchdog =
       spawn(executor_, permissionWatchdog(configuration_.permissionTimeout, continuation_, attempt));

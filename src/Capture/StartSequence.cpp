@@ -25,7 +25,7 @@ std::string unlocatedStreams(const AggregateDevice& aggregate, const TapFormat& 
                      format.description());
 }
 
-double secondsSince(ContinuousClock::time_point start) {
+double permissionWaitSince(ContinuousClock::time_point start) {
   return std::chrono::duration<double>(ContinuousClock::now() - start).count();
 }
 
@@ -112,7 +112,7 @@ void runStart(const CaptureConfiguration& configuration, StartAttempt& attempt, 
     }
   }
   const auto started = backend.startDevice(aggregate->id, *proc);
-  const double permissionWait = secondsSince(waitStart);
+  const double permissionWait = permissionWaitSince(waitStart);
   if (!started) {
     made.release();
     return fail(CaptureError::start({started.error(), fmt::format("starting aggregate device {}", aggregate->id)}));
