@@ -49,13 +49,13 @@ inline std::vector<CaptureEvent::Kind> kindsOf(const std::vector<CaptureEvent>& 
   return kinds;
 }
 
-// Plays 480-frame stereo cycles whose frames carry their running number in both channels.
+// Plays 480-frame stereo cycles whose frames carry their running number in both channels, or silence.
 class NumberedCycles {
  public:
   // False once the device no longer runs.
-  bool play(ScriptedCaptureBackend& backend) {
+  bool play(ScriptedCaptureBackend& backend, bool silent = false) {
     for (std::size_t frame = 0; frame < frames; ++frame) {
-      samples_[frame * 2] = samples_[frame * 2 + 1] = static_cast<float>(next_ + frame);
+      samples_[frame * 2] = samples_[frame * 2 + 1] = silent ? 0.0F : static_cast<float>(next_ + frame);
     }
     const InputBuffer buffer{2, static_cast<std::uint32_t>(frames * 8), samples_.data()};
     const InputTimeStamp stamp{InputTimeStamp::hostTimeValid | InputTimeStamp::sampleTimeValid,

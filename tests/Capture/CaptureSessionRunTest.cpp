@@ -238,5 +238,34 @@ TEST_F(CaptureSessionRunTest, TheTeardownLosesNoAcceptedFrame) {
   }
 }
 
+// Silence from a source that plays is announced once, and taken back once when sound comes.
+TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn) {
+  configuration.silenceWarningAfter = 0.02;
+  backend->memory().setValue(testing::tappedProcess, address(AudioProperty::processIsRunningOutput), std::uint32_t{1});
+  makeSession();
+  ASSERT_TRUE(awaitTask(session->start()));
+  testing::NumberedCycles cycles;
+  // Plays until the statistics show the state asked for, at the device's pace; a hang ends at the bound.
+  const auto playUntil = [&](bool silent, bool warningStands) {
+    for (int cycle = 0; cycle < 2000; ++cycle) {
+      if (!cycles.play(*backend, silent)) return false;
+      std::this_thread::sleep_for(10ms);
+      if (awaitTask(session->statistics()).silentWhileSourceRunning == warningStands) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(playUntil(true, true));
+  ASSERT_TRUE(playUntil(false, false));
+  ASSERT_TRUE(cycles.play(*backend, true));
+  const auto record = awaitTask(session->stop());
+  ASSERT_TRUE(record);
+  EXPECT_FALSE(record->silentWhileSourceRunning);
+  const auto seen = events();
+  ASSERT_EQ(kindsOf(seen),
+            (std::vector{EventKind::started, EventKind::warning, EventKind::warning, EventKind::stopped}));
+  EXPECT_EQ(seen[1].text, CaptureSession::silenceWarning);
+  EXPECT_EQ(seen[2].text, CaptureSession::silenceWithdrawn);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <limits>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -278,6 +279,22 @@ TEST_F(CaptureSessionStartTest, ACancelledCallersStopWaitsForTheTeardownWithoutS
   const auto waited = blockingWait(cancelledStop, patience);
   ASSERT_TRUE(waited);
   EXPECT_EQ(*waited, *record);
+}
+
+TEST_F(CaptureSessionStartTest, NumbersThatMakeNoSenseAreAbsorbed) {
+  const double notANumber = std::numeric_limits<double>::quiet_NaN();
+  configuration.permissionTimeout = std::numeric_limits<double>::infinity();
+  configuration.drainInterval = notANumber;
+  configuration.silenceWarningAfter = notANumber;
+  configuration.ringSeconds = -std::numeric_limits<double>::infinity();
+  makeSession();
+  ASSERT_TRUE(awaitTask(session->start()));
+  testing::NumberedCycles cycles;
+  for (int cycle = 0; cycle < 4; ++cycle) ASSERT_TRUE(cycles.play(*backend, true));
+  const auto record = awaitTask(session->stop());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->framesWritten, 1920);
+  EXPECT_EQ(kindsOf(events()), (std::vector{CaptureEvent::Kind::started, CaptureEvent::Kind::stopped}));
 }
 
 TEST(CaptureStartTablesTest, MarkRingRequestsFollowTheSampleRing) {
