@@ -40,7 +40,7 @@ Task<void> permissionWatchdog(double timeout, AsyncStream<CaptureEvent>::Continu
 }
 
 void launchStartThread(CaptureConfiguration configuration, std::shared_ptr<StartAttempt> attempt,
-                 std::shared_ptr<CaptureBackend> backend) {
+                       std::shared_ptr<CaptureBackend> backend) {
   std::thread([configuration = std::move(configuration), attempt = std::move(attempt), backend = std::move(backend)] {
     static const std::string threadName = ProductIdentity::current().kernelThreadName("capture.start");
     pthread_setname_np(pthread_self(), threadName.c_str());

@@ -240,7 +240,9 @@ TEST_F(CaptureSessionRunTest, TheTeardownLosesNoAcceptedFrame) {
 
 // Silence from a source that plays is announced once, and taken back once when sound comes.
 TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn) {
-  configuration.silenceWarningAfter = 0.02;
+  // Every round finds cycles, as with a real device: a round that finds none restarts the silence.
+  configuration.drainInterval = 0.05;
+  configuration.silenceWarningAfter = 0.1;
   backend->memory().setValue(testing::tappedProcess, address(AudioProperty::processIsRunningOutput), std::uint32_t{1});
   makeSession();
   ASSERT_TRUE(awaitTask(session->start()));
@@ -249,7 +251,7 @@ TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn)
   const auto playUntil = [&](bool silent, bool warningStands) {
     for (int cycle = 0; cycle < 2000; ++cycle) {
       if (!cycles.play(*backend, silent)) return false;
-      std::this_thread::sleep_for(10ms);
+      std::this_thread::sleep_for(5ms);
       if (awaitTask(session->statistics()).silentWhileSourceRunning == warningStands) return true;
     }
     return false;
@@ -260,7 +262,9 @@ TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn)
   const auto record = awaitTask(session->stop());
   ASSERT_TRUE(record);
   EXPECT_FALSE(record->silentWhileSourceRunning);
-  const auto seen = events();
+  // A slow machine may take long enough for a progress record to come in between.
+  auto seen = events();
+  std::erase_if(seen, [](const CaptureEvent& event) { return event.kind == EventKind::progress; });
   ASSERT_EQ(kindsOf(seen),
             (std::vector{EventKind::started, EventKind::warning, EventKind::warning, EventKind::stopped}));
   EXPECT_EQ(seen[1].text, CaptureSession::silenceWarning);
