@@ -91,7 +91,7 @@ Task<Expected<CaptureStatistics, CaptureError>> CaptureSession::stopIsolated() {
       }
       case Phase::running: {
         const std::shared_ptr<const Running> running = running_;
-        co_return co_await teardown(running, std::string(StopReason::stopped));
+        co_return co_await teardown(running, StopReason::stopped);
       }
       case Phase::stopping:
         co_await settled();
@@ -103,11 +103,11 @@ Task<Expected<CaptureStatistics, CaptureError>> CaptureSession::stopIsolated() {
   }
 }
 
-Task<void> CaptureSession::stopInternally(std::string reason) {
+Task<void> CaptureSession::stopInternally(std::string_view reason) {
   if (phase_ != Phase::running) co_return;
   captureLog()->info("capture stopping: {}", reason);
   const std::shared_ptr<const Running> running = running_;
-  co_await teardown(running, std::move(reason));
+  co_await teardown(running, reason);
 }
 
 void CaptureSession::setPhase(Phase phase) {

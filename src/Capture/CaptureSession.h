@@ -107,9 +107,11 @@ class CaptureSession final : public std::enable_shared_from_this<CaptureSession>
   Task<Expected<TapFormat, CaptureError>> startIsolated();
   TapFormat finishStart(StartedResources resources);
   Task<Expected<CaptureStatistics, CaptureError>> stopIsolated();
-  Task<void> stopInternally(std::string reason);
-  Task<void> writerFailed(CaptureError error);
-  Task<CaptureStatistics> teardown(std::shared_ptr<const Running> running, std::string reason);
+  // Coroutines take what outlives their callers' awaits by reference, and texts as views of the
+  // constant reasons, so that no argument is a temporary of the await.
+  Task<void> stopInternally(std::string_view reason);
+  Task<void> writerFailed(const CaptureError& error);
+  Task<CaptureStatistics> teardown(const std::shared_ptr<const Running>& running, std::string_view reason);
   CaptureStatistics makeStatistics(const Running& running, std::string_view stopReason,
                                    const CaptureWriter::Snapshot& snapshot) const;
   CaptureStatistics currentStatistics() const;
@@ -121,10 +123,10 @@ class CaptureSession final : public std::enable_shared_from_this<CaptureSession>
   std::vector<std::shared_ptr<PropertyListener>> installListeners(AudioObjectID aggregateID, AudioObjectID tapID);
   void listen(std::vector<std::shared_ptr<PropertyListener>>& installed, ListenedObject object, AudioObjectID id,
               std::vector<std::uint32_t> selectors);
-  Task<void> propertiesChanged(ListenedObject object, std::vector<std::uint32_t> selectors);
+  Task<void> propertiesChanged(ListenedObject object, const std::vector<std::uint32_t>& selectors);
   Task<void> systemPropertiesChanged(const std::vector<std::uint32_t>& selectors);
   Task<void> aggregatePropertiesChanged(const std::vector<std::uint32_t>& selectors);
-  Task<void> checkTapFormat(std::shared_ptr<const Running> running);
+  Task<void> checkTapFormat(const Running& running);
   bool sourceHasQuit() const;
   std::string defaultOutputLabel() const;
 

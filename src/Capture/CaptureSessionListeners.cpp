@@ -61,7 +61,7 @@ void CaptureSession::listen(std::vector<std::shared_ptr<PropertyListener>>& inst
   installed.push_back(std::move(*made));
 }
 
-Task<void> CaptureSession::propertiesChanged(ListenedObject object, std::vector<std::uint32_t> selectors) {
+Task<void> CaptureSession::propertiesChanged(ListenedObject object, const std::vector<std::uint32_t>& selectors) {
   if (phase_ != Phase::running) co_return;
   switch (object) {
     case ListenedObject::system:
@@ -72,7 +72,7 @@ Task<void> CaptureSession::propertiesChanged(ListenedObject object, std::vector<
       break;
     case ListenedObject::tap: {
       const std::shared_ptr<const Running> running = running_;
-      co_await checkTapFormat(running);
+      co_await checkTapFormat(*running);
       break;
     }
   }
@@ -80,12 +80,12 @@ Task<void> CaptureSession::propertiesChanged(ListenedObject object, std::vector<
 
 Task<void> CaptureSession::systemPropertiesChanged(const std::vector<std::uint32_t>& selectors) {
   if (carriesSelector(selectors, AudioProperty::serviceRestarted)) {
-    co_await stopInternally(std::string(StopReason::audioSystemRestarted));
+    co_await stopInternally(StopReason::audioSystemRestarted);
     co_return;
   }
   if (carriesSelector(selectors, AudioProperty::processObjectList) && sourceHasQuit()) {
     continuation_.yield(CaptureEvent::sourceEnded());
-    co_await stopInternally(std::string(StopReason::sourceQuit));
+    co_await stopInternally(StopReason::sourceQuit);
     co_return;
   }
   if (!carriesSelector(selectors, AudioProperty::defaultOutputDevice)) co_return;
@@ -93,45 +93,45 @@ Task<void> CaptureSession::systemPropertiesChanged(const std::vector<std::uint32
   if (configuration_.composition == AggregateComposition::clockedByDefaultOutput) {
     continuation_.yield(CaptureEvent::deviceChanged("The default output device is now " + label +
                                                     "; the clocked recording stops because its clock device changed."));
-    co_await stopInternally(std::string(StopReason::outputDeviceChanged));
+    co_await stopInternally(StopReason::outputDeviceChanged);
     co_return;
   }
   captureLog()->info("default output device changed to {}; capture continues", label);
   continuation_.yield(
       CaptureEvent::deviceChanged("The default output device is now " + label + "; recording continues."));
   const std::shared_ptr<const Running> running = running_;
-  co_await checkTapFormat(running);
+  co_await checkTapFormat(*running);
 }
 
 Task<void> CaptureSession::aggregatePropertiesChanged(const std::vector<std::uint32_t>& selectors) {
   if (carriesSelector(selectors, CaptureProperty::ioStoppedAbnormally)) {
-    co_await stopInternally(std::string(StopReason::ioStoppedAbnormally));
+    co_await stopInternally(StopReason::ioStoppedAbnormally);
     co_return;
   }
   if (carriesSelector(selectors, AudioProperty::deviceIsAlive)) {
     const auto alive = AudioObject(backend_->hardware(), running_->resources.aggregate.id)
                            .propertyValue<std::uint32_t>(AudioProperty::deviceIsAlive);
     if (!alive || *alive == 0) {
-      co_await stopInternally(std::string(StopReason::captureDeviceLost));
+      co_await stopInternally(StopReason::captureDeviceLost);
       co_return;
     }
   }
   if (carriesSelector(selectors, AudioProperty::nominalSampleRate)) {
     const std::shared_ptr<const Running> running = running_;
-    co_await checkTapFormat(running);
+    co_await checkTapFormat(*running);
   }
 }
 
-Task<void> CaptureSession::checkTapFormat(std::shared_ptr<const Running> running) {
-  const auto now = backend_->tapFormat(running->resources.tap.id);
-  if (!now || *now == running->format) co_return;
-  const std::string before = running->format.description();
+Task<void> CaptureSession::checkTapFormat(const Running& running) {
+  const auto now = backend_->tapFormat(running.resources.tap.id);
+  if (!now || *now == running.format) co_return;
+  const std::string before = running.format.description();
   const std::string after = now->description();
   captureLog()->error("tap format changed from {} to {}; stopping", before, after);
   continuation_.yield(CaptureEvent::warning("The tapped audio changed to " + after +
                                             " while the recording was set up for " + before +
                                             "; the recording stops so the file stays correct."));
-  co_await stopInternally(std::string(StopReason::tapFormatChanged));
+  co_await stopInternally(StopReason::tapFormatChanged);
 }
 
 bool CaptureSession::sourceHasQuit() const {

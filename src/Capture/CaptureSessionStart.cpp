@@ -157,11 +157,11 @@ void CaptureSession::yieldProgress() {
       CaptureEvent::progress(makeStatistics(*running_, StopReason::running, running_->writerControl->snapshot())));
 }
 
-Task<void> CaptureSession::writerFailed(CaptureError error) {
+Task<void> CaptureSession::writerFailed(const CaptureError& error) {
   const std::string description = error.reason();
   captureLog()->error("writing failed: {}", description);
   continuation_.yield(CaptureEvent::warning(description));
-  co_await stopInternally(std::string(StopReason::writingFailed));
+  co_await stopInternally(StopReason::writingFailed);
 }
 
 }  // namespace quorvel

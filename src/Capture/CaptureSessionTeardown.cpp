@@ -6,7 +6,8 @@
 
 namespace quorvel {
 
-Task<CaptureStatistics> CaptureSession::teardown(std::shared_ptr<const Running> running, std::string reason) {
+Task<CaptureStatistics> CaptureSession::teardown(const std::shared_ptr<const Running>& running,
+                                                 std::string_view reason) {
   // From here on listeners and stopInternally() do nothing and stop() waits for the end.
   setPhase(Phase::stopping);
   const StartedResources& resources = running->resources;
