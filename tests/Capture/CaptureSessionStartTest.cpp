@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationTrap.h"
 #include "CaptureSessionFixture.h"
 #include "Capture/IOContext.h"
 #include "Capture/TapStreamLayout.h"
@@ -102,8 +103,13 @@ TEST_F(CaptureSessionStartTest, ARunFromStartToStopTellsStartedAndStoppedOnceAnd
   EXPECT_EQ(*format, (TapFormat{48000, 2, true, true, 8}));
   EXPECT_TRUE(awaitTask(session->isRunning()));
   testing::NumberedCycles cycles;
-  for (int cycle = 0; cycle < 10; ++cycle) ASSERT_TRUE(cycles.play(*backend));
-  backend->overload();
+  {
+    // The device's IO thread allocates nothing on the way into the rings.
+    const AllocationTrap::Armed trap;
+    for (int cycle = 0; cycle < 10; ++cycle) ASSERT_TRUE(cycles.play(*backend));
+    backend->overload();
+    EXPECT_EQ(trap.allocations(), 0);
+  }
 
   const auto first = awaitTask(session->stop());
   ASSERT_TRUE(first);
