@@ -140,7 +140,7 @@ TEST_F(CaptureSessionStartTest, ARunFromStartToStopTellsStartedAndStoppedOnceAnd
   EXPECT_FALSE(std::filesystem::exists(configuration.outputURL));
 }
 
-TEST_F(CaptureSessionStartTest, AnEmptyProcessListEndsTheSessionBeforeAnythingIsMade) {
+TEST_F(CaptureSessionStartTest, AnEmptyProcessListEndsTheSessionBeforeAnythingIsMadeButAnEmptyExclusionListDoesNot) {
   configuration.source = CaptureSource::processes({});
   makeSession();
   EXPECT_EQ(awaitTask(session->start()).error().kind, Kind::noProcesses);
@@ -148,6 +148,12 @@ TEST_F(CaptureSessionStartTest, AnEmptyProcessListEndsTheSessionBeforeAnythingIs
   EXPECT_EQ(awaitTask(session->stop()).error().kind, Kind::notRunning);
   EXPECT_TRUE(events().empty());
   EXPECT_TRUE(backend->calls().empty());
+
+  // A system mix with nothing left out is no empty list.
+  configuration.source = CaptureSource::systemMix({});
+  makeSession();
+  EXPECT_TRUE(awaitTask(session->start()));
+  EXPECT_TRUE(awaitTask(session->stop()));
 }
 
 // Each failing step releases what was made before it, newest first, and the start fails with its error.
