@@ -8,9 +8,9 @@
 namespace quorvel {
 namespace {
 
-// Thirty-two running lanes, so the loops vectorise and enough sums run side by side to hide the adds'
+// Sixty-four running lanes, so the loops vectorise and enough sums run side by side to hide the adds'
 // latency, without reordering any one lane's sum.
-constexpr std::int64_t lanes = 32;
+constexpr std::int64_t lanes = 64;
 
 struct Levels {
   float peak = 0;
