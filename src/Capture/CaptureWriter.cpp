@@ -8,15 +8,16 @@
 namespace quorvel {
 namespace {
 
-// Eight running lanes, so the loops pipeline (and vectorise) without reordering any one lane's sum.
-constexpr std::int64_t lanes = 8;
+// Sixty-four running lanes, so the loops vectorise and enough sums run side by side to hide the adds'
+// latency, without reordering any one lane's sum.
+constexpr std::int64_t lanes = 64;
 
 struct Levels {
   float peak = 0;
   float squares = 0;
 };
 
-// Peak and squares in two passes of eight lanes: the compiler vectorises each pass, not the pair.
+// Peak and squares in two passes over the lanes: the compiler vectorises each pass, not the pair.
 Levels levelsOf(const float* samples, std::int64_t count) {
   float peak[lanes] = {};
   float squares[lanes] = {};

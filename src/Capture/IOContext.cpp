@@ -59,6 +59,10 @@ void captureInput(const InputBufferList& buffers, const InputTimeStamp& inputTim
   context.framesCaptured.fetchAddRelaxed(static_cast<std::uint64_t>(frames));
 }
 
+std::int64_t markRingRequest(std::int64_t sampleRingFrames) {
+  return sampleRingFrames < 65600 ? 1024 : sampleRingFrames / 64;
+}
+
 void countOverload(void* clientData) noexcept {
   if (clientData == nullptr) return;
   std::atomic_ref<std::uint64_t>(*static_cast<std::uint64_t*>(clientData)).fetch_add(1, std::memory_order_relaxed);

@@ -66,6 +66,10 @@ class IOContext {
   std::uint64_t lastDroppedFrames_ = 0;
 };
 
+// Marks the mark ring is asked to hold beside a sample ring of `sampleRingFrames`: 1024 for a small ring,
+// else one per 64 frames, so that a full sample ring never finds its marks' ring full first.
+std::int64_t markRingRequest(std::int64_t sampleRingFrames);
+
 // One IO cycle: one timing mark, then the tap's samples into the ring, and the counters. Runs on the
 // real-time thread: it never allocates, locks, logs or waits, and a buffer it cannot use only counts
 // the call.

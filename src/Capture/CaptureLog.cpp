@@ -1,0 +1,12 @@
+#include "Capture/CaptureLog.h"
+
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel {
+
+const std::shared_ptr<spdlog::logger>& captureLog() {
+  static const std::shared_ptr<spdlog::logger> logger = QuorvelCore::logger("capture");
+  return logger;
+}
+
+}  // namespace quorvel
