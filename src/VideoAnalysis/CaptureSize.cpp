@@ -7,9 +7,7 @@ namespace quorvel::CaptureSize {
 namespace {
 
 std::int64_t evenSide(double side) {
-  // Sides beyond the limit were scaled down already; the guards only keep the conversion defined for
-  // sizes whose product with the scale overflowed.
-  if (!(side >= 0)) return 2;
+  // Sides beyond the limit were scaled down already; the cap only keeps the conversion defined.
   const auto whole = static_cast<std::int64_t>(std::floor(std::min(side, 1e15)));
   return std::max<std::int64_t>(whole - whole % 2, 2);
 }
@@ -22,7 +20,11 @@ Pixels pixels(double widthPoints, double heightPoints, double scale, std::int64_
   double height = std::isfinite(heightPoints) && heightPoints > 0 ? heightPoints * factor : 0.0;
   const auto limit = static_cast<double>(maximumLongSide >= 3 ? maximumLongSide : 2);
   const double longSide = std::max(width, height);
-  if (longSide > limit) {
+  if (std::isinf(longSide)) {
+    // A size whose product with the scale overflowed is as long as the limit allows.
+    width = std::isinf(width) ? limit : 0.0;
+    height = std::isinf(height) ? limit : 0.0;
+  } else if (longSide > limit) {
     width *= limit / longSide;
     height *= limit / longSide;
   }
