@@ -63,14 +63,10 @@ void AudioLevelSummary::addUnreadableBuffer() {
 }
 
 void to_json(nlohmann::json& json, const AudioLevelSummary& summary) {
-  json = {{"bufferCount", summary.bufferCount_},
-          {"unreadableBufferCount", summary.unreadableBufferCount_},
-          {"frameCount", summary.frameCount_},
-          {"buffersAboveThreshold", summary.buffersAboveThreshold_},
-          {"measuredSeconds", summary.measuredSeconds_},
-          {"audibleSeconds", summary.audibleSeconds_},
-          {"peakLinear", summary.peakLinear_},
-          {"loudestRMSLinear", summary.loudestRMSLinear_}};
+  json = {{"bufferCount", summary.bufferCount_},         {"unreadableBufferCount", summary.unreadableBufferCount_},
+          {"frameCount", summary.frameCount_},           {"buffersAboveThreshold", summary.buffersAboveThreshold_},
+          {"measuredSeconds", summary.measuredSeconds_}, {"audibleSeconds", summary.audibleSeconds_},
+          {"peakLinear", summary.peakLinear_},           {"loudestRMSLinear", summary.loudestRMSLinear_}};
 }
 
 void from_json(const nlohmann::json& json, AudioLevelSummary& summary) {

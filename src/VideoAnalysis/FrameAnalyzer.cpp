@@ -108,8 +108,8 @@ std::optional<FrameStatistics> measure(std::int64_t width, std::int64_t height, 
         word |= bit;
         ++colours;
       }
-      double& blockMaximum =
-          blockMaxima[static_cast<std::size_t>(blockRow * grid.blockColumns + (column * grid.blockColumns) / grid.columns)];
+      double& blockMaximum = blockMaxima[static_cast<std::size_t>(blockRow * grid.blockColumns +
+                                                                  (column * grid.blockColumns) / grid.columns)];
       blockMaximum = std::max(blockMaximum, point.luminance);
     }
   }
@@ -150,16 +150,18 @@ std::optional<FrameStatistics> biPlanarStatistics(const PixelBufferView& picture
   const PixelPlane& chroma = picture.planes[1];
   if (!luma.holds(1) || !chroma.holds(2)) return std::nullopt;
   const bool videoRange = picture.pixelFormat == PixelFormat::videoRange420;
-  return measure(picture.width, picture.height, gridSize, insetFraction, excluding, [&](std::int64_t x, std::int64_t y) {
-    const std::uint32_t code =
-        luma.data[std::min(y, luma.height - 1) * luma.bytesPerRow + std::min(x, luma.width - 1)];
-    const std::int64_t chromaRow = std::min(chroma.height - 1, (y * chroma.height) / luma.height);
-    const std::int64_t chromaColumn = std::min(chroma.width - 1, (x * chroma.width) / luma.width);
-    const std::uint8_t* pair = chroma.data + chromaRow * chroma.bytesPerRow + 2 * chromaColumn;
-    const double luminance =
-        videoRange ? std::clamp((static_cast<double>(code) - 16.0) / 219.0, 0.0, 1.0) : static_cast<double>(code) / 255.0;
-    return PointReading{luminance, (code >> 3) << 10 | (std::uint32_t{pair[0]} >> 3) << 5 | (std::uint32_t{pair[1]} >> 3)};
-  });
+  return measure(
+      picture.width, picture.height, gridSize, insetFraction, excluding, [&](std::int64_t x, std::int64_t y) {
+        const std::uint32_t code =
+            luma.data[std::min(y, luma.height - 1) * luma.bytesPerRow + std::min(x, luma.width - 1)];
+        const std::int64_t chromaRow = std::min(chroma.height - 1, (y * chroma.height) / luma.height);
+        const std::int64_t chromaColumn = std::min(chroma.width - 1, (x * chroma.width) / luma.width);
+        const std::uint8_t* pair = chroma.data + chromaRow * chroma.bytesPerRow + 2 * chromaColumn;
+        const double luminance = videoRange ? std::clamp((static_cast<double>(code) - 16.0) / 219.0, 0.0, 1.0)
+                                            : static_cast<double>(code) / 255.0;
+        return PointReading{luminance,
+                            (code >> 3) << 10 | (std::uint32_t{pair[0]} >> 3) << 5 | (std::uint32_t{pair[1]} >> 3)};
+      });
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ inline constexpr std::int64_t uniformColourLimit = 8;
 inline constexpr std::int64_t blackTileCount = 16;
 inline constexpr double blackLumaLimit = 0.03;
 inline constexpr double blackBlockMinimumShare = 0.6;
-inline constexpr std::array<std::uint32_t, 3> supportedPixelFormats = {
-    PixelFormat::bgra, PixelFormat::videoRange420, PixelFormat::fullRange420};
+inline constexpr std::array<std::uint32_t, 3> supportedPixelFormats = {PixelFormat::bgra, PixelFormat::videoRange420,
+                                                                       PixelFormat::fullRange420};
 
 // Absent for another format, a picture without size, planes that do not hold the picture, or when
 // every point falls inside `excluding` (left and top edges inside, right and bottom outside).

@@ -20,8 +20,8 @@ VerdictRules::Judgement VerdictRules::verdict(double durationSeconds, double pic
                                               double measuredFPS, bool audioPresent, double audibleSeconds) const {
   const double duration = durationSeconds;
   if (!(duration >= minimumDurationSeconds)) {
-    return {ProbeVerdict::inconclusive, fmt::format("capture lasted {:.1f} s, less than the {:.1f} s needed", duration,
-                                                    minimumDurationSeconds)};
+    return {ProbeVerdict::inconclusive,
+            fmt::format("capture lasted {:.1f} s, less than the {:.1f} s needed", duration, minimumDurationSeconds)};
   }
   if (!(pictureCoverage >= minimumPictureCoverage)) {
     return {ProbeVerdict::inconclusive, "a picture was known for only " + percentText(pictureCoverage) +
@@ -36,16 +36,19 @@ VerdictRules::Judgement VerdictRules::verdict(double durationSeconds, double pic
               "picture uniform or blank " + uniform + " of the time but no audio: paused or not playing?"};
     }
     if (audioCoverage >= protectedMinimumAudioCoverage) {
-      return {ProbeVerdict::protectedOrBlank, "picture uniform or blank " + uniform + " of the time while audio played " +
-                                                  percentText(audioCoverage) + " of it"};
+      return {ProbeVerdict::protectedOrBlank, "picture uniform or blank " + uniform +
+                                                  " of the time while audio played " + percentText(audioCoverage) +
+                                                  " of it"};
     }
-    return {ProbeVerdict::inconclusive,
-            fmt::format("picture uniform or blank {} of the time but audio only briefly ({:.1f} s of {:.1f} s): paused, "
-                        "with a sound from elsewhere in the app?",
-                        uniform, audible, duration)};
+    return {
+        ProbeVerdict::inconclusive,
+        fmt::format("picture uniform or blank {} of the time but audio only briefly ({:.1f} s of {:.1f} s): paused, "
+                    "with a sound from elsewhere in the app?",
+                    uniform, audible, duration)};
   }
   if (!(uniformRatio <= recordableMaximumRatio)) {
-    return {ProbeVerdict::inconclusive, "picture uniform or blank " + uniform + " of the time, between the two thresholds"};
+    return {ProbeVerdict::inconclusive,
+            "picture uniform or blank " + uniform + " of the time, between the two thresholds"};
   }
   if (!(measuredFPS >= recordableMinimumFPS)) {
     return {ProbeVerdict::inconclusive,
@@ -53,7 +56,8 @@ VerdictRules::Judgement VerdictRules::verdict(double durationSeconds, double pic
                         "inside a larger window?)",
                         measuredFPS)};
   }
-  return {ProbeVerdict::recordable, fmt::format("picture changed at {:.1f} fps, uniform or blank {}", measuredFPS, uniform)};
+  return {ProbeVerdict::recordable,
+          fmt::format("picture changed at {:.1f} fps, uniform or blank {}", measuredFPS, uniform)};
 }
 
 void to_json(nlohmann::json& json, ProbeVerdict verdict) { json = std::string(toString(verdict)); }

@@ -138,14 +138,17 @@ TEST(FrameAnalyzerTest, UnmeasurablePicturesGiveNothing) {
   noSize.height = 0;
   PixelBufferView tenBit = picture.view();
   tenBit.pixelFormat = PixelFormat::videoRange420TenBit;
-  BiPlanarPicture planar(PixelFormat::videoRange420, 8, 8, [](auto, auto) { return TestPictures::YCbCr{50, 128, 128}; });
+  BiPlanarPicture planar(PixelFormat::videoRange420, 8, 8, [](auto, auto) {
+    return TestPictures::YCbCr{50, 128, 128};
+  });
   PixelBufferView onePlane = planar.view();
   onePlane.planeCount = 1;
   PixelBufferView emptyChroma = planar.view();
   emptyChroma.planes[1].height = 0;
   PixelBufferView shortChroma = planar.view();
   shortChroma.planes[1].size = 10;
-  for (const PixelBufferView& view : {shortRows, shortMemory, noMemory, noSize, tenBit, onePlane, emptyChroma, shortChroma}) {
+  for (const PixelBufferView& view :
+       {shortRows, shortMemory, noMemory, noSize, tenBit, onePlane, emptyChroma, shortChroma}) {
     EXPECT_EQ(measured(view), std::nullopt);
   }
   EXPECT_EQ(FrameAnalyzer::analyze(tenBit), FrameAnalyzer::Analysis{});
@@ -158,8 +161,9 @@ TEST(FrameAnalyzerTest, UnmeasurablePicturesGiveNothing) {
 
 TEST(FrameAnalyzerTest, OddSizedBiPlanarPicturesStayInsideTheirPlanes) {
   for (const auto& [width, height] : {std::pair{1, 1}, std::pair{3, 5}, std::pair{101, 77}}) {
-    BiPlanarPicture picture(PixelFormat::videoRange420, width, height,
-                            [](auto, auto) { return TestPictures::YCbCr{200, 128, 128}; });
+    BiPlanarPicture picture(PixelFormat::videoRange420, width, height, [](auto, auto) {
+      return TestPictures::YCbCr{200, 128, 128};
+    });
     const auto statistics = measured(picture.view());
     ASSERT_TRUE(statistics);
     EXPECT_EQ(statistics->width, width);

@@ -8,7 +8,8 @@ namespace quorvel {
 namespace {
 
 FrameSample picture(double time, bool uniform, std::int64_t width = 1920, std::int64_t height = 1080) {
-  return FrameSample{.status = FrameStatus::complete, .width = width, .height = height, .time = time, .isUniform = uniform};
+  return FrameSample{
+      .status = FrameStatus::complete, .width = width, .height = height, .time = time, .isUniform = uniform};
 }
 
 TEST(FrameSampleTest, PictureNeedsADeliveringStatusAndASize) {

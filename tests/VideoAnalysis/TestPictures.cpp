@@ -26,7 +26,9 @@ std::uint16_t load(const std::uint8_t* at, std::int64_t bytesPerSample) {
 
 BgraPicture::BgraPicture(std::int64_t width, std::int64_t height,
                          const std::function<Bgra(std::int64_t, std::int64_t)>& colour, std::int64_t padding)
-    : width(width), height(height), bytesPerRow(4 * width + padding),
+    : width(width),
+      height(height),
+      bytesPerRow(4 * width + padding),
       bytes(static_cast<std::size_t>(bytesPerRow * height), 0xEE) {
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {
@@ -37,14 +39,18 @@ BgraPicture::BgraPicture(std::int64_t width, std::int64_t height,
 }
 
 PixelBufferView BgraPicture::view() {
-  PixelBufferView view{.pixelFormat = PixelFormat::bgra, .width = width, .height = height, .planeCount = 1, .colourTags = {}};
+  PixelBufferView view{
+      .pixelFormat = PixelFormat::bgra, .width = width, .height = height, .planeCount = 1, .colourTags = {}};
   view.planes[0] = {bytes.data(), width, height, bytesPerRow, static_cast<std::int64_t>(bytes.size())};
   return view;
 }
 
 BiPlanarPicture::BiPlanarPicture(std::uint32_t format, std::int64_t width, std::int64_t height,
                                  const std::function<YCbCr(std::int64_t, std::int64_t)>& colour)
-    : format(format), width(width), height(height), bytesPerSample(isTenBit(format) ? 2 : 1),
+    : format(format),
+      width(width),
+      height(height),
+      bytesPerSample(isTenBit(format) ? 2 : 1),
       luma(static_cast<std::size_t>(width * height * bytesPerSample)),
       chroma(static_cast<std::size_t>(((width + 1) / 2) * ((height + 1) / 2) * 2 * bytesPerSample)) {
   for (std::int64_t y = 0; y < height; ++y) {
