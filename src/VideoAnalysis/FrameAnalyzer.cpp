@@ -69,11 +69,25 @@ double blackShare(const std::vector<double>& blockMaxima, std::int64_t blockColu
   return static_cast<double>(best) / static_cast<double>(blocks);
 }
 
-// The one walk over the grid that every form of the measurement shares; `read(x, y)` reads a point.
-template <class ReadPoint>
+// Four running sums side by side, so that the additions do not wait on one another.
+template <class Term>
+double sumOf(std::span<const double> values, Term term) {
+  std::array<double, 4> lanes{};
+  std::size_t index = 0;
+  for (; index + 4 <= values.size(); index += 4) {
+    for (std::size_t lane = 0; lane < 4; ++lane) lanes[lane] += term(values[index + lane]);
+  }
+  for (; index < values.size(); ++index) lanes[0] += term(values[index]);
+  return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
+// The one walk over the grid that every form of the measurement shares. The reader is told the
+// columns' x once (`prepare`), each row's y once (`beginRow`), then reads a point by its column. The
+// points lie on other cache lines, rows apart: the next row's are fetched while this row is read.
+template <class Reader>
 std::optional<FrameStatistics> measure(std::int64_t width, std::int64_t height, std::int64_t gridSize,
                                        double insetFraction, const std::optional<PixelRect>& excluding,
-                                       ReadPoint read) {
+                                       Reader& reader) {
   const GridGeometry grid = gridFor(width, height, gridSize, insetFraction);
   std::optional<PixelRect> skipped;
   if (excluding && excluding->width != 0 && excluding->height != 0) {
@@ -83,64 +97,163 @@ std::optional<FrameStatistics> measure(std::int64_t width, std::int64_t height, 
     skipped = standard;
   }
 
-  std::vector<double> luminances;
-  luminances.reserve(static_cast<std::size_t>(grid.rows * grid.columns));
+  std::array<std::int64_t, largestGrid> xs{};
+  std::array<std::int64_t, largestGrid> blockOfColumn{};
+  for (std::int64_t column = 0; column < grid.columns; ++column) {
+    xs[static_cast<std::size_t>(column)] = grid.pointX(column);
+    blockOfColumn[static_cast<std::size_t>(column)] = (column * grid.blockColumns) / grid.columns;
+  }
+  reader.prepare(std::span<const std::int64_t>(xs.data(), static_cast<std::size_t>(grid.columns)));
+
+  std::vector<double> luminances(static_cast<std::size_t>(grid.rows * grid.columns));
+  std::size_t read = 0;
   std::array<std::uint64_t, colourKeyWords> colourKeys{};
   std::int64_t colours = 0;
   std::vector<double> blockMaxima(static_cast<std::size_t>(grid.blockRows * grid.blockColumns), 0.0);
-  double sum = 0;
 
   for (std::int64_t row = 0; row < grid.rows; ++row) {
     const std::int64_t y = grid.pointY(row);
-    const std::int64_t blockRow = (row * grid.blockRows) / grid.rows;
-    for (std::int64_t column = 0; column < grid.columns; ++column) {
-      const std::int64_t x = grid.pointX(column);
-      if (skipped && x >= skipped->x && x < skipped->x + skipped->width && y >= skipped->y &&
-          y < skipped->y + skipped->height) {
-        continue;
-      }
-      const PointReading point = read(x, y);
-      luminances.push_back(point.luminance);
-      sum += point.luminance;
+    double* blockRow = &blockMaxima[static_cast<std::size_t>(((row * grid.blockRows) / grid.rows) * grid.blockColumns)];
+    std::array<double, blackTileCount> rowMaxima{};
+    const bool rowCrossesExclusion = skipped && y >= skipped->y && y < skipped->y + skipped->height;
+    reader.beginRow(y);
+    if (row + 1 < grid.rows) reader.prefetchRow(grid.pointY(row + 1));
+    // Columns meet their blocks in order, so each block's maximum is kept in a register until the next
+    // block begins.
+    std::int64_t block = 0;
+    double blockMaximum = 0;
+    for (std::size_t column = 0; column < static_cast<std::size_t>(grid.columns); ++column) {
+      if (rowCrossesExclusion && xs[column] >= skipped->x && xs[column] < skipped->x + skipped->width) continue;
+      const PointReading point = reader.read(column);
+      luminances[read++] = point.luminance;
       std::uint64_t& word = colourKeys[point.colourKey >> 6];
       const std::uint64_t bit = std::uint64_t{1} << (point.colourKey & 63);
-      if ((word & bit) == 0) {
-        word |= bit;
-        ++colours;
+      colours += (word & bit) == 0 ? 1 : 0;
+      word |= bit;
+      if (blockOfColumn[column] != block) {
+        rowMaxima[static_cast<std::size_t>(block)] = std::max(rowMaxima[static_cast<std::size_t>(block)], blockMaximum);
+        block = blockOfColumn[column];
+        blockMaximum = 0;
       }
-      double& blockMaximum = blockMaxima[static_cast<std::size_t>(blockRow * grid.blockColumns +
-                                                                  (column * grid.blockColumns) / grid.columns)];
       blockMaximum = std::max(blockMaximum, point.luminance);
     }
+    rowMaxima[static_cast<std::size_t>(block)] = std::max(rowMaxima[static_cast<std::size_t>(block)], blockMaximum);
+    for (std::int64_t block = 0; block < grid.blockColumns; ++block) {
+      blockRow[block] = std::max(blockRow[block], rowMaxima[static_cast<std::size_t>(block)]);
+    }
   }
-  if (luminances.empty()) return std::nullopt;
+  if (read == 0) return std::nullopt;
 
-  const auto count = static_cast<double>(luminances.size());
-  const double mean = sum / count;
-  double squares = 0;
-  for (const double value : luminances) squares += (value - mean) * (value - mean);
-  const double deviation = std::sqrt(squares / count);
+  const std::span<const double> values(luminances.data(), read);
+  const auto count = static_cast<double>(read);
+  const double mean = sumOf(values, [](double value) { return value; }) / count;
+  const double deviation =
+      std::sqrt(sumOf(values, [mean](double value) { return (value - mean) * (value - mean); }) / count);
   return FrameStatistics{.width = width,
                          .height = height,
                          .luminanceMean = mean,
                          .luminanceStdDev = deviation,
                          .uniqueColourEstimate = colours,
                          .isUniform = isUniform(deviation, colours),
-                         .sampleCount = static_cast<std::int64_t>(luminances.size()),
+                         .sampleCount = static_cast<std::int64_t>(read),
                          .blackBlockShare = blackShare(blockMaxima, grid.blockColumns, grid.blockRows)};
 }
+
+class BgraPointReader {
+ public:
+  BgraPointReader(const std::uint8_t* base, std::int64_t bytesPerRow) : base_(base), bytesPerRow_(bytesPerRow) {}
+  void prepare(std::span<const std::int64_t> xs) { xs_ = xs; }
+  void beginRow(std::int64_t y) { row_ = base_ + y * bytesPerRow_; }
+  void prefetchRow(std::int64_t y) const {
+    const std::uint8_t* row = base_ + y * bytesPerRow_;
+    for (const std::int64_t x : xs_) __builtin_prefetch(row + 4 * x);
+  }
+  PointReading read(std::size_t column) const {
+    const std::uint8_t* pixel = row_ + 4 * xs_[column];
+    const std::uint32_t blue = pixel[0];
+    const std::uint32_t green = pixel[1];
+    const std::uint32_t red = pixel[2];
+    return {(0.2126 * red + 0.7152 * green + 0.0722 * blue) / 255.0,
+            (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)};
+  }
+
+ private:
+  const std::uint8_t* base_;
+  std::int64_t bytesPerRow_;
+  std::span<const std::int64_t> xs_;
+  const std::uint8_t* row_ = nullptr;
+};
+
+// Luma codes as luminance, without a matrix: video range stretches 16...235 over 0...1.
+std::array<double, 256> lumaLuminances(bool videoRange) {
+  std::array<double, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const auto value = static_cast<double>(code);
+    table[code] = videoRange ? std::clamp((value - 16.0) / 219.0, 0.0, 1.0) : value / 255.0;
+  }
+  return table;
+}
+
+class BiPlanarPointReader {
+ public:
+  BiPlanarPointReader(const PixelPlane& luma, const PixelPlane& chroma, bool videoRange)
+      : luma_(luma), chroma_(chroma), luminances_(videoRange ? videoRangeTable() : fullRangeTable()) {}
+  void prepare(std::span<const std::int64_t> xs) {
+    columns_ = xs.size();
+    for (std::size_t column = 0; column < xs.size(); ++column) {
+      lumaColumns_[column] = std::min(xs[column], luma_.width - 1);
+      pairOffsets_[column] = 2 * std::min(chroma_.width - 1, (xs[column] * chroma_.width) / luma_.width);
+    }
+  }
+  void beginRow(std::int64_t y) {
+    lumaRow_ = lumaRowAt(y);
+    chromaRow_ = chromaRowAt(y);
+  }
+  void prefetchRow(std::int64_t y) const {
+    const std::uint8_t* lumaRow = lumaRowAt(y);
+    const std::uint8_t* chromaRow = chromaRowAt(y);
+    for (std::size_t column = 0; column < columns_; ++column) {
+      __builtin_prefetch(lumaRow + lumaColumns_[column]);
+      __builtin_prefetch(chromaRow + pairOffsets_[column]);
+    }
+  }
+  PointReading read(std::size_t column) const {
+    const std::uint32_t code = lumaRow_[lumaColumns_[column]];
+    const std::uint8_t* pair = chromaRow_ + pairOffsets_[column];
+    return {luminances_[code], code >> 3 << 10 | (std::uint32_t{pair[0]} >> 3) << 5 | (std::uint32_t{pair[1]} >> 3)};
+  }
+
+ private:
+  const std::uint8_t* lumaRowAt(std::int64_t y) const {
+    return luma_.data + std::min(y, luma_.height - 1) * luma_.bytesPerRow;
+  }
+  const std::uint8_t* chromaRowAt(std::int64_t y) const {
+    return chroma_.data + std::min(chroma_.height - 1, (y * chroma_.height) / luma_.height) * chroma_.bytesPerRow;
+  }
+  static const std::array<double, 256>& videoRangeTable() {
+    static const std::array<double, 256> table = lumaLuminances(true);
+    return table;
+  }
+  static const std::array<double, 256>& fullRangeTable() {
+    static const std::array<double, 256> table = lumaLuminances(false);
+    return table;
+  }
+
+  const PixelPlane& luma_;
+  const PixelPlane& chroma_;
+  const std::array<double, 256>& luminances_;
+  std::array<std::int64_t, largestGrid> lumaColumns_{};
+  std::array<std::int64_t, largestGrid> pairOffsets_{};
+  std::size_t columns_ = 0;
+  const std::uint8_t* lumaRow_ = nullptr;
+  const std::uint8_t* chromaRow_ = nullptr;
+};
 
 std::optional<FrameStatistics> bgraStatistics(const std::uint8_t* base, std::int64_t width, std::int64_t height,
                                               std::int64_t bytesPerRow, std::int64_t gridSize, double insetFraction,
                                               const std::optional<PixelRect>& excluding) {
-  return measure(width, height, gridSize, insetFraction, excluding, [&](std::int64_t x, std::int64_t y) {
-    const std::uint8_t* pixel = base + y * bytesPerRow + 4 * x;
-    const std::uint32_t blue = pixel[0];
-    const std::uint32_t green = pixel[1];
-    const std::uint32_t red = pixel[2];
-    return PointReading{(0.2126 * red + 0.7152 * green + 0.0722 * blue) / 255.0,
-                        (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)};
-  });
+  BgraPointReader reader(base, bytesPerRow);
+  return measure(width, height, gridSize, insetFraction, excluding, reader);
 }
 
 std::optional<FrameStatistics> biPlanarStatistics(const PixelBufferView& picture, std::int64_t gridSize,
@@ -149,19 +262,8 @@ std::optional<FrameStatistics> biPlanarStatistics(const PixelBufferView& picture
   const PixelPlane& luma = picture.planes[0];
   const PixelPlane& chroma = picture.planes[1];
   if (!luma.holds(1) || !chroma.holds(2)) return std::nullopt;
-  const bool videoRange = picture.pixelFormat == PixelFormat::videoRange420;
-  return measure(
-      picture.width, picture.height, gridSize, insetFraction, excluding, [&](std::int64_t x, std::int64_t y) {
-        const std::uint32_t code =
-            luma.data[std::min(y, luma.height - 1) * luma.bytesPerRow + std::min(x, luma.width - 1)];
-        const std::int64_t chromaRow = std::min(chroma.height - 1, (y * chroma.height) / luma.height);
-        const std::int64_t chromaColumn = std::min(chroma.width - 1, (x * chroma.width) / luma.width);
-        const std::uint8_t* pair = chroma.data + chromaRow * chroma.bytesPerRow + 2 * chromaColumn;
-        const double luminance = videoRange ? std::clamp((static_cast<double>(code) - 16.0) / 219.0, 0.0, 1.0)
-                                            : static_cast<double>(code) / 255.0;
-        return PointReading{luminance,
-                            (code >> 3) << 10 | (std::uint32_t{pair[0]} >> 3) << 5 | (std::uint32_t{pair[1]} >> 3)};
-      });
+  BiPlanarPointReader reader(luma, chroma, picture.pixelFormat == PixelFormat::videoRange420);
+  return measure(picture.width, picture.height, gridSize, insetFraction, excluding, reader);
 }
 
 }  // namespace

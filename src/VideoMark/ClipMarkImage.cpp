@@ -39,7 +39,20 @@ struct ClipMarkImage::ConvertedTiles {
 
 ClipMarkImage::ClipMarkImage(const ClipMarkLayout& layout, std::vector<std::uint8_t> tile,
                              std::optional<TextFit> textFit)
-    : layout_(layout), tile_(std::move(tile)), textFit_(textFit), convertedTiles_(std::make_unique<ConvertedTiles>()) {}
+    : layout_(layout),
+      tile_(std::move(tile)),
+      keptShare_(tile_.size()),
+      addedBytes_(tile_.size()),
+      textFit_(textFit),
+      convertedTiles_(std::make_unique<ConvertedTiles>()) {
+  for (std::size_t pixel = 0; pixel + 3 < tile_.size(); pixel += 4) {
+    const std::uint8_t alpha = tile_[pixel + 3];
+    for (std::size_t channel = 0; channel < 4; ++channel) {
+      keptShare_[pixel + channel] = static_cast<std::uint8_t>(255 - alpha);
+      addedBytes_[pixel + channel] = alpha == 0 ? 0 : tile_[pixel + channel];
+    }
+  }
+}
 
 ClipMarkImage::ClipMarkImage(ClipMarkImage&&) noexcept = default;
 ClipMarkImage& ClipMarkImage::operator=(ClipMarkImage&&) noexcept = default;
@@ -106,18 +119,17 @@ Expected<void, ClipMarkError> ClipMarkImage::blendIntoBGRA(std::span<std::uint8_
 }
 
 void ClipMarkImage::blendBGRARows(std::uint8_t* origin, std::int64_t bytesPerRow) const {
+  // Under a clear pixel the picture keeps all of itself and gains nothing, so its bytes stay as they
+  // were: (d * 255 + 127) / 255 is d.
   const PixelRect& box = layout_.box;
-  const std::uint8_t* source = tile_.data();
+  const auto rowBytes = static_cast<std::size_t>(4 * box.width);
   for (std::int64_t row = 0; row < box.height; ++row) {
     std::uint8_t* target = origin + (box.y + row) * bytesPerRow + 4 * box.x;
-    for (std::int64_t column = 0; column < box.width; ++column, source += 4, target += 4) {
-      const std::uint32_t alpha = source[3];
-      if (alpha == 0) continue;
-      const std::uint32_t keep = 255 - alpha;
-      for (int channel = 0; channel < 4; ++channel) {
-        const std::uint32_t mixed = (target[channel] * keep + 127) / 255 + source[channel];
-        target[channel] = static_cast<std::uint8_t>(std::min<std::uint32_t>(mixed, 255));
-      }
+    const std::uint8_t* kept = keptShare_.data() + static_cast<std::size_t>(row) * rowBytes;
+    const std::uint8_t* added = addedBytes_.data() + static_cast<std::size_t>(row) * rowBytes;
+    for (std::size_t index = 0; index < rowBytes; ++index) {
+      const auto mixed = static_cast<std::uint16_t>((target[index] * kept[index] + 127) / 255 + added[index]);
+      target[index] = static_cast<std::uint8_t>(std::min<std::uint16_t>(mixed, 255));
     }
   }
 }

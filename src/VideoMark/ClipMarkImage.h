@@ -69,6 +69,10 @@ class ClipMarkImage {
 
   ClipMarkLayout layout_;
   std::vector<std::uint8_t> tile_;
+  // Per tile byte, what the BGRA blend keeps of the picture (255 - alpha) and what it adds (the tile's
+  // byte, or 0 under a clear pixel), so that the per-frame pass has no branches.
+  std::vector<std::uint8_t> keptShare_;
+  std::vector<std::uint8_t> addedBytes_;
   std::optional<TextFit> textFit_;
   std::unique_ptr<ConvertedTiles> convertedTiles_;
 };

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -142,8 +143,27 @@ struct MarkedFrames::Pool {
   }
 };
 
+// One scaling context, made again only when the source's shape or colours change: FFmpeg's own cached
+// context compares flags that making it changes, and so would be remade, tables and all, every frame.
 struct MarkedFrames::Scaler {
+  // Source width, height, format; target width, height; source and target matrix and range.
+  using Shape = std::array<int, 9>;
+
   SwsContext* context = nullptr;
+  Shape shape{};
+
+  SwsContext* contextFor(const Shape& wanted, AVPixelFormat target) {
+    if (context != nullptr && wanted == shape) return context;
+    sws_freeContext(context);
+    context = sws_getContext(wanted[0], wanted[1], static_cast<AVPixelFormat>(wanted[2]), wanted[3], wanted[4], target,
+                             SWS_BILINEAR, nullptr, nullptr, nullptr);
+    shape = wanted;
+    if (context != nullptr && (wanted[2] != AV_PIX_FMT_BGRA || target != AV_PIX_FMT_BGRA)) {
+      sws_setColorspaceDetails(context, sws_getCoefficients(wanted[5]), wanted[6], sws_getCoefficients(wanted[7]),
+                               wanted[8], 0, 1 << 16, 1 << 16);
+    }
+    return context;
+  }
   ~Scaler() { sws_freeContext(context); }
 };
 
@@ -224,19 +244,14 @@ FrameReference MarkedFrames::marked(const PixelBufferView& picture, const Colour
 
   const LetterboxRect fitted = letterbox(picture.width, picture.height, width_, height_);
   if (fitted.width != frame->width || fitted.height != frame->height) fillBlack(*frame, pixelFormat_);
-  scaler_->context = sws_getCachedContext(scaler_->context, static_cast<int>(picture.width),
-                                          static_cast<int>(picture.height), static_cast<AVPixelFormat>(*sourceFormat),
-                                          fitted.width, fitted.height, format, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (scaler_->context == nullptr) return nullptr;
-  if (picture.pixelFormat != PixelFormat::bgra || pixelFormat_ != PixelFormat::bgra) {
-    sws_setColorspaceDetails(
-        scaler_->context, sws_getCoefficients(swsColourspace(picture.colourTags.matrix, picture.height)),
-        isFullRange(picture.pixelFormat) ? 1 : 0,
-        sws_getCoefficients(swsColourspace(
-            frame->colorspace == AVCOL_SPC_UNSPECIFIED ? std::nullopt : std::optional<int>(frame->colorspace),
-            height_)),
-        isFullRange(pixelFormat_) ? 1 : 0, 0, 1 << 16, 1 << 16);
-  }
+  const std::optional<int> targetMatrix =
+      frame->colorspace == AVCOL_SPC_UNSPECIFIED ? std::nullopt : std::optional<int>(frame->colorspace);
+  SwsContext* context = scaler_->contextFor(
+      {static_cast<int>(picture.width), static_cast<int>(picture.height), *sourceFormat, fitted.width, fitted.height,
+       swsColourspace(picture.colourTags.matrix, picture.height), isFullRange(picture.pixelFormat) ? 1 : 0,
+       swsColourspace(targetMatrix, height_), isFullRange(pixelFormat_) ? 1 : 0},
+      format);
+  if (context == nullptr) return nullptr;
 
   const std::uint8_t* sourcePlanes[4] = {picture.planes[0].data,
                                          picture.planeCount > 1 ? picture.planes[1].data : nullptr, nullptr, nullptr};
@@ -252,7 +267,7 @@ FrameReference MarkedFrames::marked(const PixelBufferView& picture, const Colour
     targetPlanes[1] =
         frame->data[1] + static_cast<std::ptrdiff_t>(fitted.y / 2) * frame->linesize[1] + sampleBytes * fitted.x;
   }
-  if (sws_scale(scaler_->context, sourcePlanes, sourceStrides, 0, static_cast<int>(picture.height), targetPlanes,
+  if (sws_scale(context, sourcePlanes, sourceStrides, 0, static_cast<int>(picture.height), targetPlanes,
                 frame->linesize) != fitted.height) {
     return nullptr;
   }
