@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,6 +123,9 @@ Expected<ClipMarkImage, ClipMarkError> ClipMarkImage::drawnFor(const ClipMarkLay
     return unexpected(ClipMarkError{"a " + std::to_string(layout.width) + " × " + std::to_string(layout.height) +
                                     " picture has no room for it"});
   }
+  // Fonts exist only inside a Qt application; without one there is nothing to draw the text with.
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+    return unexpected(ClipMarkError{"no bitmap context"});
   QImage canvas(static_cast<int>(layout.box.width), static_cast<int>(layout.box.height),
                 QImage::Format_ARGB32_Premultiplied);
   if (canvas.isNull()) return unexpected(ClipMarkError{"no bitmap context"});
