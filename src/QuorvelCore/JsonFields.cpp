@@ -51,6 +51,12 @@ std::string text(const nlohmann::json& object, std::string_view key) {
   wrongType(value, key, "a string");
 }
 
+bool boolean(const nlohmann::json& object, std::string_view key) {
+  const nlohmann::json& value = member(object, key);
+  if (const auto read = Json::readBool(value)) return *read;
+  wrongType(value, key, "a boolean");
+}
+
 std::int64_t integer(const nlohmann::json& object, std::string_view key) {
   const nlohmann::json& value = member(object, key);
   if (const auto read = Json::readInteger<std::int64_t>(value)) return *read;
@@ -60,6 +66,11 @@ std::int64_t integer(const nlohmann::json& object, std::string_view key) {
 std::optional<std::string> optionalText(const nlohmann::json& object, std::string_view key) {
   if (optionalMember(object, key) == nullptr) return std::nullopt;
   return text(object, key);
+}
+
+std::optional<double> optionalNumber(const nlohmann::json& object, std::string_view key) {
+  if (optionalMember(object, key) == nullptr) return std::nullopt;
+  return number(object, key);
 }
 
 std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, std::string_view key) {

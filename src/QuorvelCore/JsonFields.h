@@ -24,6 +24,7 @@ const nlohmann::json* optionalMember(const nlohmann::json& object, std::string_v
 // Any JSON number, integers included; never a boolean or a text.
 double number(const nlohmann::json& object, std::string_view key);
 std::string text(const nlohmann::json& object, std::string_view key);
+bool boolean(const nlohmann::json& object, std::string_view key);
 // A whole number that a signed 64-bit integer holds (2.0 and 1e3 qualify, 1.5 does not).
 std::int64_t integer(const nlohmann::json& object, std::string_view key);
 
@@ -39,5 +40,6 @@ T integer(const nlohmann::json& object, std::string_view key) {
 // Nothing when the key is missing or null; otherwise the value must have the type read.
 std::optional<std::string> optionalText(const nlohmann::json& object, std::string_view key);
 std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, std::string_view key);
+std::optional<double> optionalNumber(const nlohmann::json& object, std::string_view key);
 
 }  // namespace quorvel::JsonFields

@@ -1,179 +1,220 @@
 #include "VideoAnalysis/ProbeReport.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
-#include <cstddef>
-#include <optional>
-#include <utility>
-#include <vector>
+#include <cmath>
+#include <fmt/format.h>
+#include <memory>
+#include <nlohmann/json.hpp>
 
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/QuorvelCore.h"
 
 namespace quorvel {
 namespace {
 
-constexpr std::string_view untitled = "(untitled)";
-constexpr std::string_view emailMark = "<email>";
-constexpr std::string_view ellipsis = "...";
-constexpr std::int64_t smallestLimit = 4;
-// Stands for a character that is not one ASCII scalar, so that no character class of an address
-// matches it.
-constexpr char notAscii = '\0';
+constexpr std::int64_t reportTitleLength = 80;
+constexpr std::int64_t reportNameLength = 40;
 
-bool becomesBlank(UChar32 scalar) {
-  switch (u_charType(scalar)) {
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Line breaks, controls and invisible formatting become blanks, "|" a slash; malformed bytes U+FFFD.
-std::string withBlanksForSeparators(std::string_view text) {
-  std::string mapped;
-  mapped.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int64_t>(text.size());
-  for (std::int64_t offset = 0; offset < length;) {
-    const std::int64_t start = offset;
-    UChar32 scalar = 0;
-    U8_NEXT(bytes, offset, length, scalar);
-    if (scalar < 0) {
-      mapped += "\uFFFD";
-    } else if (becomesBlank(scalar)) {
-      mapped += ' ';
-    } else if (scalar == U'|') {
-      mapped += '/';
+// Bars would split the cell and line breaks the row; a carriage return breaks it as a line feed does.
+std::string markdownCell(const std::string& text) {
+  std::string cell;
+  cell.reserve(text.size());
+  for (const char character : text) {
+    if (character == '|') {
+      cell += "\\|";
+    } else if (character == '\n' || character == '\r') {
+      cell += ' ';
     } else {
-      mapped.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(offset - start)));
+      cell += character;
     }
   }
-  return mapped;
-}
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isLetterOrDigit(char c) { return isLetter(c) || (c >= '0' && c <= '9'); }
-bool isLocalPart(char c) { return isLetterOrDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-'; }
-bool isDomainPart(char c) { return isLetterOrDigit(c) || c == '.' || c == '-'; }
-
-// Where the address whose "@" is at `at` ends, if what follows completes one. The domain is greedy,
-// so the last "." inside the run of domain characters that two letters follow ends it.
-std::optional<std::size_t> addressEnd(std::string_view shape, std::size_t at) {
-  std::size_t domainEnd = at + 1;
-  while (domainEnd < shape.size() && isDomainPart(shape[domainEnd])) ++domainEnd;
-  for (std::size_t dot = domainEnd; dot-- > at + 2;) {
-    if (shape[dot] != '.' || dot + 2 >= domainEnd || !isLetter(shape[dot + 1]) || !isLetter(shape[dot + 2])) continue;
-    std::size_t end = dot + 1;
-    while (end < shape.size() && isLetter(shape[end])) ++end;
-    return end;
-  }
-  return std::nullopt;
-}
-
-struct Span {
-  std::size_t begin;
-  std::size_t end;
-};
-
-// The e-mail addresses in `shape` (one byte per character), leftmost first and not overlapping.
-// Written out rather than left to a regular-expression engine: a recursive matcher overflows the
-// stack on the megabyte-long titles other programs may hand us. The local part cannot hold "@", so
-// every start inside one run of local-part characters meets the same "@" and shares its fate.
-std::vector<Span> addresses(std::string_view shape) {
-  std::vector<Span> found;
-  std::size_t index = 0;
-  while (index < shape.size()) {
-    if (!isLocalPart(shape[index])) {
-      ++index;
-      continue;
-    }
-    std::size_t at = index;
-    while (at < shape.size() && isLocalPart(shape[at])) ++at;
-    if (at < shape.size() && shape[at] == '@') {
-      if (const auto end = addressEnd(shape, at)) {
-        found.push_back({index, *end});
-        index = *end;
-        continue;
-      }
-    }
-    index = at + 1;
-  }
-  return found;
-}
-
-bool isWhiteSpaceCharacter(std::string_view character) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(character.data());
-  std::int32_t offset = 0;
-  UChar32 first = 0;
-  U8_NEXT(bytes, offset, static_cast<std::int32_t>(character.size()), first);
-  return first >= 0 && UnicodeText::isWhiteSpace(static_cast<char32_t>(first));
-}
-
-struct Words {
-  std::string text;
-  // No fewer than the characters of `text`: appending a character or a blank never splits one.
-  std::size_t mostCharacters = 0;
-};
-
-// Addresses replaced, white space split away and the words joined by single blanks.
-Words wordsWithoutAddresses(std::string_view mapped) {
-  const std::vector<std::string_view> characters = GraphemeText::characters(mapped);
-  std::string shape(characters.size(), notAscii);
-  for (std::size_t index = 0; index < characters.size(); ++index) {
-    const std::string_view character = characters[index];
-    if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) shape[index] = character[0];
-  }
-  const std::vector<Span> found = addresses(shape);
-
-  Words words;
-  std::string& joined = words.text;
-  joined.reserve(mapped.size());
-  bool blankPending = false;
-  const auto appendWord = [&](std::string_view piece, std::size_t characterCount) {
-    if (blankPending && !joined.empty()) {
-      joined += ' ';
-      ++words.mostCharacters;
-    }
-    blankPending = false;
-    joined.append(piece);
-    words.mostCharacters += characterCount;
-  };
-  auto nextAddress = found.begin();
-  for (std::size_t index = 0; index < characters.size();) {
-    if (nextAddress != found.end() && nextAddress->begin == index) {
-      appendWord(emailMark, emailMark.size());
-      index = nextAddress->end;
-      ++nextAddress;
-      continue;
-    }
-    if (isWhiteSpaceCharacter(characters[index])) {
-      blankPending = true;
-    } else {
-      appendWord(characters[index], 1);
-    }
-    ++index;
-  }
-  return words;
+  return cell;
 }
 
 }  // namespace
 
-std::string ProbeReport::sanitisedTitle(std::string_view text, std::int64_t maximumLength) {
-  Words words = wordsWithoutAddresses(withBlanksForSeparators(text));
-  if (words.text.empty()) return std::string(untitled);
-  const auto limit = static_cast<std::size_t>(std::max(maximumLength, smallestLimit));
-  if (words.mostCharacters <= limit || GraphemeText::count(words.text) <= limit) return std::move(words.text);
-  const std::string kept = GraphemeText::prefixOfCharacters(words.text, limit - ellipsis.size());
-  std::string cut(UnicodeText::trimmed(kept, UnicodeText::isSpaceOrTab));
-  cut.append(ellipsis);
-  return cut;
+ProbeReport::ProbeReport(const ProbeWindow& window, const FrameTally& tally, const AudioLevelSummary& audio,
+                         double durationSeconds, std::chrono::system_clock::time_point date,
+                         const std::string& timeZone, std::string systemVersion, std::optional<std::string> appVersion,
+                         const VerdictRules& rules, std::optional<std::string> endNote,
+                         std::optional<FrameGeometry> frameGeometry)
+    : probeVersion(QuorvelCore::version),
+      date(dayString(date, timeZone)),
+      systemVersion(std::move(systemVersion)),
+      windowTitle(sanitisedTitle(window.title, reportTitleLength)),
+      appName(sanitisedTitle(window.appName, reportNameLength)),
+      bundleID(window.bundleID),
+      appVersion(std::move(appVersion)),
+      windowID(window.windowID),
+      durationSeconds(std::isfinite(durationSeconds) && durationSeconds > 0 ? durationSeconds : 0.0),
+      framesDelivered(tally.framesDelivered()),
+      completeFrames(tally.completeFrames()),
+      idleFrames(tally.idleFrames()),
+      blankFrames(tally.blankFrames()),
+      uniformFrames(tally.uniformFrames()),
+      otherFrames(tally.startedFrames() + tally.suspendedFrames() + tally.stoppedFrames() + tally.unknownFrames()),
+      unreadablePictures(tally.unreadablePictures()),
+      resolution(tally.mostCommonSize().value_or("-")),
+      windowSizePoints(window.sizeText()),
+      audioPresent(audio.isPresent()),
+      audioAudibleSeconds(audio.audibleSeconds()),
+      audioPeakDBFS(audio.peakDBFS()),
+      audioLoudestRMSDBFS(audio.loudestRMSDBFS()),
+      audioBuffers(audio.bufferCount()),
+      endNote(std::move(endNote)),
+      frameGeometry(std::move(frameGeometry)),
+      rules(rules) {
+  const TimeShares shares = tally.shares(this->durationSeconds);
+  uniformRatio = shares.uniformRatio().value_or(0.0);
+  if (this->durationSeconds > 0) {
+    pictureCoverage = std::min(shares.pictureSeconds() / this->durationSeconds, 1.0);
+    measuredFPS = static_cast<double>(completeFrames) / this->durationSeconds;
+  }
+  VerdictRules::Judgement judgement = rules.verdict(this->durationSeconds, pictureCoverage, uniformRatio, measuredFPS,
+                                                    audioPresent, audio.audibleSeconds());
+  verdict = judgement.verdict;
+  verdictReason = std::move(judgement.reason);
+}
+
+std::string ProbeReport::dayString(std::chrono::system_clock::time_point date, const std::string& timeZone) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::GregorianCalendar calendar(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZone)), status);
+  const auto milliseconds = std::chrono::duration<double, std::milli>(date.time_since_epoch()).count();
+  calendar.setTime(milliseconds, status);
+  const auto field = [&](UCalendarDateFields which) {
+    const std::int32_t value = calendar.get(which, status);
+    return U_SUCCESS(status) ? value : 0;
+  };
+  const std::int32_t year = field(UCAL_EXTENDED_YEAR);
+  const std::int32_t month = field(UCAL_MONTH) + 1;
+  const std::int32_t day = field(UCAL_DATE);
+  if (U_FAILURE(status)) return "0000-00-00";
+  return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
+}
+
+Expected<std::string, Json::Error> ProbeReport::jsonData() const {
+  return Json::dump(nlohmann::json(*this), {.pretty = true});
+}
+
+const std::vector<std::string>& ProbeReport::markdownColumns() {
+  static const std::vector<std::string> columns{"Browser", "Source",  "Resolution", "FPS",  "Uniform/blank",
+                                                "Audio",   "Verdict", "Notes",      "Date", "Linux / browser"};
+  return columns;
+}
+
+std::string ProbeReport::markdownHeader() {
+  return "| " + fmt::format("{}", fmt::join(markdownColumns(), " | ")) + " |";
+}
+
+std::string ProbeReport::markdownSeparator() {
+  std::string separator = "|";
+  for (std::size_t column = 0; column < markdownColumns().size(); ++column) separator += " --- |";
+  return separator;
+}
+
+std::string ProbeReport::markdownRow(const std::optional<std::string>& source) const {
+  std::string audio;
+  if (audioPresent) {
+    audio = fmt::format("yes, {:.1f} s audible, peak ", audioAudibleSeconds) +
+            (audioPeakDBFS ? fmt::format("{:.1f} dBFS", *audioPeakDBFS) : "-");
+  } else if (audioBuffers != 0) {
+    audio = "no (" + (audioPeakDBFS ? fmt::format("peak {:.1f} dBFS", *audioPeakDBFS) : "silent") + ")";
+  } else {
+    audio = "no (no audio buffers)";
+  }
+  std::string notes = fmt::format("{}; {} complete, {} idle, {} blank, {} uniform in {:.1f} s", verdictReason,
+                                  completeFrames, idleFrames, blankFrames, uniformFrames, durationSeconds);
+  if (endNote) notes += "; " + *endNote;
+  const std::vector<std::string> cells{appName,
+                                       source ? sanitisedTitle(*source, reportNameLength) : windowTitle,
+                                       resolution,
+                                       fmt::format("{:.1f}", measuredFPS),
+                                       fmt::format("{:.1f} %", uniformRatio * 100),
+                                       audio,
+                                       std::string(toString(verdict)),
+                                       notes,
+                                       date,
+                                       systemVersion + " / " + appName + (appVersion ? " " + *appVersion : "")};
+  std::string row = "|";
+  for (const std::string& cell : cells) row += " " + markdownCell(cell) + " |";
+  return row;
+}
+
+void to_json(nlohmann::json& json, const ProbeReport& report) {
+  json = {{"probeVersion", report.probeVersion},
+          {"date", report.date},
+          {"systemVersion", report.systemVersion},
+          {"windowTitle", report.windowTitle},
+          {"appName", report.appName},
+          {"bundleID", report.bundleID},
+          {"windowID", report.windowID},
+          {"durationSeconds", report.durationSeconds},
+          {"framesDelivered", report.framesDelivered},
+          {"completeFrames", report.completeFrames},
+          {"idleFrames", report.idleFrames},
+          {"blankFrames", report.blankFrames},
+          {"uniformFrames", report.uniformFrames},
+          {"otherFrames", report.otherFrames},
+          {"unreadablePictures", report.unreadablePictures},
+          {"uniformRatio", report.uniformRatio},
+          {"pictureCoverage", report.pictureCoverage},
+          {"measuredFPS", report.measuredFPS},
+          {"resolution", report.resolution},
+          {"windowSizePoints", report.windowSizePoints},
+          {"audioPresent", report.audioPresent},
+          {"audioAudibleSeconds", report.audioAudibleSeconds},
+          {"audioBuffers", report.audioBuffers},
+          {"verdict", report.verdict},
+          {"verdictReason", report.verdictReason},
+          {"rules", report.rules}};
+  if (report.appVersion) json["appVersion"] = *report.appVersion;
+  if (report.audioPeakDBFS) json["audioPeakDBFS"] = *report.audioPeakDBFS;
+  if (report.audioLoudestRMSDBFS) json["audioLoudestRMSDBFS"] = *report.audioLoudestRMSDBFS;
+  if (report.endNote) json["endNote"] = *report.endNote;
+  if (report.frameGeometry) json["frameGeometry"] = *report.frameGeometry;
+}
+
+void from_json(const nlohmann::json& json, ProbeReport& report) {
+  JsonFields::requireObject(json, "probe report");
+  ProbeReport read;
+  read.probeVersion = JsonFields::text(json, "probeVersion");
+  read.date = JsonFields::text(json, "date");
+  read.systemVersion = JsonFields::text(json, "systemVersion");
+  read.windowTitle = JsonFields::text(json, "windowTitle");
+  read.appName = JsonFields::text(json, "appName");
+  read.bundleID = JsonFields::text(json, "bundleID");
+  read.appVersion = JsonFields::optionalText(json, "appVersion");
+  read.windowID = JsonFields::integer<std::uint32_t>(json, "windowID");
+  read.durationSeconds = JsonFields::number(json, "durationSeconds");
+  read.framesDelivered = JsonFields::integer(json, "framesDelivered");
+  read.completeFrames = JsonFields::integer(json, "completeFrames");
+  read.idleFrames = JsonFields::integer(json, "idleFrames");
+  read.blankFrames = JsonFields::integer(json, "blankFrames");
+  read.uniformFrames = JsonFields::integer(json, "uniformFrames");
+  read.otherFrames = JsonFields::integer(json, "otherFrames");
+  read.unreadablePictures = JsonFields::integer(json, "unreadablePictures");
+  read.uniformRatio = JsonFields::number(json, "uniformRatio");
+  read.pictureCoverage = JsonFields::number(json, "pictureCoverage");
+  read.measuredFPS = JsonFields::number(json, "measuredFPS");
+  read.resolution = JsonFields::text(json, "resolution");
+  read.windowSizePoints = JsonFields::text(json, "windowSizePoints");
+  read.audioPresent = JsonFields::boolean(json, "audioPresent");
+  read.audioAudibleSeconds = JsonFields::number(json, "audioAudibleSeconds");
+  read.audioPeakDBFS = JsonFields::optionalNumber(json, "audioPeakDBFS");
+  read.audioLoudestRMSDBFS = JsonFields::optionalNumber(json, "audioLoudestRMSDBFS");
+  read.audioBuffers = JsonFields::integer(json, "audioBuffers");
+  read.verdict = JsonFields::member(json, "verdict").get<ProbeVerdict>();
+  read.verdictReason = JsonFields::text(json, "verdictReason");
+  read.endNote = JsonFields::optionalText(json, "endNote");
+  if (const nlohmann::json* geometry = JsonFields::optionalMember(json, "frameGeometry")) {
+    read.frameGeometry = geometry->get<FrameGeometry>();
+  }
+  read.rules = JsonFields::member(json, "rules").get<VerdictRules>();
+  report = std::move(read);
 }
 
 }  // namespace quorvel

@@ -12,6 +12,12 @@ struct PixelRect {
   std::int64_t width = 0;
   std::int64_t height = 0;
 
+  bool isEmpty() const { return width < 1 || height < 1; }
+  std::int64_t maxX() const { return x + width; }
+  std::int64_t maxY() const { return y + height; }
+  // Grown by `margin` on every side (shrunk when negative) and clipped to a picture of the given size.
+  PixelRect padded(std::int64_t margin, std::int64_t pictureWidth, std::int64_t pictureHeight) const;
+
   // The left and top edges are inside, the right and bottom edges outside; NaN is nowhere.
   bool contains(double pointX, double pointY) const {
     return pointX >= static_cast<double>(x) && pointX < static_cast<double>(x) + static_cast<double>(width) &&
