@@ -27,11 +27,6 @@ QFont labelFont() {
   return font;
 }
 
-QColor withOpacity(QColor color, double opacity) {
-  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-  return color;
-}
-
 }  // namespace
 
 CaptureMagnifierView::CaptureMagnifierView(Magnifier magnifier, std::optional<MagnifiedPixels> pixels, QWidget* parent)
@@ -93,7 +88,7 @@ void CaptureMagnifierView::paintGrid(QPainter& painter) const {
   const QColor edge = Palette::color(Token::captureEdge);
   const QColor line = Palette::color(Token::captureLine);
   painter.fillPath(continuousRoundedRect(grid.adjusted(-gridPadding, -gridPadding, gridPadding, gridPadding), 7),
-                   withOpacity(edge, centreMarkOpacity));
+                   Palette::withOpacity(edge, centreMarkOpacity));
 
   const QPainterPath clip = continuousRoundedRect(grid, 6);
   painter.save();
@@ -114,7 +109,7 @@ void CaptureMagnifierView::paintGrid(QPainter& painter) const {
   const double middle = cell * static_cast<double>(across / 2);
   const QRectF mark(grid.left() + middle, grid.top() + middle, cell, cell);
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(withOpacity(edge, centreMarkOpacity), 1));
+  painter.setPen(QPen(Palette::withOpacity(edge, centreMarkOpacity), 1));
   painter.drawRect(mark.adjusted(-1, -1, 1, 1));
   painter.setPen(QPen(line, 1));
   painter.drawRect(mark);

@@ -35,11 +35,6 @@ QFont sizeFont() {
   return font;
 }
 
-QColor withOpacity(QColor color, double opacity) {
-  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
-  return color;
-}
-
 // A wide stroke, then a narrow one over it on the same outline.
 void strokeTwice(QPainter& painter, const QPainterPath& path, const QColor& wideColor, double wide,
                  const QColor& narrowColor, double narrow) {
@@ -153,7 +148,7 @@ void CaptureOverlaySceneView::paintEvent(QPaintEvent*) {
 
 void CaptureOverlaySceneView::paintDrawing(QPainter& painter) const {
   const QRectF whole(rect());
-  const QColor edge = withOpacity(Palette::color(Token::captureEdge), 0.55);
+  const QColor edge = Palette::withOpacity(Palette::color(Token::captureEdge), 0.55);
   const QColor line = Palette::color(Token::captureLine);
   const QColor ink = Palette::color(Token::captureInk);
   if (scene_.isShaded) {
@@ -166,7 +161,7 @@ void CaptureOverlaySceneView::paintDrawing(QPainter& painter) const {
   if (scene_.clear) {
     const QPainterPath clear = rectPath(toRect(*scene_.clear));
     if (scene_.clearIsWindow) {
-      painter.fillPath(clear, withOpacity(Palette::selection(), 0.22));
+      painter.fillPath(clear, Palette::withOpacity(Palette::selection(), 0.22));
       strokeTwice(painter, clear, edge, 5, line, 3);
     } else {
       strokeTwice(painter, clear, line, 3.5, ink, 1.5);

@@ -18,6 +18,11 @@ QColor color(Token token) { return color(token, currentAppearance()); }
 QColor tint(Token token, Appearance appearance) { return toQColor(tintValue(token, appearance)); }
 QColor tint(Token token) { return tint(token, currentAppearance()); }
 
+QColor withOpacity(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+  return color;
+}
+
 QColor selection() {
   // Read before the palette built from the tokens replaces the application's own.
   static const QColor accent = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);

@@ -20,4 +20,7 @@ QColor selection();
 QColor selectionTint(Appearance appearance);
 QColor selectionTint();
 
+// `color` with its opacity scaled by `opacity`.
+QColor withOpacity(QColor color, double opacity);
+
 }  // namespace quorvel::Palette
