@@ -1,0 +1,10 @@
+#pragma once
+// One lambda per shape payload, for std::visit over MarkupShape::value.
+namespace quorvel {
+
+template <class... Handlers>
+struct MarkupShapeVisitor : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace quorvel
