@@ -51,8 +51,8 @@ TEST(MarkupDocumentTest, CropIsWrittenOnlyWhenThereIsOne) {
   EXPECT_NE(written->find("\"crop\""), std::string::npos);
   EXPECT_EQ(MarkupDocument::decoded(*written), cropped);
   EXPECT_EQ(MarkupDocument(MarkupPixelSize{10, 10}).encoded()->find("crop"), std::string::npos);
-  const auto nullCrop =
-      MarkupDocument::decoded(R"({"version": 1, "picture": {"width": 10, "height": 10}, "annotations": [], "crop": null})");
+  const auto nullCrop = MarkupDocument::decoded(
+      R"({"version": 1, "picture": {"width": 10, "height": 10}, "annotations": [], "crop": null})");
   ASSERT_TRUE(nullCrop);
   EXPECT_EQ(nullCrop->crop, std::nullopt);
   EXPECT_TRUE(nullCrop->isEmpty());
@@ -93,7 +93,8 @@ TEST(MarkupDocumentTest, RefusesWhatIsNotAVersionOneDocument) {
       {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id +
            R"(, "kind": "pixelate", "rect": {"x": 0, "y": 0, "width": 1, "height": 1}, "block": 2.5}]})",
        Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id + R"(, "kind": "arrow", "color": "red", "to": {"x": 3, "y": 4}, "width": 2}]})",
+      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id +
+           R"(, "kind": "arrow", "color": "red", "to": {"x": 3, "y": 4}, "width": 2}]})",
        Error::malformed()},
       {std::string(300, '[') + std::string(300, ']'), Error::malformed()},
   };
@@ -111,8 +112,7 @@ TEST(MarkupDocumentTest, DropsKeysTheFormatDoesNotName) {
   const auto read = MarkupDocument::decoded(bytes);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->annotations.size(), 1u);
-  EXPECT_EQ(std::get<MarkupText>(read->annotations[0].shape.value),
-            (MarkupText{{1, 2}, "", MarkupColor::green, 14}));
+  EXPECT_EQ(std::get<MarkupText>(read->annotations[0].shape.value), (MarkupText{{1, 2}, "", MarkupColor::green, 14}));
   const std::string again = *read->encoded();
   EXPECT_EQ(again.find("extra"), std::string::npos);
   EXPECT_EQ(again.find("depth"), std::string::npos);

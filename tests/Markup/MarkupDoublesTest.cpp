@@ -89,7 +89,8 @@ TEST(MarkupDoublesTest, MeasurerPasteboardFilesAndSaveLocation) {
 
   ManualExecutor main;
   FakeMarkupSaveLocation location(std::filesystem::path("/pictures/copy.png"));
-  const auto asking = spawn(main, [&location] { return location.chooseSaveLocation("shot.png", MarkupPictureFormat::png); });
+  const auto asking =
+      spawn(main, [&location] { return location.chooseSaveLocation("shot.png", MarkupPictureFormat::png); });
   main.runUntilIdle();
   ASSERT_TRUE(asking.isFinished());
   EXPECT_EQ(location.questions.size(), 1u);

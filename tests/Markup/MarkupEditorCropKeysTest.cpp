@@ -152,7 +152,7 @@ TEST_F(MarkupEditorCropKeysTest, KeysWhileTypingAreLeftToTheTextView) {
   const auto editor = makeEditor();
   editor->choose(MarkupTool::text);
   editor->placeInMiddle();
-  const MarkupKey refused[] = {MarkupKey::confirm(), MarkupKey::deleteKey(), arrowKey(MarkupDirection::left),
+  const MarkupKey refused[] = {MarkupKey::confirm(),  MarkupKey::deleteKey(),      arrowKey(MarkupDirection::left),
                                MarkupKey::tab(false), MarkupKey::ofCharacter("a"), MarkupKey::undo()};
   for (const MarkupKey& key : refused) EXPECT_FALSE(editor->handle(key)) << int(key.kind);
   EXPECT_TRUE(editor->textEdit());

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "Markup/Doubles/FixedAdvanceTextMeasurer.h"
 #include "Markup/Doubles/InMemoryMarkupStore.h"
@@ -32,6 +33,18 @@ inline MarkupAnnotation markupMosaic(MarkupRect rect, std::int64_t block = 12) {
 
 class MarkupEditorFixture : public ::testing::Test {
  protected:
+  // A save still on its way back to the main executor must not outlive it: every saver holds the store,
+  // so the store is alone once the editors and their save tasks are gone.
+  void TearDown() override { runUntilReleased(store); }
+
+  template <class Service>
+  void runUntilReleased(const std::shared_ptr<Service>& service) {
+    while (service.use_count() > 1) {
+      main.runUntilIdle();
+      std::this_thread::yield();
+    }
+  }
+
   static constexpr const char* pictureFile = "/pictures/shot.png";
 
   std::shared_ptr<MarkupEditorModel> makeEditor(MarkupPixelSize size = {1000, 800}, double scale = 1,

@@ -155,8 +155,8 @@ TEST_F(MarkupEditorHistoryTest, DeletingAndDerivedProperties) {
   ASSERT_EQ(editor->selectionHandles().size(), 8u);
   EXPECT_EQ(editor->selectionHandles()[3], (MarkupHandlePlace{MarkupHandle::right, {40, 40}}));
   editor->select(arrow.id);
-  EXPECT_EQ(editor->selectionHandles(), (std::vector<MarkupHandlePlace>{{MarkupHandle::tail, {1, 2}},
-                                                                         {MarkupHandle::head, {3, 4}}}));
+  EXPECT_EQ(editor->selectionHandles(),
+            (std::vector<MarkupHandlePlace>{{MarkupHandle::tail, {1, 2}}, {MarkupHandle::head, {3, 4}}}));
   EXPECT_TRUE(editor->deleteSelection());
   EXPECT_EQ(editor->selection(), std::nullopt);
   EXPECT_EQ(editor->document().annotations, (std::vector{box}));

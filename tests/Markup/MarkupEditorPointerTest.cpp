@@ -75,15 +75,13 @@ TEST_F(MarkupEditorPointerTest, HandlesWinOverTheTopmostAnnotation) {
   const auto editor = makeEditor({1000, 800}, 1, documentWith({box, cover}));
   editor->select(box.id);
   drag(*editor, {105, 103}, {55, 43});
-  EXPECT_EQ(std::get<MarkupBox>(editor->document().annotations[0].shape.value).rect,
-            (MarkupRect{50, 40, 150, 160}));
+  EXPECT_EQ(std::get<MarkupBox>(editor->document().annotations[0].shape.value).rect, (MarkupRect{50, 40, 150, 160}));
   EXPECT_EQ(editor->document().annotations[1], cover);
   EXPECT_EQ(editor->undoStack().size(), 1u);
 
   // With the arrow tool, a press near the selected box's stroke moves it instead of drawing.
   drag(*editor, {90, 43}, {100, 53});
-  EXPECT_EQ(std::get<MarkupBox>(editor->document().annotations[0].shape.value).rect,
-            (MarkupRect{60, 50, 150, 160}));
+  EXPECT_EQ(std::get<MarkupBox>(editor->document().annotations[0].shape.value).rect, (MarkupRect{60, 50, 150, 160}));
   EXPECT_EQ(editor->document().annotations.size(), 2u);
 }
 

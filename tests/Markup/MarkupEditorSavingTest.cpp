@@ -10,6 +10,11 @@ namespace {
 
 class MarkupEditorSavingTest : public MarkupEditorFixture {
  protected:
+  void TearDown() override {
+    MarkupEditorFixture::TearDown();
+    runUntilReleased(gated);
+  }
+
   std::shared_ptr<MarkupEditorModel> makeGatedEditor(std::optional<Uuid> itemID = std::nullopt) {
     return MarkupEditorModel::make(main, MarkupPictureInfo{pictureFile, {1000, 800}, 1}, std::nullopt, gated, measurer,
                                    itemID, ProductIdentity::placeholder());
@@ -89,10 +94,7 @@ TEST_F(MarkupEditorSavingTest, AReleasedEditorStillWrites) {
   editor->placeInMiddle();
   const MarkupDocument last = editor->document();
   editor.reset();
-  while (store->history().empty()) {
-    main.runUntilIdle();
-    std::this_thread::yield();
-  }
+  runUntilReleased(store);
   EXPECT_EQ(store->history(), (std::vector{last}));
 }
 

@@ -74,8 +74,11 @@ TEST_F(MarkupEditorStyleTest, SelectingAdoptsTheNearestPresetTiesGoingLighter) {
     double width;
     MarkupWeight expected;
   };
-  const Case cases[] = {{6, MarkupWeight::regular}, {3, MarkupWeight::light}, {7, MarkupWeight::heavy},
-                        {2, MarkupWeight::light},   {100, MarkupWeight::heavy}};
+  const Case cases[] = {{6, MarkupWeight::regular},
+                        {3, MarkupWeight::light},
+                        {7, MarkupWeight::heavy},
+                        {2, MarkupWeight::light},
+                        {100, MarkupWeight::heavy}};
   for (const Case& each : cases) {
     const MarkupAnnotation box = markupBox({0, 0, 10, 10}, each.width);
     const auto editor = makeEditor({1000, 800}, 1, documentWith({box}));

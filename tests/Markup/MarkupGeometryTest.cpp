@@ -142,15 +142,12 @@ TEST(MarkupGeometryTest, HitTests) {
     bool hits;
   };
   const Case cases[] = {
-      {&bigBox, {50, 50}, false},   // the inside of a box is no hit
-      {&bigBox, {50, 8}, true},     // within 8 of the top edge
-      {&bigBox, {50, -8}, true},
-      {&bigBox, {50, -8.01}, false},
-      {&smallBox, {5, 5}, true},  // too small for an inside: the whole grown box hits
-      {&smallBox, {-8, -8}, true},
-      {&dot, {58, 50}, true},  // exactly slop + width / 2
-      {&dot, {58.01, 50}, false},
-      {&pointArrow, {20, 28}, true},
+      {&bigBox, {50, 50}, false},  // the inside of a box is no hit
+      {&bigBox, {50, 8}, true},    // within 8 of the top edge
+      {&bigBox, {50, -8}, true},        {&bigBox, {50, -8.01}, false},
+      {&smallBox, {5, 5}, true},                                 // too small for an inside: the whole grown box hits
+      {&smallBox, {-8, -8}, true},      {&dot, {58, 50}, true},  // exactly slop + width / 2
+      {&dot, {58.01, 50}, false},       {&pointArrow, {20, 28}, true},
       {&pointArrow, {20, 28.1}, false},
   };
   for (const Case& each : cases) {

@@ -62,9 +62,9 @@ TEST(MarkupKeysTest, EditingKeysFromKeyPresses) {
   };
   for (const Case& each : cases) {
     const KeyPress& press = each.press;
-    EXPECT_EQ(MarkupKey::fromKeyEvent(press.code, press.characters, press.shift, press.option, press.command,
-                                      press.control),
-              each.expected)
+    EXPECT_EQ(
+        MarkupKey::fromKeyEvent(press.code, press.characters, press.shift, press.option, press.command, press.control),
+        each.expected)
         << press.code << " " << press.characters.value_or("(none)");
   }
   EXPECT_TRUE(MarkupKey::arrow(MarkupDirection::up, false, false).repeats());
@@ -122,7 +122,10 @@ TEST(MarkupKeysTest, ToolColourAndStyleValues) {
   EXPECT_EQ(stepped(MarkupTextSize::medium, false), MarkupTextSize::small);
   EXPECT_EQ(markupWeightFromString("Heavy"), std::nullopt);
   EXPECT_EQ(MarkupInk::fromHex(0xAAFF8000), (MarkupInk{1.0, 128 / 255.0, 0.0}));
-  EXPECT_EQ(MarkupInks([](MarkupColor) { return MarkupInk{0.5, 0.5, 0.5}; })[MarkupColor::blue], (MarkupInk{0.5, 0.5, 0.5}));
+  EXPECT_EQ(MarkupInks([](MarkupColor) {
+              return MarkupInk{0.5, 0.5, 0.5};
+            })[MarkupColor::blue],
+            (MarkupInk{0.5, 0.5, 0.5}));
   EXPECT_EQ(MarkupInks()[MarkupColor::white], MarkupInk{});
   EXPECT_EQ(markupPictureFormatOfExtension("JPEG"), MarkupPictureFormat::jpeg);
   EXPECT_EQ(markupPictureFormatOfExtension(".heif"), MarkupPictureFormat::heic);

@@ -17,9 +17,8 @@ class MarkupSaverTest : public ::testing::Test {
 
   // Runs the main executor until the write has come back to it.
   MarkupSaveOutcome written(MarkupSaver::Request request) {
-    const auto handle = spawn(main, [this, request = std::move(request)]() mutable {
-      return saver.write(std::move(request));
-    });
+    const auto handle =
+        spawn(main, [this, request = std::move(request)]() mutable { return saver.write(std::move(request)); });
     while (!handle.isFinished()) {
       main.runUntilIdle();
       std::this_thread::yield();

@@ -10,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-double segmentDistance(const MarkupPoint& point, const MarkupPoint& from, const MarkupPoint& to) {
+double markupSegmentDistance(const MarkupPoint& point, const MarkupPoint& from, const MarkupPoint& to) {
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
   const double lengthSquared = dx * dx + dy * dy;
@@ -21,7 +21,7 @@ double segmentDistance(const MarkupPoint& point, const MarkupPoint& from, const 
   return point.distance(from);
 }
 
-bool isBoxOutlineHit(const MarkupBox& box, const MarkupPoint& point, double slop) {
+bool isMarkupBoxOutlineHit(const MarkupBox& box, const MarkupPoint& point, double slop) {
   const double tolerance = slop + box.width / 2;
   const MarkupRect outer = box.rect.expanded(tolerance);
   const MarkupRect inner = box.rect.expanded(-tolerance);
@@ -32,12 +32,12 @@ bool isBoxOutlineHit(const MarkupBox& box, const MarkupPoint& point, double slop
   return !strictlyInside;
 }
 
-bool isStrokeHit(const MarkupHighlight& stroke, const MarkupPoint& point, double slop) {
+bool isMarkupStrokeHit(const MarkupHighlight& stroke, const MarkupPoint& point, double slop) {
   const double tolerance = slop + stroke.width / 2;
   if (stroke.points.empty()) return false;
   if (stroke.points.size() == 1) return point.distance(stroke.points.front()) <= tolerance;
   for (std::size_t index = 1; index < stroke.points.size(); ++index) {
-    if (segmentDistance(point, stroke.points[index - 1], stroke.points[index]) <= tolerance) return true;
+    if (markupSegmentDistance(point, stroke.points[index - 1], stroke.points[index]) <= tolerance) return true;
   }
   return false;
 }
@@ -137,7 +137,8 @@ std::optional<MarkupAnnotation> MarkupAnnotation::resized(MarkupDirection direct
     const double scaleX = bounds->width > 0 ? newWidth / bounds->width : 1;
     const double scaleY = bounds->height > 0 ? newHeight / bounds->height : 1;
     for (MarkupPoint& point : stroke->points) {
-      point = MarkupPoint{bounds->x + scaleX * (point.x - bounds->x), bounds->y + scaleY * (point.y - bounds->y)}.tidy();
+      point =
+          MarkupPoint{bounds->x + scaleX * (point.x - bounds->x), bounds->y + scaleY * (point.y - bounds->y)}.tidy();
     }
   } else {
     return std::nullopt;
@@ -148,12 +149,12 @@ std::optional<MarkupAnnotation> MarkupAnnotation::resized(MarkupDirection direct
 bool MarkupAnnotation::isHit(const MarkupPoint& point, double slop, const MarkupTextMeasuring& measurer) const {
   return std::visit(MarkupShapeVisitor{
                         [&](const MarkupArrow& arrow) {
-                          return segmentDistance(point, arrow.from, arrow.to) <= slop + arrow.width / 2;
+                          return markupSegmentDistance(point, arrow.from, arrow.to) <= slop + arrow.width / 2;
                         },
-                        [&](const MarkupBox& box) { return isBoxOutlineHit(box, point, slop); },
+                        [&](const MarkupBox& box) { return isMarkupBoxOutlineHit(box, point, slop); },
                         [&](const MarkupText&) { return frame(measurer).expanded(slop).contains(point); },
                         [&](const MarkupPixelate& pixelate) { return pixelate.rect.expanded(slop).contains(point); },
-                        [&](const MarkupHighlight& stroke) { return isStrokeHit(stroke, point, slop); },
+                        [&](const MarkupHighlight& stroke) { return isMarkupStrokeHit(stroke, point, slop); },
                     },
                     shape.value);
 }

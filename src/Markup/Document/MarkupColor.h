@@ -26,6 +26,8 @@ inline constexpr std::array highlighterMarkupColors = {MarkupColor::yellow, Mark
                                                        MarkupColor::red, MarkupColor::blue};
 
 constexpr std::string_view toString(MarkupColor color) { return markupColorRawValues.raw(color); }
-constexpr std::optional<MarkupColor> markupColorFromString(std::string_view raw) { return markupColorRawValues.value(raw); }
+constexpr std::optional<MarkupColor> markupColorFromString(std::string_view raw) {
+  return markupColorRawValues.value(raw);
+}
 
 }  // namespace quorvel

@@ -14,41 +14,41 @@ namespace {
 
 using MarkupJson = nlohmann::json;
 
-MarkupJson pointJson(const MarkupPoint& point) { return {{"x", point.x}, {"y", point.y}}; }
+MarkupJson markupPointJson(const MarkupPoint& point) { return {{"x", point.x}, {"y", point.y}}; }
 
-MarkupJson rectJson(const MarkupRect& rect) {
+MarkupJson markupRectJson(const MarkupRect& rect) {
   return {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
 }
 
-MarkupJson annotationJson(const MarkupAnnotation& annotation) {
+MarkupJson markupAnnotationJson(const MarkupAnnotation& annotation) {
   MarkupJson object = {{"id", annotation.id.text()}, {"kind", toString(annotation.shape.kind())}};
   std::visit(MarkupShapeVisitor{
                  [&](const MarkupArrow& arrow) {
-                   object["from"] = pointJson(arrow.from);
-                   object["to"] = pointJson(arrow.to);
+                   object["from"] = markupPointJson(arrow.from);
+                   object["to"] = markupPointJson(arrow.to);
                    object["color"] = toString(arrow.color);
                    object["width"] = arrow.width;
                  },
                  [&](const MarkupBox& box) {
-                   object["rect"] = rectJson(box.rect);
+                   object["rect"] = markupRectJson(box.rect);
                    object["color"] = toString(box.color);
                    object["width"] = box.width;
                  },
                  [&](const MarkupText& text) {
-                   object["origin"] = pointJson(text.origin);
+                   object["origin"] = markupPointJson(text.origin);
                    object["text"] = text.text;
                    object["color"] = toString(text.color);
                    object["size"] = text.size;
                  },
                  [&](const MarkupHighlight& stroke) {
                    MarkupJson points = MarkupJson::array();
-                   for (const MarkupPoint& point : stroke.points) points.push_back(pointJson(point));
+                   for (const MarkupPoint& point : stroke.points) points.push_back(markupPointJson(point));
                    object["points"] = std::move(points);
                    object["color"] = toString(stroke.color);
                    object["width"] = stroke.width;
                  },
                  [&](const MarkupPixelate& pixelate) {
-                   object["rect"] = rectJson(pixelate.rect);
+                   object["rect"] = markupRectJson(pixelate.rect);
                    object["block"] = pixelate.block;
                  },
              },
@@ -57,36 +57,37 @@ MarkupJson annotationJson(const MarkupAnnotation& annotation) {
 }
 
 // Reading throws nlohmann::json exceptions for every fault; decoded() turns each into `malformed`.
-const MarkupJson& objectMember(const MarkupJson& object, std::string_view key) {
+const MarkupJson& markupObjectMember(const MarkupJson& object, std::string_view key) {
   const MarkupJson& value = JsonFields::member(object, key);
   JsonFields::requireObject(value, key);
   return value;
 }
 
-MarkupPoint readPoint(const MarkupJson& object, std::string_view key) {
-  const MarkupJson& point = objectMember(object, key);
+MarkupPoint readMarkupPoint(const MarkupJson& object, std::string_view key) {
+  const MarkupJson& point = markupObjectMember(object, key);
   return {JsonFields::number(point, "x"), JsonFields::number(point, "y")};
 }
 
-MarkupRect readRect(const MarkupJson& rect) {
+MarkupRect readMarkupRect(const MarkupJson& rect) {
   return {JsonFields::number(rect, "x"), JsonFields::number(rect, "y"), JsonFields::number(rect, "width"),
           JsonFields::number(rect, "height")};
 }
 
-MarkupColor readColor(const MarkupJson& object) {
+MarkupColor readMarkupColor(const MarkupJson& object) {
   return RawValueJson::read(JsonFields::member(object, "color"), markupColorRawValues, "colour");
 }
 
-MarkupShape readShape(const MarkupJson& object) {
+MarkupShape readMarkupShape(const MarkupJson& object) {
   const MarkupShapeKind kind = RawValueJson::read(JsonFields::member(object, "kind"), markupShapeKindRawValues, "kind");
   switch (kind) {
     case MarkupShapeKind::arrow:
-      return {MarkupArrow{readPoint(object, "from"), readPoint(object, "to"), readColor(object),
+      return {MarkupArrow{readMarkupPoint(object, "from"), readMarkupPoint(object, "to"), readMarkupColor(object),
                           JsonFields::number(object, "width")}};
     case MarkupShapeKind::box:
-      return {MarkupBox{readRect(objectMember(object, "rect")), readColor(object), JsonFields::number(object, "width")}};
+      return {MarkupBox{readMarkupRect(markupObjectMember(object, "rect")), readMarkupColor(object),
+                        JsonFields::number(object, "width")}};
     case MarkupShapeKind::text:
-      return {MarkupText{readPoint(object, "origin"), JsonFields::text(object, "text"), readColor(object),
+      return {MarkupText{readMarkupPoint(object, "origin"), JsonFields::text(object, "text"), readMarkupColor(object),
                          JsonFields::number(object, "size")}};
     case MarkupShapeKind::highlighter: {
       const MarkupJson& points = JsonFields::member(object, "points");
@@ -97,27 +98,28 @@ MarkupShape readShape(const MarkupJson& object) {
         JsonFields::requireObject(point, "point");
         stroke.points.push_back({JsonFields::number(point, "x"), JsonFields::number(point, "y")});
       }
-      stroke.color = readColor(object);
+      stroke.color = readMarkupColor(object);
       stroke.width = JsonFields::number(object, "width");
       return {std::move(stroke)};
     }
     case MarkupShapeKind::pixelate:
-      return {MarkupPixelate{readRect(objectMember(object, "rect")), JsonFields::integer(object, "block")}};
+      return {MarkupPixelate{readMarkupRect(markupObjectMember(object, "rect")), JsonFields::integer(object, "block")}};
   }
   throw MarkupJson::type_error::create(302, "unknown kind", &object);
 }
 
-MarkupAnnotation readAnnotation(const MarkupJson& object) {
+MarkupAnnotation readMarkupAnnotation(const MarkupJson& object) {
   JsonFields::requireObject(object, "annotation");
   const std::string idText = JsonFields::text(object, "id");
   const auto id = Uuid::parse(idText);
   if (!id) throw MarkupJson::type_error::create(302, "id is not a UUID", &object);
-  return {*id, readShape(object)};
+  return {*id, readMarkupShape(object)};
 }
 
-MarkupDocument readDocument(const MarkupJson& top) {
-  const MarkupJson& pictureJson = objectMember(top, "picture");
-  MarkupDocument document(MarkupPixelSize{JsonFields::integer(pictureJson, "width"), JsonFields::integer(pictureJson, "height")});
+MarkupDocument readMarkupDocument(const MarkupJson& top) {
+  const MarkupJson& pictureJson = markupObjectMember(top, "picture");
+  MarkupDocument document(
+      MarkupPixelSize{JsonFields::integer(pictureJson, "width"), JsonFields::integer(pictureJson, "height")});
   if (const MarkupJson* crop = JsonFields::optionalMember(top, "crop")) {
     JsonFields::requireObject(*crop, "crop");
     document.crop = MarkupPixelRect{JsonFields::integer(*crop, "x"), JsonFields::integer(*crop, "y"),
@@ -126,7 +128,7 @@ MarkupDocument readDocument(const MarkupJson& top) {
   const MarkupJson& annotations = JsonFields::member(top, "annotations");
   if (!annotations.is_array()) throw MarkupJson::type_error::create(302, "annotations is not an array", &annotations);
   document.annotations.reserve(annotations.size());
-  for (const MarkupJson& annotation : annotations) document.annotations.push_back(readAnnotation(annotation));
+  for (const MarkupJson& annotation : annotations) document.annotations.push_back(readMarkupAnnotation(annotation));
   return document;
 }
 
@@ -141,7 +143,7 @@ Expected<std::string, MarkupDocumentError> MarkupDocument::encoded() const {
   MarkupJson top = {{"version", version}, {"picture", {{"width", picture.width}, {"height", picture.height}}}};
   if (crop) top["crop"] = {{"x", crop->x}, {"y", crop->y}, {"width", crop->width}, {"height", crop->height}};
   MarkupJson list = MarkupJson::array();
-  for (const MarkupAnnotation& each : annotations) list.push_back(annotationJson(each));
+  for (const MarkupAnnotation& each : annotations) list.push_back(markupAnnotationJson(each));
   top["annotations"] = std::move(list);
   auto text = Json::dump(top, {.pretty = true, .escapeSlashes = false});
   if (!text) return unexpected(MarkupDocumentError::malformed());
@@ -157,7 +159,7 @@ Expected<MarkupDocument, MarkupDocumentError> MarkupDocument::decoded(std::strin
   if (!version) return unexpected(MarkupDocumentError::malformed());
   if (*version != currentVersion) return unexpected(MarkupDocumentError::unsupportedVersion(*version));
   try {
-    MarkupDocument document = readDocument(*parsed);
+    MarkupDocument document = readMarkupDocument(*parsed);
     if (document.picture.width <= 0 || document.picture.height <= 0) {
       return unexpected(MarkupDocumentError::malformed());
     }

@@ -13,7 +13,8 @@ MarkupSize FixedAdvanceTextMeasurer::size(std::string_view text, double fontSize
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     longest = std::max(longest, GraphemeText::count(line));
     ++lines;
     if (end == std::string_view::npos) break;

@@ -18,8 +18,9 @@ std::optional<std::string_view> letter(MarkupCommand command) {
   }
 }
 
-std::optional<MarkupCommand> markupCommandFromKeyEvent(std::uint16_t keyCode, const std::optional<std::string>& characters,
-                                                       bool shift, bool option, bool command, bool control) {
+std::optional<MarkupCommand> markupCommandFromKeyEvent(std::uint16_t keyCode,
+                                                       const std::optional<std::string>& characters, bool shift,
+                                                       bool option, bool command, bool control) {
   if (!command || control || option) return std::nullopt;
   if (keyCode == quorvel::keyCode(NamedKey::enter) || keyCode == quorvel::keyCode(NamedKey::returnKey)) {
     if (shift) return std::nullopt;

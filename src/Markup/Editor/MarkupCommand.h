@@ -11,8 +11,9 @@ namespace quorvel {
 enum class MarkupCommand { copy, saveCopy, share, revert, done, zoomIn, zoomOut, zoomToFit, actualSize };
 
 inline constexpr std::array allMarkupCommands = {
-    MarkupCommand::copy,   MarkupCommand::saveCopy, MarkupCommand::share,     MarkupCommand::revert,    MarkupCommand::done,
-    MarkupCommand::zoomIn, MarkupCommand::zoomOut,  MarkupCommand::zoomToFit, MarkupCommand::actualSize};
+    MarkupCommand::copy,    MarkupCommand::saveCopy,  MarkupCommand::share,
+    MarkupCommand::revert,  MarkupCommand::done,      MarkupCommand::zoomIn,
+    MarkupCommand::zoomOut, MarkupCommand::zoomToFit, MarkupCommand::actualSize};
 
 // The plain key that gives the command when the editor does not take it: "s", "e", "r" for save a
 // copy, share and revert; none for the others.
@@ -20,7 +21,8 @@ std::optional<std::string_view> letter(MarkupCommand command);
 
 // The command of a key-down event, read as MarkupKey::fromKeyEvent reads it; only with Ctrl (the
 // `command` flag) and without Alt or the other Control.
-std::optional<MarkupCommand> markupCommandFromKeyEvent(std::uint16_t keyCode, const std::optional<std::string>& characters,
-                                                       bool shift, bool option, bool command, bool control);
+std::optional<MarkupCommand> markupCommandFromKeyEvent(std::uint16_t keyCode,
+                                                       const std::optional<std::string>& characters, bool shift,
+                                                       bool option, bool command, bool control);
 
 }  // namespace quorvel

@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-// Half the stroke, at least half a pixel, so that a hairline still has an area to overlap with.
+// Half the stroke, at least half a pixel, so that a hairline still has an area to overlap or be hit.
 double markupVisibilityMargin(const MarkupShape& shape) {
   const auto halfStroke = [](double width) { return std::max(width / 2, 0.5); };
   if (const auto* arrow = std::get_if<MarkupArrow>(&shape.value)) return halfStroke(arrow->width);
@@ -33,12 +33,13 @@ std::shared_ptr<MarkupEditorModel> MarkupEditorModel::make(Executor& mainExecuto
                                                            std::optional<MarkupDocument> document,
                                                            std::shared_ptr<MarkupStoring> store,
                                                            std::shared_ptr<const MarkupTextMeasuring> measurer,
-                                                           std::optional<Uuid> itemID, const ProductIdentity& identity) {
-  MarkupDocument start = document && document->picture == picture.pixelSize ? std::move(*document)
-                                                                              : MarkupDocument(picture.pixelSize);
+                                                           std::optional<Uuid> itemID,
+                                                           const ProductIdentity& identity) {
+  MarkupDocument start =
+      document && document->picture == picture.pixelSize ? std::move(*document) : MarkupDocument(picture.pixelSize);
   auto saver = std::make_shared<MarkupSaver>(std::move(store), picture.fileURL, itemID, identity);
-  return std::shared_ptr<MarkupEditorModel>(new MarkupEditorModel(mainExecutor, std::move(picture), std::move(start),
-                                                                  std::move(saver), std::move(measurer)));
+  return std::shared_ptr<MarkupEditorModel>(
+      new MarkupEditorModel(mainExecutor, std::move(picture), std::move(start), std::move(saver), std::move(measurer)));
 }
 
 MarkupEditorModel::MarkupEditorModel(Executor& mainExecutor, MarkupPictureInfo picture, MarkupDocument document,
@@ -134,10 +135,9 @@ bool MarkupEditorModel::selectNext(bool backwards) {
   const std::vector<const MarkupAnnotation*> visible = visibleAnnotations();
   if (visible.empty()) return false;
   const std::size_t count = visible.size();
-  const auto current = selection_ ? std::ranges::find_if(visible, [&](const MarkupAnnotation* each) {
-    return each->id == *selection_;
-  })
-                                  : visible.end();
+  const auto current =
+      selection_ ? std::ranges::find_if(visible, [&](const MarkupAnnotation* each) { return each->id == *selection_; })
+                 : visible.end();
   std::size_t chosen = backwards ? count - 1 : 0;
   if (current != visible.end()) {
     const auto index = static_cast<std::size_t>(std::distance(visible.begin(), current));
@@ -219,7 +219,8 @@ void MarkupEditorModel::commit(const MarkupDocument& before, std::optional<Merge
   if (!merging || merging != lastMerge_) {
     undoStack_.push_back(before);
     if (undoStack_.size() > undoLimit) {
-      undoStack_.erase(undoStack_.begin(), undoStack_.begin() + static_cast<std::ptrdiff_t>(undoStack_.size() - undoLimit));
+      undoStack_.erase(undoStack_.begin(),
+                       undoStack_.begin() + static_cast<std::ptrdiff_t>(undoStack_.size() - undoLimit));
     }
   }
   lastMerge_ = merging;

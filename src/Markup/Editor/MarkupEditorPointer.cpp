@@ -14,18 +14,11 @@ constexpr double markupHandleReachPoints = 8;
 constexpr double markupBodySlopPoints = 6;
 constexpr double markupHighlighterSpacingPoints = 1;
 
-// Half the larger of the stroke width and 1, so that a thin stroke keeps an area to hit.
-double markupHitMargin(const MarkupShape& shape) {
-  const auto halfStroke = [](double width) { return std::max(width, 1.0) / 2; };
-  if (const auto* arrow = std::get_if<MarkupArrow>(&shape.value)) return halfStroke(arrow->width);
-  if (const auto* box = std::get_if<MarkupBox>(&shape.value)) return halfStroke(box->width);
-  if (const auto* stroke = std::get_if<MarkupHighlight>(&shape.value)) return halfStroke(stroke->width);
-  return 0.5;
-}
-
 bool isSubstantialMarkupDraft(const MarkupAnnotation& draft) {
   if (const auto* arrow = std::get_if<MarkupArrow>(&draft.shape.value)) return arrow->from.distance(arrow->to) >= 2;
-  if (const auto* box = std::get_if<MarkupBox>(&draft.shape.value)) return box->rect.width >= 2 && box->rect.height >= 2;
+  if (const auto* box = std::get_if<MarkupBox>(&draft.shape.value)) {
+    return box->rect.width >= 2 && box->rect.height >= 2;
+  }
   if (const auto* area = std::get_if<MarkupPixelate>(&draft.shape.value)) {
     return area->rect.width >= 2 && area->rect.height >= 2;
   }
@@ -37,11 +30,7 @@ bool isSubstantialMarkupDraft(const MarkupAnnotation& draft) {
 }  // namespace
 
 const MarkupAnnotation* MarkupEditorModel::annotation(const MarkupPoint& point) const {
-  const MarkupRect visible = visibleRect();
-  std::vector<const MarkupAnnotation*> candidates;
-  for (const MarkupAnnotation& each : document_.annotations) {
-    if (each.frame(*measurer_).expanded(markupHitMargin(each.shape)).overlaps(visible)) candidates.push_back(&each);
-  }
+  const std::vector<const MarkupAnnotation*> candidates = visibleAnnotations();
   const double slop = screenDistance(markupBodySlopPoints);
   for (auto each = candidates.rbegin(); each != candidates.rend(); ++each) {
     if ((*each)->isHit(point, slop, *measurer_)) return *each;
@@ -97,7 +86,8 @@ void MarkupEditorModel::pointerDown(const MarkupPoint& point, int clickCount) {
   }
   const MarkupAnnotation* hit = annotation(point);
   const MarkupAnnotation* selectedHit =
-      selected != nullptr && selected->isHit(point, screenDistance(markupBodySlopPoints), *measurer_) ? selected : nullptr;
+      selected != nullptr && selected->isHit(point, screenDistance(markupBodySlopPoints), *measurer_) ? selected
+                                                                                                      : nullptr;
   switch (tool_) {
     case MarkupTool::arrow:
     case MarkupTool::box:
@@ -175,8 +165,7 @@ void MarkupEditorModel::dragResizing(MarkupEditorGesture::Resizing& resizing, co
   }
   const std::optional<MarkupPoint> grip = resizing.original.point(resizing.handle);
   if (!grip) return;
-  const MarkupPoint target =
-      grip->offset(point.x - resizing.from.x, point.y - resizing.from.y).clamped(visibleRect());
+  const MarkupPoint target = grip->offset(point.x - resizing.from.x, point.y - resizing.from.y).clamped(visibleRect());
   replace(resizing.original.dragging(resizing.handle, target));
 }
 
@@ -209,8 +198,8 @@ std::optional<MarkupAnnotation> MarkupEditorModel::updatedDraft(const std::optio
 
 void MarkupEditorModel::pointerUp(const MarkupPoint& point) {
   pointerDragged(point);
-  if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_); moving != nullptr && !moving->engaged &&
-                                                                            moving->edits) {
+  if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_);
+      moving != nullptr && !moving->engaged && moving->edits) {
     const Uuid id = moving->original.id;
     gesture_ = MarkupEditorGesture::None{};
     beginTextEdit(id);

@@ -22,7 +22,9 @@ inline constexpr auto markupToolRawValues = rawValueTable<MarkupTool>({
 inline constexpr auto allMarkupTools = markupToolRawValues.values();
 
 constexpr std::string_view toString(MarkupTool tool) { return markupToolRawValues.raw(tool); }
-constexpr std::optional<MarkupTool> markupToolFromString(std::string_view raw) { return markupToolRawValues.value(raw); }
+constexpr std::optional<MarkupTool> markupToolFromString(std::string_view raw) {
+  return markupToolRawValues.value(raw);
+}
 
 // The kind of annotation the tool draws; none for select and crop.
 constexpr std::optional<MarkupShapeKind> draws(MarkupTool tool) {

@@ -8,8 +8,9 @@ namespace quorvel {
 enum class MarkupHandle { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left, tail, head };
 
 inline constexpr std::array allMarkupHandles = {
-    MarkupHandle::topLeft, MarkupHandle::top,        MarkupHandle::topRight, MarkupHandle::right, MarkupHandle::bottomRight,
-    MarkupHandle::bottom,  MarkupHandle::bottomLeft, MarkupHandle::left,     MarkupHandle::tail,  MarkupHandle::head};
+    MarkupHandle::topLeft,     MarkupHandle::top,    MarkupHandle::topRight,   MarkupHandle::right,
+    MarkupHandle::bottomRight, MarkupHandle::bottom, MarkupHandle::bottomLeft, MarkupHandle::left,
+    MarkupHandle::tail,        MarkupHandle::head};
 
 inline constexpr std::array rectangleMarkupHandles = {
     MarkupHandle::topLeft,     MarkupHandle::top,    MarkupHandle::topRight,   MarkupHandle::right,

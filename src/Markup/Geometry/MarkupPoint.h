@@ -12,7 +12,9 @@ struct MarkupPoint {
   double x = 0;
   double y = 0;
 
-  double distance(const MarkupPoint& other) const { return std::sqrt((x - other.x) * (x - other.x) + (y - other.y) * (y - other.y)); }
+  double distance(const MarkupPoint& other) const {
+    return std::sqrt((x - other.x) * (x - other.x) + (y - other.y) * (y - other.y));
+  }
   MarkupPoint offset(double dx, double dy) const { return {x + dx, y + dy}; }
   MarkupPoint tidy() const { return {MarkupRounding::hundredths(x), MarkupRounding::hundredths(y)}; }
   // Each coordinate limited to the rectangle's range, edges included; the maximum is taken first.

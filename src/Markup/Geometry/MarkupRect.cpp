@@ -70,8 +70,7 @@ MarkupRect MarkupRect::tidy() const {
 }
 
 bool MarkupRect::overlaps(const MarkupRect& other) const {
-  return std::min(maxX(), other.maxX()) > std::max(x, other.x) &&
-         std::min(maxY(), other.maxY()) > std::max(y, other.y);
+  return std::min(maxX(), other.maxX()) > std::max(x, other.x) && std::min(maxY(), other.maxY()) > std::max(y, other.y);
 }
 
 }  // namespace quorvel

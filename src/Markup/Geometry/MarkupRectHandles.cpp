@@ -34,10 +34,12 @@ MarkupRect dragging(const MarkupRect& rect, MarkupHandle handle, const MarkupPoi
   double right = rect.x + rect.width;
   double top = rect.y;
   double bottom = rect.y + rect.height;
-  const bool movesLeft = handle == MarkupHandle::topLeft || handle == MarkupHandle::left || handle == MarkupHandle::bottomLeft;
+  const bool movesLeft =
+      handle == MarkupHandle::topLeft || handle == MarkupHandle::left || handle == MarkupHandle::bottomLeft;
   const bool movesRight =
       handle == MarkupHandle::topRight || handle == MarkupHandle::right || handle == MarkupHandle::bottomRight;
-  const bool movesTop = handle == MarkupHandle::topLeft || handle == MarkupHandle::top || handle == MarkupHandle::topRight;
+  const bool movesTop =
+      handle == MarkupHandle::topLeft || handle == MarkupHandle::top || handle == MarkupHandle::topRight;
   const bool movesBottom =
       handle == MarkupHandle::bottomLeft || handle == MarkupHandle::bottom || handle == MarkupHandle::bottomRight;
   if (movesLeft) left = to.x;

@@ -6,7 +6,7 @@ namespace quorvel {
 
 struct MarkupSaveOutcome {
   enum class Kind {
-    failed,      // the store failed with `error`
+    failed,  // the store failed with `error`
     saved,
     superseded,  // a newer request exists, or this one was written already: nothing was written
   };
