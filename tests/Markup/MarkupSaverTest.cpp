@@ -17,8 +17,11 @@ class MarkupSaverTest : public ::testing::Test {
 
   // Runs the main executor until the write has come back to it.
   MarkupSaveOutcome written(MarkupSaver::Request request) {
-    const auto handle =
-        spawn(main, [this, request = std::move(request)]() mutable { return saver.write(std::move(request)); });
+    return outcomeOf(
+        spawn(main, [this, request = std::move(request)]() mutable { return saver.write(std::move(request)); }));
+  }
+
+  MarkupSaveOutcome outcomeOf(const TaskHandle<MarkupSaveOutcome>& handle) {
     while (!handle.isFinished()) {
       main.runUntilIdle();
       std::this_thread::yield();
@@ -67,14 +70,20 @@ TEST_F(MarkupSaverTest, SaveNowWaitsForTheWriteInProgressAndSupersedesTheQueue) 
   std::thread opener([this] { store->open(); });
   EXPECT_EQ(saver.saveNow(documentNumbered(6)), MarkupSaveOutcome::saved());
   opener.join();
-  while (!writingFifth.isFinished() || !writingFourth.isFinished()) {
-    main.runUntilIdle();
-    std::this_thread::yield();
-  }
+  EXPECT_EQ(outcomeOf(writingFourth), MarkupSaveOutcome::saved());
+  const MarkupSaveOutcome fifthOutcome = outcomeOf(writingFifth);
   const auto saves = store->saves();
-  ASSERT_EQ(saves.size(), 2u);
-  EXPECT_EQ(saves[0].document, documentNumbered(4));
-  EXPECT_EQ(saves[1].document, documentNumbered(6));
+  ASSERT_FALSE(saves.empty());
+  EXPECT_EQ(saves.front().document, documentNumbered(4));
+  EXPECT_EQ(saves.back().document, documentNumbered(6));
+  // Request 5 reaches the store only when the gate opened before saveNow took its number; once that
+  // number is out, request 5 is superseded.
+  if (saves.size() == 2) {
+    EXPECT_EQ(fifthOutcome, MarkupSaveOutcome::superseded());
+  } else {
+    EXPECT_EQ(saves.size(), 3u);
+    EXPECT_EQ(fifthOutcome, MarkupSaveOutcome::saved());
+  }
 }
 
 TEST_F(MarkupSaverTest, AFailureIsLoggedAndTheNextRequestWritesAgain) {
