@@ -6,5 +6,8 @@ template <class... Handlers>
 struct MarkupShapeVisitor : Handlers... {
   using Handlers::operator()...;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class... Handlers>
+MarkupShapeVisitor(Handlers...) -> MarkupShapeVisitor<Handlers...>;
 
 }  // namespace quorvel
