@@ -33,7 +33,7 @@ struct MarkupRect {
   // A NaN side does not make a rectangle empty.
   bool isEmpty() const { return width <= 0 || height <= 0; }
   bool isFinite() const;
-  // Edges included; false whenever NaN takes part.
+  // Edges included; false whenever a coordinate is NaN.
   bool contains(const MarkupPoint& point) const;
   MarkupRect offset(double dx, double dy) const { return {x + dx, y + dy, width, height}; }
   // Each side moved out by `amount` (in for a negative one) about the same centre, never below 0.
