@@ -32,6 +32,12 @@ bool isSpaceOrTab(char32_t scalar) {
   return scalar == U'\t' || (scalar < malformed && u_charType(static_cast<UChar32>(scalar)) == U_SPACE_SEPARATOR);
 }
 
+bool isLetterOrNumber(char32_t scalar) {
+  if (scalar >= malformed) return false;
+  const auto value = static_cast<UChar32>(scalar);
+  return u_hasBinaryProperty(value, UCHAR_ALPHABETIC) || u_getIntPropertyValue(value, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
 bool isUnassigned(char32_t scalar) {
   return scalar < malformed && u_charType(static_cast<UChar32>(scalar)) == U_UNASSIGNED;
 }

@@ -26,6 +26,8 @@ std::string repairedUtf8(std::string_view utf8);
 bool isWhiteSpace(char32_t scalar);
 // Space separators (general category Zs) and the tab, but no line break.
 bool isSpaceOrTab(char32_t scalar);
+// Alphabetic, or of any numeric type (digits, fractions, Roman numerals and the like).
+bool isLetterOrNumber(char32_t scalar);
 // General category Cn, the noncharacters included.
 bool isUnassigned(char32_t scalar);
 

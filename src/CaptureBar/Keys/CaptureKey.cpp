@@ -1,6 +1,5 @@
 #include "CaptureBar/Keys/CaptureKey.h"
 
-#include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -31,9 +30,7 @@ std::string lowerCased(const std::string& text) {
 // Judged by the character's first scalar.
 bool isLetterOrNumber(std::string_view character) {
   const std::vector<UnicodeText::Scalar> scalars = UnicodeText::scalars(character);
-  if (scalars.empty()) return false;
-  const auto first = static_cast<UChar32>(scalars.front().value);
-  return u_hasBinaryProperty(first, UCHAR_ALPHABETIC) || u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+  return !scalars.empty() && UnicodeText::isLetterOrNumber(scalars.front().value);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Why a markup document or a flattened picture could not be stored.
 #include <cstdint>
+#include <string>
 
 namespace quorvel {
 
@@ -18,6 +19,11 @@ struct MarkupStoreError {
   static MarkupStoreError diskFull() { return {Kind::diskFull, 0}; }
   static MarkupStoreError notPermitted() { return {Kind::notPermitted, 0}; }
   static MarkupStoreError pictureGone() { return {Kind::pictureGone, 0}; }
+
+  // The reason number of the log: 1 disk full, 2 not permitted, 3 picture gone, a failure's own code
+  // (4 for code 0). A failure whose code is 1, 2 or 3 therefore logs like the named case.
+  std::int64_t logCode() const;
+  std::string reason() const;
 
   bool operator==(const MarkupStoreError&) const = default;
 };

@@ -1,0 +1,35 @@
+#include "Markup/Store/MarkupStoreError.h"
+
+#include <fmt/format.h>
+
+namespace quorvel {
+
+std::int64_t MarkupStoreError::logCode() const {
+  switch (kind) {
+    case Kind::diskFull:
+      return 1;
+    case Kind::notPermitted:
+      return 2;
+    case Kind::pictureGone:
+      return 3;
+    case Kind::failed:
+      return code == 0 ? 4 : code;
+  }
+  return code;
+}
+
+std::string MarkupStoreError::reason() const {
+  switch (kind) {
+    case Kind::diskFull:
+      return "There is not enough space on the disk to save the markup.";
+    case Kind::notPermitted:
+      return "The markup may not be saved in this folder.";
+    case Kind::pictureGone:
+      return "The picture is no longer there, so its markup cannot be saved.";
+    case Kind::failed:
+      return fmt::format("The markup could not be saved (error {}).", code);
+  }
+  return fmt::format("The markup could not be saved (error {}).", code);
+}
+
+}  // namespace quorvel
