@@ -93,6 +93,16 @@ void LibraryGridView::followShownCells() {
     }
   }
   pictures_.show(shown);
+  std::unordered_map<Uuid, WordedTime> times;
+  times.reserve(shown.size());
+  for (const LibraryItem* item : shown) {
+    const auto held = times_.find(item->id);
+    const bool current = held != times_.end() && held->second.at == item->createdAt;
+    times.emplace(item->id, current ? held->second
+                                    : WordedTime{item->createdAt,
+                                                 LibraryItemCellView::timeText(*item, model_->calendar(), locale_)});
+  }
+  times_ = std::move(times);
 }
 
 const LibraryItem* LibraryGridView::itemAtPosition(std::size_t position) const {
@@ -133,8 +143,12 @@ void LibraryGridView::paintEvent(QPaintEvent*) {
       const LibraryItem* item = itemAtPosition(position);
       const std::optional<LibraryGridLayout::Frame> frame = layout_.cellFrame(position);
       if (!item || !frame) continue;
+      const auto time = times_.find(item->id);
+      const bool worded = time != times_.end() && time->second.at == item->createdAt;
       LibraryItemCellView::paint(painter, QRectF(frame->x, frame->y - offset, frame->width, frame->height), *item,
-                                 model_->isSelected(item->id), pictures_.picture(*item), calendar, locale_);
+                                 model_->isSelected(item->id), pictures_.picture(*item),
+                                 worded ? time->second.text : LibraryItemCellView::timeText(*item, calendar, locale_),
+                                 locale_);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractScrollArea>
@@ -77,6 +78,12 @@ class LibraryGridView final : public QAbstractScrollArea {
   std::optional<Uuid> pressedItem_;
   bool preparingDrag_ = false;
   LibraryDragStarter dragStarter_ = startLibraryFileDrag;
+  // The worded times of the cells in and around the view, by item.
+  struct WordedTime {
+    std::chrono::system_clock::time_point at;
+    QString text;
+  };
+  std::unordered_map<Uuid, WordedTime> times_;
   std::vector<Observers::Token> tokens_;
 };
 

@@ -75,9 +75,12 @@ std::optional<QString> LibraryItemCellView::badge(const LibraryItem& item) {
 
 double LibraryItemCellView::captionHeight() { return std::ceil(QFontMetricsF(cellCaptionFont()).height()); }
 
+QString LibraryItemCellView::timeText(const LibraryItem& item, const Calendar& calendar, const std::string& locale) {
+  return fromUtf8(L10n::Library::time(item.createdAt, calendar, locale));
+}
+
 void LibraryItemCellView::paint(QPainter& painter, const QRectF& frame, const LibraryItem& item, bool isSelected,
-                                const std::optional<QImage>& picture, const Calendar& calendar,
-                                const std::string& locale) {
+                                const std::optional<QImage>& picture, const QString& time, const std::string& locale) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -108,7 +111,6 @@ void LibraryItemCellView::paint(QPainter& painter, const QRectF& frame, const Li
   painter.setFont(font);
   const QRectF line(content.x() + cellTextPadding, area.bottom() + 5, content.width() - 2 * cellTextPadding,
                     captionHeight());
-  const QString time = fromUtf8(L10n::Library::time(item.createdAt, calendar, locale));
   const double timeWidth = std::min(metrics.horizontalAdvance(time), line.width());
   painter.setPen(Palette::color(Palette::Token::textSecondary));
   painter.drawText(QRectF(line.x(), line.y(), timeWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,

@@ -42,8 +42,11 @@ class LibraryItemCellView {
   // The caption line's height, which the grid's layout needs.
   static double captionHeight();
 
+  // The caption's time of day; worth keeping per shown cell, as wording a time is slow.
+  static QString timeText(const LibraryItem& item, const Calendar& calendar, const std::string& locale);
+
   static void paint(QPainter& painter, const QRectF& frame, const LibraryItem& item, bool isSelected,
-                    const std::optional<QImage>& picture, const Calendar& calendar, const std::string& locale);
+                    const std::optional<QImage>& picture, const QString& time, const std::string& locale);
 };
 
 }  // namespace quorvel
