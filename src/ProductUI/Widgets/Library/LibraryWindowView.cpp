@@ -17,6 +17,7 @@
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
+#include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
 #include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
@@ -177,6 +178,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
     tokens_.push_back(model_->searchFocusCount().observe(
         [this] { searchField_->requestFocus(model_->searchFocusCount().get(), model_->searchFocusSelects().get()); }));
   }
+  quickLook_ = new LibraryQuickLookWindow(main_, model_, thumbnails_, this);
   lastNotice_ = model_->notice().get();
   refreshAll();
   resize(1080, 760);

@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace quorvel {
 
 class LibraryGridView;
+class LibraryQuickLookWindow;
 class LibrarySearchFieldView;
 
 class LibraryWindowView final : public QMainWindow {
@@ -71,6 +72,7 @@ class LibraryWindowView final : public QMainWindow {
   std::optional<LibraryFindAction> findAction() const;
   LibraryCommands& commands() const { return *commands_; }
   QMessageBox* trashDialog() const { return trashDialog_; }
+  LibraryQuickLookWindow* quickLook() const { return quickLook_; }
   // Notices announced so far, for assistive technologies.
   int announcements() const { return announcements_; }
 
@@ -103,6 +105,7 @@ class LibraryWindowView final : public QMainWindow {
   QLabel* count_ = nullptr;
   QLabel* remark_ = nullptr;
   QPointer<QMessageBox> trashDialog_;
+  LibraryQuickLookWindow* quickLook_ = nullptr;
   LibraryCommands* commands_ = nullptr;
   std::optional<LibraryWindowNotice> lastNotice_;
   int announcements_ = 0;

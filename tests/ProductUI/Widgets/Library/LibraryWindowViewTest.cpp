@@ -19,6 +19,7 @@
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
+#include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
@@ -164,6 +165,25 @@ TEST_F(LibraryWindowFixture, theKeysFollowTheRouteAndFindFocusesTheField) {
   model->cancelSearch();
   QApplication::processEvents();
   EXPECT_TRUE(grid->hasFocus()) << "the model handed the keys back to the grid";
+}
+
+TEST_F(LibraryWindowFixture, quickLookShowsTheSelectedFilesOneByOne) {
+  make(6, true, false);
+  model->select(items[0].id);
+  model->toggle(items[1].id);
+  model->perform(LibraryAction::quickLook);
+  main.runUntilIdle();
+  LibraryQuickLookWindow& preview = *window->quickLook();
+  ASSERT_TRUE(preview.isVisible());
+  EXPECT_FALSE(preview.shown().isNull());
+  QTest::keyClick(&preview, Qt::Key_Right);
+  main.runUntilIdle();
+  EXPECT_EQ(model->quickLookURL().get(), items[1].fileURL);
+  QTest::keyClick(&preview, Qt::Key_Right);
+  EXPECT_EQ(model->quickLookURL().get(), items[1].fileURL) << "the last stays";
+  QTest::keyClick(&preview, Qt::Key_Escape);
+  EXPECT_FALSE(model->quickLookURL().get());
+  EXPECT_FALSE(preview.isVisible());
 }
 
 TEST_F(LibraryWindowFixture, itemCommandsFollowTheSelection) {
