@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -11,6 +12,7 @@
 #include <QToolTip>
 
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Widgets/Library/LibraryGridAccessible.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -53,6 +55,11 @@ LibraryGridView::LibraryGridView(Executor& mainExecutor, std::shared_ptr<Library
         followShownCells();
         viewport()->update();
       }) {
+  static const bool accessibleCells = [] {
+    QAccessible::installFactory(libraryGridAccessible);
+    return true;
+  }();
+  (void)accessibleCells;
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -103,6 +110,18 @@ void LibraryGridView::followShownCells() {
                                                  LibraryItemCellView::timeText(*item, model_->calendar(), locale_)});
   }
   times_ = std::move(times);
+}
+
+std::vector<Uuid> LibraryGridView::accessibleItems() const {
+  const double offset = verticalScrollBar()->value();
+  const auto [first, last] = layout_.rowsMeeting(offset, offset + viewport()->height());
+  std::vector<Uuid> ids;
+  for (std::size_t row = first; row < last; ++row) {
+    for (std::size_t position = layout_.rows()[row].begin; position < layout_.rows()[row].end; ++position) {
+      if (const LibraryItem* item = itemAtPosition(position)) ids.push_back(item->id);
+    }
+  }
+  return ids;
 }
 
 const LibraryItem* LibraryGridView::itemAtPosition(std::size_t position) const {

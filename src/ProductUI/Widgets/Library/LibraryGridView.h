@@ -31,6 +31,9 @@ class LibraryGridView final : public QAbstractScrollArea {
   ~LibraryGridView() override;
 
   const LibraryGridLayout& layout() const { return layout_; }
+  LibraryWindowModel& model() const { return *model_; }
+  // The items of the cells in the view, in list order: the grid's accessible children.
+  std::vector<Uuid> accessibleItems() const;
   const LibraryCellPictures& pictures() const { return pictures_; }
   void setDragStarter(LibraryDragStarter starter) { dragStarter_ = std::move(starter); }
 

@@ -3,6 +3,7 @@
 // of 100,000 items), and a picture for a person to look at (library/grid.png under the build tree).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -11,6 +12,7 @@
 
 #include "LibraryWindowSamples.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
@@ -180,6 +182,29 @@ TEST_F(LibraryGridFixture, aChangedPictureKeepsTheOldOneUntilTheNewArrives) {
   source->release();
   main.runUntilIdle();
   EXPECT_TRUE(thumbnails->cached(item, 400));
+}
+
+TEST_F(LibraryGridFixture, assistiveTechnologiesReadTheCellsInViewAndRunTheirActions) {
+  make(200);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  const int cells = list->childCount();
+  EXPECT_GT(cells, 0);
+  EXPECT_LT(cells, 40) << "only the cells in view";
+  QAccessibleInterface* first = list->child(0);
+  ASSERT_NE(first, nullptr);
+  const LibraryItem& item = *model->visible()[0];
+  EXPECT_EQ(first->text(QAccessible::Name).toStdString(),
+            L10n::Library::itemLabel(item, model->calendar(), TextLocale::current()));
+  EXPECT_FALSE(first->state().selected);
+  EXPECT_EQ(list->indexOfChild(first), 0);
+  QAccessibleActionInterface* actions = first->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  EXPECT_TRUE(actions->actionNames().contains(QString::fromStdString(actionName(LibraryAction::quickLook))));
+  actions->doAction(QString::fromStdString(actionName(LibraryAction::quickLook)));
+  EXPECT_TRUE(first->state().selected);
+  EXPECT_EQ(model->quickLookURL().get(), item.fileURL);
 }
 
 TEST_F(LibraryGridFixture, aPictureForAPersonToLookAt) {
