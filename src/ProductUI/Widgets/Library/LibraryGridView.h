@@ -25,7 +25,7 @@ namespace quorvel {
 
 class LibraryGridView final : public QAbstractScrollArea {
  public:
-  // Without a detail view of the window's own, opening an item means Quick Look.
+  // Without a detail view of the window's own, opening an item means the quick preview.
   LibraryGridView(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
                   std::shared_ptr<LibraryThumbnailCache> thumbnails, bool opensDetail, QWidget* parent = nullptr);
   ~LibraryGridView() override;
@@ -39,7 +39,7 @@ class LibraryGridView final : public QAbstractScrollArea {
 
   // The actions the grid offers: the model's, without open when the window has no detail view.
   std::vector<LibraryAction> gridActions() const;
-  // Separators part the groups open/Quick Look, annotate/export, copy/reveal, trash.
+  // Separators part the groups open/quick preview, annotate/export, copy/reveal, trash.
   std::vector<LibraryMenuEntry> selectionMenu() const;
   // The item to bring into view after a move; none for every other command.
   std::optional<Uuid> run(const LibraryGridCommand& command);

@@ -32,7 +32,7 @@ class LibrarySearchFieldView;
 
 class LibraryWindowView final : public QMainWindow {
  public:
-  // Builds the detail of an opened item; without one, opening means Quick Look.
+  // Builds the detail of an opened item; without one, opening means the quick preview.
   using DetailBuilder = std::function<QWidget*(const LibraryItem&, QWidget* parent)>;
 
   // What the content area shows; a change of it replaces the content.
