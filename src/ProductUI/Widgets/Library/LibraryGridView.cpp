@@ -110,6 +110,21 @@ void LibraryGridView::followShownCells() {
                                                  LibraryItemCellView::timeText(*item, model_->calendar(), locale_)});
   }
   times_ = std::move(times);
+  std::erase_if(scaled_, [&times_ = times_](const auto& entry) { return !times_.contains(entry.first); });
+}
+
+std::optional<QImage> LibraryGridView::scaledPicture(const LibraryItem& item, const QRectF& cellFrame) {
+  std::optional<QImage> picture = pictures_.picture(item);
+  if (!picture || picture->isNull()) return picture;
+  const double ratio = devicePixelRatioF();
+  const QSize size = (LibraryItemCellView::pictureFrame(cellFrame, QSizeF(picture->size())).size() * ratio).toSize();
+  if (size.isEmpty()) return picture;
+  ScaledPicture& held = scaled_[item.id];
+  if (held.source != picture->cacheKey() || held.size != size) {
+    held = {picture->cacheKey(), size, picture->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
+    held.scaled.setDevicePixelRatio(ratio);
+  }
+  return held.scaled;
 }
 
 std::vector<Uuid> LibraryGridView::accessibleItems() const {
@@ -164,10 +179,10 @@ void LibraryGridView::paintEvent(QPaintEvent*) {
       if (!item || !frame) continue;
       const auto time = times_.find(item->id);
       const bool worded = time != times_.end() && time->second.at == item->createdAt;
-      LibraryItemCellView::paint(painter, QRectF(frame->x, frame->y - offset, frame->width, frame->height), *item,
-                                 model_->isSelected(item->id), pictures_.picture(*item),
-                                 worded ? time->second.text : LibraryItemCellView::timeText(*item, calendar, locale_),
-                                 locale_);
+      const QRectF cellFrame(frame->x, frame->y - offset, frame->width, frame->height);
+      LibraryItemCellView::paint(
+          painter, cellFrame, *item, model_->isSelected(item->id), scaledPicture(*item, cellFrame),
+          worded ? time->second.text : LibraryItemCellView::timeText(*item, calendar, locale_), locale_);
     }
   }
 }

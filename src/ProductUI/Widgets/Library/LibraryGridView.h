@@ -87,6 +87,14 @@ class LibraryGridView final : public QAbstractScrollArea {
     QString text;
   };
   std::unordered_map<Uuid, WordedTime> times_;
+  // The shown cells' pictures scaled to their frames once, not at every paint.
+  struct ScaledPicture {
+    qint64 source = 0;
+    QSize size;
+    QImage scaled;
+  };
+  std::optional<QImage> scaledPicture(const LibraryItem& item, const QRectF& cellFrame);
+  std::unordered_map<Uuid, ScaledPicture> scaled_;
   std::vector<Observers::Token> tokens_;
 };
 

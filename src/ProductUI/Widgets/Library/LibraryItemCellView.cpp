@@ -1,5 +1,7 @@
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +43,18 @@ void paintCellBorder(QPainter& painter, const QRectF& area, bool isSelected) {
                    color);
 }
 
+// The 4:3 area at the top of a cell.
+QRectF pictureArea(const QRectF& frame) {
+  const QRectF content = frame.adjusted(6, 6, -6, -6);
+  return QRectF(content.x(), content.y(), content.width(), content.width() * 3.0 / 4.0);
+}
+
 }  // namespace
+
+QRectF LibraryItemCellView::pictureFrame(const QRectF& cellFrame, const QSizeF& picture) {
+  const QRectF inner = pictureArea(cellFrame).adjusted(pictureInset, pictureInset, -pictureInset, -pictureInset);
+  return aspectFitted(picture, inner);
+}
 
 QString LibraryItemCellView::symbol(LibraryItemKind kind) {
   switch (kind) {
@@ -87,11 +100,17 @@ void LibraryItemCellView::paint(QPainter& painter, const QRectF& frame, const Li
   if (isSelected) painter.fillPath(continuousRoundedRect(frame, selectionCornerRadius), Palette::selectionTint());
 
   const QRectF content = frame.adjusted(6, 6, -6, -6);
-  const QRectF area(content.x(), content.y(), content.width(), content.width() * 3.0 / 4.0);
+  const QRectF area = pictureArea(frame);
   painter.fillPath(continuousRoundedRect(area, cornerRadius), Palette::color(Palette::Token::card));
-  const QRectF inner = area.adjusted(pictureInset, pictureInset, -pictureInset, -pictureInset);
   if (picture && !picture->isNull()) {
-    painter.drawImage(aspectFitted(QSizeF(picture->size()), inner), *picture);
+    const QSizeF own = picture->deviceIndependentSize();
+    const QRectF target = pictureFrame(frame, own);
+    // A picture already scaled to its place is drawn as it is, which spares the painter a scaling.
+    if (std::abs(target.width() - own.width()) < 1 && std::abs(target.height() - own.height()) < 1) {
+      painter.drawImage(target.topLeft(), *picture);
+    } else {
+      painter.drawImage(target, *picture);
+    }
   } else {
     const double side = textFont(TextStyle::title2).pixelSize();
     paintSymbol(painter, symbol(item.kind), area, side, Palette::color(Palette::Token::textTertiary));

@@ -8,13 +8,13 @@
 #include <string>
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 #include "LibraryIndex/Items/LibraryItem.h"
 #include "ProductUI/Models/Dates/Calendar.h"
 
 class QPainter;
-class QRectF;
 
 namespace quorvel {
 
@@ -42,6 +42,8 @@ class LibraryItemCellView {
   // The caption line's height, which the grid's layout needs.
   static double captionHeight();
 
+  // Where a picture of that size is drawn in a cell of that frame: fitted, with its own proportions.
+  static QRectF pictureFrame(const QRectF& cellFrame, const QSizeF& picture);
   // The caption's time of day; worth keeping per shown cell, as wording a time is slow.
   static QString timeText(const LibraryItem& item, const Calendar& calendar, const std::string& locale);
 
