@@ -103,6 +103,8 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   Observed<std::int64_t>& keysTurn() { return keysTurn_; }
 
   const std::shared_ptr<LibrarySearchModel>& search() const { return search_; }
+  // Day titles and item labels follow it.
+  const Calendar& calendar() const { return calendar_; }
   const std::vector<SharedLibraryItem>& all() const { return all_; }
   const std::vector<SharedLibraryItem>& visible() const { return visible_; }
   const std::optional<Uuid>& focusID() const { return focusID_; }

@@ -21,6 +21,8 @@ class LibrarySearchPanelModel final {
                           std::function<double()> uptime);
 
   LibrarySearchModel& search() const { return *search_; }
+  // For views that share the search model's ownership.
+  const std::shared_ptr<LibrarySearchModel>& sharedSearch() const { return search_; }
   Observed<bool>& isShown() { return isShown_; }
   // How many times showing was asked for.
   Observed<std::int64_t>& showCount() { return showCount_; }

@@ -63,12 +63,13 @@ Palette::Token StatusPill::dotColor(Style style) {
   return style == Style::recording ? Palette::Token::recordingIndicator : foreground(style);
 }
 
-QSize StatusPill::sizeHint() const {
+QSizeF StatusPill::size(const QString& text, bool showsDot) {
   const QFontMetricsF metrics(pillFont());
-  const double content = metrics.horizontalAdvance(text_) + (showsDot_ ? dotSize + spacing : 0);
-  const double height = std::max<double>(minimumHeight, std::ceil(metrics.height()));
-  return QSize(static_cast<int>(std::ceil(content + 2 * padding)), static_cast<int>(height));
+  const double content = metrics.horizontalAdvance(text) + (showsDot ? dotSize + spacing : 0);
+  return QSizeF(std::ceil(content + 2 * padding), std::max<double>(minimumHeight, std::ceil(metrics.height())));
 }
+
+QSize StatusPill::sizeHint() const { return size(text_, showsDot_).toSize(); }
 
 QSize StatusPill::minimumSizeHint() const {
   return QSize(2 * padding + (showsDot_ ? dotSize + spacing : 0), sizeHint().height());
@@ -76,22 +77,27 @@ QSize StatusPill::minimumSizeHint() const {
 
 void StatusPill::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF bounds(rect());
-  painter.fillPath(continuousRoundedRect(bounds, bounds.height() / 2), background(style_));
+  paint(painter, QRectF(rect()), text_, style_, showsDot_);
+}
 
-  double x = padding;
-  if (showsDot_) {
+void StatusPill::paint(QPainter& painter, const QRectF& bounds, const QString& text, Style style, bool showsDot) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(continuousRoundedRect(bounds, bounds.height() / 2), background(style));
+
+  double x = bounds.x() + padding;
+  if (showsDot) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Palette::color(dotColor(style_)));
+    painter.setBrush(Palette::color(dotColor(style)));
     painter.drawEllipse(QRectF(x, bounds.center().y() - dotSize / 2.0, dotSize, dotSize));
     x += dotSize + spacing;
   }
   painter.setFont(pillFont());
-  painter.setPen(Palette::color(foreground(style_)));
-  const QRectF textArea(x, 0, std::max(0.0, bounds.width() - x - padding), bounds.height());
-  const QString shown = QFontMetricsF(pillFont()).elidedText(text_, Qt::ElideRight, textArea.width());
+  painter.setPen(Palette::color(foreground(style)));
+  const QRectF textArea(x, bounds.y(), std::max(0.0, bounds.right() - x - padding), bounds.height());
+  const QString shown = QFontMetricsF(pillFont()).elidedText(text, Qt::ElideRight, textArea.width());
   painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  painter.restore();
 }
 
 }  // namespace quorvel

@@ -7,6 +7,8 @@
 
 #include "ProductUI/Models/Look/PaletteToken.h"
 
+class QPainter;
+
 namespace quorvel {
 
 class StatusPill final : public QWidget {
@@ -22,6 +24,10 @@ class StatusPill final : public QWidget {
 
   static Palette::Token foreground(Style style);
   static Palette::Token dotColor(Style style);
+
+  // The pill without a widget, for views that paint many: its size for a text, and its drawing.
+  static QSizeF size(const QString& text, bool showsDot);
+  static void paint(QPainter& painter, const QRectF& bounds, const QString& text, Style style, bool showsDot);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

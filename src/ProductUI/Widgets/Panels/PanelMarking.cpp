@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <array>
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
@@ -25,9 +26,21 @@ void markPanel(QWidget& panel) {
   panel.setProperty(panelMarkerName().c_str(), true);
   xcb_connection_t* xcb = QtX11::connection();
   if (xcb == nullptr) return;
+  const auto window = static_cast<xcb_window_t>(panel.winId());
   const std::uint32_t present = 1;
-  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(panel.winId()),
-                      QtX11::atom(panelMarkerName()), XCB_ATOM_CARDINAL, 32, 1, &present);
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom(panelMarkerName()), XCB_ATOM_CARDINAL, 32, 1,
+                      &present);
+  // A panel that a window manager handles (the search panel) floats on every desktop without a task bar
+  // or pager entry; appended, so that the states the toolkit set (above other windows) stay. Managers
+  // leave override-redirect panels alone, so these cost the capture bar nothing.
+  const std::array<std::uint32_t, 3> states{QtX11::atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                            QtX11::atom("_NET_WM_STATE_SKIP_PAGER"),
+                                            QtX11::atom("_NET_WM_STATE_STICKY")};
+  xcb_change_property(xcb, XCB_PROP_MODE_APPEND, window, QtX11::atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, states.size(),
+                      states.data());
+  const std::uint32_t everyDesktop = 0xFFFFFFFF;
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                      &everyDesktop);
   xcb_flush(xcb);
 }
 

@@ -1,0 +1,109 @@
+#include "ProductServices/Library/LiveLibraryThumbnailer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "MovieFiles/MovieFrameDecoder.h"
+#include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Concurrency/Priority.h"
+#include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/UntrustedFile.h"
+#include "UnderstandingLive/PictureLoader.h"
+
+namespace quorvel {
+
+namespace {
+
+// The pixels scaled down (never up) to fit a square of the side, in memory of their own.
+QImage fittedThumbnail(const QImage& full, std::int64_t side) {
+  if (full.isNull()) return {};
+  if (full.width() <= side && full.height() <= side) return full.copy();
+  const int bound = static_cast<int>(std::min<std::int64_t>(side, PictureLimits::largestSide));
+  return full.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// Wraps without copying: only for as long as `pixels` lives.
+QImage fromPixels(const PixelImage& pixels) {
+  // BGRA bytes read as 32-bit words on a little-endian machine are Qt's xRGB.
+  QImage wrapped(pixels.bgra.bytes().data(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
+                 static_cast<qsizetype>(pixels.bytesPerRow), QImage::Format_RGB32);
+  return wrapped;
+}
+
+// A GIF's first frame, which the picture loader does not read; its size is checked before decoding.
+std::optional<QImage> firstGifFrame(const std::filesystem::path& file, std::int64_t side) {
+  Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
+  if (!opened) return std::nullopt;
+  const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
+  if (!read || read->size() < 6 || std::memcmp(read->data(), "GIF8", 4) != 0) return std::nullopt;
+  QByteArray bytes = QByteArray::fromRawData(read->data(), static_cast<qsizetype>(read->size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "gif");
+  const QSize size = reader.size();
+  if (!PictureLimits::allows(size.width(), size.height())) return std::nullopt;
+  const QImage frame = reader.read();
+  if (frame.isNull()) return std::nullopt;
+  return fittedThumbnail(frame, side);
+}
+
+}  // namespace
+
+double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
+  if (!duration || !std::isfinite(*duration) || *duration <= 0) return 0;
+  return std::min(*duration * 0.5, 1.0);
+}
+
+std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::path& file, std::int64_t maxPixelSize) {
+  const std::int64_t side = std::max<std::int64_t>(1, maxPixelSize);
+  const Expected<PixelImage, UnderstandingError> decoded = PictureLoader::picture(RecognitionImage::file(file));
+  if (!decoded) return firstGifFrame(file, side);
+  QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
+  if (fitted.isNull()) return std::nullopt;
+  return fitted;
+}
+
+std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::path& file,
+                                                         std::optional<double> duration, std::int64_t maxPixelSize) {
+  const std::int64_t side = std::max<std::int64_t>(1, maxPixelSize);
+  // The asked second first; a movie whose frame there cannot be made gives its first frame.
+  for (const double second : {frameSecond(duration), 0.0}) {
+    Expected<MovieFrameDecoder, UnderstandingError> decoder = MovieFrameDecoder::open(file);
+    if (!decoder) return std::nullopt;
+    const Expected<std::optional<MovieFrame>, UnderstandingError> frame = decoder->frameAtOrAfter(second);
+    if (frame && *frame) {
+      QImage fitted = fittedThumbnail(fromPixels((*frame)->image), side);
+      if (!fitted.isNull()) return fitted;
+    }
+    if (second == 0.0) break;
+  }
+  return std::nullopt;
+}
+
+Task<std::optional<LibraryThumbnail>> LiveLibraryThumbnailer::thumbnail(LibraryItem item, std::int64_t maxPixelSize) {
+  auto make = [item = std::move(item), maxPixelSize]() -> std::optional<LibraryThumbnail> {
+    std::optional<QImage> image;
+    switch (item.kind) {
+      case LibraryItemKind::recording:
+        image = movieFrame(item.fileURL, item.durationSeconds, maxPixelSize);
+        break;
+      case LibraryItemKind::series:
+        image = picture(item.coverURL(), maxPixelSize);
+        break;
+      case LibraryItemKind::screenshot:
+      case LibraryItemKind::gif:
+        image = picture(item.fileURL, maxPixelSize);
+        break;
+    }
+    if (!image) return std::nullopt;
+    return LibraryThumbnail{std::move(*image), std::nullopt};
+  };
+  co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(make));
+}
+
+}  // namespace quorvel

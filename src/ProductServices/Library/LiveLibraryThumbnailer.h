@@ -1,0 +1,24 @@
+#pragma once
+// The library's thumbnails read from the items' files: a screenshot's or GIF's picture, a series'
+// cover picture, a recording's frame near its first second. Files come from the library folders, so
+// they are opened as untrusted ones and refused beyond the picture limits. Decoding runs on the
+// user-initiated pool; no state and no cache of its own, and never a markup.
+#include "ProductUI/Thumbnails/LibraryThumbnailing.h"
+
+namespace quorvel {
+
+class LiveLibraryThumbnailer final : public LibraryThumbnailing {
+ public:
+  // None for a file that is missing or cannot be read as a picture or movie.
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize) override;
+
+  // The picture of an image file, its longer side at most `maxPixelSize` (at least 1).
+  static std::optional<QImage> picture(const std::filesystem::path& file, std::int64_t maxPixelSize);
+  // A frame of a movie near min(duration / 2, 1) seconds, else its first, fitted likewise.
+  static std::optional<QImage> movieFrame(const std::filesystem::path& file, std::optional<double> duration,
+                                          std::int64_t maxPixelSize);
+  // Where a recording's frame is asked for.
+  static double frameSecond(std::optional<double> duration);
+};
+
+}  // namespace quorvel

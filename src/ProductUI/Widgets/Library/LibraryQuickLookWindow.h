@@ -1,0 +1,51 @@
+#pragma once
+// The quick preview of the library window: a window showing the picture of the file the window model
+// names, among the selected files, which the arrow keys step through. Closing it, or Escape or Space,
+// closes the preview through the model. Pictures come from the thumbnail cache's source at full size;
+// a recording shows its still frame.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "ProductUI/Models/Library/LibraryWindowModel.h"
+#include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
+
+namespace quorvel {
+
+class LibraryQuickLookWindow final : public QWidget {
+ public:
+  static constexpr std::int64_t previewPixelSize = 8192;
+
+  LibraryQuickLookWindow(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
+                         std::shared_ptr<LibraryThumbnailCache> thumbnails, QWidget* parent = nullptr);
+  ~LibraryQuickLookWindow() override;
+
+  const QImage& shown() const { return shown_; }
+  // Steps to the previous or next selected file.
+  void step(int by);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void follow();
+  static Task<void> load(QPointer<LibraryQuickLookWindow> window, std::shared_ptr<LibraryThumbnailCache> thumbnails,
+                         LibraryItem item, std::uint64_t turn);
+
+  Executor& main_;
+  std::shared_ptr<LibraryWindowModel> model_;
+  std::shared_ptr<LibraryThumbnailCache> thumbnails_;
+  std::optional<std::filesystem::path> showing_;
+  std::uint64_t turn_ = 0;
+  QImage shown_;
+  std::optional<TaskHandle<void>> loading_;
+  std::vector<Observers::Token> tokens_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+#include "ProductUI/Widgets/Library/LibrarySearchPanel.h"
+
+#include <QKeyEvent>
+#include <QRegion>
+
+#include "ProductUI/Widgets/Look/ContinuousCorners.h"
+
+namespace quorvel {
+
+LibrarySearchPanel::LibrarySearchPanel() {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+  resize(10, 10);
+}
+
+void LibrarySearchPanel::shapeLike(double cornerRadius) {
+  setMask(QRegion(continuousRoundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon()));
+}
+
+void LibrarySearchPanel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (onCancel) onCancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool LibrarySearchPanel::event(QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate && isVisible() && onResignKey) onResignKey();
+  return QWidget::event(event);
+}
+
+}  // namespace quorvel

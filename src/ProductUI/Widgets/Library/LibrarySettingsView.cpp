@@ -1,0 +1,144 @@
+#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Look/TextStyle.h"
+
+namespace quorvel {
+
+namespace {
+
+QString settingsText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
+
+QLabel* settingsNote(QWidget* parent, Palette::Token color) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFont(textFont(TextStyle::callout));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Palette::color(color));
+  label->setPalette(palette);
+  return label;
+}
+
+QIcon folderIcon() {
+  QPixmap pixmap(36, 36);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintSymbol(painter, QStringLiteral("folder"), QRectF(0, 0, 18, 18), 18, Palette::color(Palette::Token::textPrimary));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> model,
+                                         std::shared_ptr<SearchShortcutModel> shortcut, ShortcutCatcherFactory catcher,
+                                         std::string home, QWidget* parent)
+    : QWidget(parent), model_(std::move(model)), shortcut_(std::move(shortcut)) {
+  setAutoFillBackground(true);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
+  setPalette(background);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+
+  if (shortcut_) {
+    auto* section = new QGroupBox(settingsText(L10n::Library::settingsSearchTitle()), this);
+    auto* form = new QFormLayout(section);
+    recorder_ = new SearchShortcutRecorderView(shortcut_, std::move(catcher), section);
+    form->addRow(settingsText(L10n::Library::settingsSearchShortcut()), recorder_);
+    problem_ = settingsNote(section, Palette::Token::warning);
+    form->addRow(problem_);
+    hint_ = settingsNote(section, Palette::Token::textSecondary);
+    form->addRow(hint_);
+    column->addWidget(section);
+    for (Observed<std::optional<HotKeyError>>* watched : {&shortcut_->refusal(), &shortcut_->shortcutError()}) {
+      tokens_.push_back(watched->observe([this] { updateShortcut(); }));
+    }
+    tokens_.push_back(shortcut_->isRecording().observe([this] { updateShortcut(); }));
+    updateShortcut();
+  }
+
+  auto* indexing = new QGroupBox(settingsText(L10n::Library::settingsIndexingTitle()), this);
+  auto* indexingColumn = new QVBoxLayout(indexing);
+  for (const UnderstandingJobKind kind : LibrarySettingsModel::kinds) {
+    auto* toggle = new QCheckBox(settingsText(L10n::Library::settingsIndexing(kind)), indexing);
+    connect(toggle, &QCheckBox::clicked, this, [this, kind](bool on) { model_->set(kind, on); });
+    indexingColumn->addWidget(toggle);
+    switches_.push_back(toggle);
+  }
+  QLabel* note = settingsNote(indexing, Palette::Token::textSecondary);
+  note->setText(settingsText(L10n::Library::settingsIndexingNote()));
+  indexingColumn->addWidget(note);
+  column->addWidget(indexing);
+  tokens_.push_back(model_->states().observe([this] { updateSwitches(); }));
+  updateSwitches();
+
+  auto* folders = new QGroupBox(settingsText(L10n::Library::settingsFoldersTitle()), this);
+  auto* foldersForm = new QFormLayout(folders);
+  for (const LibraryFolder folder : {LibraryFolder::pictures, LibraryFolder::movies}) {
+    auto* row = new QWidget(folders);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    // Read-only but selectable, so the whole path can be copied however it is elided.
+    auto* path = new QLineEdit(QString::fromStdString(model_->path(folder, home)), row);
+    path->setReadOnly(true);
+    path->setFrame(false);
+    path->setCursorPosition(0);
+    QPalette pathPalette = path->palette();
+    pathPalette.setColor(QPalette::Text, Palette::color(Palette::Token::textSecondary));
+    pathPalette.setColor(QPalette::Base, Qt::transparent);
+    path->setPalette(pathPalette);
+    rowLayout->addWidget(path, 1);
+    auto* show = new QToolButton(row);
+    show->setIcon(folderIcon());
+    show->setAutoRaise(true);
+    show->setAccessibleName(settingsText(L10n::Library::settingsShowFolder(folder)));
+    show->setToolTip(settingsText(L10n::Library::showInFinder()).toHtmlEscaped());
+    connect(show, &QToolButton::clicked, this, [this, folder] { model_->showInFinder(folder); });
+    rowLayout->addWidget(show);
+    foldersForm->addRow(settingsText(L10n::Library::settingsFolder(folder)), row);
+  }
+  column->addWidget(folders);
+  column->addStretch(1);
+}
+
+LibrarySettingsView::~LibrarySettingsView() = default;
+
+void LibrarySettingsView::updateShortcut() {
+  const std::optional<HotKeyError> problem = shortcut_->problem();
+  problem_->setText(problem ? settingsText(L10n::Capture::shortcutRefused(*problem)) : QString());
+  problem_->setVisible(problem.has_value());
+  hint_->setText(shortcut_->isRecording().get() ? settingsText(L10n::Capture::settingsShortcutHint(true))
+                                                : settingsText(L10n::Library::settingsSearchHint()));
+}
+
+void LibrarySettingsView::updateSwitches() {
+  for (std::size_t index = 0; index < switches_.size(); ++index) {
+    switches_[index]->setChecked(model_->isOn(LibrarySettingsModel::kinds[index]));
+  }
+}
+
+void LibrarySettingsView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // A recording left running would keep the search shortcut suspended.
+  if (shortcut_) shortcut_->cancelRecording();
+}
+
+}  // namespace quorvel

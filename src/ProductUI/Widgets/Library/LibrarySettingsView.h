@@ -1,0 +1,46 @@
+#pragma once
+// The Library pane of the settings: the search shortcut (when there is a shortcut model), one switch
+// per kind of reading, and where the two library folders are with a button that shows each. Leaving the
+// pane ends a shortcut recording, so that the old shortcut works again.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "ProductUI/Models/Settings/LibrarySettingsModel.h"
+#include "ProductUI/Widgets/Library/SearchShortcutRecorderView.h"
+
+class QCheckBox;
+class QLabel;
+
+namespace quorvel {
+
+class LibrarySettingsView final : public QWidget {
+ public:
+  LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> model, std::shared_ptr<SearchShortcutModel> shortcut,
+                      ShortcutCatcherFactory catcher, std::string home, QWidget* parent = nullptr);
+  ~LibrarySettingsView() override;
+
+  const std::vector<QCheckBox*>& switches() const { return switches_; }
+  SearchShortcutRecorderView* recorder() const { return recorder_; }
+  QLabel* problem() const { return problem_; }
+  QLabel* hint() const { return hint_; }
+
+ protected:
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void updateShortcut();
+  void updateSwitches();
+
+  std::shared_ptr<LibrarySettingsModel> model_;
+  std::shared_ptr<SearchShortcutModel> shortcut_;
+  SearchShortcutRecorderView* recorder_ = nullptr;
+  QLabel* problem_ = nullptr;
+  QLabel* hint_ = nullptr;
+  std::vector<QCheckBox*> switches_;
+  std::vector<Observers::Token> tokens_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,171 @@
+// The floating search panel: its placement, following its content's size, one timing per press, hiding
+// on Escape and on losing the keyboard, typing and choosing, and pictures of it
+// (library/search-panel-*.png).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "../../Models/Search/SearchSamples.h"
+#include "LibraryWindowSamples.h"
+#include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
+#include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
+#include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
+#include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+
+namespace quorvel {
+namespace {
+
+using Controller = LibrarySearchPanelController;
+
+TEST(LibrarySearchPanelPlacement, centredAFifthDownLeavingRoomBelowAndInside) {
+  struct Case {
+    QSizeF content;
+    QRect usable;
+    QRect expected;
+  };
+  // In y-down screen coordinates: (400, 583) y-up in an 875-high area is 175 from the top.
+  const Case cases[] = {
+      {{640, 117}, {0, 0, 1440, 875}, {400, 175, 640, 117}},
+      {{640, 117}, {0, 0, 800, 500}, {80, 47, 640, 117}},
+      {{640, 117}, {0, 0, 600, 800}, {0, 160, 640, 117}},
+      {{640, 116.3}, {0, 0, 1440, 875}, {400, 175, 640, 117}},
+      {{640, 117}, {1440, 30, 1920, 1050}, {2080, 240, 640, 117}},
+      {{640, 900}, {0, 0, 1440, 875}, {400, -25, 640, 900}},
+  };
+  for (const Case& sample : cases) {
+    EXPECT_EQ(Controller::placement(sample.content, sample.usable), sample.expected) << sample.usable.width();
+  }
+}
+
+class LibrarySearchPanelFixture : public ::testing::Test {
+ protected:
+  LibrarySearchPanelFixture() {
+    items = samples::sampleItems(9, 3);
+    std::unordered_map<Uuid, LibraryItemTexts> texts;
+    for (LibraryItem& item : items) {
+      item.kind = LibraryItemKind::screenshot;
+      texts[item.id] = samples::shotTexts({"quarterly", "report", "draft"});
+    }
+    searcher = std::make_shared<FakeLibrarySearcher>(main, items, texts);
+    search = LibrarySearchModel::make(main, searcher, nullptr, 50);
+    model = std::make_shared<LibrarySearchPanelModel>(
+        search, [this](const SearchHit& hit) { opened.push_back(hit); }, [this] { return clock; });
+    controller = std::make_unique<Controller>(
+        main, model, libraryThumbnailCacheSample(items), Controller::Presenting::offscreen(QPoint(700, 400), drawn),
+        [this](QPoint) { return usable; }, Calendar{"UTC"}, [this] { return clock; });
+    controller->start();
+  }
+
+  void press(double at) {
+    clock = at;
+    model->toggle(at);
+  }
+
+  void type(const QString& text) {
+    QTest::keyClicks(controller->content()->field(), text);
+    main.runUntilIdle();
+  }
+
+  ManualExecutor main;
+  std::vector<LibraryItem> items;
+  std::shared_ptr<FakeLibrarySearcher> searcher;
+  std::shared_ptr<LibrarySearchModel> search;
+  std::shared_ptr<LibrarySearchPanelModel> model;
+  std::shared_ptr<QImage> drawn = std::make_shared<QImage>();
+  QRect usable{0, 0, 1440, 875};
+  double clock = 100;
+  std::vector<SearchHit> opened;
+  std::unique_ptr<Controller> controller;
+};
+
+TEST_F(LibrarySearchPanelFixture, startingHiddenMakesNoWindowAndAPressTimesItOnce) {
+  EXPECT_FALSE(controller->hasWindow());
+  press(100);
+  ASSERT_TRUE(controller->isShown());
+  EXPECT_EQ(controller->lastPresentation(), (Controller::Presentation{0, true})) << "made during the press";
+  clock = 100.05;
+  model->show(std::nullopt);
+  EXPECT_EQ(controller->lastPresentation()->milliseconds, 0) << "the same press is timed once";
+  model->hide();
+  EXPECT_FALSE(controller->isShown());
+  clock = 200.042;
+  model->toggle(200);
+  EXPECT_NEAR(controller->lastPresentation()->milliseconds, 42, 1e-6);
+  EXPECT_FALSE(controller->lastPresentation()->madeWindow);
+}
+
+TEST_F(LibrarySearchPanelFixture, preparedAheadThePressMakesNoWindow) {
+  controller->prepare();
+  press(100);
+  EXPECT_FALSE(controller->lastPresentation()->madeWindow);
+  EXPECT_EQ(controller->frame()->width(), LibrarySearchPanelView::cardWidth);
+}
+
+TEST_F(LibrarySearchPanelFixture, noDisplayUnderThePointerHidesThePanel) {
+  usable = QRect();
+  press(100);
+  EXPECT_FALSE(model->isShown().get());
+  EXPECT_FALSE(controller->isShown());
+  EXPECT_FALSE(controller->lastPresentation());
+}
+
+TEST_F(LibrarySearchPanelFixture, resultsGrowThePanelDownwardsUpToTheCap) {
+  press(100);
+  const QRect before = *controller->frame();
+  type("report");
+  const QRect after = *controller->frame();
+  EXPECT_EQ(after.topLeft(), before.topLeft());
+  EXPECT_GT(after.height(), before.height());
+  EXPECT_EQ(controller->content()->results()->height(), LibrarySearchPanelView::resultsMaximumHeight)
+      << "nine found items need more than the cap";
+}
+
+TEST_F(LibrarySearchPanelFixture, keysMoveChooseAndCancel) {
+  press(100);
+  type("quart");
+  ASSERT_EQ(search->phase().get(), LibrarySearchModel::Phase::found);
+  const auto first = search->selectedID().get();
+  QTest::keyClick(controller->content()->field(), Qt::Key_Down);
+  EXPECT_NE(search->selectedID().get(), first);
+  QTest::keyClick(controller->content()->field(), Qt::Key_Return);
+  EXPECT_FALSE(model->isShown().get());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(search->query().get().empty()) << "hiding empties the query";
+  press(300);
+  type("x");
+  QTest::keyClick(controller->content()->field(), Qt::Key_Escape);
+  EXPECT_FALSE(model->isShown().get());
+  EXPECT_TRUE(search->query().get().empty());
+  controller->content()->field()->setText("late");
+  EXPECT_TRUE(search->query().get().empty()) << "an edit after hiding is not a search";
+}
+
+TEST_F(LibrarySearchPanelFixture, anotherWindowTakingTheKeysHidesIt) {
+  press(100);
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QWidget* panel = controller->content()->window();
+  panel->show();
+  QApplication::sendEvent(panel, &deactivate);
+  EXPECT_FALSE(model->isShown().get());
+  panel->hide();
+}
+
+TEST_F(LibrarySearchPanelFixture, picturesForAPersonToLookAt) {
+  QDir folder(QDir::current().filePath("library"));
+  folder.mkpath(".");
+  press(100);
+  ASSERT_FALSE(drawn->isNull());
+  EXPECT_TRUE(drawn->save(folder.filePath("search-panel-idle.png")));
+  type("report");
+  model->show(std::nullopt);
+  EXPECT_TRUE(drawn->save(folder.filePath("search-panel-results.png")));
+  type("zzz");
+  model->show(std::nullopt);
+  EXPECT_TRUE(drawn->save(folder.filePath("search-panel-nothing.png")));
+}
+
+}  // namespace
+}  // namespace quorvel

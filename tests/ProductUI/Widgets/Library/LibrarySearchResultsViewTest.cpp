@@ -1,0 +1,121 @@
+// The search results over a search model: the height estimate, rows and their choosing, the scroll to
+// a selection, the empty forms, and pictures for a person to look at (library/search-*.png).
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "../../Models/Search/SearchSamples.h"
+#include "LibraryPictureFiles.h"
+#include "LibraryWindowSamples.h"
+#include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
+#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
+#include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
+#include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+
+namespace quorvel {
+namespace {
+
+LibrarySearchGroup groupOf(std::size_t rows, std::int64_t more) {
+  LibrarySearchGroup group;
+  group.rows.resize(rows);
+  group.more = more;
+  return group;
+}
+
+TEST(LibrarySearchResultsView, theHeightEstimateFollowsTheLayout) {
+  EXPECT_EQ(LibrarySearchResultsView::height({groupOf(2, 0), groupOf(1, 0)}, 12), 226);
+  EXPECT_EQ(LibrarySearchResultsView::height({groupOf(1, 4)}, 12), 24 + 18 + 14 + 84);
+  EXPECT_EQ(LibrarySearchResultsView::height({}, 16), 64);
+}
+
+class LibrarySearchResultsFixture : public ::testing::Test {
+ protected:
+  LibrarySearchResultsFixture() {
+    items = samples::sampleItems(12, 3);
+    std::unordered_map<Uuid, LibraryItemTexts> texts;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      texts[items[index].id] = samples::shotTexts({"invoice", index % 2 ? "total" : "draft", "invoice"});
+      items[index].kind = LibraryItemKind::screenshot;
+      items[index].appName = index % 3 ? "Text Editor" : "";
+    }
+    searcher = std::make_shared<FakeLibrarySearcher>(main, items, texts);
+    search = LibrarySearchModel::make(main, searcher, nullptr, 50);
+    results =
+        std::make_unique<LibrarySearchResultsView>(main, search, libraryThumbnailCacheSample(items), Calendar{"UTC"},
+                                                   16, [this](const LibrarySearchRow& row) { chosen.push_back(row); });
+    results->resize(720, 420);
+    results->show();
+  }
+
+  void type(const std::string& words) {
+    search->setQuery(words);
+    main.runUntilIdle();
+  }
+
+  ManualExecutor main;
+  std::vector<LibraryItem> items;
+  std::shared_ptr<FakeLibrarySearcher> searcher;
+  std::shared_ptr<LibrarySearchModel> search;
+  std::unique_ptr<LibrarySearchResultsView> results;
+  std::vector<LibrarySearchRow> chosen;
+};
+
+TEST_F(LibrarySearchResultsFixture, aClickedRowIsChosen) {
+  type("invoice");
+  ASSERT_FALSE(search->groups().get().empty());
+  const LibrarySearchRow& second = search->groups().get()[1].rows.front();
+  const QRectF frame = *results->rowFrame(second.id);
+  QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, frame.center().toPoint());
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].id, second.id);
+  QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(chosen.size(), 1u) << "empty space chooses nothing";
+}
+
+TEST_F(LibrarySearchResultsFixture, movingTheSelectionScrollsItsRowJustIntoView) {
+  type("invoice");
+  EXPECT_EQ(results->verticalScrollBar()->value(), 0);
+  for (int step = 0; step < 6; ++step) search->moveSelection(1);
+  const QRectF frame = *results->rowFrame(*search->selectedID().get());
+  EXPECT_EQ(std::ceil(frame.bottom()), results->verticalScrollBar()->value() + results->viewport()->height());
+  const int offset = results->verticalScrollBar()->value();
+  search->select("no such row");
+  EXPECT_EQ(results->verticalScrollBar()->value(), offset);
+}
+
+TEST_F(LibrarySearchResultsFixture, picturesForAPersonToLookAt) {
+  type("invoice total");
+  search->moveSelection(1);
+  EXPECT_TRUE(samples::saveLibraryPicture(*results, "search-results"));
+}
+
+TEST(LibrarySearchEmptyView, buttonsByKindAndForm) {
+  using Kind = LibrarySearchEmptyView::Kind;
+  const auto everything = LibrarySearchEmptyView::content({Kind::Case::nothingFound, "cat", LibraryFilter::all});
+  EXPECT_FALSE(everything.button);
+  EXPECT_EQ(everything.symbol, QStringLiteral("magnifyingglass"));
+  int searchedAll = 0;
+  int retried = 0;
+  LibrarySearchEmptyView gifs(
+      {Kind::Case::nothingFound, "cat", LibraryFilter::gifs}, false, [&] { ++searchedAll; }, [&] { ++retried; });
+  EXPECT_EQ(gifs.presentation()->content().message,
+            QString::fromStdString(L10n::Library::searchNone("cat", LibraryFilter::gifs).resolved()));
+  EXPECT_TRUE(gifs.presentation()->content().symbol.isEmpty()) << "the compact form shows no symbol";
+  gifs.presentation()->button()->click();
+  EXPECT_EQ(searchedAll, 1);
+  LibrarySearchEmptyView unavailable(
+      {Kind::Case::unavailable}, true, [&] { ++searchedAll; }, [&] { ++retried; });
+  unavailable.presentation()->button()->click();
+  EXPECT_EQ(retried, 1);
+  unavailable.resize(600, 400);
+  EXPECT_TRUE(samples::saveLibraryPicture(unavailable, "search-unavailable"));
+  gifs.resize(420, 160);
+  EXPECT_TRUE(samples::saveLibraryPicture(gifs, "search-nothing-compact"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,137 @@
+// The Library settings pane and its search shortcut recorder over their models: switches, folder rows,
+// recording, refusals and the hint, leaving the pane while recording, and a picture of the pane
+// (library/settings.png).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
+#include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
+#include "CaptureBar/Keys/AnsiKeyLabels.h"
+#include "LibraryPictureFiles.h"
+#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+
+namespace quorvel {
+namespace {
+
+using Kind = UnderstandingJobKind;
+
+class SwitchesInMemory final : public LibraryIndexingSwitching {
+ public:
+  bool isIndexingOn(Kind) const override { return true; }
+  void setIndexing(bool on, Kind kind) override { writes.push_back({on, kind}); }
+  std::vector<std::pair<bool, Kind>> writes;
+};
+
+class RevealerCollecting final : public LibraryFileRevealing {
+ public:
+  void revealInFileViewer(const std::vector<std::filesystem::path>& files) override { revealed.push_back(files); }
+  std::vector<std::vector<std::filesystem::path>> revealed;
+};
+
+Task<void> readingCounted(int* reads) {
+  ++*reads;
+  co_return;
+}
+
+class LibrarySettingsFixture : public ::testing::Test {
+ protected:
+  LibrarySettingsFixture() {
+    model->start();
+    main.runUntilIdle();
+    view = std::make_unique<LibrarySettingsView>(
+        settings, model,
+        [this](ShortcutCatching actions, QWidget* parent) {
+          catching = std::move(actions);
+          return new QWidget(parent);
+        },
+        "/home/a");
+    view->resize(560, 620);
+    view->show();
+  }
+
+  QString text(const LocalizedText& localized) { return QString::fromStdString(localized.resolved()); }
+
+  ManualExecutor main;
+  std::shared_ptr<SwitchesInMemory> switches = std::make_shared<SwitchesInMemory>();
+  std::shared_ptr<RevealerCollecting> revealer = std::make_shared<RevealerCollecting>();
+  int reads = 0;
+  std::shared_ptr<LibrarySettingsModel> settings = std::make_shared<LibrarySettingsModel>(
+      main, switches,
+      [] {
+        return LibraryFolders{"/home/a/Pictures/Captures", "/mnt/disk/Movies"};
+      },
+      revealer, [this] { return readingCounted(&reads); });
+  std::shared_ptr<FakeHotKeyRegistrar> registrar = std::make_shared<FakeHotKeyRegistrar>(main);
+  std::shared_ptr<SearchShortcutModel> model =
+      SearchShortcutModel::make(main, registrar, std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
+                                std::make_shared<AnsiKeyLabels>(), [](std::optional<double>) {});
+  std::optional<ShortcutCatching> catching;
+  std::unique_ptr<LibrarySettingsView> view;
+};
+
+TEST_F(LibrarySettingsFixture, switchesStartOnAndTellTheModel) {
+  ASSERT_EQ(view->switches().size(), 3u);
+  for (QCheckBox* toggle : view->switches()) EXPECT_TRUE(toggle->isChecked());
+  view->switches()[1]->click();
+  view->switches()[1]->click();
+  main.runUntilIdle();
+  EXPECT_EQ(switches->writes,
+            (std::vector<std::pair<bool, Kind>>{{false, Kind::transcript}, {true, Kind::transcript}}));
+  EXPECT_EQ(reads, 1);
+}
+
+TEST_F(LibrarySettingsFixture, foldersShowTheirPathsAndRevealThemselves) {
+  const auto paths = view->findChildren<QLineEdit*>();
+  ASSERT_EQ(paths.size(), 2);
+  EXPECT_EQ(paths[0]->text(), QStringLiteral("~/Pictures/Captures"));
+  EXPECT_TRUE(paths[0]->isReadOnly());
+  view->findChildren<QToolButton*>().back()->click();
+  ASSERT_EQ(revealer->revealed.size(), 1u);
+  EXPECT_EQ(revealer->revealed[0], std::vector<std::filesystem::path>{"/mnt/disk/Movies"});
+}
+
+TEST_F(LibrarySettingsFixture, recordingARefusedThenAnAcceptedCombination) {
+  SearchShortcutRecorderView& recorder = *view->recorder();
+  EXPECT_FALSE(recorder.secondButton()->isVisible()) << "the default needs no restore";
+  EXPECT_EQ(view->hint()->text(), text(L10n::Library::settingsSearchHint()));
+  recorder.shortcutButton()->click();
+  main.runUntilIdle();
+  ASSERT_TRUE(catching);
+  EXPECT_EQ(view->hint()->text(), text(L10n::Capture::settingsShortcutHint(true)));
+  EXPECT_EQ(recorder.shortcutButton()->label().title, text(L10n::Capture::settingsShortcutTyping()));
+  const KeyCombination refused{3, KeyCombination::Modifiers::command};
+  registrar->heldBySystem.insert(refused);
+  EXPECT_FALSE(catching->onCombination(refused));
+  main.runUntilIdle();
+  EXPECT_TRUE(view->problem()->isVisible());
+  EXPECT_TRUE(model->isRecording().get());
+  const KeyCombination accepted{40, KeyCombination::Modifiers::control | KeyCombination::Modifiers::option};
+  EXPECT_TRUE(catching->onCombination(accepted));
+  main.runUntilIdle();
+  EXPECT_FALSE(model->isRecording().get());
+  EXPECT_FALSE(view->problem()->isVisible());
+  EXPECT_EQ(recorder.shortcutButton()->label().title, recorder.displayText());
+  EXPECT_TRUE(recorder.secondButton()->isVisible()) << "restore the default";
+  QApplication::processEvents();
+  EXPECT_TRUE(samples::saveLibraryPicture(*view, "settings"));
+}
+
+TEST_F(LibrarySettingsFixture, leavingThePaneEndsARecording) {
+  view->recorder()->shortcutButton()->click();
+  EXPECT_TRUE(model->isRecording().get());
+  view->hide();
+  main.runUntilIdle();
+  EXPECT_FALSE(model->isRecording().get());
+}
+
+}  // namespace
+}  // namespace quorvel

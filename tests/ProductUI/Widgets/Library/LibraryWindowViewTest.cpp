@@ -1,0 +1,244 @@
+// The library window over a window model: its content by phase and search, its header, status line,
+// trash confirmation, announcements, keyboard route and menu commands, and pictures of it
+// (library/window-*.png).
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "../../Models/Search/SearchSamples.h"
+#include "LibraryPictureFiles.h"
+#include "LibraryWindowSamples.h"
+#include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
+#include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
+#include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
+#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibraryGridView.h"
+#include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
+#include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
+#include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
+#include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
+#include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+
+namespace quorvel {
+namespace {
+
+using Kind = LibraryWindowView::Content::Kind;
+
+class LibraryWindowFixture : public ::testing::Test {
+ protected:
+  void make(std::uint32_t count, bool withSearch, bool withDetail) {
+    items = samples::sampleItems(count, 5);
+    std::unordered_map<Uuid, LibraryItemTexts> texts;
+    for (const LibraryItem& item : items) texts[item.id] = samples::shotTexts({"invoice", "total"});
+    std::shared_ptr<LibrarySearchModel> search;
+    if (withSearch) {
+      searcher = std::make_shared<FakeLibrarySearcher>(main, items, texts);
+      search = LibrarySearchModel::make(main, searcher, nullptr, 50);
+    }
+    LibraryWindowModel::Services services;
+    services.trash = trash;
+    services.browser = std::make_shared<FakeLibraryBrowser>(items);
+    model = samples::sampleWindowModel(main, items, services, search);
+    LibraryWindowView::DetailBuilder detail;
+    if (withDetail) {
+      detail = [](const LibraryItem&, QWidget* parent) { return new QWidget(parent); };
+    }
+    window = std::make_unique<LibraryWindowView>(main, model, libraryThumbnailCacheSample(items), detail);
+    window->show();
+    QApplication::processEvents();
+    main.runUntilIdle();
+  }
+
+  ManualExecutor main;
+  std::vector<LibraryItem> items;
+  std::shared_ptr<FakeLibrarySearcher> searcher;
+  std::shared_ptr<FakeLibraryTrash> trash = std::make_shared<FakeLibraryTrash>();
+  std::shared_ptr<LibraryWindowModel> model;
+  std::unique_ptr<LibraryWindowView> window;
+};
+
+TEST_F(LibraryWindowFixture, theContentFollowsThePhaseTheFilterAndTheSearch) {
+  make(12, true, true);
+  EXPECT_EQ(window->content().kind, Kind::grid);
+  EXPECT_NE(dynamic_cast<LibraryGridView*>(window->contentView()), nullptr);
+  model->setFilter(LibraryFilter::gifs);
+  EXPECT_EQ(window->content().kind, Kind::grid) << "every fifth sample is a GIF";
+  model->preset({}, LibraryWindowModel::Phase::ready);
+  EXPECT_EQ(window->content().kind, Kind::noItems);
+  model->preset(items, LibraryWindowModel::Phase::ready);
+  model->setSearchQuery("invoice");
+  main.runUntilIdle();
+  EXPECT_EQ(window->content().kind, Kind::searchFound);
+  model->setSearchQuery("zebra");
+  main.runUntilIdle();
+  EXPECT_EQ(window->content(), (LibraryWindowView::Content{Kind::searchNothing, "zebra", LibraryFilter::gifs}));
+  model->setSearchQuery("");
+  main.runUntilIdle();
+  EXPECT_EQ(window->content().kind, Kind::grid);
+}
+
+TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {
+  make(6, false, false);
+  const std::vector<LibraryAction> shown = window->shownActions();
+  EXPECT_EQ(std::ranges::find(shown, LibraryAction::open), shown.end());
+  EXPECT_EQ(window->searchField(), nullptr);
+  EXPECT_FALSE(window->findAction());
+  model->open(items[0].id);
+  EXPECT_EQ(window->content().kind, Kind::grid);
+  EXPECT_FALSE(window->commands().find()->isEnabled()) << "Find needs a search";
+}
+
+TEST_F(LibraryWindowFixture, theStatusLineCountsAndNamesTheReading) {
+  make(6, true, true);
+  EXPECT_EQ(window->countText(), QString::fromStdString(L10n::Library::count(6).resolved()));
+  model->select(items[1].id);
+  EXPECT_EQ(window->countText(), QString::fromStdString(L10n::Library::selected(1, 6).resolved()));
+  EXPECT_TRUE(window->remarkText().isEmpty());
+}
+
+TEST_F(LibraryWindowFixture, trashingTakesTheItemsBeforeTheDismissalClearsTheRequest) {
+  make(6, true, true);
+  model->select(items[0].id);
+  model->toggle(items[1].id);
+  model->perform(LibraryAction::moveToTrash);
+  QMessageBox* dialog = window->trashDialog();
+  ASSERT_NE(dialog, nullptr);
+  for (QAbstractButton* button : dialog->buttons()) {
+    if (dialog->buttonRole(button) == QMessageBox::DestructiveRole) button->click();
+  }
+  main.runUntilIdle();
+  EXPECT_TRUE(model->trashRequest().get().empty());
+  EXPECT_EQ(trash->trashed().size(), 2u);
+
+  model->select(items[2].id);
+  model->perform(LibraryAction::moveToTrash);
+  ASSERT_NE(window->trashDialog(), nullptr);
+  window->trashDialog()->reject();
+  main.runUntilIdle();
+  EXPECT_TRUE(model->trashRequest().get().empty());
+  EXPECT_EQ(trash->trashed().size(), 2u) << "cancelled: nothing more moved";
+}
+
+TEST_F(LibraryWindowFixture, eachNewNoticeIsAnnouncedOnce) {
+  make(6, true, true);
+  LibraryWindowNotice copied;
+  copied.count = 2;
+  model->notice().set(copied);
+  model->notice().set(copied);
+  model->notice().set(std::nullopt);
+  EXPECT_EQ(window->announcements(), 1);
+}
+
+TEST_F(LibraryWindowFixture, aNarrowWindowTradesTheButtonsForTheMenu) {
+  make(6, true, true);
+  window->resize(1080, 600);
+  QApplication::processEvents();
+  const auto buttons = window->findChildren<QToolButton*>();
+  const auto visible = [&buttons] {
+    return std::ranges::count_if(buttons, [](QToolButton* button) { return button->isVisible(); });
+  };
+  const auto wide = visible();
+  window->resize(560, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(visible(), 1) << "only the actions menu";
+  EXPECT_GT(wide, 1);
+}
+
+TEST_F(LibraryWindowFixture, theKeysFollowTheRouteAndFindFocusesTheField) {
+  make(6, true, true);
+  window->activateWindow();
+  QApplication::processEvents();
+  auto* grid = dynamic_cast<LibraryGridView*>(window->contentView());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->hasFocus());
+  window->commands().find()->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->searchField()->hasFocus());
+  EXPECT_EQ(model->keys().get(), LibraryKeys::searchField);
+  model->cancelSearch();
+  QApplication::processEvents();
+  EXPECT_TRUE(grid->hasFocus()) << "the model handed the keys back to the grid";
+}
+
+TEST_F(LibraryWindowFixture, quickLookShowsTheSelectedFilesOneByOne) {
+  make(6, true, false);
+  model->select(items[0].id);
+  model->toggle(items[1].id);
+  model->perform(LibraryAction::quickLook);
+  main.runUntilIdle();
+  LibraryQuickLookWindow& preview = *window->quickLook();
+  ASSERT_TRUE(preview.isVisible());
+  EXPECT_FALSE(preview.shown().isNull());
+  QTest::keyClick(&preview, Qt::Key_Right);
+  main.runUntilIdle();
+  EXPECT_EQ(model->quickLookURL().get(), items[1].fileURL);
+  QTest::keyClick(&preview, Qt::Key_Right);
+  EXPECT_EQ(model->quickLookURL().get(), items[1].fileURL) << "the last stays";
+  QTest::keyClick(&preview, Qt::Key_Escape);
+  EXPECT_FALSE(model->quickLookURL().get());
+  EXPECT_FALSE(preview.isVisible());
+}
+
+TEST_F(LibraryWindowFixture, itemCommandsFollowTheSelection) {
+  make(6, true, true);
+  const auto& commands = window->commands().itemCommands();
+  model->select(items[0].id);
+  window->commands().refresh();
+  EXPECT_TRUE(commands[2]->isEnabled()) << "show in folder";
+  model->toggle(items[1].id);
+  window->commands().refresh();
+  EXPECT_FALSE(commands[0]->isEnabled());
+  EXPECT_FALSE(commands[1]->isEnabled());
+}
+
+TEST_F(LibraryWindowFixture, picturesForAPersonToLookAt) {
+  make(40, true, true);
+  window->resize(1100, 760);
+  model->select(items[2].id);
+  QApplication::processEvents();
+  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-grid"));
+  model->setSearchQuery("invoice");
+  main.runUntilIdle();
+  QApplication::processEvents();
+  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-search"));
+  model->setSearchQuery("");
+  model->preset({}, LibraryWindowModel::Phase::ready);
+  main.runUntilIdle();
+  QApplication::processEvents();
+  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-empty"));
+}
+
+TEST(LibraryWindowOpener, opensOnlyOnceAnActionWasCaptured) {
+  LibraryWindowOpener::capture(nullptr);
+  EXPECT_FALSE(LibraryWindowOpener::open());
+  int opened = 0;
+  LibraryWindowOpener::capture([&opened] { ++opened; });
+  EXPECT_TRUE(LibraryWindowOpener::open());
+  EXPECT_EQ(opened, 1);
+  LibraryWindowOpener::capture(nullptr);
+}
+
+TEST(LibraryWindowCloseObserver, reportsTheClosingOfTheWindowItIsIn) {
+  QWidget first;
+  QWidget second;
+  auto* held = new QWidget(&first);
+  int closed = 0;
+  new LibraryWindowCloseObserver(*held, [&closed] { ++closed; });
+  held->setParent(&second);
+  first.show();
+  second.show();
+  first.close();
+  EXPECT_EQ(closed, 0);
+  second.close();
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
