@@ -12,20 +12,18 @@
 namespace quorvel {
 namespace {
 
-using Kind = LibraryEmptyView::Kind;
-
 TEST(LibraryEmptyView, kindsCompareByCaseAndPayload) {
-  EXPECT_NE(Kind::noItems("Ctrl+Shift+5"), Kind::noItems("Ctrl+Shift+6"));
-  EXPECT_EQ(Kind::noItems(std::nullopt), Kind::noItems(std::nullopt));
-  EXPECT_NE(Kind::unavailable(), Kind::loading());
+  EXPECT_NE(LibraryEmptyView::Kind::noItems("Ctrl+Shift+5"), LibraryEmptyView::Kind::noItems("Ctrl+Shift+6"));
+  EXPECT_EQ(LibraryEmptyView::Kind::noItems(std::nullopt), LibraryEmptyView::Kind::noItems(std::nullopt));
+  EXPECT_NE(LibraryEmptyView::Kind::unavailable(), LibraryEmptyView::Kind::loading());
 }
 
 TEST(LibraryEmptyView, theMessageNamesTheShortcutOrTheMenu) {
-  const auto withShortcut = LibraryEmptyView::content(Kind::noItems("Ctrl+Shift+5"));
+  const auto withShortcut = LibraryEmptyView::content(LibraryEmptyView::Kind::noItems("Ctrl+Shift+5"));
   EXPECT_EQ(withShortcut.message,
             QString::fromStdString(L10n::Library::emptyMessage(std::string("Ctrl+Shift+5")).resolved()));
   for (const std::optional<std::string>& none : {std::optional<std::string>(), std::optional<std::string>("")}) {
-    const auto message = LibraryEmptyView::content(Kind::noItems(none)).message.toStdString();
+    const auto message = LibraryEmptyView::content(LibraryEmptyView::Kind::noItems(none)).message.toStdString();
     EXPECT_NE(message.find(L10n::Capture::showBar().resolved()), std::string::npos);
     EXPECT_NE(message.find(L10n::Capture::menuTitle().resolved()), std::string::npos);
   }
@@ -33,24 +31,24 @@ TEST(LibraryEmptyView, theMessageNamesTheShortcutOrTheMenu) {
 
 TEST(LibraryEmptyView, symbolsAndButtonsByKind) {
   struct Case {
-    Kind kind;
+    LibraryEmptyView::Kind kind;
     QString symbol;
     bool hasButton;
   };
   const Case cases[] = {
-      {Kind::noItems(std::nullopt), "photo.on.rectangle.angled", false},
-      {Kind::nothingForFilter(LibraryFilter::all), "photo.on.rectangle.angled", true},
-      {Kind::nothingForFilter(LibraryFilter::screenshots), "photo", true},
-      {Kind::nothingForFilter(LibraryFilter::recordings), "video", true},
-      {Kind::nothingForFilter(LibraryFilter::gifs), "photo.stack", true},
-      {Kind::unavailable(), "exclamationmark.triangle", true},
+      {LibraryEmptyView::Kind::noItems(std::nullopt), "photo.on.rectangle.angled", false},
+      {LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::all), "photo.on.rectangle.angled", true},
+      {LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::screenshots), "photo", true},
+      {LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::recordings), "video", true},
+      {LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::gifs), "photo.stack", true},
+      {LibraryEmptyView::Kind::unavailable(), "exclamationmark.triangle", true},
   };
   for (const Case& sample : cases) {
     const auto content = LibraryEmptyView::content(sample.kind);
     EXPECT_EQ(content.symbol, sample.symbol);
     EXPECT_EQ(content.button.has_value(), sample.hasButton);
   }
-  EXPECT_EQ(LibraryEmptyView::content(Kind::nothingForFilter(LibraryFilter::all)).title,
+  EXPECT_EQ(LibraryEmptyView::content(LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::all)).title,
             QString::fromStdString(L10n::Library::emptyTitle().resolved()));
 }
 
@@ -58,20 +56,20 @@ TEST(LibraryEmptyView, buttonsRunTheirOwnActionAndLoadingShowsOnlyItsWord) {
   int shownAll = 0;
   int retried = 0;
   LibraryEmptyView filtered(
-      Kind::nothingForFilter(LibraryFilter::gifs), [&] { ++shownAll; }, [&] { ++retried; });
+      LibraryEmptyView::Kind::nothingForFilter(LibraryFilter::gifs), [&] { ++shownAll; }, [&] { ++retried; });
   filtered.findChild<QPushButton*>()->click();
   LibraryEmptyView unavailable(
-      Kind::unavailable(), [&] { ++shownAll; }, [&] { ++retried; });
+      LibraryEmptyView::Kind::unavailable(), [&] { ++shownAll; }, [&] { ++retried; });
   unavailable.findChild<QPushButton*>()->click();
   EXPECT_EQ(shownAll, 1);
   EXPECT_EQ(retried, 1);
   LibraryEmptyView loading(
-      Kind::loading(), [] {}, [] {});
+      LibraryEmptyView::Kind::loading(), [] {}, [] {});
   EXPECT_EQ(loading.findChild<QPushButton*>(), nullptr);
   EXPECT_EQ(loading.findChild<QLabel*>()->text(), QString::fromStdString(L10n::Library::loading().resolved()));
 
   LibraryEmptyView empty(
-      Kind::noItems("Ctrl+Shift+5"), [] {}, [] {});
+      LibraryEmptyView::Kind::noItems("Ctrl+Shift+5"), [] {}, [] {});
   empty.resize(700, 460);
   EXPECT_TRUE(samples::saveLibraryPicture(empty, "empty-library"));
   filtered.resize(700, 460);

@@ -18,8 +18,6 @@
 namespace quorvel {
 namespace {
 
-using Controller = LibrarySearchPanelController;
-
 TEST(LibrarySearchPanelPlacement, centredAFifthDownLeavingRoomBelowAndInside) {
   struct Case {
     QSizeF content;
@@ -36,7 +34,8 @@ TEST(LibrarySearchPanelPlacement, centredAFifthDownLeavingRoomBelowAndInside) {
       {{640, 900}, {0, 0, 1440, 875}, {400, -25, 640, 900}},
   };
   for (const Case& sample : cases) {
-    EXPECT_EQ(Controller::placement(sample.content, sample.usable), sample.expected) << sample.usable.width();
+    EXPECT_EQ(LibrarySearchPanelController::placement(sample.content, sample.usable), sample.expected)
+        << sample.usable.width();
   }
 }
 
@@ -53,9 +52,10 @@ class LibrarySearchPanelFixture : public ::testing::Test {
     search = LibrarySearchModel::make(main, searcher, nullptr, 50);
     model = std::make_shared<LibrarySearchPanelModel>(
         search, [this](const SearchHit& hit) { opened.push_back(hit); }, [this] { return clock; });
-    controller = std::make_unique<Controller>(
-        main, model, libraryThumbnailCacheSample(items), Controller::Presenting::offscreen(QPoint(700, 400), drawn),
-        [this](QPoint) { return usable; }, Calendar{"UTC"}, [this] { return clock; });
+    controller = std::make_unique<LibrarySearchPanelController>(
+        main, model, libraryThumbnailCacheSample(items),
+        LibrarySearchPanelController::Presenting::offscreen(QPoint(700, 400), drawn), [this](QPoint) { return usable; },
+        Calendar{"UTC"}, [this] { return clock; });
     controller->start();
   }
 
@@ -78,14 +78,15 @@ class LibrarySearchPanelFixture : public ::testing::Test {
   QRect usable{0, 0, 1440, 875};
   double clock = 100;
   std::vector<SearchHit> opened;
-  std::unique_ptr<Controller> controller;
+  std::unique_ptr<LibrarySearchPanelController> controller;
 };
 
 TEST_F(LibrarySearchPanelFixture, startingHiddenMakesNoWindowAndAPressTimesItOnce) {
   EXPECT_FALSE(controller->hasWindow());
   press(100);
   ASSERT_TRUE(controller->isShown());
-  EXPECT_EQ(controller->lastPresentation(), (Controller::Presentation{0, true})) << "made during the press";
+  EXPECT_EQ(controller->lastPresentation(), (LibrarySearchPanelController::Presentation{0, true}))
+      << "made during the press";
   clock = 100.05;
   model->show(std::nullopt);
   EXPECT_EQ(controller->lastPresentation()->milliseconds, 0) << "the same press is timed once";

@@ -22,13 +22,11 @@
 namespace quorvel {
 namespace {
 
-using Kind = UnderstandingJobKind;
-
 class SwitchesInMemory final : public LibraryIndexingSwitching {
  public:
-  bool isIndexingOn(Kind) const override { return true; }
-  void setIndexing(bool on, Kind kind) override { writes.push_back({on, kind}); }
-  std::vector<std::pair<bool, Kind>> writes;
+  bool isIndexingOn(UnderstandingJobKind) const override { return true; }
+  void setIndexing(bool on, UnderstandingJobKind kind) override { writes.push_back({on, kind}); }
+  std::vector<std::pair<bool, UnderstandingJobKind>> writes;
 };
 
 class RevealerCollecting final : public LibraryFileRevealing {
@@ -85,7 +83,8 @@ TEST_F(LibrarySettingsFixture, switchesStartOnAndTellTheModel) {
   view->switches()[1]->click();
   main.runUntilIdle();
   EXPECT_EQ(switches->writes,
-            (std::vector<std::pair<bool, Kind>>{{false, Kind::transcript}, {true, Kind::transcript}}));
+            (std::vector<std::pair<bool, UnderstandingJobKind>>{{false, UnderstandingJobKind::transcript},
+                                                                {true, UnderstandingJobKind::transcript}}));
   EXPECT_EQ(reads, 1);
 }
 

@@ -29,8 +29,6 @@
 namespace quorvel {
 namespace {
 
-using Kind = LibraryWindowView::Content::Kind;
-
 class LibraryWindowFixture : public ::testing::Test {
  protected:
   void make(std::uint32_t count, bool withSearch, bool withDetail) {
@@ -66,22 +64,23 @@ class LibraryWindowFixture : public ::testing::Test {
 
 TEST_F(LibraryWindowFixture, theContentFollowsThePhaseTheFilterAndTheSearch) {
   make(12, true, true);
-  EXPECT_EQ(window->content().kind, Kind::grid);
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
   EXPECT_NE(dynamic_cast<LibraryGridView*>(window->contentView()), nullptr);
   model->setFilter(LibraryFilter::gifs);
-  EXPECT_EQ(window->content().kind, Kind::grid) << "every fifth sample is a GIF";
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid) << "every fifth sample is a GIF";
   model->preset({}, LibraryWindowModel::Phase::ready);
-  EXPECT_EQ(window->content().kind, Kind::noItems);
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::noItems);
   model->preset(items, LibraryWindowModel::Phase::ready);
   model->setSearchQuery("invoice");
   main.runUntilIdle();
-  EXPECT_EQ(window->content().kind, Kind::searchFound);
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::searchFound);
   model->setSearchQuery("zebra");
   main.runUntilIdle();
-  EXPECT_EQ(window->content(), (LibraryWindowView::Content{Kind::searchNothing, "zebra", LibraryFilter::gifs}));
+  EXPECT_EQ(window->content(), (LibraryWindowView::Content{LibraryWindowView::Content::Kind::searchNothing, "zebra",
+                                                           LibraryFilter::gifs}));
   model->setSearchQuery("");
   main.runUntilIdle();
-  EXPECT_EQ(window->content().kind, Kind::grid);
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
 }
 
 TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {
@@ -91,7 +90,7 @@ TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesT
   EXPECT_EQ(window->searchField(), nullptr);
   EXPECT_FALSE(window->findAction());
   model->open(items[0].id);
-  EXPECT_EQ(window->content().kind, Kind::grid);
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
   EXPECT_FALSE(window->commands().find()->isEnabled()) << "Find needs a search";
 }
 
