@@ -1,6 +1,5 @@
-// The system log's lines for the understanding queue's events. Three levels below error: what a person
-// may want to see in the journal (info), the course of single jobs (debug), and each job's start
-// (trace).
+// The system log's lines for the understanding queue's events: what a person may want to see in the
+// journal at info, the course of single jobs at debug.
 #include <spdlog/spdlog.h>
 
 #include <string>
@@ -25,7 +24,7 @@ void LibraryRuntime::log(const UnderstandingQueueEvent& event) {
                                    " already stored, " + std::to_string(what.givenUp) + " given up";
           logger->log(what.givenUp < 1 ? spdlog::level::info : spdlog::level::err, "{}", text);
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Started>) {
-          logger->trace("understanding queue: {} started", toString(what.kind));
+          logger->debug("understanding queue: {} started", toString(what.kind));
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Finished>) {
           logger->debug("understanding queue: {} stored after {:.2f} s", toString(what.kind), what.seconds);
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Waiting>) {

@@ -1,0 +1,98 @@
+// A screenshot through the application's joins into a real library: the hand-in, the runtime's store
+// and queue with the Tesseract reader, then found by the search model's searcher and listed by the
+// window's browser.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "CaptureBar/Shots/SavedShot.h"
+#include "LibraryIndex/Indexer/LibraryIndexer.h"
+#include "LibraryIndex/Store/LibraryStore.h"
+#include "PictureFiles.h"
+#include "ProductServices/LibraryRuntime/LibraryHandIn.h"
+#include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductServices/LibraryRuntime/LibraryShotSink.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "TextPicture.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
+#include "UnderstandingLive/LiveTextRecogniser.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ProductIdentity roundTripIdentity{"Round Trip", "org.example.roundtrip"};
+
+LibraryEnvironment::Recognisers tesseractRecognisers() {
+  return {std::make_shared<LiveTextRecogniser>(std::vector<std::string>{"en-US"}, TileLayout::large),
+          std::make_shared<FakeTranscriber>(), std::make_shared<FakeScreenTextReader>(), nullptr};
+}
+
+// Hands the shot in, then searches after every change of the library until the word is found or the
+// changes end.
+Task<std::vector<SearchHit>> handInAndSearch(std::shared_ptr<LibraryStoreBrowser> browser,
+                                             std::shared_ptr<LibraryStoreSearcher> searcher,
+                                             std::shared_ptr<LibraryShotSink> sink, SavedShot shot, std::string word) {
+  AsyncStream<LibraryChanges> changes = co_await browser->changes();
+  co_await sink->shotSaved(std::move(shot));
+  while (true) {
+    const Expected<std::vector<SearchHit>, LibraryIndexError> hits =
+        co_await searcher->search(word, LibraryFilter::all, 10);
+    if (hits && !hits->empty()) co_return *hits;
+    const std::optional<LibraryChanges> next = co_await changes.next();
+    if (!next) co_return {};
+  }
+}
+
+class LibraryRoundTripTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder folder;
+  SerialExecutor caller{"roundtrip.test"};
+  std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
+      roundTripIdentity, LibraryEnvironment::scratch(roundTripIdentity, folder.path(), tesseractRecognisers,
+                                                     std::make_shared<FakeSpeechAssets>()));
+  LibraryLocations locations = LibraryLocations::under(roundTripIdentity, folder.path());
+};
+
+TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
+  const auto handIn = std::make_shared<LibraryHandIn>(runtime, globalExecutor(Priority::utility));
+  const auto sink = std::make_shared<LibraryShotSink>(handIn);
+  const auto searcher = std::make_shared<LibraryStoreSearcher>(runtime);
+  const auto browser = std::make_shared<LibraryStoreBrowser>(runtime);
+
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shotFile = locations.folders.pictures() / "Screenshot 2026-03-04 05.06.07.png";
+  const testing::TextPicture picture =
+      testing::drawText(900, 200, {{"Minutes of the garden club", 40, 70}, {"Seeds arrive on Friday", 40, 140}}, 24);
+  testing::writeFile(shotFile, testing::pngBytes(picture.image));
+  const SavedShot shot{shotFile, std::chrono::system_clock::now(), 900, 200, std::nullopt};
+  const auto hits =
+      blockingWait(spawn(caller, handInAndSearch(browser, searcher, sink, shot, "garden")), std::chrono::minutes(2));
+  ASSERT_TRUE(hits.has_value()) << "the reading did not end";
+  ASSERT_EQ(hits->size(), 1U);
+  EXPECT_EQ(hits->front().item.fileURL, shotFile);
+  EXPECT_EQ(hits->front().source, SearchSource::shotText);
+
+  const auto listed = blockingWait(spawn(caller, browser->items(10)), std::chrono::minutes(1));
+  ASSERT_TRUE(listed.has_value() && listed->has_value());
+  ASSERT_EQ((*listed)->size(), 1U);
+  EXPECT_EQ((*listed)->front().fileURL, shotFile);
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+}
+
+}  // namespace
+}  // namespace quorvel
