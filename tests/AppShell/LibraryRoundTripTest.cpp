@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "CaptureBar/Shots/SavedShot.h"
@@ -21,6 +22,8 @@
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
+#include "QuorvelCore/Logging.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -28,6 +31,7 @@
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
+#include "Understanding/Text/TextRecognising.h"
 #include "UnderstandingLive/LiveTextRecogniser.h"
 
 namespace quorvel {
@@ -91,6 +95,51 @@ TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
   ASSERT_TRUE(listed.has_value() && listed->has_value());
   ASSERT_EQ((*listed)->size(), 1U);
   EXPECT_EQ((*listed)->front().fileURL, shotFile);
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+}
+
+// Reads no text until the test lets it, and never gives up on its own.
+class HeldTextRecogniser final : public TextRecognising {
+ public:
+  Task<Expected<RecognisedText, UnderstandingError>> recogniseText(RecognitionImage) override {
+    co_await gate.pass();
+    co_return RecognisedText{};
+  }
+  HeldCalls gate;
+};
+
+TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
+  testing::TemporaryFolder folder;
+  const auto reader = std::make_shared<HeldTextRecogniser>();
+  reader->gate.hold();
+  const auto runtime =
+      std::make_shared<LibraryRuntime>(roundTripIdentity, LibraryEnvironment::scratch(
+                                                              roundTripIdentity, folder.path(),
+                                                              [reader] {
+                                                                return LibraryEnvironment::Recognisers{
+                                                                    reader, std::make_shared<FakeTranscriber>(),
+                                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                                                              },
+                                                              std::make_shared<FakeSpeechAssets>()));
+  const LibraryLocations locations = LibraryLocations::under(roundTripIdentity, folder.path());
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shotFile = locations.folders.pictures() / "Screenshot.png";
+  testing::writeFile(shotFile, testing::pngBytes(testing::drawText(200, 60, {{"held", 10, 40}}, 20).image));
+  SerialExecutor caller("runtime.quit.test");
+  ASSERT_TRUE(blockingWait(spawn(caller, runtime->shotSaved({shotFile, std::chrono::system_clock::now(), 200, 60})),
+                           std::chrono::minutes(1)));
+  ASSERT_TRUE(blockingWait(spawn(caller, runtime->start()), std::chrono::minutes(1)));
+  for (int tries = 0; reader->gate.waiting() == 0 && tries < 6000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(reader->gate.waiting(), 1U) << "the reading never began";
+
+  const QuorvelCore::LogCapture log;
+  runtime->stopBeforeQuit(0.1);
+  EXPECT_THAT(log.messages("ProductServices"),
+              ::testing::Contains("the library had not stopped when the app quit").Times(1));
+
+  reader->gate.releaseAll();
   EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
 }
 
