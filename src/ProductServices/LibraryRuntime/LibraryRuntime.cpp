@@ -71,7 +71,8 @@ Task<void> LibraryRuntime::stop() {
 
 void LibraryRuntime::stopBeforeQuit(double seconds) {
   if (!isBuilt()) return;
-  const TaskHandle<void> stopping = spawn(globalExecutor(Priority::userInitiated), stop());
+  const TaskHandle<void> stopping =
+      spawn(globalExecutor(Priority::userInitiated), [self = shared_from_this()] { return self->stop(); });
   if (!blockingWait(stopping,
                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)))) {
     QuorvelCore::logger(ProductServicesModule::logCategory)->error("the library had not stopped when the app quit");

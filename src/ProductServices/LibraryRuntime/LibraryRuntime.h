@@ -22,7 +22,7 @@ class LibraryIndexer;
 class LibraryStore;
 class UnderstandingJobQueue;
 
-class LibraryRuntime final : public LibraryIngesting {
+class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_from_this<LibraryRuntime> {
  public:
   struct Parts {
     std::shared_ptr<LibraryStore> store;
@@ -52,7 +52,8 @@ class LibraryRuntime final : public LibraryIngesting {
   // Nothing when the parts were never built.
   Task<void> stop();
   // Blocks the calling thread at most `seconds` while the indexer stops on a pool thread; a stop that
-  // takes longer is left running and logged once.
+  // takes longer is left running, holding the runtime, and logged once. Only for a runtime owned by a
+  // shared_ptr.
   void stopBeforeQuit(double seconds);
 
   Task<void> shotSaved(SavedShotFile shot) override;
