@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
       .launchedAt = launchedAt,
       .endLoop = [] { QCoreApplication::quit(); },
   });
+  shell->getLiveServices();
 
   quorvel::FocusedControlDisableGuard::install();
   quorvel::Palette::adoptIdentityMark(quorvel::ProductIdentity::infoDictionary());

@@ -85,8 +85,9 @@ class ApplicationTest : public ::testing::Test {
             "OMP_THREAD_LIMIT=1"};
   }
 
-  pid_t launch(const fs::path& log) const {
-    const std::vector<std::string> environment = session();
+  pid_t launch(const fs::path& log) const { return launch(log, session()); }
+
+  static pid_t launch(const fs::path& log, const std::vector<std::string>& environment) {
     std::vector<char*> variables;
     for (const std::string& each : environment) variables.push_back(const_cast<char*>(each.c_str()));
     variables.push_back(nullptr);
@@ -154,6 +155,16 @@ TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), before)
       << "only the test's own bus and run folders are there";
+}
+
+TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
+  std::vector<std::string> environment;
+  for (const std::string& variable : session()) {
+    if (!variable.starts_with("DISPLAY=")) environment.push_back(variable);
+  }
+  const fs::path log = home / "refusal.log";
+  EXPECT_EQ(exitCode(launch(log, environment), 30s), 1);
+  EXPECT_EQ(readAll(log), identity.name + " needs an X11 display: none could be opened (DISPLAY is not set).\n");
 }
 
 TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWordOnTheScreen) {
