@@ -19,8 +19,6 @@ class DayChangeTimer {
   DayChangeTimer(const DayChangeTimer&) = delete;
   DayChangeTimer& operator=(const DayChangeTimer&) = delete;
 
-  bool isArmed() const { return descriptor_ >= 0; }
-
  private:
   void arm();
   void woke();

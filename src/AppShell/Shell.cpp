@@ -62,8 +62,9 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
     const CaptureServices& capture = getLiveServices().capture;
     ProductJoins& joins = getProductJoins();
     std::shared_ptr<ShotPreviewModel> preview = capture.makeShotPreviewModel(nullptr);
+    // No recorder yet. No series launcher either until the series has an interface: its reminder,
+    // shown nowhere, would hold every series.
     std::shared_ptr<CaptureBarModel> bar = capture.makeCaptureBarModel(joins.shotSink(preview), nullptr);
-    // The series waits for its presentation: a series reminder nobody sees would hold the series.
     bar->activity = joins.captureActivity();
     std::shared_ptr<CaptureSettingsModel> settings = capture.makeCaptureSettingsModel(bar);
     captureBarParts_ = CaptureBarParts{std::move(preview), std::move(bar), std::move(settings)};

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -139,8 +140,15 @@ TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
   EXPECT_THAT(log.messages("ProductServices"),
               ::testing::Contains("the library had not stopped when the app quit").Times(1));
 
+  // The reading let go is put back into the journal; the queue is idle once a later call went through it.
   reader->gate.releaseAll();
+  for (int tries = 0; tries < 6000; ++tries) {
+    const std::vector<std::string> lines = log.messages("ProductServices");
+    if (std::find(lines.begin(), lines.end(), "understanding queue: shotText put back") != lines.end()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->parts().queue->cancel(Uuid::random())), std::chrono::minutes(1)));
 }
 
 }  // namespace

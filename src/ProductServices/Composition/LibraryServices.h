@@ -1,14 +1,10 @@
 #pragma once
-// The library's face towards the rest of the application: the one library runtime, and thin adapters
-// over it for the capture side and the library window. Making it builds no part of the runtime and
-// touches no file; the adapters build the parts on their first call.
+// The library's face towards the rest of the application: the one library runtime over the live
+// environment. Making it builds no part of the runtime and touches no file.
 #include <memory>
 
-#include "CaptureBar/Shots/ShotSink.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
-#include "ProductUI/Models/Library/LibraryBrowsing.h"
-#include "ProductUI/Models/Search/LibrarySearching.h"
 
 namespace quorvel {
 
@@ -17,10 +13,6 @@ struct LibraryServices {
 
   ProductIdentity identity;
   std::shared_ptr<LibraryRuntime> runtime;
-
-  std::shared_ptr<ShotSink> shotSink() const;
-  std::shared_ptr<LibraryBrowsing> browser() const;
-  std::shared_ptr<LibrarySearching> searcher() const;
 };
 
 }  // namespace quorvel

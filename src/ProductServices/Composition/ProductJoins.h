@@ -41,8 +41,6 @@ class ProductJoins {
 
   // The preview first, then the library.
   std::shared_ptr<ShotSink> shotSink(std::shared_ptr<ShotSink> preview) const;
-  // Holds the joins' series model; null without one.
-  std::shared_ptr<SeriesLaunching> seriesLauncher() const { return series_; }
   // Asked anew at each call: a running series, else idle.
   std::function<CaptureActivity()> captureActivity() const;
   // Repairs the series an earlier run left and hands them in.
