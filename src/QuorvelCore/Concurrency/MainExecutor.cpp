@@ -47,7 +47,9 @@ MainExecutor::MainExecutor() : receiver_(std::make_unique<JobReceiver>(*this)) {
 
 // Closed before anything queued goes: a job dropped here may enqueue another, which must then be
 // dropped too instead of reaching Qt as an event for a receiver that is about to be freed.
-MainExecutor::~MainExecutor() {
+MainExecutor::~MainExecutor() { close(); }
+
+void MainExecutor::close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;

@@ -17,6 +17,10 @@ class MainExecutor final : public Executor {
   MainExecutor();
   ~MainExecutor() override;
 
+  // Drops what is queued and everything enqueued from now on, while the object stays valid: for an
+  // application that ends with threads still running, which may enqueue until the process is gone.
+  void close();
+
   void enqueue(Job job) override;
   bool isCurrent() const override;
 

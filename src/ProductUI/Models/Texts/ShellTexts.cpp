@@ -42,6 +42,7 @@ std::string modifiersInWords(std::string_view glyphs, std::string_view joiner) {
 }  // namespace
 
 LocalizedText aboutTitle(std::string_view product) { return text("shell.menu.about", {std::string(product)}); }
+LocalizedText quitTitle(std::string_view product) { return text("shell.menu.quit", {std::string(product)}); }
 LocalizedText helpTitle(std::string_view product) { return text("shell.help.title", {std::string(product)}); }
 LocalizedText showWelcomeAgain() { return text("shell.menu.welcome"); }
 LocalizedText recordingMenuTitle() { return text("shell.menu.recording.title"); }

@@ -15,6 +15,7 @@ namespace quorvel::L10n::Shell {
 
 // Application menu and Recording menu.
 LocalizedText aboutTitle(std::string_view product);
+LocalizedText quitTitle(std::string_view product);
 LocalizedText helpTitle(std::string_view product);
 LocalizedText showWelcomeAgain();
 LocalizedText recordingMenuTitle();

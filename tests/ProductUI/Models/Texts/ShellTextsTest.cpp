@@ -23,6 +23,7 @@ const std::array<LocalizedText, 3> privacy = Shell::settingsPrivacy(product);
 
 const bool shellCallsAdded = GetterCalls::add({
     {Shell::aboutTitle(product), "Shell", "shell.menu.about %@", {product}},
+    {Shell::quitTitle(product), "Shell", "shell.menu.quit %@", {product}},
     {Shell::helpTitle(product), "Shell", "shell.help.title %@", {product}},
     {Shell::showWelcomeAgain(), "Shell", "shell.menu.welcome"},
     {Shell::recordingMenuTitle(), "Shell", "shell.menu.recording.title"},

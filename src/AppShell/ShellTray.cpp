@@ -1,0 +1,31 @@
+#include "AppShell/ShellTray.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+
+namespace quorvel {
+
+ShellTray::ShellTray(const std::string& productName, Commands commands) : menu_(std::make_unique<QMenu>()) {
+  QObject::connect(menu_->addAction(shown(L10n::Capture::capture())), &QAction::triggered,
+                   [run = std::move(commands.capture)] { run(); });
+  QObject::connect(menu_->addAction(shown(L10n::Library::showLibrary())), &QAction::triggered,
+                   [run = std::move(commands.showLibrary)] { run(); });
+  menu_->addSeparator();
+  QAction* quit = menu_->addAction(shown(L10n::Shell::quitTitle(productName)));
+  quit->setShortcut(QKeySequence::Quit);
+  QObject::connect(quit, &QAction::triggered, [run = std::move(commands.quit)] { run(); });
+  icon_ = std::make_unique<QSystemTrayIcon>(QApplication::windowIcon());
+  icon_->setToolTip(QString::fromStdString(productName));
+  icon_->setContextMenu(menu_.get());
+  icon_->show();
+}
+
+ShellTray::~ShellTray() = default;
+
+}  // namespace quorvel

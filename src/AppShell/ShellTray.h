@@ -1,0 +1,33 @@
+#pragma once
+// The application's icon in the tray, which holds its menu while no window is open: Capture, Show
+// Library and Quit.
+#include <functional>
+#include <memory>
+#include <string>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace quorvel {
+
+class ShellTray {
+ public:
+  struct Commands {
+    std::function<void()> capture;
+    std::function<void()> showLibrary;
+    std::function<void()> quit;
+  };
+
+  ShellTray(const std::string& productName, Commands commands);
+  ~ShellTray();
+  ShellTray(const ShellTray&) = delete;
+  ShellTray& operator=(const ShellTray&) = delete;
+
+  QMenu& menu() const { return *menu_; }
+
+ private:
+  std::unique_ptr<QMenu> menu_;
+  std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,61 @@
+#include "ProductServices/Composition/ProductJoins.h"
+
+#include <utility>
+#include <vector>
+
+#include "CaptureBar/Shots/ShotSinkGroup.h"
+#include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
+#include "ProductServices/LibraryRuntime/LibraryShotSink.h"
+
+namespace quorvel {
+
+ProductJoins::ProductJoins(Executor& main, Executor& pool, std::shared_ptr<LibraryRuntime> runtime,
+                           std::function<void()> keepPasteboardPromise, SeriesParts seriesParts, Patience patience)
+    : main_(main),
+      runtime_(std::move(runtime)),
+      handIn_(std::make_shared<LibraryHandIn>(runtime_, pool)),
+      keepPasteboardPromise_(std::move(keepPasteboardPromise)),
+      series_(seriesParts ? seriesParts(std::make_shared<LibrarySeriesSink>(handIn_)) : nullptr),
+      patience_(patience) {}
+
+std::shared_ptr<ShotSink> ProductJoins::shotSink(std::shared_ptr<ShotSink> preview) const {
+  std::vector<std::shared_ptr<ShotSink>> sinks;
+  if (preview) sinks.push_back(std::move(preview));
+  sinks.push_back(std::make_shared<LibraryShotSink>(handIn_));
+  return std::make_shared<ShotSinkGroup>(std::move(sinks));
+}
+
+std::function<CaptureActivity()> ProductJoins::captureActivity() const {
+  return [series = std::weak_ptr<SeriesModel>(series_)] {
+    const std::shared_ptr<SeriesModel> model = series.lock();
+    return model && model->isRunning() ? CaptureActivity::series : CaptureActivity::idle;
+  };
+}
+
+Task<void> ProductJoins::recoverSeriesAtLaunch() {
+  if (series_) co_await series_->recoverAtLaunch();
+}
+
+void ProductJoins::finishingSteps() {
+  handIn_->finishBeforeQuit(patience_.handIn);
+  runtime_->stopBeforeQuit(patience_.library);
+  keepPasteboardPromise_();
+}
+
+Task<void> ProductJoins::stopSeriesThenFinish(ProductJoins* joins, std::function<void()> then) {
+  const std::shared_ptr<SeriesModel> series = joins->series_;
+  co_await series->stopBeforeQuitting(joins->patience_.series);
+  joins->finishingSteps();
+  then();
+}
+
+bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
+  if (series_ && series_->isRunning()) {
+    spawn(main_, stopSeriesThenFinish(this, std::move(then)));
+    return true;
+  }
+  finishingSteps();
+  return false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,107 @@
+#include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+
+#include <chrono>
+#include <utility>
+
+#include "LibraryIndex/Indexer/LibraryIndexer.h"
+#include "LibraryIndex/Items/ExtendedAttributeTags.h"
+#include "LibraryIndex/Store/LibraryStore.h"
+#include "ProductServices/ProductServicesModule.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/PrivateFolder.h"
+#include "Understanding/Jobs/UnderstandingJobQueue.h"
+
+namespace quorvel {
+
+LibraryRuntime::LibraryRuntime(ProductIdentity identity, LibraryEnvironment environment)
+    : identity_(std::move(identity)), environment_(std::move(environment)) {}
+
+LibraryRuntime::Parts LibraryRuntime::parts() {
+  std::lock_guard lock(mutex_);
+  if (!built_) built_ = build();
+  return *built_;
+}
+
+bool LibraryRuntime::isBuilt() const {
+  std::lock_guard lock(mutex_);
+  return built_.has_value();
+}
+
+LibraryRuntime::Parts LibraryRuntime::build() {
+  const LibraryLocations locations = environment_.locations();
+  // The index, the journal and the notes say what the person captured: only they may read them. The
+  // store reports a folder it then cannot use when it opens.
+  if (const Expected<void, int> prepared = preparePrivateFolder(locations.databaseFile.parent_path()); !prepared) {
+    QuorvelCore::logger(ProductServicesModule::logCategory)
+        ->error("the library's support folder is not private: errno {}", prepared.error());
+  }
+  auto store = LibraryStore::make({
+      .folders = locations.folders,
+      .databaseFile = locations.databaseFile,
+      .hiddenFileStem = identity_.hiddenFileStem(),
+      .tags = std::make_shared<ExtendedAttributeTags>(identity_.bundleID),
+      .orphanRetention = orphanRetentionSeconds,
+      .now = [] { return std::chrono::system_clock::now(); },
+      .seriesManifestName = identity_.hiddenFileStem() + "series.jsonl",
+  });
+  auto queue =
+      UnderstandingJobQueue::make(environment_.recognisers(), store, UnderstandingJobJournal(locations.journalFile),
+                                  {{UnderstandingPauseReason::recording, recordingPause_},
+                                   {UnderstandingPauseReason::lowPowerMode, environment_.lowPowerMode}},
+                                  environment_.queueEvents);
+  auto indexer = LibraryIndexer::make(store, queue, environment_.settings, environment_.watcher);
+  return {std::move(store), std::move(queue), std::move(indexer)};
+}
+
+Task<void> LibraryRuntime::start() {
+  const Parts built = parts();
+  co_await built.indexer->start();
+}
+
+Task<void> LibraryRuntime::stop() {
+  std::shared_ptr<LibraryIndexer> indexer;
+  {
+    std::lock_guard lock(mutex_);
+    if (built_) indexer = built_->indexer;
+  }
+  if (indexer) co_await indexer->stop();
+}
+
+void LibraryRuntime::stopBeforeQuit(double seconds) {
+  if (!isBuilt()) return;
+  const TaskHandle<void> stopping =
+      spawn(globalExecutor(Priority::userInitiated), [self = shared_from_this()] { return self->stop(); });
+  if (!blockingWait(stopping,
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)))) {
+    QuorvelCore::logger(ProductServicesModule::logCategory)->error("the library had not stopped when the app quit");
+  }
+}
+
+Task<void> LibraryRuntime::shotSaved(SavedShotFile shot) {
+  const Parts built = parts();
+  co_await built.indexer->shotSaved(std::move(shot));
+}
+
+Task<void> LibraryRuntime::recordingStarted(StartedRecording recording) {
+  const Parts built = parts();
+  co_await built.indexer->recordingStarted(std::move(recording));
+}
+
+Task<void> LibraryRuntime::recordingSaved(SavedRecordingFile recording) {
+  const Parts built = parts();
+  co_await built.indexer->recordingSaved(std::move(recording));
+}
+
+Task<void> LibraryRuntime::fileSaved(std::filesystem::path fileURL) {
+  const Parts built = parts();
+  co_await built.indexer->fileSaved(std::move(fileURL));
+}
+
+Task<void> LibraryRuntime::seriesSaved(SavedSeriesFolder series) {
+  const Parts built = parts();
+  co_await built.indexer->seriesSaved(std::move(series));
+}
+
+}  // namespace quorvel

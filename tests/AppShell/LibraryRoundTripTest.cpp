@@ -1,0 +1,155 @@
+// A screenshot through the application's joins into a real library: the hand-in, the runtime's store
+// and queue with the Tesseract reader, then found by the search model's searcher and listed by the
+// window's browser.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "CaptureBar/Shots/SavedShot.h"
+#include "LibraryIndex/Indexer/LibraryIndexer.h"
+#include "LibraryIndex/Store/LibraryStore.h"
+#include "PictureFiles.h"
+#include "ProductServices/LibraryRuntime/LibraryHandIn.h"
+#include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductServices/LibraryRuntime/LibraryShotSink.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
+#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "TextPicture.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
+#include "Understanding/Text/TextRecognising.h"
+#include "UnderstandingLive/LiveTextRecogniser.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ProductIdentity roundTripIdentity{"Round Trip", "org.example.roundtrip"};
+
+LibraryEnvironment::Recognisers tesseractRecognisers() {
+  return {std::make_shared<LiveTextRecogniser>(std::vector<std::string>{"en-US"}, TileLayout::large),
+          std::make_shared<FakeTranscriber>(), std::make_shared<FakeScreenTextReader>(), nullptr};
+}
+
+// Hands the shot in, then searches after every change of the library until the word is found or the
+// changes end.
+Task<std::vector<SearchHit>> handInAndSearch(std::shared_ptr<LibraryStoreBrowser> browser,
+                                             std::shared_ptr<LibraryStoreSearcher> searcher,
+                                             std::shared_ptr<LibraryShotSink> sink, SavedShot shot, std::string word) {
+  AsyncStream<LibraryChanges> changes = co_await browser->changes();
+  co_await sink->shotSaved(std::move(shot));
+  while (true) {
+    const Expected<std::vector<SearchHit>, LibraryIndexError> hits =
+        co_await searcher->search(word, LibraryFilter::all, 10);
+    if (hits && !hits->empty()) co_return *hits;
+    const std::optional<LibraryChanges> next = co_await changes.next();
+    if (!next) co_return {};
+  }
+}
+
+class LibraryRoundTripTest : public ::testing::Test {
+ protected:
+  testing::TemporaryFolder folder;
+  SerialExecutor caller{"roundtrip.test"};
+  std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
+      roundTripIdentity, LibraryEnvironment::scratch(roundTripIdentity, folder.path(), tesseractRecognisers,
+                                                     std::make_shared<FakeSpeechAssets>()));
+  LibraryLocations locations = LibraryLocations::under(roundTripIdentity, folder.path());
+};
+
+TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
+  const auto handIn = std::make_shared<LibraryHandIn>(runtime, globalExecutor(Priority::utility));
+  const auto sink = std::make_shared<LibraryShotSink>(handIn);
+  const auto searcher = std::make_shared<LibraryStoreSearcher>(runtime);
+  const auto browser = std::make_shared<LibraryStoreBrowser>(runtime);
+
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shotFile = locations.folders.pictures() / "Screenshot 2026-03-04 05.06.07.png";
+  const testing::TextPicture picture =
+      testing::drawText(900, 200, {{"Minutes of the garden club", 40, 70}, {"Seeds arrive on Friday", 40, 140}}, 24);
+  testing::writeFile(shotFile, testing::pngBytes(picture.image));
+  const SavedShot shot{shotFile, std::chrono::system_clock::now(), 900, 200, std::nullopt};
+  const auto hits =
+      blockingWait(spawn(caller, handInAndSearch(browser, searcher, sink, shot, "garden")), std::chrono::minutes(2));
+  ASSERT_TRUE(hits.has_value()) << "the reading did not end";
+  ASSERT_EQ(hits->size(), 1U);
+  EXPECT_EQ(hits->front().item.fileURL, shotFile);
+  EXPECT_EQ(hits->front().source, SearchSource::shotText);
+
+  const auto listed = blockingWait(spawn(caller, browser->items(10)), std::chrono::minutes(1));
+  ASSERT_TRUE(listed.has_value() && listed->has_value());
+  ASSERT_EQ((*listed)->size(), 1U);
+  EXPECT_EQ((*listed)->front().fileURL, shotFile);
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+}
+
+// Reads no text until the test lets it, and never gives up on its own.
+class HeldTextRecogniser final : public TextRecognising {
+ public:
+  Task<Expected<RecognisedText, UnderstandingError>> recogniseText(RecognitionImage) override {
+    co_await gate.pass();
+    co_return RecognisedText{};
+  }
+  HeldCalls gate;
+};
+
+TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
+  testing::TemporaryFolder folder;
+  const auto reader = std::make_shared<HeldTextRecogniser>();
+  reader->gate.hold();
+  const auto runtime =
+      std::make_shared<LibraryRuntime>(roundTripIdentity, LibraryEnvironment::scratch(
+                                                              roundTripIdentity, folder.path(),
+                                                              [reader] {
+                                                                return LibraryEnvironment::Recognisers{
+                                                                    reader, std::make_shared<FakeTranscriber>(),
+                                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                                                              },
+                                                              std::make_shared<FakeSpeechAssets>()));
+  const LibraryLocations locations = LibraryLocations::under(roundTripIdentity, folder.path());
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shotFile = locations.folders.pictures() / "Screenshot.png";
+  testing::writeFile(shotFile, testing::pngBytes(testing::drawText(200, 60, {{"held", 10, 40}}, 20).image));
+  SerialExecutor caller("runtime.quit.test");
+  ASSERT_TRUE(blockingWait(spawn(caller, runtime->shotSaved({shotFile, std::chrono::system_clock::now(), 200, 60})),
+                           std::chrono::minutes(1)));
+  ASSERT_TRUE(blockingWait(spawn(caller, runtime->start()), std::chrono::minutes(1)));
+  for (int tries = 0; reader->gate.waiting() == 0 && tries < 6000; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(reader->gate.waiting(), 1U) << "the reading never began";
+
+  const QuorvelCore::LogCapture log;
+  runtime->stopBeforeQuit(0.1);
+  EXPECT_THAT(log.messages("ProductServices"),
+              ::testing::Contains("the library had not stopped when the app quit").Times(1));
+
+  // The reading let go is put back into the journal; the queue is idle once a later call went through it.
+  reader->gate.releaseAll();
+  for (int tries = 0; tries < 6000; ++tries) {
+    const std::vector<std::string> lines = log.messages("ProductServices");
+    if (std::find(lines.begin(), lines.end(), "understanding queue: shotText put back") != lines.end()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->parts().queue->cancel(Uuid::random())), std::chrono::minutes(1)));
+}
+
+}  // namespace
+}  // namespace quorvel

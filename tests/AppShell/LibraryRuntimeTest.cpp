@@ -1,0 +1,128 @@
+// The library runtime on a scratch library: what it builds and when, and what its sinks hand on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "CaptureBar/Series/SavedSeries.h"
+#include "CaptureBar/Shots/SavedShot.h"
+#include "LibraryIndex/Store/LibraryStore.h"
+#include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
+#include "ProductServices/LibraryRuntime/LibraryShotSink.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTextRecogniser.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ProductIdentity runtimeIdentity{"Runtime App", "org.example.runtime"};
+
+class LibraryRuntimeTest : public ::testing::Test {
+ protected:
+  static LibraryEnvironment::Recognisers fakeRecognisers() {
+    return {std::make_shared<FakeTextRecogniser>(), std::make_shared<FakeTranscriber>(),
+            std::make_shared<FakeScreenTextReader>(), nullptr};
+  }
+
+  bool run(Task<void> task) { return blockingWait(spawn(caller, std::move(task)), std::chrono::minutes(1)); }
+
+  testing::TemporaryFolder folder;
+  SerialExecutor caller{"runtime.test"};
+  std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
+      runtimeIdentity, LibraryEnvironment::scratch(runtimeIdentity, folder.path(), fakeRecognisers,
+                                                   std::make_shared<FakeSpeechAssets>()));
+};
+
+TEST_F(LibraryRuntimeTest, StoppingARuntimeNeverUsedBuildsNothingAndLeavesTheRootEmpty) {
+  ASSERT_TRUE(run(runtime->stop()));
+  runtime->stopBeforeQuit(2);
+  EXPECT_FALSE(runtime->isBuilt());
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST_F(LibraryRuntimeTest, ThePartsAreBuiltOnceForThreadsAskingTogether) {
+  std::vector<LibraryRuntime::Parts> seen(4);
+  std::vector<std::thread> threads;
+  for (LibraryRuntime::Parts& parts : seen) threads.emplace_back([this, &parts] { parts = runtime->parts(); });
+  for (std::thread& thread : threads) thread.join();
+  for (const LibraryRuntime::Parts& parts : seen) {
+    EXPECT_EQ(parts.store, seen.front().store);
+    EXPECT_EQ(parts.queue, seen.front().queue);
+    EXPECT_EQ(parts.indexer, seen.front().indexer);
+  }
+  EXPECT_EQ(fs::status(folder / "Support").permissions() & fs::perms::all, fs::perms::owner_all)
+      << "the index and journal folder is private";
+}
+
+TEST_F(LibraryRuntimeTest, AShotHandedInBeforeTheStartIsFiled) {
+  const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shot = locations.folders.pictures() / "Screenshot.png";
+  { std::ofstream(shot) << "not really a picture"; }
+
+  ASSERT_TRUE(run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10})));
+  const auto listed =
+      blockingWait(spawn(caller, runtime->parts().store->items(LibraryFilter::all, 10, 0)), std::chrono::minutes(1));
+  ASSERT_TRUE(listed.has_value() && listed->has_value());
+  ASSERT_EQ((*listed)->size(), 1U);
+  EXPECT_EQ((*listed)->front().fileURL, shot);
+  EXPECT_TRUE(run(runtime->stop()));
+}
+
+TEST_F(LibraryRuntimeTest, TheSinksHandOnWhatTheLibraryKeeps) {
+  const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(1'700'000'000));
+  EXPECT_EQ(LibraryShotSink::handInRecord({"/p/Shot.png", at, 1280, 800, "Editor"}),
+            (SavedShotFile{"/p/Shot.png", at, 1280, 800, "Editor"}));
+
+  struct Case {
+    bool recovered;
+    std::optional<bool> fact;
+  };
+  for (const Case& each : {Case{false, std::nullopt}, Case{true, true}}) {
+    const SavedSeries series{.id = Uuid::random(),
+                             .folderURL = "/p/Series",
+                             .startedAt = at,
+                             .seconds = 12.5,
+                             .kept = 4,
+                             .firstPicture = "1.png",
+                             .pixelWidth = 640,
+                             .pixelHeight = 480,
+                             .interval = 3,
+                             .endReason = "stopped",
+                             .recovered = each.recovered};
+    const SavedSeriesFolder folder = LibrarySeriesSink::handInRecord(series);
+    EXPECT_EQ(folder.id, series.id);
+    EXPECT_EQ(folder.seconds, 12.5);
+    EXPECT_EQ(folder.pixelWidth, 640);
+    EXPECT_EQ(folder.facts, (SeriesFacts{4, "1.png", 3.0, "stopped", each.fact})) << "recovered " << each.recovered;
+  }
+}
+
+TEST(LibraryLocationsTest, ScratchAndNotesPlaces) {
+  const LibraryLocations under = LibraryLocations::under(runtimeIdentity, "/tmp/x");
+  EXPECT_EQ(under.databaseFile, "/tmp/x/Support/Library.sqlite");
+  EXPECT_EQ(under.journalFile, "/tmp/x/Support/Understanding jobs.json");
+  EXPECT_EQ(under.handInNotes(), "/tmp/x/Support/Handed in");
+  EXPECT_EQ(under.folders.pictures(), "/tmp/x/Pictures/Runtime App");
+  LibraryLocations otherMovies = under;
+  otherMovies.folders.setMovies("/tmp/y");
+  EXPECT_NE(otherMovies, under);
+}
+
+}  // namespace
+}  // namespace quorvel

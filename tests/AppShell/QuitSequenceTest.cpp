@@ -1,0 +1,121 @@
+// The quit sequence of the joins, with short patiences: what it finishes, in which order, and when the
+// application may end.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CaptureBar/Doubles/CountingWakefulness.h"
+#include "CaptureBar/Doubles/FakeSeriesCapturer.h"
+#include "CaptureBar/Doubles/FixedFreeSpace.h"
+#include "CaptureBar/Doubles/InMemorySeriesSettings.h"
+#include "CaptureBar/Doubles/ManualCountdownClock.h"
+#include "CaptureBar/Doubles/ManualSeriesInterruptions.h"
+#include "CaptureBar/Shots/FixedShotsFolder.h"
+#include "ProductServices/Composition/ProductJoins.h"
+#include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+
+namespace quorvel {
+namespace {
+
+const ProductIdentity quitIdentity{"Quit App", "org.example.quit"};
+
+class QuitSequenceTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ProductJoins> makeJoins(bool withSeries) {
+    ProductJoins::SeriesParts parts;
+    if (withSeries) {
+      parts = [this](std::shared_ptr<SeriesSink> sink) {
+        return SeriesModel::make(main, {.capturer = capturer,
+                                        .folderLocation = std::make_shared<FixedShotsFolder>(folder / "Shots"),
+                                        .identity = quitIdentity,
+                                        .freeSpace = std::make_shared<FixedFreeSpace>(std::nullopt),
+                                        .interruptions = std::make_shared<ManualSeriesInterruptions>(),
+                                        .wakefulness = std::make_shared<CountingWakefulness>(),
+                                        .settings = std::make_shared<InMemorySeriesSettings>(true),
+                                        .sink = std::move(sink),
+                                        .tagger = nullptr,
+                                        .clock = std::make_shared<ManualCountdownClock>(),
+                                        .now = [] { return std::chrono::system_clock::now(); }});
+      };
+    }
+    return std::make_unique<ProductJoins>(
+        main, pool, runtime, [this] { steps.push_back("promise"); }, std::move(parts),
+        ProductJoins::Patience{0.05, 0.05, 0.05});
+  }
+
+  void settle(ProductJoins& joins) {
+    do {
+      main.runUntilIdle();
+      if (joins.series()) joins.series()->queue().sync([] {});
+    } while (main.pendingCount() > 0);
+  }
+
+  testing::TemporaryFolder folder;
+  std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
+      quitIdentity, LibraryEnvironment::scratch(
+                        quitIdentity, folder.path(), [] { return LibraryEnvironment::Recognisers{}; },
+                        std::make_shared<FakeSpeechAssets>()));
+  ManualExecutor main;
+  // Never run: what is handed in stays queued.
+  ManualExecutor pool;
+  std::shared_ptr<FakeSeriesCapturer> capturer = std::make_shared<FakeSeriesCapturer>(main);
+  std::vector<std::string> steps;
+};
+
+TEST_F(QuitSequenceTest, WithNothingRunningEverythingFinishesBeforeTheAnswerAndThenIsNeverCalled) {
+  const auto joins = makeJoins(false);
+  int thens = 0;
+  EXPECT_FALSE(joins->finishBeforeQuitting([&thens] { ++thens; }));
+  EXPECT_THAT(steps, ::testing::ElementsAre("promise"));
+  settle(*joins);
+  EXPECT_EQ(thens, 0);
+  EXPECT_FALSE(runtime->isBuilt()) << "stopping a library never opened builds nothing";
+  EXPECT_EQ(joins->captureActivity()(), CaptureActivity::idle);
+
+  EXPECT_FALSE(joins->finishBeforeQuitting([&thens] { ++thens; }));
+  EXPECT_THAT(steps, ::testing::ElementsAre("promise", "promise")) << "a second request runs every step again";
+}
+
+TEST_F(QuitSequenceTest, AStuckHandInIsGivenUpAtItsBoundWithOneLineBeforeThePromise) {
+  const auto joins = makeJoins(false);
+  const QuorvelCore::LogCapture log;
+  spawn(main, joins->handIn()->shotSaved({folder / "Shot.png", std::chrono::system_clock::now()}));
+  main.runUntilIdle();
+
+  EXPECT_FALSE(joins->finishBeforeQuitting([] {}));
+  EXPECT_THAT(log.messages("ProductServices"),
+              ::testing::ElementsAre("a saved file was not with the library when the app quit"));
+  EXPECT_THAT(steps, ::testing::ElementsAre("promise"));
+}
+
+TEST_F(QuitSequenceTest, ARunningSeriesIsStoppedFirstAndThenComesOnceAfterTheSteps) {
+  const auto joins = makeJoins(true);
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+  ASSERT_TRUE(joins->series()->isRunning());
+  EXPECT_EQ(joins->captureActivity()(), CaptureActivity::series);
+
+  std::vector<std::string> atThen;
+  int thens = 0;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&] {
+    ++thens;
+    atThen = steps;
+  }));
+  EXPECT_TRUE(steps.empty()) << "the steps wait for the series";
+  settle(*joins);
+
+  EXPECT_EQ(thens, 1);
+  EXPECT_THAT(atThen, ::testing::ElementsAre("promise"));
+  EXPECT_FALSE(joins->series()->isRunning());
+  EXPECT_EQ(joins->captureActivity()(), CaptureActivity::idle);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,256 @@
+// The application on a display and a session bus of the test's own, with a home folder of its own:
+// what making its services leaves on disk, and the whole path a person takes, from the capture
+// shortcut to a search hit, then a second launch and a quit signal.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CaptureBar/Shots/ShotFileWriter.h"
+#include "LibraryIndex/Items/ExtendedAttributeTags.h"
+#include "ProductServices/Composition/LiveServices.h"
+#include "ProductServices/Keys/KeyboardMap.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "ProductServices/X11/X11Connection.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/MainExecutor.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/PrivateBus.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "TextPicture.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTextRecogniser.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Polls until the condition holds or the time is up.
+bool eventually(const std::function<bool()>& holds, std::chrono::seconds patience) {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() { fs::create_directories(home / "run"), fs::permissions(home / "run", fs::perms::owner_all); }
+
+  // The environment of a person's session: this test's display, bus and home.
+  std::vector<std::string> session() const {
+    return {"DISPLAY=" + server.display(),
+            "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+            "HOME=" + home.path().string(),
+            "XDG_CONFIG_HOME=" + (home / ".config").string(),
+            "XDG_DATA_HOME=" + (home / ".local/share").string(),
+            "XDG_CACHE_HOME=" + (home / ".cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "run").string(),
+            "PATH=/usr/bin:/bin",
+            "OMP_THREAD_LIMIT=1"};
+  }
+
+  pid_t launch(const fs::path& log) const { return launch(log, session()); }
+
+  static pid_t launch(const fs::path& log, const std::vector<std::string>& environment) {
+    std::vector<char*> variables;
+    for (const std::string& each : environment) variables.push_back(const_cast<char*>(each.c_str()));
+    variables.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    char* arguments[] = {const_cast<char*>(QUORVEL_APPLICATION), nullptr};
+    pid_t pid = -1;
+    EXPECT_EQ(::posix_spawn(&pid, QUORVEL_APPLICATION, &actions, nullptr, arguments, variables.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  static std::optional<int> exitCode(pid_t pid, std::chrono::seconds patience) {
+    int status = 0;
+    const bool ended = eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, patience);
+    if (!ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+  }
+
+  std::uint8_t keycode(const char* position) const {
+    return static_cast<std::uint8_t>(xkb_keymap_key_by_name(keyboard->keymap(), position));
+  }
+  void fake(std::uint8_t type, const char* position) {
+    xcb_test_fake_input(client.xcb(), type, keycode(position), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    client.sync();
+  }
+  void tap(const char* position) {
+    fake(XCB_KEY_PRESS, position);
+    fake(XCB_KEY_RELEASE, position);
+  }
+
+  testing::PrivateXServer& server = testing::PrivateXServer::shared();
+  testing::TestClient client{server.display()};
+  std::optional<KeyboardMap> keyboard = KeyboardMap::current(client.xcb());
+  testing::TemporaryFolder home;
+  PrivateBus bus{home.path()};
+  const ProductIdentity& identity = ProductIdentity::current();
+};
+
+TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
+  for (const std::string& variable : session()) {
+    const auto equals = variable.find('=');
+    ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+  }
+  const auto before = std::distance(fs::directory_iterator(home.path()), fs::directory_iterator());
+  static int argc = 1;
+  static char name[] = "ApplicationTest";
+  static char* argv[] = {name, nullptr};
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  QApplication application(argc, argv);
+  MainExecutor main;
+  auto connection = X11Connection::open(server.display());
+  ASSERT_TRUE(connection.has_value());
+  {
+    const LiveServices services(identity, *connection, 1, std::make_shared<InMemorySettingsStorage>(), main);
+    const LiveServices copy = services;
+    EXPECT_EQ(copy.capture.pasteboard, services.capture.pasteboard);
+    EXPECT_EQ(copy.library.runtime, services.library.runtime);
+    EXPECT_FALSE(services.library.runtime->isBuilt());
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), before)
+      << "only the test's own bus and run folders are there";
+}
+
+TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
+  std::vector<std::string> environment;
+  for (const std::string& variable : session()) {
+    if (!variable.starts_with("DISPLAY=")) environment.push_back(variable);
+  }
+  const fs::path log = home / "refusal.log";
+  EXPECT_EQ(exitCode(launch(log, environment), 30s), 1);
+  EXPECT_EQ(readAll(log), identity.name + " needs an X11 display: none could be opened (DISPLAY is not set).\n");
+}
+
+TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWordOnTheScreen) {
+  ASSERT_TRUE(keyboard.has_value());
+  const testing::TextPicture words =
+      testing::drawText(900, 200, {{"Minutes of the garden club", 40, 80}, {"Seeds arrive on Friday", 40, 150}}, 28);
+  const xcb_window_t window = client.create({.rect = {100, 100, 900, 200}, .colour = 0xffffff, .title = "Notes"});
+  client.draw(window, words.image);
+
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
+      << readAll(log);
+
+  fake(XCB_KEY_PRESS, "LCTL");
+  fake(XCB_KEY_PRESS, "LFSH");
+  tap("AE05");
+  fake(XCB_KEY_RELEASE, "LFSH");
+  fake(XCB_KEY_RELEASE, "LCTL");
+  // A person presses the key once the bar shows its windows; one that reaches the bar before it holds
+  // the keyboard is pressed again.
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
+      << readAll(log);
+  const fs::path shots = home / "Pictures" / identity.name;
+  std::optional<fs::path> png;
+  const auto saved = [&] {
+    if (!fs::exists(shots)) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
+      if (entry.path().extension() == ".png" && entry.path().filename().string().starts_with("Screenshot ")) {
+        png = entry.path();
+      }
+    }
+    return png.has_value();
+  };
+  for (int presses = 0; presses < 3 && !png; ++presses) {
+    tap("AC04");
+    eventually(saved, 5s);
+  }
+  ASSERT_TRUE(png.has_value()) << readAll(log);
+  const fs::path sidecars = shots / (identity.hiddenFileStem() + "index");
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (!fs::exists(sidecars)) return false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(sidecars)) {
+          if (readAll(entry.path()).find("garden") != std::string::npos) return true;
+        }
+        return false;
+      },
+      60s))
+      << "no sidecar holds the words read\n"
+      << readAll(log);
+  EXPECT_TRUE(ExtendedAttributeTags(identity.bundleID).itemID(*png).has_value()) << "the file carries its item";
+
+  const fs::path secondLog = home / "second.log";
+  EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
+    EXPECT_FALSE(
+        entry.path().filename().string().starts_with(identity.hiddenFilePrefix(ShotFileWriter::hiddenFileKind())))
+        << entry.path();
+  }
+
+  // The library the application left, opened again as the next launch would, finds the word.
+  LibraryEnvironment environment = LibraryEnvironment::scratch(
+      identity, home.path(),
+      [] {
+        return LibraryEnvironment::Recognisers{std::make_shared<FakeTextRecogniser>(),
+                                               std::make_shared<FakeTranscriber>(),
+                                               std::make_shared<FakeScreenTextReader>(), nullptr};
+      },
+      std::make_shared<FakeSpeechAssets>());
+  const LibraryLocations left{LibraryFolders::standard(identity, home / "Pictures", home / "Videos"),
+                              home / ".local/share" / identity.name / "Library.sqlite",
+                              home / ".local/share" / identity.name / "Understanding jobs.json"};
+  environment.locations = [left] { return left; };
+  const auto runtime = std::make_shared<LibraryRuntime>(identity, environment);
+  SerialExecutor caller("application.test");
+  const auto hits = blockingWait(spawn(caller, LibraryStoreSearcher(runtime).search("garden", LibraryFilter::all, 10)),
+                                 std::chrono::minutes(1));
+  ASSERT_TRUE(hits.has_value() && hits->has_value());
+  ASSERT_EQ((*hits)->size(), 1U);
+  EXPECT_EQ((*hits)->front().item.fileURL, *png);
+  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+}
+
+}  // namespace
+}  // namespace quorvel
