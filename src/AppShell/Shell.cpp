@@ -7,7 +7,6 @@
 
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
-#include "AppShell/LiveCaptureWindowing.h"
 #include "AppShell/ShellTray.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"
@@ -90,7 +89,7 @@ void Shell::launchCaptureBar() {
   const CaptureServices& capture = getLiveServices().capture;
   const CaptureBarParts& parts = getCaptureBarParts();
   overlayController_ =
-      std::make_unique<CaptureOverlayController>(parts.bar, *start_.main, start_.identity.name, liveCaptureWindowing());
+      std::make_unique<CaptureOverlayController>(parts.bar, *start_.main, start_.identity.name, CaptureWindowing::live());
   overlayController_->prepare(capture.displays->currentLayout());
   parts.bar->startShortcut(capture.hotKeys);
   QuorvelCore::logger(AppShellModule::logCategory)
