@@ -13,6 +13,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Look/Hairline.h"
 
 namespace quorvel {
 
@@ -21,16 +22,6 @@ namespace {
 constexpr int panelResultsPadding = 12;
 
 QString panelText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
-
-QWidget* panelSeparator(QWidget* parent) {
-  auto* line = new QWidget(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Palette::color(Palette::Token::hairline));
-  line->setPalette(palette);
-  return line;
-}
 
 QLabel* panelLine(const QString& text, TextStyle style, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -101,13 +92,13 @@ LibrarySearchPanelView::LibrarySearchPanelView(Executor& mainExecutor, std::shar
   field_->show(QString::fromStdString(search_->query().get()), prompt, prompt);
   row->addWidget(field_, 1);
   column->addWidget(fieldRow);
-  column->addWidget(panelSeparator(this));
+  column->addWidget(makeHairline(this));
 
   auto* holder = new QWidget(this);
   resultsHolder_ = new QVBoxLayout(holder);
   resultsHolder_->setContentsMargins(0, 0, 0, 0);
   column->addWidget(holder);
-  column->addWidget(panelSeparator(this));
+  column->addWidget(makeHairline(this));
 
   legend_ = panelLine(panelText(L10n::Library::searchPanelKeys()), TextStyle::caption, this);
   legend_->setContentsMargins(18, 7, 18, 7);

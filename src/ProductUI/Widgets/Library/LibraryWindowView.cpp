@@ -25,6 +25,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Look/Hairline.h"
 
 namespace quorvel {
 
@@ -67,17 +68,6 @@ QIcon symbolIcon(const QString& symbol) {
   return QIcon(pixmap);
 }
 
-QWidget* hairline(QWidget* parent) {
-  auto* line = new QWidget(parent);
-  line->setFixedHeight(1);
-  line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Palette::color(Palette::Token::hairline));
-  line->setPalette(palette);
-  line->setAccessibleName(QString());
-  return line;
-}
-
 void setLabelColor(QLabel& label, Palette::Token token) {
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, Palette::color(token));
@@ -105,12 +95,12 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   buildHeader(*column);
-  column->addWidget(hairline(body));
+  column->addWidget(makeHairline(body));
   contentHolder_ = new QWidget(body);
   auto* holderLayout = new QVBoxLayout(contentHolder_);
   holderLayout->setContentsMargins(0, 0, 0, 0);
   column->addWidget(contentHolder_, 1);
-  column->addWidget(hairline(body));
+  column->addWidget(makeHairline(body));
 
   auto* status = new QWidget(body);
   auto* statusRow = new QHBoxLayout(status);
