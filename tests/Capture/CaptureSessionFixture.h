@@ -91,9 +91,15 @@ class CaptureSessionFixture : public ::testing::Test {
     return session;
   }
 
-  std::vector<CaptureEvent> events() {
+  // A start slower than the notice's delay (a loaded machine, a sanitizer) tells that it waits for
+  // permission; only the tests about that wait keep the notice.
+  std::vector<CaptureEvent> events(bool keepWaitingNotice = false) {
     auto seen = blockingWait(*eventsRead, std::chrono::seconds(30));
     if (!seen) throw std::runtime_error("the event stream did not end");
+    if (!keepWaitingNotice) {
+      std::erase_if(*seen,
+                    [](const CaptureEvent& event) { return event.kind == CaptureEvent::Kind::waitingForPermission; });
+    }
     return *seen;
   }
 

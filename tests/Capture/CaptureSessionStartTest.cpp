@@ -77,7 +77,7 @@ TEST_F(CaptureSessionStartTest, AStartThatOutlastsTheTimeOutIsGivenUpAndReleased
   const auto started = awaitTask(session->start());
   ASSERT_FALSE(started);
   EXPECT_EQ(started.error(), CaptureError::permissionTimedOut(1));
-  EXPECT_EQ(kindsOf(events()), std::vector{CaptureEvent::Kind::waitingForPermission});
+  EXPECT_EQ(kindsOf(events(true)), std::vector{CaptureEvent::Kind::waitingForPermission});
   EXPECT_TRUE(logged(log, "no IOProc after 1 s; giving up on the permission dialog"));
 
   backend->release(Step::startDevice);
@@ -126,7 +126,7 @@ TEST_F(CaptureSessionStartTest, ARunFromStartToStopTellsStartedAndStoppedOnceAnd
   EXPECT_EQ(awaitTask(session->timeline()).marks.size(), 2U);
   EXPECT_FALSE(awaitTask(session->isRunning()));
 
-  const auto seen = events();
+  const auto seen = events(true);
   ASSERT_EQ(kindsOf(seen), (std::vector{CaptureEvent::Kind::started, CaptureEvent::Kind::stopped}));
   EXPECT_EQ(seen[1].statistics, *first);
   EXPECT_EQ(backend->calls(), (std::vector{Step::makeTap, Step::makeAggregate, Step::createIOProc, Step::startDevice,
