@@ -190,9 +190,11 @@ void Shell::launchSearchPanel() {
   searchPanelController_->start();
   parts.shortcut->start();
   const std::shared_ptr<LibrarySearchPanelModel> panel = parts.panel;
-  tokens_.push_back(panel->search().groups().observe([panel] {
-    QuorvelCore::logger(AppShellModule::logCategory)
-        ->info("search panel lists {} items for \"{}\"", panel->search().itemCount(), panel->search().query().get());
+  tokens_.push_back(panel->search().answered().observe([panel] {
+    if (const auto& answered = panel->search().answered().get()) {
+      QuorvelCore::logger(AppShellModule::logCategory)
+          ->info("search panel lists {} items for \"{}\"", panel->search().itemCount(), answered->words);
+    }
   }));
   QuorvelCore::logger(AppShellModule::logCategory)
       ->info("search panel ready, its shortcut refused {}", parts.shortcut->shortcutError().get().has_value());
