@@ -230,7 +230,8 @@ std::optional<std::string> Shell::captureShortcutLabel() {
   const CaptureBarModel& bar = *getCaptureBarParts().bar;
   if (bar.shortcutError()) return std::nullopt;
   const KeyName key = bar.shortcut().keyName(*getLiveServices().capture.keyLabels);
-  return bar.shortcut().modifierSymbols() + L10n::Capture::keyName(key);
+  // Written the way this desktop writes key caps, "Ctrl+Shift+5", not as glyphs.
+  return L10n::Shell::keyCaps(bar.shortcut().modifierSymbols() + L10n::Capture::keyName(key));
 }
 
 void Shell::sweepLeftovers() {
