@@ -215,11 +215,12 @@ void Shell::makeLibraryWindow() {
     frame.moveCenter(screen->availableGeometry().center());
     libraryWindow_->move(frame.topLeft());
   }
+  // Beside the library's File menu, looked up by the same title the library's commands give it.
   QMenu* file = nullptr;
   for (QAction* action : libraryWindow_->menuBar()->actions()) {
-    if (action->menu() && action->text() == QMenu::tr("&File")) file = action->menu();
+    if (action->menu() && action->text() == QObject::tr("&File")) file = action->menu();
   }
-  if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QMenu::tr("&File"));
+  if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
   file->addSeparator();
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);

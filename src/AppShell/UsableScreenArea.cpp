@@ -1,6 +1,7 @@
 #include "AppShell/UsableScreenArea.h"
 
 #include <cmath>
+#include <optional>
 
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"

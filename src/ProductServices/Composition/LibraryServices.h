@@ -3,6 +3,7 @@
 // environment, and the models of the library window and the search panel over it. Making it builds no
 // part of the runtime and touches no file.
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
