@@ -1,5 +1,13 @@
 #include "AppShell/Shell.h"
 
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
 #include <set>
 #include <string>
 #include <utility>
@@ -8,6 +16,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/ShellTray.h"
+#include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
@@ -16,10 +25,21 @@
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
+#include "ProductServices/Keys/LiveKeyLabels.h"
+#include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "ProductUI/Models/Search/SearchShortcutModel.h"
+#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
+#include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
+#include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+#include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/HiddenLeftovers.h"
 #include "QuorvelCore/Logging.h"
 
@@ -29,6 +49,14 @@ namespace {
 
 // The library's wait at quit, in seconds, both in the quit sequence and while the application ends.
 constexpr double libraryPatienceSeconds = 2;
+
+// Thumbnails held for the library window and the search panel, and how many load at once.
+constexpr std::int64_t thumbnailByteLimit = 96 * 1024 * 1024;
+constexpr std::int64_t thumbnailCountLimit = 512;
+constexpr std::int64_t thumbnailConcurrency = 4;
+
+// The clock the global shortcuts stamp their presses with, in seconds.
+double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -71,6 +99,40 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
   return *captureBarParts_;
 }
 
+Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
+  if (!libraryWindowParts_) {
+    LiveServices& services = getLiveServices();
+    libraryWindowParts_ = LibraryWindowParts{
+        services.library.makeWindowModel(*start_.main,
+                                         LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
+                                         [this] { return captureShortcutLabel(); }),
+        LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), thumbnailByteLimit, thumbnailCountLimit,
+                                    thumbnailConcurrency),
+    };
+  }
+  return *libraryWindowParts_;
+}
+
+Shell::SearchPanelParts& Shell::getSearchPanelParts() {
+  if (!searchPanelParts_) {
+    LiveServices& services = getLiveServices();
+    std::shared_ptr<LibrarySearchPanelModel> panel = services.library.makeSearchPanelModel(
+        *start_.main,
+        [this](const SearchHit& hit) {
+          showLibraryWindow();
+          getLibraryWindowParts().model->open(hit);
+        },
+        &pressClockSeconds);
+    std::shared_ptr<SearchShortcutModel> shortcut = SearchShortcutModel::make(
+        *start_.main, services.capture.hotKeys, services.capture.settings, services.capture.keyLabels,
+        [weakPanel = std::weak_ptr<LibrarySearchPanelModel>(panel)](std::optional<double> pressedAt) {
+          if (const auto panel = weakPanel.lock()) panel->toggle(pressedAt);
+        });
+    searchPanelParts_ = SearchPanelParts{std::move(panel), std::move(shortcut)};
+  }
+  return *searchPanelParts_;
+}
+
 void Shell::launch() {
   if (overlayController_) return;
   sweepLeftovers();
@@ -88,8 +150,8 @@ void Shell::launch() {
 void Shell::launchCaptureBar() {
   const CaptureServices& capture = getLiveServices().capture;
   const CaptureBarParts& parts = getCaptureBarParts();
-  overlayController_ =
-      std::make_unique<CaptureOverlayController>(parts.bar, *start_.main, start_.identity.name, CaptureWindowing::live());
+  overlayController_ = std::make_unique<CaptureOverlayController>(parts.bar, *start_.main, start_.identity.name,
+                                                                  CaptureWindowing::live());
   overlayController_->prepare(capture.displays->currentLayout());
   parts.bar->startShortcut(capture.hotKeys);
   QuorvelCore::logger(AppShellModule::logCategory)
@@ -105,8 +167,72 @@ void Shell::launchSeries() {
 
 void Shell::launchLibrary() {
   spawn(*start_.main, getLiveServices().library.runtime->start());
-  dayChange_ = std::make_unique<DayChangeTimer>(
-      [] { QuorvelCore::logger(AppShellModule::logCategory)->debug("a new calendar day began"); });
+  const std::shared_ptr<LibraryWindowModel> model = getLibraryWindowParts().model;
+  model->start();
+  tokens_.push_back(model->itemCount().observe([model] {
+    QuorvelCore::logger(AppShellModule::logCategory)->info("library window lists {} items", model->itemCount().get());
+  }));
+  launchSearchPanel();
+  dayChange_ = std::make_unique<DayChangeTimer>([this] {
+    QuorvelCore::logger(AppShellModule::logCategory)->debug("a new calendar day began");
+    getLibraryWindowParts().model->dayChanged();
+  });
+}
+
+void Shell::launchSearchPanel() {
+  if (searchPanelController_) return;
+  const SearchPanelParts& parts = getSearchPanelParts();
+  const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
+  searchPanelController_ = std::make_unique<LibrarySearchPanelController>(
+      *start_.main, parts.panel, getLibraryWindowParts().thumbnails,
+      LibrarySearchPanelController::Presenting::onScreen(),
+      [displays](QPoint point) { return usableScreenArea(*displays, point); }, Calendar::current(), &pressClockSeconds);
+  searchPanelController_->start();
+  parts.shortcut->start();
+  const std::shared_ptr<LibrarySearchPanelModel> panel = parts.panel;
+  tokens_.push_back(panel->search().answered().observe([panel] {
+    if (const auto& answered = panel->search().answered().get()) {
+      QuorvelCore::logger(AppShellModule::logCategory)
+          ->info("search panel lists {} items for \"{}\"", panel->search().itemCount(), answered->words);
+    }
+  }));
+  QuorvelCore::logger(AppShellModule::logCategory)
+      ->info("search panel ready, its shortcut refused {}", parts.shortcut->shortcutError().get().has_value());
+  // The panel's window is made on the next turn, off the launch and ahead of the first press.
+  QTimer::singleShot(0, [this] {
+    if (searchPanelController_) searchPanelController_->prepare();
+  });
+}
+
+void Shell::makeLibraryWindow() {
+  const LibraryWindowParts& parts = getLibraryWindowParts();
+  libraryWindow_ = std::make_unique<LibraryWindowView>(*start_.main, parts.model, parts.thumbnails);
+  libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
+  libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
+  libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(), libraryWindow_->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    libraryWindow_->move(frame.topLeft());
+  }
+  // Beside the library's File menu, looked up by the same title the library's commands give it.
+  QMenu* file = nullptr;
+  for (QAction* action : libraryWindow_->menuBar()->actions()) {
+    if (action->menu() && action->text() == QObject::tr("&File")) file = action->menu();
+  }
+  if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
+  file->addSeparator();
+  QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
+  quit->setShortcut(QKeySequence::Quit);
+  QObject::connect(quit, &QAction::triggered, [this] { requestQuit(); });
+}
+
+std::optional<std::string> Shell::captureShortcutLabel() {
+  const CaptureBarModel& bar = *getCaptureBarParts().bar;
+  if (bar.shortcutError()) return std::nullopt;
+  const KeyName key = bar.shortcut().keyName(*getLiveServices().capture.keyLabels);
+  // Written the way this desktop writes key caps, "Ctrl+Shift+5", not as glyphs.
+  return L10n::Shell::keyCaps(bar.shortcut().modifierSymbols() + L10n::Capture::keyName(key));
 }
 
 void Shell::sweepLeftovers() {
@@ -131,7 +257,10 @@ void Shell::showBar() {
   if (overlayController_ && captureBarParts_) captureBarParts_->bar->toggle();
 }
 
-void Shell::showLibraryWindow() {}
+void Shell::showLibraryWindow() {
+  if (!libraryWindow_) makeLibraryWindow();
+  LibraryWindowOpener::open();
+}
 
 void Shell::requestQuit() {
   if (productJoins_ && productJoins_->finishBeforeQuitting(start_.endLoop)) return;
@@ -146,6 +275,8 @@ void Shell::applicationWillTerminate() {
 }
 
 void Shell::closeWindows() {
+  searchPanelController_.reset();
+  libraryWindow_.reset();
   tray_.reset();
   overlayController_.reset();
   dayChange_.reset();

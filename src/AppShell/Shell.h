@@ -10,7 +10,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/SettingsStorage.h"
@@ -21,6 +24,12 @@ class CaptureBarModel;
 class CaptureOverlayController;
 class CaptureSettingsModel;
 class DayChangeTimer;
+class LibrarySearchPanelController;
+class LibrarySearchPanelModel;
+class LibraryThumbnailCache;
+class LibraryWindowModel;
+class LibraryWindowView;
+class SearchShortcutModel;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
@@ -50,6 +59,23 @@ class Shell {
     std::shared_ptr<CaptureSettingsModel> settings;
   };
 
+  // The window and the search panel share one thumbnail cache.
+  struct LibraryWindowParts {
+    std::shared_ptr<LibraryWindowModel> model;
+    std::shared_ptr<LibraryThumbnailCache> thumbnails;
+  };
+
+  struct SearchPanelParts {
+    std::shared_ptr<LibrarySearchPanelModel> panel;
+    std::shared_ptr<SearchShortcutModel> shortcut;
+  };
+
+  // The library window's size when it first opens, and the least it can be made, in points.
+  static constexpr int libraryWindowWidth = 900;
+  static constexpr int libraryWindowHeight = 640;
+  static constexpr int libraryWindowMinimumWidth = 760;
+  static constexpr int libraryWindowMinimumHeight = 460;
+
   explicit Shell(Start start);
   ~Shell();
   Shell(const Shell&) = delete;
@@ -62,24 +88,31 @@ class Shell {
   CaptureBarParts& getCaptureBarParts();
   const CaptureBarParts* peekCaptureBarParts() const { return captureBarParts_ ? &*captureBarParts_ : nullptr; }
   CaptureOverlayController* peekOverlayController() const { return overlayController_.get(); }
+  LibraryWindowParts& getLibraryWindowParts();
+  SearchPanelParts& getSearchPanelParts();
+  LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
+  LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
 
   // Once: the capture bar and its shortcut, the series recovery, the library, the tray.
   void launch();
   // The Capture command: toggles the bar once it is in place, else nothing.
   void showBar();
-  // Brings the library window forward; nothing while the application has no library window.
+  // Makes the library window when it is missing and brings it forward.
   void showLibraryWindow();
   // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
   void requestQuit();
   // While the application ends: the clipboard keeps its picture and the library stops.
   void applicationWillTerminate();
-  // The last step before the application object goes: the capture bar's panels and the tray.
+  // The last step before the application object goes: the windows, the panels and the tray.
   void closeWindows();
 
  private:
   void launchCaptureBar();
   void launchSeries();
   void launchLibrary();
+  void launchSearchPanel();
+  void makeLibraryWindow();
+  std::optional<std::string> captureShortcutLabel();
   void sweepLeftovers();
 
   Start start_;
@@ -87,7 +120,12 @@ class Shell {
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
+  std::optional<LibraryWindowParts> libraryWindowParts_;
+  std::optional<SearchPanelParts> searchPanelParts_;
+  std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
+  std::unique_ptr<LibraryWindowView> libraryWindow_;
   std::unique_ptr<DayChangeTimer> dayChange_;
+  std::vector<Observers::Token> tokens_;
   std::unique_ptr<ShellTray> tray_;
 };
 

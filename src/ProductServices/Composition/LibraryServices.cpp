@@ -1,10 +1,65 @@
 #include "ProductServices/Composition/LibraryServices.h"
 
+#include <filesystem>
 #include <utility>
+
+#include "Library/SystemTrash.h"
+#include "ProductServices/Clipboard/LivePasteboard.h"
+#include "ProductServices/Library/LibraryItemCopier.h"
+#include "ProductServices/Library/LiveLibraryRevealer.h"
+#include "ProductServices/Library/LiveLibraryTrash.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
 
 namespace quorvel {
 
+namespace {
+
+// A parameter, not a lambda capture: the coroutine outlives the call that started it.
+Task<AsyncStream<LibraryChanges>> libraryChangeStream(std::shared_ptr<LibraryRuntime> runtime) {
+  co_return co_await LibraryStoreBrowser(std::move(runtime)).changes();
+}
+
+}  // namespace
+
 LibraryServices::LibraryServices(ProductIdentity identity, LibraryEnvironment environment)
     : identity(identity), runtime(std::make_shared<LibraryRuntime>(std::move(identity), std::move(environment))) {}
+
+LibraryWindowFiles LibraryServices::liveWindowFiles(Executor& main, std::shared_ptr<LivePasteboard> pasteboard) {
+  return LibraryWindowFiles{
+      .revealer = std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop),
+      .copier = std::make_shared<LibraryItemCopier>(pasteboard, nullptr, pasteboard),
+      .trash = std::make_shared<LiveLibraryTrash>(std::make_shared<SystemTrash>()),
+  };
+}
+
+std::shared_ptr<LibrarySearchModel> LibraryServices::makeSearchModel(Executor& main, std::int64_t limit) const {
+  return LibrarySearchModel::make(
+      main, std::make_shared<LibraryStoreSearcher>(runtime),
+      [runtime = runtime] { return libraryChangeStream(runtime); }, limit);
+}
+
+std::shared_ptr<LibraryWindowModel> LibraryServices::makeWindowModel(
+    Executor& main, const LibraryWindowFiles& files,
+    std::function<std::optional<std::string>()> captureShortcut) const {
+  return LibraryWindowModel::make(main,
+                                  LibraryWindowModel::Services{
+                                      .browser = std::make_shared<LibraryStoreBrowser>(runtime),
+                                      .revealer = files.revealer,
+                                      .copier = files.copier,
+                                      .trash = files.trash,
+                                      .annotator = nullptr,
+                                      .exporter = nullptr,
+                                      .handOut = nullptr,
+                                  },
+                                  makeSearchModel(main, searchLimit), std::move(captureShortcut), Calendar::current(),
+                                  [] { return std::chrono::system_clock::now(); });
+}
+
+std::shared_ptr<LibrarySearchPanelModel> LibraryServices::makeSearchPanelModel(
+    Executor& main, std::function<void(const SearchHit&)> open, std::function<double()> uptime) const {
+  return std::make_shared<LibrarySearchPanelModel>(makeSearchModel(main, searchLimit), std::move(open),
+                                                   std::move(uptime));
+}
 
 }  // namespace quorvel

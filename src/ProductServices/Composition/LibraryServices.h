@@ -1,18 +1,47 @@
 #pragma once
 // The library's face towards the rest of the application: the one library runtime over the live
-// environment. Making it builds no part of the runtime and touches no file.
+// environment, and the models of the library window and the search panel over it. Making it builds no
+// part of the runtime and touches no file.
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "ProductServices/Composition/LibraryWindowFiles.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductUI/Models/Library/LibraryWindowModel.h"
+#include "ProductUI/Models/Search/LibrarySearchModel.h"
+#include "ProductUI/Models/Search/LibrarySearchPanelModel.h"
 
 namespace quorvel {
+
+class LivePasteboard;
 
 struct LibraryServices {
   LibraryServices(ProductIdentity identity, LibraryEnvironment environment);
 
   ProductIdentity identity;
   std::shared_ptr<LibraryRuntime> runtime;
+
+  // The revealer opens a folder on `main` when no file manager answers; the copier copies one
+  // screenshot as its picture and anything else as the files still on disk.
+  static LibraryWindowFiles liveWindowFiles(Executor& main, std::shared_ptr<LivePasteboard> pasteboard);
+
+  // Over the runtime, following the library's changes; each call makes a new model.
+  std::shared_ptr<LibrarySearchModel> makeSearchModel(Executor& main, std::int64_t limit) const;
+  std::shared_ptr<LibraryWindowModel> makeWindowModel(
+      Executor& main, const LibraryWindowFiles& files,
+      std::function<std::optional<std::string>()> captureShortcut) const;
+  // `uptime` reads the clock of the search shortcut's press times.
+  std::shared_ptr<LibrarySearchPanelModel> makeSearchPanelModel(Executor& main,
+                                                                std::function<void(const SearchHit&)> open,
+                                                                std::function<double()> uptime) const;
+
+  // How many hits the window's and the panel's searches show.
+  static constexpr std::int64_t searchLimit = 50;
 };
 
 }  // namespace quorvel

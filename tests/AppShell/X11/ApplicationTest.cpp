@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,57 @@ class ApplicationTest : public ::testing::Test {
     fake(XCB_KEY_PRESS, position);
     fake(XCB_KEY_RELEASE, position);
   }
+  void pressWithControlShift(const char* position) {
+    fake(XCB_KEY_PRESS, "LCTL");
+    fake(XCB_KEY_PRESS, "LFSH");
+    tap(position);
+    fake(XCB_KEY_RELEASE, "LFSH");
+    fake(XCB_KEY_RELEASE, "LCTL");
+  }
+
+  std::string property(xcb_window_t window, std::string_view name, xcb_atom_t type) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(client.xcb(), 0, window, client.atom(name), type, 0, 256);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(client.xcb(), cookie, nullptr);
+    if (reply == nullptr) return {};
+    std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
+                      static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+  }
+  bool belongsTo(xcb_window_t window, pid_t pid) {
+    const std::string value = property(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+    std::uint32_t owner = 0;
+    if (value.size() != sizeof owner) return false;
+    std::memcpy(&owner, value.data(), sizeof owner);
+    return owner == static_cast<std::uint32_t>(pid);
+  }
+  // A top-level window of the process with that title, shown on the screen.
+  std::optional<xcb_window_t> shownWindow(pid_t pid, const std::string& title) {
+    xcb_query_tree_reply_t* tree =
+        xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr);
+    if (tree == nullptr) return std::nullopt;
+    std::optional<xcb_window_t> found;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int index = 0; index < xcb_query_tree_children_length(tree) && !found; ++index) {
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr);
+      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (viewable && belongsTo(children[index], pid) &&
+          property(children[index], "WM_NAME", XCB_ATOM_STRING) == title) {
+        found = children[index];
+      }
+    }
+    std::free(tree);
+    return found;
+  }
+  xcb_window_t inputFocus() const {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr);
+    const xcb_window_t focus = reply != nullptr ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus;
+  }
 
   testing::PrivateXServer& server = testing::PrivateXServer::shared();
   testing::TestClient client{server.display()};
@@ -179,11 +231,7 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
       << readAll(log);
 
-  fake(XCB_KEY_PRESS, "LCTL");
-  fake(XCB_KEY_PRESS, "LFSH");
-  tap("AE05");
-  fake(XCB_KEY_RELEASE, "LFSH");
-  fake(XCB_KEY_RELEASE, "LCTL");
+  pressWithControlShift("AE05");
   // A person presses the key once the bar shows its windows; one that reaches the bar before it holds
   // the keyboard is pressed again.
   ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
@@ -218,8 +266,34 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
       << readAll(log);
   EXPECT_TRUE(ExtendedAttributeTags(identity.bundleID).itemID(*png).has_value()) << "the file carries its item";
 
+  // The search shortcut brings the panel with the keyboard in its field, and the word read lists the shot.
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel ready") != std::string::npos; }, 10s));
+  pressWithControlShift("AC02");
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel on screen") != std::string::npos; }, 10s))
+      << readAll(log);
+  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the panel holds the keyboard";
+  for (const char* letter : {"AC05", "AC01", "AD04", "AC03", "AD03", "AB06"}) tap(letter);
+  EXPECT_TRUE(eventually(
+      [&] { return readAll(log).find("search panel lists 1 items for \"garden\"") != std::string::npos; }, 20s))
+      << readAll(log);
+  tap("ESC");
+
+  // A second launch asks the first to show itself: the library window, listing the shot.
+  EXPECT_FALSE(shownWindow(application, identity.name).has_value()) << "no window before it is asked for";
   const fs::path secondLog = home / "second.log";
   EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
+  std::optional<xcb_window_t> library;
+  EXPECT_TRUE(eventually([&] { return (library = shownWindow(application, identity.name)).has_value(); }, 20s))
+      << readAll(log);
+  if (library) {
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *library), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->width, 900);
+    EXPECT_EQ(geometry->height, 640);
+    std::free(geometry);
+  }
+  EXPECT_NE(readAll(log).find("library window lists 1 items"), std::string::npos) << readAll(log);
 
   ::kill(application, SIGTERM);
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
