@@ -107,6 +107,7 @@ LibrarySearchPanelView::LibrarySearchPanelView(Executor& mainExecutor, std::shar
 
   tokens_.push_back(search_->phase().observe([this] { updateResults(); }));
   tokens_.push_back(search_->groups().observe([this] { updateResults(); }));
+  tokens_.push_back(search_->answered().observe([this] { updateResults(); }));
   tokens_.push_back(search_->query().observe(
       [this, prompt] { field_->show(QString::fromStdString(search_->query().get()), prompt, prompt); }));
   setAttribute(Qt::WA_TranslucentBackground);
@@ -122,8 +123,14 @@ int LibrarySearchPanelView::resultsHeight() const {
 
 void LibrarySearchPanelView::updateResults() {
   const LibrarySearchModel::Phase phase = search_->phase().get();
-  if (shownPhase_ != phase) {
+  // Nothing found for one question and then for the next keeps the phase: the words shown must follow.
+  const auto& answered = search_->answered().get();
+  const std::string words = phase != LibrarySearchModel::Phase::nothingFound ? std::string()
+                            : answered                                       ? answered->words
+                                                                             : search_->query().get();
+  if (shownPhase_ != phase || shownWords_ != words) {
     shownPhase_ = phase;
+    shownWords_ = words;
     if (results_) {
       results_->hide();
       results_->deleteLater();
@@ -142,14 +149,10 @@ void LibrarySearchPanelView::updateResults() {
                                                   if (const auto held = weakModel.lock()) held->choose(row);
                                                 });
         break;
-      case LibrarySearchModel::Phase::nothingFound: {
-        const auto& answered = search_->answered().get();
+      case LibrarySearchModel::Phase::nothingFound:
         results_ = new LibrarySearchEmptyView(
-            {LibrarySearchEmptyView::Kind::Case::nothingFound, answered ? answered->words : search_->query().get(),
-             LibraryFilter::all},
-            false, [] {}, [] {});
+            {LibrarySearchEmptyView::Kind::Case::nothingFound, words, LibraryFilter::all}, false, [] {}, [] {});
         break;
-      }
       case LibrarySearchModel::Phase::unavailable:
         results_ = new LibrarySearchEmptyView(
             {LibrarySearchEmptyView::Kind::Case::unavailable}, false, [] {},

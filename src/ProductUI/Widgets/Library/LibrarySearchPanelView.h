@@ -4,6 +4,8 @@
 // size to the panel. Everything shown comes from the search panel model.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QWidget>
 
@@ -52,6 +54,7 @@ class LibrarySearchPanelView final : public QWidget {
   QWidget* results_ = nullptr;
   QLabel* legend_ = nullptr;
   std::optional<LibrarySearchModel::Phase> shownPhase_;
+  std::string shownWords_;
   std::vector<Observers::Token> tokens_;
 };
 

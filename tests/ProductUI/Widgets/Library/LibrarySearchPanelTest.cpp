@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 #include "../../Models/Search/SearchSamples.h"
 #include "LibraryWindowSamples.h"
@@ -152,6 +155,21 @@ TEST_F(LibrarySearchPanelFixture, anotherWindowTakingTheKeysHidesIt) {
   QApplication::sendEvent(panel, &deactivate);
   EXPECT_FALSE(model->isShown().get());
   panel->hide();
+}
+
+TEST_F(LibrarySearchPanelFixture, nothingFoundNamesTheLatestWords) {
+  press(100);
+  type("zq");
+  const auto shows = [this](const QString& words) {
+    const QList<QLabel*> labels = controller->content()->findChildren<QLabel*>();
+    return std::ranges::any_of(labels, [&](const QLabel* label) {
+      return label->isVisibleTo(controller->content()) && label->text().contains(u'\u201c' + words + u'\u201d');
+    });
+  };
+  EXPECT_TRUE(shows("zq"));
+  type("x");
+  EXPECT_TRUE(shows("zqx"));
+  EXPECT_FALSE(shows("zq"));
 }
 
 TEST_F(LibrarySearchPanelFixture, picturesForAPersonToLookAt) {
