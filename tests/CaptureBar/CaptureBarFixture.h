@@ -167,6 +167,14 @@ class CaptureBarTest : public ::testing::Test {
     return options;
   }
 
+  // Draws an area and confirms it on the five-second self-timer: the bar counts down.
+  void countDownArea(ScreenRect rect) {
+    drawArea(rect);
+    model->setOptions(withSelfTimer(SelfTimer::fiveSeconds));
+    model->confirm();
+    settle();
+  }
+
   ManualExecutor main;
   TemporaryFolder folder;
   std::shared_ptr<FakeScreenshotCapturer> capturer =

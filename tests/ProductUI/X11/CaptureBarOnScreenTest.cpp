@@ -237,12 +237,7 @@ TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsO
   EXPECT_TRUE(waitOnScreen([&] { return closeColours(screenColour(40, 40), dimmed); }))
       << screenColour(40, 40).name().toStdString();
 
-  drawArea({100, 100, 200, 150});
-  CaptureOptions options = model->options();
-  options.selfTimer = SelfTimer::fiveSeconds;
-  model->setOptions(options);
-  model->confirm();
-  settle();
+  countDownArea({100, 100, 200, 150});
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
   EXPECT_TRUE(waitOnScreen([&] { return shape(overlayWindow(), XCB_SHAPE_SK_INPUT).empty(); }));
   // Away from the outline the live screen shows, undimmed; the outline stays drawn.

@@ -73,12 +73,7 @@ TEST_F(CaptureBarWindowViewTest, ShowsOneContentByStageAndNeverReportsThePlaceho
   ASSERT_EQ(reported.size(), 1U);
   EXPECT_EQ(reported.back(), window->bar()->sizeHint());
 
-  drawArea({100, 100, 200, 150});
-  CaptureOptions options = model->options();
-  options.selfTimer = SelfTimer::fiveSeconds;
-  model->setOptions(options);
-  model->confirm();
-  settle();
+  countDownArea({100, 100, 200, 150});
   layOut();
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
   EXPECT_EQ(window->content(), window->countdown());

@@ -95,12 +95,7 @@ TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   // The scene knows the pointer before it moves.
   EXPECT_EQ(crosshairs, std::vector<bool>{true});
 
-  drawArea({100, 100, 200, 150});
-  CaptureOptions options = model->options();
-  options.selfTimer = SelfTimer::fiveSeconds;
-  model->setOptions(options);
-  model->confirm();
-  settle();
+  countDownArea({100, 100, 200, 150});
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
   EXPECT_TRUE(controller->overlaysAreShown());
   EXPECT_EQ(controller->overlayIgnoresPointer(primary), true);
@@ -213,12 +208,7 @@ TEST_F(CaptureOverlayControllerTest, StillsGoWithTheOverlaysAndTheCountdownShows
   EXPECT_GT(dimmed.value(), 0);
   EXPECT_TRUE(overlay.mask().isEmpty());
 
-  drawArea({100, 100, 200, 150});
-  CaptureOptions options = model->options();
-  options.selfTimer = SelfTimer::fiveSeconds;
-  model->setOptions(options);
-  model->confirm();
-  settle();
+  countDownArea({100, 100, 200, 150});
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
   const QRegion outline = overlay.mask();
   EXPECT_TRUE(outline.contains(QPoint(100, 150)));
