@@ -102,7 +102,7 @@ struct LiveHotKeyRegistrar::State {
     std::uint8_t firstError = 0;
     std::vector<std::uint16_t> taken;
     for (std::size_t index = 0; index < cookies.size(); ++index) {
-      const Xcb::Reply<xcb_generic_error_t> error(xcb_request_check(xcb(), cookies[index]));
+      const XcbReply<xcb_generic_error_t> error(xcb_request_check(xcb(), cookies[index]));
       if (!error) {
         taken.push_back(variants[index]);
       } else if (firstError == 0) {

@@ -53,9 +53,9 @@ class LiveSeriesCapturer::Stream {
                                                               Ending ending) {
     const X11Connection& connection = *lister->connection();
     xcb_connection_t* xcb = connection.xcb();
-    const Xcb::Reply<xcb_damage_query_version_reply_t> damageVersion(xcb_damage_query_version_reply(
+    const XcbReply<xcb_damage_query_version_reply_t> damageVersion(xcb_damage_query_version_reply(
         xcb, xcb_damage_query_version(xcb, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
-    const Xcb::Reply<xcb_xfixes_query_version_reply_t> fixesVersion(xcb_xfixes_query_version_reply(
+    const XcbReply<xcb_xfixes_query_version_reply_t> fixesVersion(xcb_xfixes_query_version_reply(
         xcb, xcb_xfixes_query_version(xcb, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
     if (!damageVersion || !fixesVersion) {
       return unexpected(connection.hasFailed() ? ScreenAccess::connectionError(connection) : std::int64_t{0});

@@ -97,7 +97,7 @@ class Pixmap {
 }  // namespace
 
 struct DisplayComposer::Formats {
-  Xcb::Reply<xcb_render_query_pict_formats_reply_t> reply;
+  XcbReply<xcb_render_query_pict_formats_reply_t> reply;
 
   std::optional<xcb_render_pictformat_t> ofVisual(xcb_visualid_t visual) const {
     for (auto screen = xcb_render_query_pict_formats_screens_iterator(reply.get()); screen.rem > 0;

@@ -35,7 +35,7 @@ void X11EventThread::run() {
   std::array<pollfd, 2> watched{{{xcb_get_file_descriptor(xcb), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};
   while (!stopping_) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) {
-      const Xcb::Reply<xcb_generic_event_t> owned(event);
+      const XcbReply<xcb_generic_event_t> owned(event);
       std::array<std::uint8_t, 32> bytes{};
       std::memcpy(bytes.data(), event, bytes.size());
       handler_(bytes);

@@ -1,34 +1,28 @@
 #pragma once
-// What the .cpp files of the X11 services share on top of xcb: replies freed by their owner and
+// What the .cpp files of the X11 services share on top of xcb: replies that say which error came and
 // property reads that never take more than they ask for. Included only from .cpp files.
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "QuorvelCore/XcbReply.h"
+
 namespace quorvel::Xcb {
-
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 // A reply, or nothing with the error's code (BadWindow and the like) when one came instead.
 template <class T>
 struct Answer {
-  Reply<T> reply;
+  XcbReply<T> reply;
   std::uint8_t errorCode = 0;
 };
 
 template <class T, class Cookie, class Fetch>
 Answer<T> answer(xcb_connection_t* connection, Cookie cookie, Fetch fetch) {
   xcb_generic_error_t* error = nullptr;
-  Answer<T> result{Reply<T>(fetch(connection, cookie, &error)), 0};
+  Answer<T> result{XcbReply<T>(fetch(connection, cookie, &error)), 0};
   if (error != nullptr) {
     result.errorCode = error->error_code;
     std::free(error);

@@ -43,6 +43,7 @@
 #include "Understanding/Doubles/FakeTranscriber.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "QuorvelCore/XcbReply.h"
 
 extern char** environ;
 
@@ -132,17 +133,8 @@ class ApplicationTest : public ::testing::Test {
     fake(XCB_KEY_RELEASE, "LCTL");
   }
 
-  std::string property(xcb_window_t window, std::string_view name, xcb_atom_t type) {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(client.xcb(), 0, window, client.atom(name), type, 0, 256);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(client.xcb(), cookie, nullptr);
-    if (reply == nullptr) return {};
-    std::string value(static_cast<const char*>(xcb_get_property_value(reply)),
-                      static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return value;
-  }
   bool belongsTo(xcb_window_t window, pid_t pid) {
-    const std::string value = property(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+    const std::string value = client.property(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
     std::uint32_t owner = 0;
     if (value.size() != sizeof owner) return false;
     std::memcpy(&owner, value.data(), sizeof owner);
@@ -150,30 +142,26 @@ class ApplicationTest : public ::testing::Test {
   }
   // A top-level window of the process with that title, shown on the screen.
   std::optional<xcb_window_t> shownWindow(pid_t pid, const std::string& title) {
-    xcb_query_tree_reply_t* tree =
-        xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr);
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
     if (tree == nullptr) return std::nullopt;
     std::optional<xcb_window_t> found;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int index = 0; index < xcb_query_tree_children_length(tree) && !found; ++index) {
-      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-          client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr);
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int index = 0; index < xcb_query_tree_children_length(tree.get()) && !found; ++index) {
+      const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+          client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr));
       const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-      std::free(attributes);
       if (viewable && belongsTo(children[index], pid) &&
-          property(children[index], "WM_NAME", XCB_ATOM_STRING) == title) {
+          client.property(children[index], "WM_NAME", XCB_ATOM_STRING) == title) {
         found = children[index];
       }
     }
-    std::free(tree);
     return found;
   }
   xcb_window_t inputFocus() const {
-    xcb_get_input_focus_reply_t* reply =
-        xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr);
-    const xcb_window_t focus = reply != nullptr ? reply->focus : XCB_NONE;
-    std::free(reply);
-    return focus;
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr));
+    return reply != nullptr ? reply->focus : XCB_NONE;
   }
 
   testing::PrivateXServer& server = testing::PrivateXServer::shared();
@@ -286,12 +274,11 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   EXPECT_TRUE(eventually([&] { return (library = shownWindow(application, identity.name)).has_value(); }, 20s))
       << readAll(log);
   if (library) {
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *library), nullptr);
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *library), nullptr));
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->width, 900);
     EXPECT_EQ(geometry->height, 640);
-    std::free(geometry);
   }
   EXPECT_NE(readAll(log).find("library window lists 1 items"), std::string::npos) << readAll(log);
 

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+
+#include "QuorvelCore/XcbReply.h"
 
 namespace quorvel::testing {
 namespace {
@@ -100,6 +103,21 @@ void TestClient::setAtoms(xcb_window_t window, std::string_view name, const std:
   std::vector<xcb_atom_t> atoms;
   for (const std::string& each : atomNames) atoms.push_back(atom(each));
   setProperty(window, name, XCB_ATOM_ATOM, 32, atoms.data(), static_cast<std::uint32_t>(atoms.size()));
+}
+
+std::string TestClient::property(xcb_window_t window, std::string_view name, xcb_atom_t type) {
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(xcb_, xcb_get_property(xcb_, 0, window, atom(name), type, 0, 16384), nullptr));
+  if (reply == nullptr || reply->type != type) return {};
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::vector<xcb_atom_t> TestClient::atoms(xcb_window_t window, std::string_view name) {
+  const std::string bytes = property(window, name, XCB_ATOM_ATOM);
+  std::vector<xcb_atom_t> values(bytes.size() / sizeof(xcb_atom_t));
+  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(xcb_atom_t));
+  return values;
 }
 
 void TestClient::draw(xcb_window_t window, const PixelImage& picture) {

@@ -41,6 +41,10 @@ class TestClient {
   void setCardinals(xcb_window_t window, std::string_view name, const std::vector<std::uint32_t>& values);
   void setWindows(xcb_window_t window, std::string_view name, const std::vector<xcb_window_t>& values);
   void setAtoms(xcb_window_t window, std::string_view name, const std::vector<std::string>& atomNames);
+  // A property's bytes as another client reads them (up to 64 KiB); empty when it is missing or of another
+  // type.
+  std::string property(xcb_window_t window, std::string_view name, xcb_atom_t type);
+  std::vector<xcb_atom_t> atoms(xcb_window_t window, std::string_view name);
   // Puts a picture into a window of depth 24 at its top-left corner.
   void draw(xcb_window_t window, const PixelImage& picture);
   void unmap(xcb_window_t window);

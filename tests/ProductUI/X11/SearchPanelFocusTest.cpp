@@ -6,7 +6,6 @@
 
 #include <QTest>
 
-#include <cstdlib>
 #include <vector>
 
 #include "../Models/Search/SearchSamples.h"
@@ -44,20 +43,6 @@ class SearchPanelFocusTest : public ::testing::Test {
     controller->prepare();
   }
 
-  // The states on the panel's window as another client reads them.
-  std::vector<xcb_atom_t> windowStates(const QWidget& panel) {
-    const xcb_get_property_cookie_t cookie = xcb_get_property(client.xcb(), 0, static_cast<xcb_window_t>(panel.winId()),
-                                                              client.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(client.xcb(), cookie, nullptr);
-    std::vector<xcb_atom_t> states;
-    if (reply != nullptr) {
-      const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-      states.assign(values, values + xcb_get_property_value_length(reply) / 4);
-      std::free(reply);
-    }
-    return states;
-  }
-
   testing::TestClient client{testing::PrivateXServer::shared().display()};
   ManualExecutor main;
   std::shared_ptr<FakeLibrarySearcher> searcher;
@@ -72,8 +57,9 @@ TEST_F(SearchPanelFocusTest, aPressGivesTheFieldTheKeysAndTypingSearches) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(panel, 3000));
   EXPECT_TRUE(controller->fieldHasKeys());
   EXPECT_TRUE(panelIsMarked(*panel));
-  EXPECT_THAT(windowStates(*panel), ::testing::IsSupersetOf({client.atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                                             client.atom("_NET_WM_STATE_STICKY")}));
+  EXPECT_THAT(
+      client.atoms(static_cast<xcb_window_t>(panel->winId()), "_NET_WM_STATE"),
+      ::testing::IsSupersetOf({client.atom("_NET_WM_STATE_SKIP_TASKBAR"), client.atom("_NET_WM_STATE_STICKY")}));
   QTest::keyClicks(panel->focusWidget(), "ledg");
   main.runUntilIdle();
   EXPECT_EQ(search->query().get(), "ledg");

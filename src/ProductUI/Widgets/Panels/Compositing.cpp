@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "ProductUI/Widgets/Panels/XcbReply.h"
+#include "QuorvelCore/XcbReply.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "ProductUI/Widgets/Panels/XcbReply.h"
+#include "QuorvelCore/XcbReply.h"
 
 namespace quorvel {
 namespace {

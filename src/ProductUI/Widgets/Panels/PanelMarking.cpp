@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "ProductUI/Widgets/Panels/XcbReply.h"
+#include "QuorvelCore/XcbReply.h"
 #include "QuorvelCore/PanelMarker.h"
 
 namespace quorvel {

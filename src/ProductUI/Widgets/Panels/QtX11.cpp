@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "ProductUI/Widgets/Panels/XcbReply.h"
+#include "QuorvelCore/XcbReply.h"
 
 namespace quorvel::QtX11 {
 

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "ProductUI/Widgets/Panels/XcbReply.h"
+#include "QuorvelCore/XcbReply.h"
 
 namespace quorvel {
 namespace {

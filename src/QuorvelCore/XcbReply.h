@@ -1,5 +1,6 @@
 #pragma once
-// A reply of the X server, freed by its owner. Included only from the panels' .cpp files.
+// A reply of the X server (or an event, or an error), freed by its owner: one owner type for the X11
+// services and the interface's panels. Needs no xcb header.
 #include <cstdlib>
 #include <memory>
 
