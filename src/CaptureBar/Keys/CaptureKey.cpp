@@ -1,8 +1,5 @@
 #include "CaptureBar/Keys/CaptureKey.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "CaptureBar/Keys/KeyName.h"
 #include "QuorvelCore/GraphemeText.h"
 #include "QuorvelCore/HashCombine.h"
@@ -17,14 +14,6 @@ std::optional<AreaSelection::Direction> arrowDirection(std::uint32_t keyCode) {
   if (keyCode == quorvel::keyCode(NamedKey::downArrow)) return AreaSelection::Direction::down;
   if (keyCode == quorvel::keyCode(NamedKey::upArrow)) return AreaSelection::Direction::up;
   return std::nullopt;
-}
-
-std::string lowerCased(const std::string& text) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
-  unicode.toLower(icu::Locale::getRoot());
-  std::string lowered;
-  unicode.toUTF8String(lowered);
-  return lowered;
 }
 
 // Judged by the character's first scalar.
@@ -44,7 +33,7 @@ std::optional<CaptureKey> CaptureKey::fromKeyEvent(std::uint16_t keyCode, const 
   if (keyCode == quorvel::keyCode(NamedKey::escape)) return escape();
   if (const auto direction = arrowDirection(keyCode)) return arrow(*direction, shift, option);
   if (option || !characters || GraphemeText::count(*characters) != 1) return std::nullopt;
-  const std::string lowered = lowerCased(*characters);
+  const std::string lowered = UnicodeText::lowerCased(*characters);
   const std::vector<std::string_view> loweredCharacters = GraphemeText::characters(lowered);
   if (loweredCharacters.empty() || !isLetterOrNumber(loweredCharacters.front())) return std::nullopt;
   return ofCharacter(std::string(loweredCharacters.front()));
