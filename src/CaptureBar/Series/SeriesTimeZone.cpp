@@ -54,7 +54,8 @@ int utcOffsetMinutes(const std::string& zone, std::chrono::system_clock::time_po
   return (raw + daylight) / 60'000;
 }
 
-std::vector<std::chrono::system_clock::time_point> instantsShowing(const WallTime& wall, const std::string& zone) {
+std::vector<std::chrono::system_clock::time_point> instantsShowing(const CalendarFields& wall,
+                                                                   const std::string& zone) {
   UErrorCode status = U_ZERO_ERROR;
   icu::GregorianCalendar calendar(zoneNamed(zone).release(), status);
   if (U_FAILURE(status)) return {};
@@ -69,9 +70,9 @@ std::vector<std::chrono::system_clock::time_point> instantsShowing(const WallTim
   for (const UDate candidate : {first, first + 3'600'000.0}) {
     UErrorCode readStatus = U_ZERO_ERROR;
     calendar.setTime(candidate, readStatus);
-    const WallTime shown{calendar.get(UCAL_YEAR, readStatus),   calendar.get(UCAL_MONTH, readStatus) + 1,
-                         calendar.get(UCAL_DATE, readStatus),   calendar.get(UCAL_HOUR_OF_DAY, readStatus),
-                         calendar.get(UCAL_MINUTE, readStatus), calendar.get(UCAL_SECOND, readStatus)};
+    const CalendarFields shown{calendar.get(UCAL_YEAR, readStatus),   calendar.get(UCAL_MONTH, readStatus) + 1,
+                               calendar.get(UCAL_DATE, readStatus),   calendar.get(UCAL_HOUR_OF_DAY, readStatus),
+                               calendar.get(UCAL_MINUTE, readStatus), calendar.get(UCAL_SECOND, readStatus)};
     if (U_FAILURE(readStatus)) continue;
     // Out-of-range fields roll over into other values, and a skipped wall time lands an hour off.
     if (shown == wall) instants.push_back(timePoint(candidate));

@@ -3,10 +3,11 @@
 // folder's final name. Zones are named by ICU identifiers; an identifier is only ever looked up as a
 // zone, never used as a path.
 #include <chrono>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "QuorvelCore/CalendarFields.h"
 
 namespace quorvel::SeriesTimeZone {
 
@@ -19,21 +20,9 @@ std::string resolved(std::string_view identifier);
 // The zone's offset from UTC at `time` (daylight saving included), in whole minutes.
 int utcOffsetMinutes(const std::string& zone, std::chrono::system_clock::time_point time);
 
-// The wall-clock date and time of a series picture's name.
-struct WallTime {
-  std::int32_t year = 0;
-  std::int32_t month = 0;
-  std::int32_t day = 0;
-  std::int32_t hour = 0;
-  std::int32_t minute = 0;
-  std::int32_t second = 0;
-
-  bool operator==(const WallTime&) const = default;
-};
-
-// The instant that shows `wall` in the zone, and the one an hour later when it shows it too (the
-// repeated hour at the end of daylight saving), in that order. Empty for a wall time the zone skips
-// and for fields out of range.
-std::vector<std::chrono::system_clock::time_point> instantsShowing(const WallTime& wall, const std::string& zone);
+// The instant that shows `wall` (a series picture's name's date and time) in the zone, and the one an hour later when
+// it shows it too (the repeated hour at the end of daylight saving), in that order. Empty for a wall time the zone
+// skips and for fields out of range.
+std::vector<std::chrono::system_clock::time_point> instantsShowing(const CalendarFields& wall, const std::string& zone);
 
 }  // namespace quorvel::SeriesTimeZone
