@@ -119,6 +119,28 @@ Expected<MovieFrameDecoder, UnderstandingError> MovieFrameDecoder::open(const st
 
 bool MovieFrameDecoder::hasVideo() const { return state_->stream >= 0; }
 
+std::array<int, 4> MovieFrameDecoder::displayTurn() const {
+  constexpr std::array<int, 4> asStored{1, 0, 0, 1};
+  if (state_->stream < 0) return asStored;
+  const AVStream* track = state_->format->streams[state_->stream];
+  std::size_t size = 0;
+  const auto* matrix =
+      reinterpret_cast<const std::int32_t*>(av_stream_get_side_data(track, AV_PKT_DATA_DISPLAYMATRIX, &size));
+  if (matrix == nullptr || size < 9 * sizeof(std::int32_t)) return asStored;
+  // 16.16 fixed point.
+  constexpr std::int32_t one = 1 << 16;
+  std::array<int, 4> turn{};
+  const std::array<std::int32_t, 4> entries{matrix[0], matrix[1], matrix[3], matrix[4]};
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    if (entries[index] != 0 && entries[index] != one && entries[index] != -one) return asStored;
+    turn[index] = entries[index] / one;
+  }
+  // A quarter turn or a mirror has exactly one unit in each row and column.
+  const bool straight =
+      (turn[0] != 0) == (turn[3] != 0) && (turn[1] != 0) == (turn[2] != 0) && (turn[0] != 0) != (turn[1] != 0);
+  return straight ? turn : asStored;
+}
+
 Expected<std::optional<MovieFrame>, UnderstandingError> MovieFrameDecoder::frameAtOrAfter(double target) {
   State& s = *state_;
   if (s.stream < 0) return std::optional<MovieFrame>{};

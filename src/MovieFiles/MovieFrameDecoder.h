@@ -3,6 +3,7 @@
 // frames asked for as BGRA pictures. Used from one thread at a time. The file is opened as an
 // untrusted one: through its descriptor only, in the QuickTime or Matroska family, with no other
 // file or address it may name ever opened, and frames above PictureLimits refused.
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,6 +27,11 @@ class MovieFrameDecoder {
   ~MovieFrameDecoder();
 
   bool hasVideo() const;
+
+  // How the track's pixels are turned or mirrored to be shown: the 2 × 2 part {a, b, c, d} of its
+  // display matrix, which shows the point (x, y) at (a x + c y, b x + d y). Only quarter turns and
+  // mirrors count; any other matrix, or none, leaves the pixels as they are ({1, 0, 0, 1}).
+  std::array<int, 4> displayTurn() const;
 
   // The next decoded frame presented at or after `target` seconds (up to `onTheMark` before counts as
   // at), its time counted from the start of the track and never negative; earlier frames

@@ -15,9 +15,15 @@ enum class Format { png, jpeg, heic };
 std::optional<Format> formatOf(std::span<const std::uint8_t> bytes);
 
 std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
-std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes);
+// Reduced while decoding, by eighths, as far as the longer side stays at least `longerSideAtLeast`;
+// whole when that is 0 or more than the picture has.
+std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast = 0);
 // The primary picture of the file.
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
+
+// Any of the formats above, told by its first bytes; `longerSideAtLeast` as for a JPEG, the others
+// always whole.
+std::optional<PixelImage> decode(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast = 0);
 
 // A picture whose fourth byte is straight alpha where `hasAlpha` says so, and opaque otherwise.
 struct TransparentPixels {

@@ -3,11 +3,12 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
+#include "PictureFiles/JpegSegments.h"
 #include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/TiffDirectory.h"
 
 namespace quorvel::PictureDensity {
 namespace {
@@ -16,69 +17,26 @@ constexpr double centimetresPerInch = 2.54;
 // Far more than a resolution needs; a larger block is not read.
 constexpr std::size_t largestExifBytes = std::size_t{1} << 20;
 
-std::uint16_t bigEndianShort(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>((bytes[at] << 8) | bytes[at + 1]);
-}
-
-std::optional<double> perInch(double density, int unit, int inchUnit, int centimetreUnit) {
-  if (!(density > 0)) return std::nullopt;
-  if (unit == inchUnit) return density;
-  if (unit == centimetreUnit) return density * centimetresPerInch;
+std::optional<double> perInch(std::optional<double> density, std::uint32_t unit, std::uint32_t inchUnit,
+                              std::uint32_t centimetreUnit) {
+  if (!density || !(*density > 0)) return std::nullopt;
+  if (unit == inchUnit) return *density;
+  if (unit == centimetreUnit) return *density * centimetresPerInch;
   return std::nullopt;
 }
 
-// The JFIF segment (APP0) among the segments before the picture data.
+// The JFIF segment (APP0): its unit, then its horizontal density.
 std::optional<double> jfifDensity(std::span<const std::uint8_t> bytes) {
-  std::size_t at = 2;
-  while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
-    const std::uint8_t marker = bytes[at + 1];
-    const std::size_t length = bigEndianShort(bytes, at + 2);
-    // Start of scan: the picture data begins.
-    if (marker == 0xDA || length < 2 || at + 2 + length > bytes.size()) return std::nullopt;
-    const auto segment = bytes.subspan(at + 4, length - 2);
-    constexpr std::array<std::uint8_t, 5> jfif{'J', 'F', 'I', 'F', 0};
-    if (marker == 0xE0 && segment.size() >= 12 && std::equal(jfif.begin(), jfif.end(), segment.begin())) {
-      return perInch(bigEndianShort(segment, 8), segment[7], 1, 2);
-    }
-    at += 2 + length;
-  }
-  return std::nullopt;
+  const auto segment = JpegSegments::find(bytes, 0xE0, std::string_view("JFIF\0", 5));
+  if (!segment || segment->size() < 7) return std::nullopt;
+  return perInch(((*segment)[3] << 8) | (*segment)[4], (*segment)[2], 1, 2);
 }
 
-// The X resolution and its unit in the first directory of a TIFF structure.
+// The X resolution and its unit (inches unless stated) in the first directory of a TIFF structure.
 std::optional<double> tiffDensity(std::span<const std::uint8_t> tiff) {
-  if (tiff.size() < 8) return std::nullopt;
-  const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-  if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return std::nullopt;
-  const auto number = [&](std::size_t at, int size) -> std::optional<std::uint32_t> {
-    if (at + static_cast<std::size_t>(size) > tiff.size()) return std::nullopt;
-    std::uint32_t value = 0;
-    for (int index = 0; index < size; ++index) {
-      const std::uint32_t byte = tiff[at + static_cast<std::size_t>(little ? size - 1 - index : index)];
-      value = (value << 8) | byte;
-    }
-    return value;
-  };
-  const auto directory = number(4, 4);
-  const auto count = directory ? number(*directory, 2) : std::nullopt;
-  if (!count) return std::nullopt;
-  std::optional<double> resolution;
-  int unit = 2;
-  for (std::uint32_t entry = 0; entry < *count; ++entry) {
-    const std::size_t at = *directory + 2 + std::size_t{12} * entry;
-    const auto tag = number(at, 2);
-    if (!tag) return std::nullopt;
-    if (*tag == 0x011A) {
-      const auto offset = number(at + 8, 4);
-      const auto numerator = offset ? number(*offset, 4) : std::nullopt;
-      const auto denominator = offset ? number(*offset + 4, 4) : std::nullopt;
-      if (numerator && denominator && *denominator != 0) resolution = double(*numerator) / *denominator;
-    } else if (*tag == 0x0128) {
-      const auto value = number(at + 8, 2);
-      if (value) unit = static_cast<int>(*value);
-    }
-  }
-  return resolution ? perInch(*resolution, unit, 2, 3) : std::nullopt;
+  const std::optional<TiffDirectory> directory = TiffDirectory::first(tiff);
+  if (!directory) return std::nullopt;
+  return perInch(directory->rationalValue(0x011A), directory->shortValue(0x0128).value_or(2), 2, 3);
 }
 
 struct ContextRelease {

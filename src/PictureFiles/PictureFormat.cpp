@@ -25,4 +25,18 @@ std::optional<Format> formatOf(std::span<const std::uint8_t> bytes) {
   return std::nullopt;
 }
 
+std::optional<PixelImage> decode(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast) {
+  const std::optional<Format> format = formatOf(bytes);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case Format::png:
+      return decodePng(bytes);
+    case Format::jpeg:
+      return decodeJpeg(bytes, longerSideAtLeast);
+    case Format::heic:
+      return decodeHeic(bytes);
+  }
+  return std::nullopt;
+}
+
 }  // namespace quorvel::PictureDecoders

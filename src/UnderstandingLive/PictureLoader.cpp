@@ -20,17 +20,7 @@ std::optional<PixelImage> decodedFile(const std::filesystem::path& path) {
   const Expected<std::string, int> read = BoundedFileRead::readFrom(*file, 0, PictureLimits::largestFileBytes);
   if (!read) return std::nullopt;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
-  const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(bytes);
-  if (!format) return std::nullopt;
-  switch (*format) {
-    case PictureDecoders::Format::png:
-      return PictureDecoders::decodePng(bytes);
-    case PictureDecoders::Format::jpeg:
-      return PictureDecoders::decodeJpeg(bytes);
-    case PictureDecoders::Format::heic:
-      return PictureDecoders::decodeHeic(bytes);
-  }
-  return std::nullopt;
+  return PictureDecoders::decode(bytes);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 }
 
 namespace quorvel::testing {
@@ -30,7 +31,7 @@ bool writePackets(AVFormatContext* format, AVCodecContext* encoder, AVStream* st
 
 }  // namespace
 
-void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieFrame>& frames) {
+void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieFrame>& frames, double turnedDegrees) {
   ASSERT_FALSE(frames.empty());
   const int width = static_cast<int>(frames.front().image.width);
   const int height = static_cast<int>(frames.front().image.height);
@@ -47,6 +48,12 @@ void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieF
   ASSERT_GE(avcodec_open2(encoder, codec, nullptr), 0);
   ASSERT_GE(avcodec_parameters_from_context(stream->codecpar, encoder), 0);
   stream->time_base = timeBase;
+  if (turnedDegrees != 0) {
+    auto* matrix = reinterpret_cast<std::int32_t*>(
+        av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+    ASSERT_NE(matrix, nullptr);
+    av_display_rotation_set(matrix, turnedDegrees);
+  }
   ASSERT_GE(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
   ASSERT_GE(avformat_write_header(format, nullptr), 0);
 

@@ -8,8 +8,11 @@
 
 namespace quorvel::testing {
 
-// Times in seconds, rising, kept to a tenth of a millisecond. Fails the running test when the movie
-// cannot be written.
-void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieFrame>& frames);
+// Times in seconds, rising, kept to a tenth of a millisecond. `turnedDegrees`: players show the
+// pictures turned by that many degrees clockwise (the muxer stores the matrix FFmpeg makes for a
+// counter-clockwise turn transposed, and readers take it as stored). Fails the running test when the
+// movie cannot be written.
+void writeFrameMovie(const std::filesystem::path& path, const std::vector<MovieFrame>& frames,
+                     double turnedDegrees = 0);
 
 }  // namespace quorvel::testing

@@ -52,6 +52,33 @@ TEST(JpegDecoderTest, EveryLayoutOfScansDecodes) {
   }
 }
 
+TEST(JpegDecoderTest, APictureAskedSmallerIsDecodedByTheFewestEighthsThatKeepItsLongerSide) {
+  struct Case {
+    std::int64_t width;
+    std::int64_t height;
+    std::int64_t longerSideAtLeast;
+    std::int64_t decodedWidth;
+    std::int64_t decodedHeight;
+  };
+  const std::vector<Case> cases = {
+      {1600, 1200, 0, 1600, 1200},    {1600, 1200, 1600, 1600, 1200},
+      {1600, 1200, 5000, 1600, 1200}, {1600, 1200, 256, 400, 300},
+      {1600, 1200, 201, 400, 300},    {1600, 1200, 200, 200, 150},
+      {1200, 1600, 256, 300, 400},    {30, 20, 1, 4, 3},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = testing::jpegBytes(testing::filledPicture(c.width, c.height, 0x2060E0FF));
+    const auto decoded = PictureDecoders::decodeJpeg(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        c.longerSideAtLeast);
+    ASSERT_TRUE(decoded.has_value()) << c.width << " " << c.longerSideAtLeast;
+    EXPECT_EQ(decoded->width, c.decodedWidth) << c.width << " " << c.longerSideAtLeast;
+    EXPECT_EQ(decoded->height, c.decodedHeight) << c.width << " " << c.longerSideAtLeast;
+    const std::uint8_t* pixel = decoded->bgra.bytes().data() + (decoded->height / 2) * decoded->bytesPerRow;
+    EXPECT_NEAR(pixel[2], 0xE0, 4) << "rows follow the reduced width";
+  }
+}
+
 TEST(JpegDecoderTest, AFailureAfterThePixelsWereMadeGivesNothing) {
   const std::string bytes = testing::jpegBytes(testing::filledPicture(64, 48, 0x2060E0FF));
   ASSERT_TRUE(bytes.ends_with("\xFF\xD9"));

@@ -1,19 +1,22 @@
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 
 #include <cmath>
-#include <cstring>
+#include <span>
+#include <string>
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTransform>
 
 #include "MovieFiles/MovieFrameDecoder.h"
+#include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
+#include "PictureFiles/PictureOrientation.h"
 #include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/UntrustedFile.h"
-#include "UnderstandingLive/PictureLoader.h"
 
 namespace quorvel {
 
@@ -35,14 +38,10 @@ QImage fromPixels(const PixelImage& pixels) {
   return wrapped;
 }
 
-// A GIF's first frame, which the picture loader does not read; its size is checked before decoding.
-std::optional<QImage> firstGifFrame(const std::filesystem::path& file, std::int64_t side) {
-  Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
-  if (!opened) return std::nullopt;
-  const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
-  if (!read || read->size() < 6 || std::memcmp(read->data(), "GIF8", 4) != 0) return std::nullopt;
-  QByteArray bytes = QByteArray::fromRawData(read->data(), static_cast<qsizetype>(read->size()));
-  QBuffer buffer(&bytes);
+// A GIF's first frame, which the picture decoders do not read; its size is checked before decoding.
+std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side) {
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "gif");
   const QSize size = reader.size();
@@ -50,6 +49,37 @@ std::optional<QImage> firstGifFrame(const std::filesystem::path& file, std::int6
   const QImage frame = reader.read();
   if (frame.isNull()) return std::nullopt;
   return fittedThumbnail(frame, side);
+}
+
+// Turns stored pixels the way the file's EXIF orientation says they stand upright.
+QImage thumbnailStandingUpright(const QImage& stored, int orientation) {
+  QTransform turn;
+  switch (orientation) {
+    case 3:
+    case 4:
+      turn.rotate(180);
+      break;
+    case 5:
+    case 6:
+      turn.rotate(90);
+      break;
+    case 7:
+    case 8:
+      turn.rotate(270);
+      break;
+    default:
+      break;
+  }
+  const QImage turned = turn.isIdentity() ? stored : stored.transformed(turn);
+  switch (orientation) {
+    case 2:
+    case 4:
+    case 5:
+    case 7:
+      return turned.mirrored(true, false);
+    default:
+      return turned;
+  }
 }
 
 }  // namespace
@@ -61,11 +91,18 @@ double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
 
 std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::path& file, std::int64_t maxPixelSize) {
   const std::int64_t side = std::max<std::int64_t>(1, maxPixelSize);
-  const Expected<PixelImage, UnderstandingError> decoded = PictureLoader::picture(RecognitionImage::file(file));
-  if (!decoded) return firstGifFrame(file, side);
-  QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
+  Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
+  if (!opened) return std::nullopt;
+  const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
+  if (!read) return std::nullopt;
+  if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+  // Decoded no larger than the thumbnail needs, where the format allows.
+  const std::optional<PixelImage> decoded = PictureDecoders::decode(bytes, side);
+  if (!decoded) return std::nullopt;
+  const QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
   if (fitted.isNull()) return std::nullopt;
-  return fitted;
+  return thumbnailStandingUpright(fitted, PictureOrientation::exifOrientation(bytes));
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::path& file,
@@ -77,8 +114,10 @@ std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::
     if (!decoder) return std::nullopt;
     const Expected<std::optional<MovieFrame>, UnderstandingError> frame = decoder->frameAtOrAfter(second);
     if (frame && *frame) {
-      QImage fitted = fittedThumbnail(fromPixels((*frame)->image), side);
-      if (!fitted.isNull()) return fitted;
+      const QImage fitted = fittedThumbnail(fromPixels((*frame)->image), side);
+      const std::array<int, 4> turn = decoder->displayTurn();
+      const QTransform shown(turn[0], turn[1], turn[2], turn[3], 0, 0);
+      if (!fitted.isNull()) return shown.isIdentity() ? fitted : fitted.transformed(shown);
     }
     if (second == 0.0) break;
   }

@@ -2,8 +2,11 @@
 // frame near its first second (or its first frame), and files that give none.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
 
@@ -24,6 +27,47 @@ PixelImage greyFrame(std::uint8_t level) {
   for (std::size_t alpha = 3; alpha < bytes.size(); alpha += 4) bytes[alpha] = 0xFF;
   image.bgra = PixelBytes(std::move(bytes));
   return image;
+}
+
+// Left half dark, right half light.
+PixelImage twoToneFrame() {
+  PixelImage image = greyFrame(30);
+  std::vector<std::uint8_t> bytes(image.bgra.bytes().begin(), image.bgra.bytes().end());
+  for (std::size_t row = 0; row < 48; ++row) {
+    for (std::size_t at = row * 256 + 128; at < row * 256 + 256; ++at) {
+      if (at % 4 != 3) bytes[at] = 220;
+    }
+  }
+  image.bgra = PixelBytes(std::move(bytes));
+  return image;
+}
+
+// A JPEG of 80 × 40 stored pixels in four coloured quarters, with an EXIF block stating `orientation`.
+std::string orientedJpeg(int orientation, bool littleEndian) {
+  QImage stored(80, 40, QImage::Format_RGB32);
+  stored.fill(Qt::white);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      if (y < 20) stored.setPixel(x, y, x < 40 ? qRgb(255, 0, 0) : qRgb(0, 255, 0));
+      if (y >= 20 && x < 40) stored.setPixel(x, y, qRgb(0, 0, 255));
+    }
+  }
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(stored.save(&buffer, "JPEG", 100));
+  const auto value = static_cast<char>(orientation);
+  const std::string tiff = littleEndian ? std::string("II\x2A\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18) + value +
+                                              std::string("\0\0\0\0\0\0\0", 7)
+                                        : std::string("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) +
+                                              value + std::string("\0\0\0\0\0\0", 6);
+  const std::string body = std::string("Exif\0\0", 6) + tiff;
+  const std::size_t length = body.size() + 2;
+  const std::string segment =
+      std::string("\xFF\xE1") + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + body;
+  std::string bytes = jpeg.toStdString();
+  bytes.insert(2, segment);
+  return bytes;
 }
 
 void writePicture(const std::filesystem::path& path, int width, int height) {
@@ -55,6 +99,37 @@ TEST(LiveLibraryThumbnailer, picturesAreFittedToTheAskedSide) {
       << "never scaled up";
 }
 
+TEST(LiveLibraryThumbnailer, photosStandAsTheirOrientationSays) {
+  struct Case {
+    int orientation;
+    bool littleEndian;
+    QSize size;
+    QRgb topLeft;
+    QRgb topRight;
+  };
+  const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255), white = qRgb(255, 255, 255);
+  const Case cases[] = {
+      {1, false, {80, 40}, red, green},  {2, false, {80, 40}, green, red},   {3, false, {80, 40}, white, blue},
+      {4, false, {80, 40}, blue, white}, {5, false, {40, 80}, red, blue},    {6, false, {40, 80}, blue, red},
+      {6, true, {40, 80}, blue, red},    {7, false, {40, 80}, white, green}, {8, false, {40, 80}, green, white},
+      {9, false, {80, 40}, red, green},
+  };
+  testing::TemporaryFolder folder;
+  const auto near = [](QRgb seen, QRgb expected) {
+    return std::abs(qRed(seen) - qRed(expected)) < 24 && std::abs(qGreen(seen) - qGreen(expected)) < 24 &&
+           std::abs(qBlue(seen) - qBlue(expected)) < 24;
+  };
+  for (const Case& sample : cases) {
+    const std::filesystem::path file = folder.path() / "photo.jpg";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << orientedJpeg(sample.orientation, sample.littleEndian);
+    const auto upright = LiveLibraryThumbnailer::picture(file, 400);
+    ASSERT_TRUE(upright) << sample.orientation;
+    EXPECT_EQ(upright->size(), sample.size) << sample.orientation;
+    EXPECT_TRUE(near(upright->pixel(4, 4), sample.topLeft)) << sample.orientation;
+    EXPECT_TRUE(near(upright->pixel(upright->width() - 5, 4), sample.topRight)) << sample.orientation;
+  }
+}
+
 TEST(LiveLibraryThumbnailer, unreadableFilesGiveNone) {
   testing::TemporaryFolder folder;
   writePicture(folder.path() / "real.png", 100, 100);
@@ -78,6 +153,16 @@ TEST(LiveLibraryThumbnailer, aRecordingGivesItsFrameNearOneSecondElseItsFirst) {
   ASSERT_TRUE(first) << "nothing at 1 s: the first frame";
   EXPECT_NEAR(qGray(first->pixel(5, 5)), 60, 2);
   EXPECT_FALSE(LiveLibraryThumbnailer::movieFrame(folder.path() / "none.mov", 10, 32));
+}
+
+TEST(LiveLibraryThumbnailer, aTurnedRecordingGivesItsFrameAsShown) {
+  testing::TemporaryFolder folder;
+  testing::writeFrameMovie(folder.path() / "turned.mov", {{0, twoToneFrame()}}, 90);
+  const auto frame = LiveLibraryThumbnailer::movieFrame(folder.path() / "turned.mov", std::nullopt, 32);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->size(), QSize(24, 32));
+  EXPECT_LT(qGray(frame->pixel(12, 2)), 60) << "a quarter turn clockwise brings the dark left half on top";
+  EXPECT_GT(qGray(frame->pixel(12, 29)), 180);
 }
 
 TEST(LiveLibraryThumbnailer, itemsTakeTheirOwnFilesAndNeverCarryMarkup) {
