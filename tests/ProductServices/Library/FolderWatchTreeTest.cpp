@@ -104,6 +104,19 @@ TEST(FolderWatchTreeTest, WatchesNewSubfoldersAndForgetsThoseMovedAway) {
   EXPECT_FALSE(watched.tree.readEvents(start)) << "a folder moved out of the library";
 }
 
+// The kernel drops events past its queue's length (16384 by default) and says only that it did: the
+// tree is walked again, so a folder made while events were dropped is watched as well.
+TEST(FolderWatchTreeTest, AnOverflowingQueueTellsAndWatchesTheTreeAnew) {
+  WatchedLibrary watched;
+  const fs::path& library = watched.library;
+  watched.tree.start(start);
+  for (int index = 0; index < 7000; ++index) writeFile(library / (std::to_string(index) + ".png"), "x");
+  fs::create_directory(library / "made while dropped");
+  EXPECT_TRUE(watched.tree.readEvents(start));
+  writeFile(library / "made while dropped" / "a.png", "x");
+  EXPECT_TRUE(watched.tree.readEvents(start)) << "a file in the folder the dropped events named";
+}
+
 TEST(FolderWatchTreeTest, FollowsTheLibraryFolderAwayAndBack) {
   WatchedLibrary watched;
   const fs::path& library = watched.library;

@@ -53,6 +53,19 @@ TEST(LiveFolderWatcherTest, AFileDroppedIntoALibraryFolderWakesTheConsumer) {
   EXPECT_TRUE(nextElement(executor, changes)) << "a folder that appeared late";
 }
 
+TEST(LiveFolderWatcherTest, ManyChangesTheConsumerHasNotReadAreOneWakeUp) {
+  const TemporaryFolder temporary;
+  SerialExecutor executor("watcher test");
+  std::optional<LiveFolderWatcher> watcher(std::in_place, 20ms);
+  FolderChanges changes = watcher->changes({temporary.path()});
+  for (int index = 0; index < 1000; ++index) writeFile(temporary / (std::to_string(index) + ".png"), "x");
+  // Well past the pacing every change has been told, and the consumer has read none.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(nextElement(executor, changes));
+  watcher.reset();
+  EXPECT_FALSE(nextElement(executor, changes)) << "nothing more was pending when the stream finished";
+}
+
 TEST(LiveFolderWatcherTest, ClosesItsInotifyInstanceWhenTheConsumerGoes) {
   const TemporaryFolder temporary;
   const int before = inotifyInstances();
