@@ -113,6 +113,40 @@ TEST_F(SeriesCapturerTest, ADestroyedWindowEndsTheStreamOnce) {
   stop();
 }
 
+// The display server going away under a running series: one end from the system, then nothing, and
+// stopping afterwards neither blocks nor ends it twice.
+TEST_F(SeriesCapturerTest, ALostDisplayServerEndsTheStreamOnce) {
+  std::optional<PrivateXServer> ownServer(std::in_place, 640, 480);
+  std::optional<TestClient> ownClient(std::in_place, ownServer->display());
+  const auto connectOwn = [&]() -> Expected<std::shared_ptr<LiveWindowLister>, int> {
+    auto connection = X11Connection::open(ownServer->display());
+    if (!connection) return unexpected(-1);
+    return std::make_shared<LiveWindowLister>(*connection, std::make_shared<LiveDisplayLister>(*connection, 1), marker,
+                                              static_cast<std::int32_t>(ownProcess));
+  };
+  LiveSeriesCapturer lost(*connectOwn(), connectOwn, main, LiveSeriesCapturer::Ticks::byHand);
+  const xcb_window_t window = ownClient->create({.rect = {0, 0, 300, 200}, .colour = 0x00FF00});
+  std::optional<Expected<SeriesCaptureStart, SeriesCaptureError>> started;
+  runUntilIdle(main, [&]() -> Task<void> {
+    auto result = co_await lost.start(WindowTarget{WindowID{window}}, SeriesInterval::oneSecond);
+    started.emplace(std::move(result));
+  });
+  ASSERT_TRUE(started && started->has_value());
+  Events& events = (*started)->events;
+  lost.tick();
+  ASSERT_NE(nextFrame(events), nullptr);
+
+  ownClient.reset();
+  ownServer.reset();
+  lost.tick();
+  lost.tick();
+  const auto end = next(events);
+  ASSERT_TRUE(end && std::holds_alternative<SeriesCaptureEnd>(*end));
+  EXPECT_EQ(std::get<SeriesCaptureEnd>(*end).kind, SeriesCaptureEnd::Kind::endedBySystem);
+  EXPECT_EQ(next(events), std::nullopt);
+  runUntilIdle(main, [&] { return lost.stop(); });
+}
+
 TEST_F(SeriesCapturerTest, AnUnmappedWindowPausesTheStream) {
   const xcb_window_t window = client.create({.rect = {0, 0, 300, 200}, .colour = 0x00FF00});
   auto started = start(WindowTarget{WindowID{window}});
