@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include "AppShell/DayChangeTimer.h"
+
+namespace quorvel {
+namespace {
+
+// Puts the process in a time zone whose clock shows 23:59:58 now, so that its midnight comes in about
+// two seconds, and puts the zone back after the test.
+class TimeZoneNearMidnight {
+ public:
+  TimeZoneNearMidnight() {
+    if (const char* zone = std::getenv("TZ")) previous_ = zone;
+    const long utcSecondOfDay = static_cast<long>(std::time(nullptr) % 86400);
+    long east = ((86400 - 2 - utcSecondOfDay) % 86400 + 86400) % 86400;
+    if (east > 43200) east -= 86400;
+    // POSIX zones count the offset westwards.
+    const long west = -east;
+    const long size = std::labs(west);
+    const std::string zone = "QVL" + std::string(west < 0 ? "-" : "+") + std::to_string(size / 3600) + ":" +
+                             std::to_string(size / 60 % 60) + ":" + std::to_string(size % 60);
+    ::setenv("TZ", zone.c_str(), 1);
+    ::tzset();
+  }
+  ~TimeZoneNearMidnight() {
+    if (previous_) {
+      ::setenv("TZ", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST(DayChangeTimerTest, TellsTheNewDayOnceAtLocalMidnight) {
+  int argc = 1;
+  char name[] = "DayChangeTimerTest";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  const TimeZoneNearMidnight zone;
+  int told = 0;
+  const DayChangeTimer timer([&told] { ++told; });
+  QElapsedTimer waited;
+  waited.start();
+  while (told == 0 && waited.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  EXPECT_EQ(told, 1) << "local midnight passed";
+  const qint64 atMidnight = waited.elapsed();
+  while (waited.elapsed() < atMidnight + 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(told, 1) << "armed for the next midnight, not again at once";
+}
+
+}  // namespace
+}  // namespace quorvel
