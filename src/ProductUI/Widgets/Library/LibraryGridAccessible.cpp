@@ -1,7 +1,5 @@
-#include "ProductUI/Widgets/Library/LibraryGridAccessible.h"
-
-#include <QAccessibleWidget>
-#include <QPointer>
+// The library grid's answers to assistive technologies: it draws no widget per cell, so its day headers
+// and cells in view are told as the entries of a painted list.
 #include <QScrollBar>
 
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
@@ -12,131 +10,91 @@ namespace quorvel {
 
 namespace {
 
-class LibraryCellAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
- public:
-  LibraryCellAccessible(LibraryGridView* grid, Uuid item) : grid_(grid), item_(item) {}
+constexpr std::string_view gridDayKeyPrefix = "day:";
 
-  bool isValid() const override { return grid_ && position().has_value(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return grid_ ? QAccessible::queryAccessibleInterface(grid_) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessible::Role role() const override { return QAccessible::ListItem; }
-  void setText(QAccessible::Text, const QString&) override {}
+std::string gridDayKey(const LibrarySection& section) {
+  return std::string(gridDayKeyPrefix) + std::to_string(section.day.time_since_epoch().count());
+}
 
-  QString text(QAccessible::Text kind) const override {
-    const LibraryItem* item = shownItem();
-    if (!item) return {};
-    const std::string locale = TextLocale::current();
-    if (kind == QAccessible::Name) {
-      return QString::fromStdString(L10n::Library::itemLabel(*item, grid_->model().calendar(), locale));
-    }
-    if (kind == QAccessible::Description) return QString::fromStdString(L10n::Library::itemHelp(*item, locale));
-    return {};
-  }
-
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    state.selectable = true;
-    state.selected = grid_ && grid_->model().isSelected(item_);
-    state.invisible = !rect().isValid();
-    return state;
-  }
-
-  QRect rect() const override {
-    const std::optional<std::size_t> at = position();
-    if (!at) return {};
-    const std::optional<LibraryGridLayout::Frame> frame = grid_->layout().cellFrame(*at);
-    if (!frame) return {};
-    const QPoint origin = grid_->viewport()->mapToGlobal(QPoint(0, -grid_->verticalScrollBar()->value()));
-    return QRectF(frame->x + origin.x(), frame->y + origin.y(), frame->width, frame->height).toRect();
-  }
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-  }
-
-  QStringList actionNames() const override {
-    QStringList names;
-    if (!grid_) return names;
-    for (const LibraryAction action : grid_->gridActions()) names << actionName(action);
-    return names;
-  }
-
-  // Selects the item, then runs the action on it.
-  void doAction(const QString& name) override {
-    if (!grid_) return;
-    for (const LibraryAction action : grid_->gridActions()) {
-      if (actionName(action) != name) continue;
-      grid_->model().select(item_);
-      grid_->model().perform(action);
-      return;
-    }
-  }
-
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-
- private:
-  static QString actionName(LibraryAction action) {
-    return QString::fromStdString(L10n::Library::action(action).resolved());
-  }
-  std::optional<std::size_t> position() const { return grid_ ? grid_->model().visibleIndex(item_) : std::nullopt; }
-  const LibraryItem* shownItem() const {
-    const std::optional<std::size_t> at = position();
-    return at ? grid_->model().visible()[*at].get() : nullptr;
-  }
-
-  QPointer<LibraryGridView> grid_;
-  Uuid item_;
-};
-
-class LibraryGridListAccessible final : public QAccessibleWidget {
- public:
-  explicit LibraryGridListAccessible(LibraryGridView* grid) : QAccessibleWidget(grid, QAccessible::List), grid_(grid) {}
-
-  int childCount() const override { return static_cast<int>(grid_->accessibleItems().size()); }
-
-  QAccessibleInterface* child(int index) const override {
-    const std::vector<Uuid> items = grid_->accessibleItems();
-    if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
-    const Uuid& id = items[static_cast<std::size_t>(index)];
-    auto held = cells_.find(id);
-    if (held == cells_.end()) {
-      auto* cell = new LibraryCellAccessible(grid_, id);
-      held = cells_.emplace(id, QAccessible::registerAccessibleInterface(cell)).first;
-    }
-    return QAccessible::accessibleInterface(held->second);
-  }
-
-  int indexOfChild(const QAccessibleInterface* child) const override {
-    const std::vector<Uuid> items = grid_->accessibleItems();
-    for (const auto& [id, handle] : cells_) {
-      if (QAccessible::accessibleInterface(handle) != child) continue;
-      const auto found = std::find(items.begin(), items.end(), id);
-      return found == items.end() ? -1 : static_cast<int>(found - items.begin());
-    }
-    return -1;
-  }
-
-  ~LibraryGridListAccessible() override {
-    for (const auto& [id, handle] : cells_) QAccessible::deleteAccessibleInterface(handle);
-  }
-
- private:
-  LibraryGridView* grid_;
-  mutable std::unordered_map<Uuid, QAccessible::Id> cells_;
-};
+QString gridActionName(LibraryAction action) {
+  return QString::fromStdString(L10n::Library::action(action).resolved());
+}
 
 }  // namespace
 
-QAccessibleInterface* libraryGridAccessible(const QString&, QObject* object) {
-  if (auto* grid = dynamic_cast<LibraryGridView*>(object)) return new LibraryGridListAccessible(grid);
-  return nullptr;
+std::vector<std::string> LibraryGridView::accessibleKeys() const {
+  const double offset = verticalScrollBar()->value();
+  const auto [first, last] = layout_.rowsMeeting(offset, offset + viewport()->height());
+  const std::vector<LibrarySection>& sections = model_->sections().get();
+  std::vector<std::string> keys;
+  for (std::size_t row = first; row < last; ++row) {
+    const LibraryGridRow& gridRow = layout_.rows()[row];
+    if (gridRow.kind == LibraryGridRow::Kind::day) {
+      if (gridRow.section < sections.size()) keys.push_back(gridDayKey(sections[gridRow.section]));
+      continue;
+    }
+    for (std::size_t position = gridRow.begin; position < gridRow.end; ++position) {
+      if (const LibraryItem* item = itemAtPosition(position)) keys.push_back(item->id.text());
+    }
+  }
+  return keys;
+}
+
+bool LibraryGridView::accessibleEntry(const std::string& key, PaintedListEntry& entry) const {
+  const QPoint origin = viewport()->mapToGlobal(QPoint(0, -verticalScrollBar()->value()));
+  const auto onScreen = [&](double x, double y, double width, double height) {
+    return QRectF(x + origin.x(), y + origin.y(), width, height).toRect();
+  };
+  if (key.starts_with(gridDayKeyPrefix)) {
+    const std::vector<LibrarySection>& sections = model_->sections().get();
+    const auto section = std::find_if(sections.begin(), sections.end(),
+                                      [&key](const LibrarySection& each) { return gridDayKey(each) == key; });
+    if (section == sections.end()) return false;
+    entry = {};
+    entry.heading = true;
+    entry.name = QString::fromStdString(L10n::Library::dayTitle(section->title, model_->calendar(), locale_));
+    // A day's header is the row just above its first cells.
+    const std::optional<std::size_t> cells = layout_.rowHolding(section->begin);
+    if (cells && *cells > 0) {
+      const std::size_t header = *cells - 1;
+      entry.screenRect =
+          onScreen(LibraryGridLayout::inset, layout_.rowTop(header),
+                   std::max(0.0, viewport()->width() - 2 * LibraryGridLayout::inset), layout_.rowHeight(header));
+    }
+    return true;
+  }
+  const Expected<Uuid, UuidError> id = Uuid::parse(key);
+  const std::optional<std::size_t> position = id ? model_->visibleIndex(*id) : std::nullopt;
+  const LibraryItem* item = position ? itemAtPosition(*position) : nullptr;
+  if (!item) return false;
+  entry = {};
+  entry.name = QString::fromStdString(L10n::Library::itemLabel(*item, model_->calendar(), locale_));
+  entry.description = QString::fromStdString(L10n::Library::itemHelp(*item, locale_));
+  entry.selectable = true;
+  entry.selected = model_->isSelected(item->id);
+  if (const std::optional<LibraryGridLayout::Frame> frame = layout_.cellFrame(*position)) {
+    entry.screenRect = onScreen(frame->x, frame->y, frame->width, frame->height);
+  }
+  return true;
+}
+
+QStringList LibraryGridView::accessibleActions(const std::string& key) const {
+  QStringList names;
+  if (key.starts_with(gridDayKeyPrefix)) return names;
+  for (const LibraryAction action : gridActions()) names << gridActionName(action);
+  return names;
+}
+
+// Selects the item, then runs the action on it.
+void LibraryGridView::doAccessibleAction(const std::string& key, const QString& name) {
+  const Expected<Uuid, UuidError> id = Uuid::parse(key);
+  if (!id || !model_->visibleIndex(*id)) return;
+  for (const LibraryAction action : gridActions()) {
+    if (gridActionName(action) != name) continue;
+    model_->select(*id);
+    model_->perform(action);
+    return;
+  }
 }
 
 }  // namespace quorvel

@@ -12,7 +12,6 @@
 #include <QToolTip>
 
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
-#include "ProductUI/Widgets/Library/LibraryGridAccessible.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -55,11 +54,7 @@ LibraryGridView::LibraryGridView(Executor& mainExecutor, std::shared_ptr<Library
         followShownCells();
         viewport()->update();
       }) {
-  static const bool accessibleCells = [] {
-    QAccessible::installFactory(libraryGridAccessible);
-    return true;
-  }();
-  (void)accessibleCells;
+  installPaintedListAccessible();
   setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,18 +120,6 @@ std::optional<QImage> LibraryGridView::scaledPicture(const LibraryItem& item, co
     held.scaled.setDevicePixelRatio(ratio);
   }
   return held.scaled;
-}
-
-std::vector<Uuid> LibraryGridView::accessibleItems() const {
-  const double offset = verticalScrollBar()->value();
-  const auto [first, last] = layout_.rowsMeeting(offset, offset + viewport()->height());
-  std::vector<Uuid> ids;
-  for (std::size_t row = first; row < last; ++row) {
-    for (std::size_t position = layout_.rows()[row].begin; position < layout_.rows()[row].end; ++position) {
-      if (const LibraryItem* item = itemAtPosition(position)) ids.push_back(item->id);
-    }
-  }
-  return ids;
 }
 
 const LibraryItem* LibraryGridView::itemAtPosition(std::size_t position) const {

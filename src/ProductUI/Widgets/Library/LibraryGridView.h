@@ -17,13 +17,14 @@
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "ProductUI/Widgets/Library/LibraryCellPictures.h"
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
+#include "ProductUI/Widgets/Accessibility/PaintedListAccessible.h"
 #include "ProductUI/Widgets/Library/LibraryGridCommand.h"
 #include "ProductUI/Widgets/Library/LibraryMenuEntry.h"
 #include "ProductUI/Widgets/Library/LibraryPointerTracker.h"
 
 namespace quorvel {
 
-class LibraryGridView final : public QAbstractScrollArea {
+class LibraryGridView final : public QAbstractScrollArea, public PaintedListSource {
  public:
   // Without a detail view of the window's own, opening an item means the quick preview.
   LibraryGridView(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
@@ -32,8 +33,12 @@ class LibraryGridView final : public QAbstractScrollArea {
 
   const LibraryGridLayout& layout() const { return layout_; }
   LibraryWindowModel& model() const { return *model_; }
-  // The items of the cells in the view, in list order: the grid's accessible children.
-  std::vector<Uuid> accessibleItems() const;
+  // What assistive technologies see: the day headers and cells in view, in list order, a cell named by
+  // its item's label and offering the grid's actions.
+  std::vector<std::string> accessibleKeys() const override;
+  bool accessibleEntry(const std::string& key, PaintedListEntry& entry) const override;
+  QStringList accessibleActions(const std::string& key) const override;
+  void doAccessibleAction(const std::string& key, const QString& action) override;
   const LibraryCellPictures& pictures() const { return pictures_; }
   void setDragStarter(LibraryDragStarter starter) { dragStarter_ = std::move(starter); }
 

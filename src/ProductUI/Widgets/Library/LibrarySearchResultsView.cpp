@@ -58,6 +58,7 @@ LibrarySearchResultsView::LibrarySearchResultsView(Executor& mainExecutor, std::
   setFocusPolicy(Qt::NoFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setAccessibleName(resultsText(L10n::Library::searchList().resolved()));
+  installPaintedListAccessible();
   tokens_.push_back(search_->groups().observe([this] { relayout(); }));
   tokens_.push_back(search_->selectedID().observe([this] {
     viewport()->update();

@@ -13,11 +13,12 @@
 #include <QAbstractScrollArea>
 
 #include "ProductUI/Models/Search/LibrarySearchModel.h"
+#include "ProductUI/Widgets/Accessibility/PaintedListAccessible.h"
 #include "ProductUI/Widgets/Library/LibraryCellPictures.h"
 
 namespace quorvel {
 
-class LibrarySearchResultsView final : public QAbstractScrollArea {
+class LibrarySearchResultsView final : public QAbstractScrollArea, public PaintedListSource {
  public:
   static constexpr double labelsHeight = 18;
   static constexpr double spacing = 14;
@@ -40,6 +41,13 @@ class LibrarySearchResultsView final : public QAbstractScrollArea {
   // Where a row sits in the content; none for an identifier no row has.
   std::optional<QRectF> rowFrame(const std::string& rowID) const;
   const LibraryCellPictures& pictures() const { return pictures_; }
+
+  // What assistive technologies see: each group's header (its title and application as one heading),
+  // then its rows, each named by its label, selected as the model says and chosen by a press.
+  std::vector<std::string> accessibleKeys() const override;
+  bool accessibleEntry(const std::string& key, PaintedListEntry& entry) const override;
+  QStringList accessibleActions(const std::string& key) const override;
+  void doAccessibleAction(const std::string& key, const QString& action) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -184,21 +184,31 @@ TEST_F(LibraryGridFixture, aChangedPictureKeepsTheOldOneUntilTheNewArrives) {
   EXPECT_TRUE(thumbnails->cached(item, 400));
 }
 
-TEST_F(LibraryGridFixture, assistiveTechnologiesReadTheCellsInViewAndRunTheirActions) {
+TEST_F(LibraryGridFixture, assistiveTechnologiesReadTheDaysAndCellsInViewAndRunTheirActions) {
   make(200);
   QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid.get());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->role(), QAccessible::List);
-  const int cells = list->childCount();
-  EXPECT_GT(cells, 0);
-  EXPECT_LT(cells, 40) << "only the cells in view";
-  QAccessibleInterface* first = list->child(0);
+  const int entries = list->childCount();
+  EXPECT_GT(entries, 1);
+  EXPECT_LT(entries, 40) << "only the entries in view";
+  QAccessibleInterface* day = list->child(0);
+  ASSERT_NE(day, nullptr);
+  const LibrarySection& section = model->sections().get().front();
+  EXPECT_EQ(day->role(), QAccessible::Heading);
+  EXPECT_EQ(day->text(QAccessible::Name).toStdString(),
+            L10n::Library::dayTitle(section.title, model->calendar(), TextLocale::current()));
+  EXPECT_TRUE(day->actionInterface()->actionNames().isEmpty());
+  EXPECT_LT(day->rect().bottom(), list->child(1)->rect().top()) << "the header stands above its cells";
+
+  QAccessibleInterface* first = list->child(1);
   ASSERT_NE(first, nullptr);
   const LibraryItem& item = *model->visible()[0];
+  EXPECT_EQ(first->role(), QAccessible::ListItem);
   EXPECT_EQ(first->text(QAccessible::Name).toStdString(),
             L10n::Library::itemLabel(item, model->calendar(), TextLocale::current()));
   EXPECT_FALSE(first->state().selected);
-  EXPECT_EQ(list->indexOfChild(first), 0);
+  EXPECT_EQ(list->indexOfChild(first), 1);
   QAccessibleActionInterface* actions = first->actionInterface();
   ASSERT_NE(actions, nullptr);
   EXPECT_TRUE(actions->actionNames().contains(QString::fromStdString(actionName(LibraryAction::quickLook))));

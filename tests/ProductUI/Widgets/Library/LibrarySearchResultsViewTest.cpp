@@ -2,6 +2,7 @@
 // a selection, the empty forms, and pictures for a person to look at (library/search-*.png).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "LibraryWindowSamples.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Texts/LibrarySearchTexts.h"
+#include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
@@ -74,6 +76,38 @@ TEST_F(LibrarySearchResultsFixture, aClickedRowIsChosen) {
   EXPECT_EQ(chosen[0].id, second.id);
   QTest::mouseClick(results->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   EXPECT_EQ(chosen.size(), 1u) << "empty space chooses nothing";
+}
+
+TEST_F(LibrarySearchResultsFixture, assistiveTechnologiesReadHeadersAndRowsInViewAndChooseARow) {
+  type("invoice");
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(results.get());
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->childCount(), 2);
+  EXPECT_LT(list->childCount(), 3 * static_cast<int>(search->groups().get().size())) << "only the groups in view";
+  const LibrarySearchGroup& group = search->groups().get().front();
+  QAccessibleInterface* header = list->child(0);
+  EXPECT_EQ(header->role(), QAccessible::Heading);
+  EXPECT_EQ(header->text(QAccessible::Name).toStdString(),
+            L10n::Library::searchItemTitle(group.item, Calendar{"UTC"}, TextLocale::current()))
+      << "a group without an application is its title alone";
+  QAccessibleInterface* row = list->child(1);
+  EXPECT_EQ(row->role(), QAccessible::ListItem);
+  EXPECT_EQ(row->text(QAccessible::Name).toStdString(),
+            L10n::Library::searchRowLabel(group.rows.front(), Calendar{"UTC"}, TextLocale::current()));
+  EXPECT_EQ(row->state().selected, search->selectedID().get() == group.rows.front().id);
+  row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].id, group.rows.front().id);
+
+  const LibrarySearchGroup& second = search->groups().get()[1];
+  for (int index = 0; index < list->childCount(); ++index) {
+    if (list->child(index)->role() != QAccessible::Heading || index == 0) continue;
+    EXPECT_EQ(list->child(index)->text(QAccessible::Name).toStdString(),
+              L10n::Library::searchItemTitle(second.item, Calendar{"UTC"}, TextLocale::current()) + ", " +
+                  *second.item.appName)
+        << "the title and the application, one heading";
+    break;
+  }
 }
 
 TEST_F(LibrarySearchResultsFixture, movingTheSelectionScrollsItsRowJustIntoView) {
