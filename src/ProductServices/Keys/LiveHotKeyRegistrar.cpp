@@ -23,6 +23,7 @@
 #include "ProductServices/Keys/KeyRepeatFilter.h"
 #include "ProductServices/Keys/KeyboardMap.h"
 #include "ProductServices/Keys/PressStamp.h"
+#include "QuorvelCore/ShortcutPressTime.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductServices/X11/X11EventThread.h"
@@ -160,6 +161,7 @@ struct LiveHotKeyRegistrar::State {
     for (const auto& [name, registration] : registrations) {
       if (registration.grab != Grab{key.detail, modifiers}) continue;
       pressTimes[name] = PressStamp::pressSeconds(key.time);
+      ShortcutPressTime::record(key.time);
       for (const auto& [id, continuation] : continuations) continuation.yield(name);
       return;
     }

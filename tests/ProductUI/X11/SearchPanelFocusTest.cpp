@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include <vector>
 
@@ -16,12 +22,73 @@
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/ShortcutPressTime.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 
 namespace quorvel {
 namespace {
+
+// A window manager of the test's own: it holds the screen's redirection, names itself the way managers
+// do, maps what asks to be mapped, and keeps the activation requests it is sent.
+class FakeWindowManager {
+ public:
+  explicit FakeWindowManager(testing::TestClient& client) : client_(client) {
+    const xcb_window_t check = client_.create({.rect = {0, 0, 1, 1}, .colour = 0, .overrideRedirect = true});
+    client_.setWindows(check, "_NET_SUPPORTING_WM_CHECK", {check});
+    client_.setWindows(client_.root(), "_NET_SUPPORTING_WM_CHECK", {check});
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_generic_error_t* error = xcb_request_check(
+        client_.xcb(), xcb_change_window_attributes_checked(client_.xcb(), client_.root(), XCB_CW_EVENT_MASK, &mask));
+    holdsScreen_ = error == nullptr;
+    std::free(error);
+  }
+
+  bool holdsScreen() const { return holdsScreen_; }
+
+  // Serves the screen, letting Qt run, until an activation of `window` arrives or five seconds passed.
+  std::optional<xcb_client_message_event_t> activationOf(xcb_window_t window) {
+    const xcb_atom_t activate = client_.atom("_NET_ACTIVE_WINDOW");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      while (xcb_generic_event_t* event = xcb_poll_for_event(client_.xcb())) {
+        std::optional<xcb_client_message_event_t> found;
+        switch (event->response_type & 0x7F) {
+          case XCB_MAP_REQUEST:
+            xcb_map_window(client_.xcb(), reinterpret_cast<xcb_map_request_event_t*>(event)->window);
+            break;
+          case XCB_CONFIGURE_REQUEST: {
+            const auto* request = reinterpret_cast<xcb_configure_request_event_t*>(event);
+            const std::uint32_t values[] = {static_cast<std::uint32_t>(request->x),
+                                            static_cast<std::uint32_t>(request->y), request->width, request->height};
+            xcb_configure_window(
+                client_.xcb(), request->window,
+                XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+            break;
+          }
+          case XCB_CLIENT_MESSAGE: {
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == activate && message->window == window) found = *message;
+            break;
+          }
+          default:
+            break;
+        }
+        std::free(event);
+        if (found) return found;
+      }
+      xcb_flush(client_.xcb());
+    }
+    return std::nullopt;
+  }
+
+ private:
+  testing::TestClient& client_;
+  bool holdsScreen_ = false;
+};
 
 class SearchPanelFocusTest : public ::testing::Test {
  protected:
@@ -71,6 +138,24 @@ TEST_F(SearchPanelFocusTest, aPressGivesTheFieldTheKeysAndTypingSearches) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 3000));
   EXPECT_FALSE(model->isShown().get()) << "another window took the keys";
   EXPECT_TRUE(search->query().get().empty());
+}
+
+TEST_F(SearchPanelFocusTest, underAWindowManagerThePanelAsksItForTheKeysInThePresssName) {
+  FakeWindowManager manager(client);
+  if (!manager.holdsScreen()) GTEST_SKIP() << "another window manager holds this process's screen";
+  constexpr std::uint32_t pressTime = 424242;
+  ShortcutPressTime::record(pressTime);
+  model->toggle(std::nullopt);
+  const auto panel = static_cast<xcb_window_t>(controller->content()->window()->winId());
+  const std::optional<xcb_client_message_event_t> asked = manager.activationOf(panel);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(asked->data.data32[0], 2u) << "as a pager asks, which managers honour";
+  EXPECT_EQ(asked->data.data32[1], pressTime);
+  const std::string userTime = client.property(panel, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+  ASSERT_EQ(userTime.size(), 4u);
+  std::uint32_t stated = 0;
+  std::memcpy(&stated, userTime.data(), sizeof stated);
+  EXPECT_EQ(stated, pressTime);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "QuorvelCore/ShortcutPressTime.h"
 #include "QuorvelCore/XcbReply.h"
 
 namespace quorvel {
@@ -37,14 +38,20 @@ bool windowManagerRuns(xcb_connection_t* xcb) {
   return named && supportingWindow(xcb, *named, check) == named;
 }
 
+// In the name of the latest shortcut press, which the manager weighs against the user's last input.
 void askManagerToActivate(xcb_connection_t* xcb, xcb_window_t window) {
+  const std::uint32_t pressTime = ShortcutPressTime::latest();
+  if (pressTime != XCB_CURRENT_TIME) {
+    xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                        &pressTime);
+  }
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
   message.type = QtX11::atom("_NET_ACTIVE_WINDOW");
   message.data.data32[0] = focusFromPager;
-  message.data.data32[1] = XCB_CURRENT_TIME;
+  message.data.data32[1] = pressTime;
   xcb_send_event(xcb, 0, QtX11::root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&message));
 }
