@@ -51,37 +51,6 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   return fittedThumbnail(frame, side);
 }
 
-// Turns stored pixels the way the file's EXIF orientation says they stand upright.
-QImage thumbnailStandingUpright(const QImage& stored, int orientation) {
-  QTransform turn;
-  switch (orientation) {
-    case 3:
-    case 4:
-      turn.rotate(180);
-      break;
-    case 5:
-    case 6:
-      turn.rotate(90);
-      break;
-    case 7:
-    case 8:
-      turn.rotate(270);
-      break;
-    default:
-      break;
-  }
-  const QImage turned = turn.isIdentity() ? stored : stored.transformed(turn);
-  switch (orientation) {
-    case 2:
-    case 4:
-    case 5:
-    case 7:
-      return turned.mirrored(true, false);
-    default:
-      return turned;
-  }
-}
-
 }  // namespace
 
 double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
@@ -98,11 +67,14 @@ std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::pat
   if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
   // Decoded no larger than the thumbnail needs, where the format allows.
-  const std::optional<PixelImage> decoded = PictureDecoders::decode(bytes, side);
+  std::optional<PixelImage> decoded = PictureDecoders::decode(bytes, side);
   if (!decoded) return std::nullopt;
-  const QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
+  if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
+    decoded = PictureOrientation::upright(*decoded, orientation);
+  }
+  QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
   if (fitted.isNull()) return std::nullopt;
-  return thumbnailStandingUpright(fitted, PictureOrientation::exifOrientation(bytes));
+  return fitted;
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::path& file,
