@@ -17,6 +17,7 @@
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -81,6 +82,25 @@ TEST_F(LibraryRuntimeTest, AShotHandedInBeforeTheStartIsFiled) {
   ASSERT_TRUE(listed.has_value() && listed->has_value());
   ASSERT_EQ((*listed)->size(), 1U);
   EXPECT_EQ((*listed)->front().fileURL, shot);
+  EXPECT_TRUE(run(runtime->stop()));
+}
+
+TEST_F(LibraryRuntimeTest, AListingFindingTheStoreNotOpenOpensItAgainOnce) {
+  const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
+  // A folder where the index file belongs keeps the store from opening at the start.
+  fs::create_directories(locations.databaseFile);
+  ASSERT_TRUE(run(runtime->start()));
+  const auto first =
+      blockingWait(spawn(caller, runtime->parts().store->items(LibraryFilter::all, 10, 0)), std::chrono::minutes(1));
+  ASSERT_TRUE(first.has_value() && !first->has_value());
+  ASSERT_EQ(first->error(), LibraryIndexError::notOpen());
+
+  fs::remove(locations.databaseFile);
+  LibraryStoreBrowser browser(runtime);
+  const auto listed = blockingWait(spawn(caller, browser.items(10)), std::chrono::minutes(1));
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_TRUE(listed->has_value()) << "opened again and asked once more";
+  EXPECT_TRUE(fs::is_regular_file(locations.databaseFile));
   EXPECT_TRUE(run(runtime->stop()));
 }
 
