@@ -74,7 +74,6 @@ class VideoEngineFixture : public ::testing::Test {
     environment.calls = &calls;
     if (adjust) adjust(environment);
     engine = std::make_shared<WindowVideoEngine>(executor, journals, std::move(environment));
-    seen->clear();
     auto collecting = [stream = engine->updates(), seen = seen]() mutable -> Task<void> {
       for (;;) {
         std::optional<VideoRecorderSnapshot> snapshot = co_await stream.next();
@@ -84,6 +83,7 @@ class VideoEngineFixture : public ::testing::Test {
     };
     listener = spawn(executor, std::move(collecting));
     executor.runUntilIdle();
+    seen->clear();
   }
   void dropEngine() {
     if (listener) listener->cancel();
