@@ -42,9 +42,11 @@ WindowVideoEngine::WindowVideoEngine(Executor& executor, std::filesystem::path j
       journalFolder_(std::move(journalFolder)),
       environment_(std::move(environment)) {}
 
-// A recording still running is left to its writer and journal: the next launch saves it.
+// A recording still running is left to its writer and journal: the next launch saves it. Its event loop
+// ends with the stream.
 WindowVideoEngine::~WindowVideoEngine() {
   if (ticker_) ticker_->cancel();
+  if (current_) current_->events.finish();
 }
 
 AsyncStream<VideoRecorderSnapshot> WindowVideoEngine::updates() {

@@ -54,7 +54,7 @@ TEST_F(WindowVideoEngineStartTest, ADisplayRecordingLandsInTheLibraryUnderItsRea
   EXPECT_EQ(videoNames(), std::vector{name});
   EXPECT_TRUE(journalNames().empty());
   ASSERT_EQ(sink->videos().size(), 1u);
-  const SavedVideo& saved = sink->videos()[0];
+  const SavedVideo saved = sink->videos().at(0);
   EXPECT_EQ(saved.fileURL, videos() / name);
   EXPECT_EQ(saved.duration, 12.34);
   EXPECT_EQ(saved.recordingID, id);
