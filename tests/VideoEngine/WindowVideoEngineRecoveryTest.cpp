@@ -160,6 +160,49 @@ TEST_F(WindowVideoEngineRecoveryTest, SavesWhatEachUnfinishedRecordingLeftOrGive
   }
 }
 
+TEST_F(WindowVideoEngineRecoveryTest, ACopyIsFlushedBeforeAJournalNamesIt) {
+  const VideoJournal journal = plant({}, 10);
+  const std::filesystem::path copy = journal.copyURL(VideoJournal::recoveredCopy);
+  ASSERT_EQ(recover().size(), 1u);
+
+  const auto made = calls.calls();
+  const auto flushed = std::ranges::find(made, FileSystemCallRecord{FileSystemCallKind::syncFile, copy, {}});
+  const auto named = std::ranges::find_if(made, [&](const FileSystemCallRecord& call) {
+    return call.kind == FileSystemCallKind::rename && call.target == VideoFiles::journalURL(journal.id, journals);
+  });
+  ASSERT_NE(flushed, made.end());
+  EXPECT_LT(flushed, named);
+  EXPECT_NE(std::ranges::find(made, FileSystemCallRecord{FileSystemCallKind::syncFolder, videos(), {}}), made.end());
+  EXPECT_EQ(movies.copies().at(0).destination, copy);
+}
+
+TEST_F(WindowVideoEngineRecoveryTest, TheUnfinishedMovieStaysWhileNoJournalNamesItsCopy) {
+  for (const bool placeFails : {false, true}) {
+    SCOPED_TRACE(placeFails ? "placing fails" : "placing works");
+    std::filesystem::remove_all(videos());
+    std::filesystem::remove_all(journals);
+    adjust = [placeFails](WindowVideoEngine::Environment& environment) {
+      if (placeFails) {
+        environment.place = [](const std::filesystem::path&, const std::filesystem::path&, const std::string&) {
+          return Expected<std::filesystem::path, VideoFileError>(unexpected(VideoFileError{"read-only"}));
+        };
+      }
+    };
+    makeEngine();
+    const VideoJournal journal = plant([](VideoJournal& planted) { planted.source = displaySource(); }, 10);
+    calls.failWhen(FileSystemCallKind::createExclusive, EIO);
+
+    EXPECT_EQ(recover().size(), placeFails ? 0u : 1u);
+    calls.clearFaults();
+    EXPECT_EQ(leftoverWords(journal.id), placeFails ? std::vector<std::string>{""} : std::vector<std::string>{});
+    const auto left = VideoFiles::journals(journals);
+    ASSERT_EQ(left.size(), placeFails ? 1u : 0u);
+    if (placeFails) {
+      EXPECT_EQ(left[0], journal);
+    }
+  }
+}
+
 TEST_F(WindowVideoEngineRecoveryTest, AnUnreadableMovieGoesToTheTrash) {
   const VideoJournal journal = plant({}, std::nullopt);
   EXPECT_TRUE(recover().empty());

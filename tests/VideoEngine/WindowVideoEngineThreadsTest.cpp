@@ -35,7 +35,8 @@ TEST(WindowVideoEngineThreadsTest, ARecordingRunsAndIsSavedAcrossThreads) {
   SerialExecutor engineQueue("test.video.engine");
   const auto engine = std::make_shared<WindowVideoEngine>(engineQueue, folder / "Journals", std::move(environment));
 
-  auto updates = engine->updates();
+  // Never read: the engine keeps publishing into its bounded buffer.
+  auto silentSubscriber = engine->updates();
   VideoRecordingRequest request;
   request.source.widthPoints = 640;
   request.source.heightPoints = 480;
