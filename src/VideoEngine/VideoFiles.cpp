@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "Library/FilenameSanitizer.h"
@@ -49,8 +51,8 @@ std::string fileName(const std::optional<VideoSource>& source, std::chrono::syst
 bool exists(const std::filesystem::path& path) { return FileSystemCalls::live().linkStatus(path).has_value(); }
 
 bool folderExists(const std::filesystem::path& path) {
-  const auto status = FileSystemCalls::live().linkStatus(path);
-  return status && S_ISDIR(status->st_mode);
+  std::error_code unreadable;
+  return std::filesystem::is_directory(path, unreadable);
 }
 
 void removeOwnFile(const std::filesystem::path& path) {

@@ -36,7 +36,7 @@ std::string timestamp(std::chrono::system_clock::time_point date, const std::opt
 
 // Anything at the path, a link included.
 bool exists(const std::filesystem::path& path);
-// A folder at the path; a link is not followed.
+// A folder at the path, also through a link (a library may live behind one).
 bool folderExists(const std::filesystem::path& path);
 // Removes a file the engine made: never a folder, never through a link (the link itself goes). Failures,
 // a missing file included, are ignored.

@@ -55,10 +55,13 @@ TEST(VideoFilesTest, RemovesOnlyItsOwnFilesAndNeverThroughALink) {
   EXPECT_TRUE(VideoFiles::exists(folder / "target"));
   EXPECT_FALSE(VideoFiles::folderExists(folder / "target"));
   EXPECT_TRUE(VideoFiles::folderExists(folder / "inner"));
+  std::filesystem::create_directory_symlink(folder / "inner", folder / "library");
+  EXPECT_TRUE(VideoFiles::folderExists(folder / "library"));
 
   VideoFiles::removeOwnFile(folder / "link");
   VideoFiles::removeOwnFile(folder / "inner");
   VideoFiles::removeOwnFile(folder / "missing");
+  VideoFiles::removeOwnFile(folder / "library");
   EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"inner", "target"}));
   EXPECT_EQ(readFile(folder / "inner" / "file"), "keep");
 }
