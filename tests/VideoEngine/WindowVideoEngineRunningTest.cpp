@@ -5,8 +5,6 @@
 namespace quorvel::testing {
 namespace {
 
-using Phase = VideoRecorderPhase;
-
 class WindowVideoEngineRunningTest : public VideoEngineFixture {
  protected:
   void tick() {
@@ -40,7 +38,7 @@ TEST_F(WindowVideoEngineRunningTest, SubscribersStartFromTheStoredSnapshotAndKee
   std::optional<VideoRecorderSnapshot> first;
   run([&]() -> Task<void> { first = co_await fresh.next(); });
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->phase, Phase::recording);
+  EXPECT_EQ(first->phase, VideoRecorderPhase::recording);
   EXPECT_EQ(first->recordedSeconds, 10);
 }
 
@@ -50,13 +48,13 @@ TEST_F(WindowVideoEngineRunningTest, PauseShowsTheSecondsSoFarAndResumeKeepsThem
   seen->clear();
   run([this] { return engine->pause(); });
   run([this] { return engine->pause(); });
-  ASSERT_EQ(phases(), std::vector{Phase::paused});
+  ASSERT_EQ(phases(), std::vector{VideoRecorderPhase::paused});
   EXPECT_EQ(last().recordedSeconds, 3.4);
   EXPECT_TRUE(writer()->isPaused());
   setRecorded(5);
   run([this] { return engine->resume(); });
   run([this] { return engine->resume(); });
-  EXPECT_EQ(phases(), (std::vector{Phase::paused, Phase::recording}));
+  EXPECT_EQ(phases(), (std::vector{VideoRecorderPhase::paused, VideoRecorderPhase::recording}));
   EXPECT_EQ(last().recordedSeconds, 3.4);
   EXPECT_FALSE(writer()->isPaused());
 }
@@ -86,11 +84,11 @@ TEST_F(WindowVideoEngineRunningTest, AFullDiskFinishesARunningRecordingButNotAPa
   freeBytes = 1000;
   tick();
   tick();
-  EXPECT_EQ(last().phase, Phase::paused);
+  EXPECT_EQ(last().phase, VideoRecorderPhase::paused);
 
   run([this] { return engine->resume(); });
   tick();
-  EXPECT_EQ(last().phase, Phase::idle);
+  EXPECT_EQ(last().phase, VideoRecorderPhase::idle);
   EXPECT_EQ(last().problem, VideoRecorderProblem::diskFullWhileRecording(library.string()));
   EXPECT_EQ(sink->videos().size(), 1u);
   EXPECT_EQ(clock->sleeperCount(), 0u);
@@ -106,7 +104,7 @@ TEST_F(WindowVideoEngineRunningTest, TheWritersNoticeWinsOverTheSoundsEnd) {
   writer()->send(VideoWriterEvent::noticeChanged(std::nullopt));
   executor.runUntilIdle();
   EXPECT_EQ(notice(), VideoRecorderNotice::soundEnded);
-  EXPECT_EQ(last().phase, Phase::recording);
+  EXPECT_EQ(last().phase, VideoRecorderPhase::recording);
   stop();
 
   startRecording();
@@ -137,7 +135,7 @@ TEST_F(WindowVideoEngineRunningTest, AProtectedPictureIsCutInTheJournalBeforeThe
   writer()->send(VideoWriterEvent::protectedContent(detection(4, false)));
   writer()->send(VideoWriterEvent::writerFailed("later"));
   executor.runUntilIdle();
-  EXPECT_EQ(last().phase, Phase::finishing);
+  EXPECT_EQ(last().phase, VideoRecorderPhase::finishing);
   EXPECT_EQ(last().notice, std::nullopt);
   EXPECT_EQ(VideoFiles::journals(journals).at(0).protectedCutAt, 0.0);
   EXPECT_EQ(order->calls(),

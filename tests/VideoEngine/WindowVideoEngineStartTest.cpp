@@ -5,8 +5,6 @@
 namespace quorvel::testing {
 namespace {
 
-using Phase = VideoRecorderPhase;
-
 class WindowVideoEngineStartTest : public VideoEngineFixture {
  protected:
   // Nothing of a refused or failed start is left: no movie, no journal, no run, no open writer.
@@ -26,7 +24,8 @@ TEST_F(WindowVideoEngineStartTest, ADisplayRecordingLandsInTheLibraryUnderItsRea
   asked.microphone = VideoMicrophone::systemDefault();
   const auto started = startRecording(asked);
   ASSERT_TRUE(done(started));
-  ASSERT_EQ(phases(), (std::vector{Phase::starting, Phase::starting, Phase::recording}));
+  ASSERT_EQ(phases(),
+            (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::starting, VideoRecorderPhase::recording}));
   const Uuid id = *last().recordingID;
   EXPECT_EQ((*seen)[1].recordingID, id);
   EXPECT_EQ(last().startedAt, now);
@@ -49,7 +48,7 @@ TEST_F(WindowVideoEngineStartTest, ADisplayRecordingLandsInTheLibraryUnderItsRea
       VideoWriterStatistics{.recordedSeconds = 12.34, .framesDropped = 3, .microphoneSeconds = 12.29});
   seen->clear();
   ASSERT_TRUE(done(stop()));
-  EXPECT_EQ(phases(), (std::vector{Phase::finishing, Phase::idle}));
+  EXPECT_EQ(phases(), (std::vector{VideoRecorderPhase::finishing, VideoRecorderPhase::idle}));
   const std::string name = "Screen recording " + VideoFiles::timestamp(now, std::nullopt) + ".mov";
   EXPECT_EQ(videoNames(), std::vector{name});
   EXPECT_TRUE(journalNames().empty());
@@ -93,7 +92,7 @@ TEST_F(WindowVideoEngineStartTest, AsksTheCaptureAndTheWriterForWhatTheSourceAnd
     EXPECT_EQ(writer()->request().recordsSound, asked.recordsSound) << asked.what;
     EXPECT_EQ(writer()->request().detectsProtectedContent, !asked.source.display) << asked.what;
     stop();
-    EXPECT_EQ(last().phase, Phase::idle) << asked.what;
+    EXPECT_EQ(last().phase, VideoRecorderPhase::idle) << asked.what;
   }
 }
 
@@ -123,7 +122,8 @@ TEST_F(WindowVideoEngineStartTest, TurnsEachBackEndRefusalIntoItsProblemAndUndoe
     if (asked.captureError) screen->script().failNext(*asked.captureError);
     seen->clear();
     ASSERT_TRUE(done(startRecording(request(windowSource(), VideoSoundSource::app(soundApp())))));
-    EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::starting, Phase::idle}));
+    EXPECT_EQ(phases(),
+              (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::starting, VideoRecorderPhase::idle}));
     EXPECT_EQ(last().problem, asked.problem);
     EXPECT_EQ(last().recordingID, std::nullopt);
     expectNothingLeft();
@@ -134,7 +134,7 @@ TEST_F(WindowVideoEngineStartTest, RefusesAnotherAppsSoundWithADisplayBeforeTouc
   std::filesystem::remove_all(library);
   std::filesystem::create_directories(library);
   startRecording(request(displaySource(), VideoSoundSource::app(soundApp())));
-  EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::idle}));
+  EXPECT_EQ(phases(), (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::idle}));
   EXPECT_EQ(last().problem,
             VideoRecorderProblem::soundFailed("Player", "The sound of one app is recorded with a window only."));
   EXPECT_TRUE(namesIn(library).empty());
@@ -146,7 +146,8 @@ TEST_F(WindowVideoEngineStartTest, WithoutASoundBackEndRefusesAnotherAppsSoundAn
   adjust = [](WindowVideoEngine::Environment& environment) { environment.sound = nullptr; };
   makeEngine();
   startRecording(request(windowSource(), VideoSoundSource::app(soundApp())));
-  EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::starting, Phase::idle}));
+  EXPECT_EQ(phases(),
+            (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::starting, VideoRecorderPhase::idle}));
   EXPECT_EQ(last().problem,
             VideoRecorderProblem::soundFailed("Player", "This build cannot record the sound of another app."));
   expectNothingLeft();
@@ -161,7 +162,7 @@ TEST_F(WindowVideoEngineStartTest, AWriterOrJournalThatCannotBeMadeFailsTheStart
   calls.failNext(FileSystemCallKind::createExclusive, ENOSPC);
   startRecording();
   EXPECT_EQ(last().problem, VideoRecorderProblem::captureFailed("No space left on device."));
-  EXPECT_EQ(phases().back(), Phase::idle);
+  EXPECT_EQ(phases().back(), VideoRecorderPhase::idle);
   expectNothingLeft();
 }
 
@@ -187,10 +188,10 @@ TEST_F(WindowVideoEngineStartTest, ChecksTheLibraryFolderAndItsFreeSpaceFirst) {
     made.createsLibraryFolder = asked.createsFolder;
     startRecording(made);
     if (asked.problem) {
-      EXPECT_EQ(phases().back(), Phase::idle);
+      EXPECT_EQ(phases().back(), VideoRecorderPhase::idle);
       EXPECT_EQ(last().problem, asked.problem);
     } else {
-      EXPECT_EQ(phases().back(), Phase::recording);
+      EXPECT_EQ(phases().back(), VideoRecorderPhase::recording);
       stop();
     }
   }
@@ -215,7 +216,9 @@ TEST_F(WindowVideoEngineStartTest, TwoStopsDuringTheStartBothReturnOnceTheRecord
   screen->script().held().releaseAll();
   executor.runUntilIdle();
   EXPECT_TRUE(done(started) && done(firstStop) && done(secondStop));
-  EXPECT_EQ(phases(), (std::vector{Phase::starting, Phase::starting, Phase::recording, Phase::finishing, Phase::idle}));
+  EXPECT_EQ(phases(),
+            (std::vector{VideoRecorderPhase::starting, VideoRecorderPhase::starting, VideoRecorderPhase::recording,
+                         VideoRecorderPhase::finishing, VideoRecorderPhase::idle}));
   EXPECT_EQ(sink->videos().size(), 1u);
 }
 
@@ -228,14 +231,14 @@ TEST_F(WindowVideoEngineStartTest, AWriterFailureWhileTheScreenStartsIsFinishedO
     writer()->setResult(VideoWriterResult{});
     writer()->send(VideoWriterEvent::writerFailed("encoder lost"));
     executor.runUntilIdle();
-    EXPECT_EQ(last().phase, Phase::idle);
+    EXPECT_EQ(last().phase, VideoRecorderPhase::idle);
     EXPECT_EQ(last().problem, VideoRecorderProblem::writerFailed(false, "encoder lost"));
 
     if (screenFails) screen->script().failNext(WindowCaptureError::permissionDenied());
     screen->script().held().releaseAll();
     executor.runUntilIdle();
     EXPECT_TRUE(done(started));
-    EXPECT_EQ(std::ranges::count(phases(), Phase::idle), 1);
+    EXPECT_EQ(std::ranges::count(phases(), VideoRecorderPhase::idle), 1);
     EXPECT_EQ(last().problem, VideoRecorderProblem::writerFailed(false, "encoder lost"));
     EXPECT_FALSE(writer()->wasCancelled());
     EXPECT_EQ(writer()->finishCount(), 1);
