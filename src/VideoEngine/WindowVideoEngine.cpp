@@ -50,8 +50,8 @@ WindowVideoEngine::~WindowVideoEngine() {
 }
 
 AsyncStream<VideoRecorderSnapshot> WindowVideoEngine::updates() {
-  auto [stream, subscriber] =
-      AsyncStream<VideoRecorderSnapshot>::make(StreamBuffering::bufferingNewest(engineSnapshotBuffer));
+  auto channel = AsyncStream<VideoRecorderSnapshot>::make(StreamBuffering::bufferingNewest(engineSnapshotBuffer));
+  const AsyncStream<VideoRecorderSnapshot>::Continuation subscriber = channel.second;
   const Uuid id = Uuid::random();
   const std::weak_ptr<WindowVideoEngine> engine = weak_from_this();
   subscriber.setOnTermination([engine, id](StreamTermination) {
@@ -64,7 +64,7 @@ AsyncStream<VideoRecorderSnapshot> WindowVideoEngine::updates() {
   executor_.enqueue([engine, subscriber, id] {
     if (const auto self = engine.lock()) self->addSubscriber(subscriber, id);
   });
-  return std::move(stream);
+  return std::move(channel.first);
 }
 
 Task<void> WindowVideoEngine::start(VideoRecordingRequest request) {

@@ -79,7 +79,8 @@ Task<void> WindowVideoEngine::startRecording(VideoRecordingRequest request) {
       *folder / (VideoFiles::temporaryPrefix() + id.text() + "." + environment_.fileExtension);
 
   const PixelDimensions size = request.source.outputSize(request.format);
-  auto [eventStream, events] = AsyncStream<Event>::make(StreamBuffering::unbounded());
+  auto eventChannel = AsyncStream<Event>::make(StreamBuffering::unbounded());
+  const AsyncStream<Event>::Continuation events = eventChannel.second;
 
   VideoWriterRequest writerRequest;
   writerRequest.url = movie;
@@ -122,7 +123,7 @@ Task<void> WindowVideoEngine::startRecording(VideoRecordingRequest request) {
   publish();
   pipelineNotice_.reset();
   soundEnded_ = false;
-  startEventLoop(std::move(eventStream), id);
+  startEventLoop(std::move(eventChannel.first), id);
 
   std::shared_ptr<WindowCaptureRun> soundRun;
   if (soundApp) {

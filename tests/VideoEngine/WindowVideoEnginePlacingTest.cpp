@@ -257,7 +257,7 @@ TEST_F(WindowVideoEnginePlacingTest, EachEndingAndFaultGivesItsProblemFilesAndJo
         "h264"});
     if (asked.fault == PlacingFault::placeAndJournal) {
       // Only the rewrite that names the cut copy fails; the first one, of the cut alone, goes through.
-      calls.failWhen(FileSystemCallKind::rename, EIO, [this](const FileSystemCallRecord& call) {
+      calls.failWhen(FileSystemCallKind::rename, EIO, [](const FileSystemCallRecord& call) {
         const auto journal = VideoJournal::decoded(readFile(call.path));
         return journal && journal->finishedCopy == true;
       });
