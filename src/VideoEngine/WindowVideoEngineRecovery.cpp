@@ -60,7 +60,7 @@ Task<std::vector<SavedVideo>> WindowVideoEngine::recoverAll() {
     }
   }
   if (untrusted > 0) {
-    videoLog()->warn("{} recording journals name no movie of their own and were left alone", untrusted);
+    videoLog()->warn("left {} recording journals alone: they name no movie of their own", untrusted);
   }
   if (!saved.empty()) {
     snapshot_.lastSaved = saved.back();
