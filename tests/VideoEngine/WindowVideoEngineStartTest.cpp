@@ -197,6 +197,13 @@ TEST_F(WindowVideoEngineStartTest, ChecksTheLibraryFolderAndItsFreeSpaceFirst) {
   }
 }
 
+TEST_F(WindowVideoEngineStartTest, ReportsItsOwnCapabilitiesOverThePlatforms) {
+  EXPECT_EQ(engine->capabilities(), movies.platform().capabilities);
+  const VideoCapabilities own{false, true};
+  const WindowVideoEngine::Environment environment(screen, movies.platform());
+  EXPECT_EQ(WindowVideoEngine(executor, journals, environment, own).capabilities(), own);
+}
+
 TEST_F(WindowVideoEngineStartTest, AStartWhileBusyChangesNothing) {
   startRecording();
   seen->clear();
