@@ -13,7 +13,8 @@ namespace {
 // An absolute path without "." or ".." anywhere, so that comparing it names what it seems to name.
 bool isPlainAbsolute(const std::filesystem::path& path) {
   if (!path.is_absolute()) return false;
-  return std::ranges::none_of(path, [](const std::filesystem::path& part) { return part == "." || part == ".."; });
+  return std::ranges::none_of(
+      path, [](const std::filesystem::path& component) { return component == "." || component == ".."; });
 }
 
 std::optional<struct stat> recoveryLinkStatus(const std::filesystem::path& path) {
