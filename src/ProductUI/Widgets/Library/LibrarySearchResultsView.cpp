@@ -57,8 +57,9 @@ LibrarySearchResultsView::LibrarySearchResultsView(Executor& mainExecutor, std::
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::NoFocus);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setAccessibleName(resultsText(L10n::Library::searchList().resolved()));
+  // Before anything that could make the view's accessible interface without it.
   installPaintedListAccessible();
+  setAccessibleName(resultsText(L10n::Library::searchList().resolved()));
   tokens_.push_back(search_->groups().observe([this] { relayout(); }));
   tokens_.push_back(search_->selectedID().observe([this] {
     viewport()->update();
