@@ -7,7 +7,6 @@
 #include <cmath>
 #include <utility>
 
-#include "ProductUI/LibraryDetail/LibraryWordBoxes.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/MarkerPictureSwipes.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
@@ -43,6 +42,7 @@ void LibraryShotCanvas::present(Shown shown) {
   const QSize size = canvasSize(shown_.layout);
   resize(size);
   marks_->setGeometry(QRect(QPoint(), size));
+  boxes_ = LibraryWordBoxes::plainBoxes(shown_.words, shown_.layout.picture);
   const LibraryWordBoxes::Marks marks = LibraryWordBoxes::marks(shown_.words, shown_.layout.picture);
   marks_->setAreas(marks.areas, marks.current);
   askForScaledCopy();
@@ -99,7 +99,7 @@ void LibraryShotCanvas::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooths());
     painter.drawImage(visible, source, from);
   }
-  LibraryWordBoxes::paint(painter, shown_.words, picture, exposed, Palette::inForce().increasedContrast);
+  LibraryWordBoxes::paint(painter, boxes_, exposed, Palette::inForce().increasedContrast);
 }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ProductUI/LibraryDetail/LibraryWordBoxes.h"
 #include "ProductUI/Models/Detail/LibraryShotDetailModel.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Task.h"
@@ -55,6 +56,7 @@ class LibraryShotCanvas final : public QWidget {
   Executor& main_;
   Executor& scaling_;
   Shown shown_;
+  std::vector<LibraryWordBoxes::PlainBox> boxes_;
   QImage scaled_;
   // The picture and the size the copy was asked for.
   std::optional<std::pair<std::int64_t, QSize>> scaledFor_;

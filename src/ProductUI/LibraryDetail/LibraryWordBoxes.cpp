@@ -52,22 +52,28 @@ Colors colors(bool increasedContrast) {
           Palette::toQColor(Palette::variants(Palette::Token::accent).value(appearance))};
 }
 
-void paint(QPainter& painter, const std::vector<LibraryShotDetailModel::Word>& words, const PictureRect& picture,
-           const QRectF& exposed, bool increasedContrast) {
-  const Colors drawn = colors(increasedContrast);
-  const QPen outer(drawn.outer, wordBoxOuterLine);
-  const QPen inner(drawn.inner, wordBoxInnerLine);
+std::vector<PlainBox> plainBoxes(const std::vector<LibraryShotDetailModel::Word>& words, const PictureRect& picture) {
   const double reach = wordBoxOuterLine / 2;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
+  std::vector<PlainBox> boxes;
   for (const LibraryShotDetailModel::Word& word : words) {
     if (word.isMatch) continue;
     const QRectF box = outline(wordRect(word.box, picture));
-    if (!box.adjusted(-reach, -reach, reach, reach).intersects(exposed)) continue;
-    const QPainterPath path = continuousRoundedRect(box, wordBoxCornerRadius);
-    painter.fillPath(path, drawn.fill);
-    painter.strokePath(path, outer);
-    painter.strokePath(path, inner);
+    boxes.push_back({continuousRoundedRect(box, wordBoxCornerRadius), box.adjusted(-reach, -reach, reach, reach)});
+  }
+  return boxes;
+}
+
+void paint(QPainter& painter, const std::vector<PlainBox>& boxes, const QRectF& exposed, bool increasedContrast) {
+  const Colors drawn = colors(increasedContrast);
+  const QPen outer(drawn.outer, wordBoxOuterLine);
+  const QPen inner(drawn.inner, wordBoxInnerLine);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const PlainBox& box : boxes) {
+    if (!box.reach.intersects(exposed)) continue;
+    painter.fillPath(box.outline, drawn.fill);
+    painter.strokePath(box.outline, outer);
+    painter.strokePath(box.outline, inner);
   }
   painter.restore();
 }

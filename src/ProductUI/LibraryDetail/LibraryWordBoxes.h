@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QRectF>
 
 #include "ProductUI/Models/Detail/LibraryShotDetailModel.h"
@@ -41,8 +42,15 @@ struct Colors {
 };
 Colors colors(bool increasedContrast);
 
-// Paints the unmatched words' boxes whose outlines (with their strokes) meet `exposed`.
-void paint(QPainter& painter, const std::vector<LibraryShotDetailModel::Word>& words, const PictureRect& picture,
-           const QRectF& exposed, bool increasedContrast);
+// The outline of an unmatched word's box, and the area its lines reach.
+struct PlainBox {
+  QPainterPath outline;
+  QRectF reach;
+};
+// Made when the words or the picture's place change, not at every paint.
+std::vector<PlainBox> plainBoxes(const std::vector<LibraryShotDetailModel::Word>& words, const PictureRect& picture);
+
+// Paints the boxes that reach into `exposed`, in order: a later box over an earlier one.
+void paint(QPainter& painter, const std::vector<PlainBox>& boxes, const QRectF& exposed, bool increasedContrast);
 
 }  // namespace quorvel::LibraryWordBoxes

@@ -319,7 +319,7 @@ TEST_F(LibraryShotDetailTest, aPlainBoxIsTintedRingedInBlackAndLinedInTheAccent)
     drawn.fill(Qt::white);
     QPainter painter(&drawn);
     painter.scale(4, 4);
-    LibraryWordBoxes::paint(painter, words, picture, QRectF(0, 0, 600, 200), increased);
+    LibraryWordBoxes::paint(painter, LibraryWordBoxes::plainBoxes(words, picture), QRectF(0, 0, 600, 200), increased);
     painter.end();
     const QColor accent(increased ? 0xBDD0FA : 0x9DB8F2);
     EXPECT_TRUE(
