@@ -202,5 +202,22 @@ TEST_F(LibraryDetailFrameTest, theHeaderNamesTheFileCutInTheMiddleAndTheWholeDat
   EXPECT_TRUE(frame->backButton()->toolTip().contains(QStringLiteral("Esc")));
 }
 
+TEST_F(LibraryDetailFrameTest, aFileNameWithMarkupIsShownAsItIs) {
+  LibraryItem named = shot;
+  named.fileURL = "/library/<b>x <img src=hostname> %1.png";
+  const std::unique_ptr<LibraryDetailView> frame = makeFrame();
+  frame->resize(1000, 300);
+  frame->show();
+  frame->open({named, std::nullopt, 1});
+  QApplication::processEvents();
+  EXPECT_EQ(frame->titleText(), QStringLiteral("<b>x <img src=hostname> %1.png"));
+  for (const QLabel* label : frame->findChildren<QLabel*>()) {
+    if (label->accessibleName() == frame->titleText()) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+      EXPECT_EQ(label->text(), frame->titleText());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
