@@ -313,5 +313,62 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
 }
 
+// Pixels of the screen in the mark's yellow (the mark multiplied over white).
+int markedPixels(testing::TestClient& client) {
+  const XcbReply<xcb_get_geometry_reply_t> screen(
+      xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), client.root()), nullptr));
+  if (screen == nullptr) return 0;
+  const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+      client.xcb(),
+      xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0, screen->width, screen->height, ~0U),
+      nullptr));
+  if (image == nullptr || image->depth < 24) return 0;
+  const std::uint8_t* bytes = xcb_get_image_data(image.get());
+  const int length = xcb_get_image_data_length(image.get());
+  int marked = 0;
+  for (int at = 0; at + 3 < length; at += 4) {
+    const int blue = bytes[at], green = bytes[at + 1], red = bytes[at + 2];
+    if (red > 0xF0 && green > 0xD4 && green < 0xF2 && blue > 0x40 && blue < 0x7A) ++marked;
+  }
+  return marked;
+}
+
+TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) {
+  ASSERT_TRUE(keyboard.has_value());
+  const testing::TextPicture words =
+      testing::drawText(900, 200, {{"Minutes of the garden club", 40, 80}, {"Seeds arrive on Friday", 40, 150}}, 28);
+  const xcb_window_t window = client.create({.rect = {100, 100, 900, 200}, .colour = 0xffffff, .title = "Notes"});
+  client.draw(window, words.image);
+  ASSERT_EQ(markedPixels(client), 0) << "nothing yellow on the screen before";
+
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
+      << readAll(log);
+  pressWithControlShift("AE05");
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
+      << readAll(log);
+  for (int presses = 0; presses < 3 && readAll(log).find("shot saved") == std::string::npos; ++presses) {
+    tap("AC04");
+    eventually([&] { return readAll(log).find("shot saved") != std::string::npos; }, 5s);
+  }
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("shotText stored") != std::string::npos; }, 60s))
+      << readAll(log);
+
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel ready") != std::string::npos; }, 10s));
+  pressWithControlShift("AC02");
+  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the panel holds the keyboard";
+  for (const char* letter : {"AC05", "AC01", "AD04", "AC03", "AD03", "AB06"}) tap(letter);
+  ASSERT_TRUE(eventually(
+      [&] { return readAll(log).find("search panel lists 1 items for \"garden\"") != std::string::npos; }, 20s))
+      << readAll(log);
+  tap("RTRN");
+  EXPECT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(eventually([&] { return markedPixels(client) > 100; }, 20s)) << "the found word is marked on the picture";
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
 }  // namespace
 }  // namespace quorvel
