@@ -33,6 +33,11 @@ void markAsHeading(QLabel& label) {
   }();
   (void)installed;
   label.setProperty(headingProperty, true);
+  // An interface made before, as the label's text was set, would keep answering plain text.
+  QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&label);
+  if (made != nullptr && made->role() != QAccessible::Heading) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
 }
 
 }  // namespace quorvel

@@ -1,9 +1,11 @@
 #include "ProductUI/Presentation/NoticePanelWindow.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 
 namespace quorvel {
@@ -13,7 +15,7 @@ NoticePanelWindow::NoticePanelWindow(const QString& title) {
   setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
   setWindowTitle(title);
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(1, 1, 1, 1);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   markPanel(*this);
 }
@@ -31,6 +33,13 @@ void NoticePanelWindow::setContent(QWidget* content) {
   setFocusProxy(content_);
   content_->setFocus(Qt::OtherFocusReason);
   adjustSize();
+}
+
+// A hairline keeps the panel apart from a background of its own colour.
+void NoticePanelWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(Palette::color(Palette::Token::hairline));
+  painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void NoticePanelWindow::mousePressEvent(QMouseEvent* event) {

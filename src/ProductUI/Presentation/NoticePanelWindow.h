@@ -18,6 +18,7 @@ class NoticePanelWindow final : public QWidget {
   QWidget* content() const { return content_; }
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

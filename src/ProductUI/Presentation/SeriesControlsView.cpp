@@ -29,7 +29,7 @@ TokenLabel* controlsLine(Palette::Token token, TextStyle style, QWidget* parent)
 SeriesControlsView::SeriesControlsView(std::shared_ptr<SeriesControlling> controller, QWidget* parent)
     : QWidget(parent), controller_(std::move(controller)) {
   setFocusPolicy(Qt::StrongFocus);
-  setFixedWidth(width);
+  setFixedWidth(fixedWidth);
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(controlsPadding, controlsPadding, controlsPadding, controlsPadding);
   column_->setSpacing(12);
@@ -77,7 +77,10 @@ SeriesControlsView::SeriesControlsView(std::shared_ptr<SeriesControlling> contro
 
 bool SeriesControlsView::showsProgress() const { return !progress_->isHidden(); }
 
-QSize SeriesControlsView::sizeHint() const { return {width, column_->heightForWidth(width)}; }
+QSize SeriesControlsView::sizeHint() const {
+  const int height = column_->hasHeightForWidth() ? column_->totalHeightForWidth(fixedWidth) : -1;
+  return {fixedWidth, height > 0 ? height : column_->totalSizeHint().height()};
+}
 
 void SeriesControlsView::render() {
   const SeriesState& state = controller_->state();
@@ -96,7 +99,7 @@ void SeriesControlsView::render() {
   stop_->setVisible(!finishing);
   stop_->setEnabled(std::holds_alternative<SeriesState::Running>(state.value));
   column_->invalidate();
-  setFixedHeight(column_->heightForWidth(width));
+  setFixedHeight(sizeHint().height());
 }
 
 void SeriesControlsView::keyPressEvent(QKeyEvent* event) {

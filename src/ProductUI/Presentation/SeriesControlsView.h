@@ -17,7 +17,8 @@ class TokenLabel;
 
 class SeriesControlsView final : public QWidget {
  public:
-  static constexpr int width = 300;
+  // Not `width`, which would hide the widget's own.
+  static constexpr int fixedWidth = 300;
 
   explicit SeriesControlsView(std::shared_ptr<SeriesControlling> controller, QWidget* parent = nullptr);
 

@@ -87,8 +87,8 @@ SeriesNoticeView::SeriesNoticeView(SeriesNotice notice, const std::string& produ
     buttons_.push_back(button);
   }
   column->addLayout(row);
-  setFixedWidth(width);
-  setFixedHeight(heightForWidth(width));
+  setFixedWidth(fixedWidth);
+  setFixedHeight(heightForWidth(fixedWidth));
 }
 
 Palette::Token SeriesNoticeView::symbolToken(SeriesNotice::Tone tone) {
@@ -105,9 +105,9 @@ Palette::Token SeriesNoticeView::symbolToken(SeriesNotice::Tone tone) {
   return Palette::Token::error;
 }
 
-int SeriesNoticeView::heightForWidth(int width) const { return layout()->heightForWidth(width); }
+int SeriesNoticeView::heightForWidth(int available) const { return layout()->heightForWidth(available); }
 
-QSize SeriesNoticeView::sizeHint() const { return {width, heightForWidth(width)}; }
+QSize SeriesNoticeView::sizeHint() const { return {fixedWidth, heightForWidth(fixedWidth)}; }
 
 void SeriesNoticeView::keyPressEvent(QKeyEvent* event) {
   const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;

@@ -20,7 +20,8 @@ class TokenSymbol;
 
 class SeriesNoticeView final : public QWidget {
  public:
-  static constexpr int width = 480;
+  // Not `width`, which would hide the widget's own.
+  static constexpr int fixedWidth = 480;
 
   SeriesNoticeView(SeriesNotice notice, const std::string& productName,
                    std::function<void(SeriesNotice::Action)> perform, QWidget* parent = nullptr);

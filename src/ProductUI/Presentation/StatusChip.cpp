@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -66,6 +66,10 @@ void StatusChip::place() {
   const QSize size = sizeHint();
   const QRect usable = screen->availableGeometry();
   setGeometry(QRect(QPoint(usable.right() + 1 - margin - size.width(), usable.top() + margin), size));
+  // Without a compositor a window cannot be see-through: its shape is cut to the capsule instead.
+  setMask(QRegion(QRect(0, 0, height, height), QRegion::Ellipse) +
+          QRegion(QRect(size.width() - height, 0, height, height), QRegion::Ellipse) +
+          QRegion(QRect(height / 2, 0, size.width() - height, height)));
 }
 
 void StatusChip::paintEvent(QPaintEvent*) {
