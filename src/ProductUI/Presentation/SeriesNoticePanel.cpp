@@ -55,6 +55,7 @@ SeriesNoticeView* SeriesNoticePanel::view() const {
 
 void SeriesNoticePanel::show(const std::optional<SeriesNotice>& notice) {
   standing_ = notice;
+  answered_ = false;
   if (!notice) {
     if (window_) window_->hide();
     return;
@@ -71,12 +72,13 @@ void SeriesNoticePanel::show(const std::optional<SeriesNotice>& notice) {
 }
 
 void SeriesNoticePanel::chosen(SeriesNotice::Action action) {
+  answered_ = true;
   if (action == SeriesNotice::Action::show && showLibrary_) showLibrary_();
   spawn(main_, SeriesNotice::perform(action, controller_));
 }
 
 void SeriesNoticePanel::applicationBecameActive() {
-  if (standing_ && isVisible()) presenting_.makeKey(*window_);
+  if (standing_ && !answered_ && isVisible()) presenting_.makeKey(*window_);
 }
 
 }  // namespace quorvel

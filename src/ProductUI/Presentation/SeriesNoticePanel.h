@@ -3,7 +3,8 @@
 // anew and hidden. A panel that is already up keeps its place; one that was hidden is centred on the
 // primary screen's usable area. The reminder is a question: it takes the keyboard. Every other notice
 // comes to the front without taking the keyboard from the window that has it. When the application
-// becomes active while a notice stands, the panel takes the keyboard. Main thread only.
+// becomes active while a notice stands unanswered, the panel takes the keyboard (an answered one is on
+// its way out: Show's library window keeps the keyboard). Main thread only.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +67,8 @@ class SeriesNoticePanel {
   std::function<void()> showLibrary_;
   Presenting presenting_;
   std::optional<SeriesNotice> standing_;
+  // A button of the standing notice was chosen.
+  bool answered_ = false;
   std::unique_ptr<NoticePanelWindow> window_;
   QMetaObject::Connection activation_;
 };

@@ -127,11 +127,13 @@ TEST_F(SeriesInterfaceTest, AReplacedNoticeKeepsItsPlaceAHiddenOneIsCentredAgain
   EXPECT_EQ(window().pos(), centred());
 }
 
-TEST_F(SeriesInterfaceTest, ShowOpensTheLibraryBeforeTheNoticeIsDismissed) {
+TEST_F(SeriesInterfaceTest, ShowOpensTheLibraryBeforeTheNoticeIsDismissedAndLeavesItTheKeyboard) {
   set({SeriesState::Ended{SeriesEnding::ran(SeriesEnding::Kind::stopped, 3)}});
   SeriesNoticeView* view = interface->noticePanel().view();
   ASSERT_NE(view, nullptr);
   QTest::mouseClick(view->buttons().front(), Qt::LeftButton);
+  // Showing the library activates the application: the answered notice leaves the keyboard to it.
+  interface->noticePanel().applicationBecameActive();
   main.runUntilIdle();
   EXPECT_EQ(steps, (InterfaceSteps{"notice front", "library shown, dismissed 0"}));
   EXPECT_EQ(controls->dismissals(), 1);
