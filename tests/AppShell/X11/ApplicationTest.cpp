@@ -367,7 +367,8 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
     std::this_thread::sleep_for(1500ms);
     drawLine(line);
   }
-  std::this_thread::sleep_for(1500ms);
+  // Quiet seconds, in which the series keeps nothing new.
+  std::this_thread::sleep_for(3s);
 
   // A click on the chip opens the controls with the keyboard; Return stops the series.
   const XcbReply<xcb_get_geometry_reply_t> chipPlace(
@@ -385,11 +386,13 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   ASSERT_TRUE(eventually([&] { return readAll(log).find("series ended: kept ") != std::string::npos; }, 20s))
       << readAll(log);
   const std::string text = readAll(log);
-  const int kept = std::stoi(text.substr(text.find("series ended: kept ") + 19));
-  // The first picture and the changes the series caught; the chip's own count never counts as a change,
-  // which over six seconds at one picture a second would keep one at every tick.
+  const std::size_t ended = text.find("series ended: kept ");
+  const int kept = std::stoi(text.substr(ended + 19));
+  const int unchanged = std::stoi(text.substr(text.find("unchanged ", ended) + 10));
+  // The first picture and changes of the window; the quiet seconds kept nothing, which they would if the
+  // chip's own count, changing with every kept picture, were in the pictures.
   EXPECT_GE(kept, 2) << text;
-  EXPECT_LE(kept, 5) << text;
+  EXPECT_GE(unchanged, 1) << text;
   EXPECT_TRUE(eventually([&] { return !chip().has_value(); }, 10s)) << "the chip goes with the series";
 
   // The saved notice; Show, left of OK at its bottom right, brings the library window.
