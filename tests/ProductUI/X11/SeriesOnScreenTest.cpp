@@ -5,6 +5,10 @@
 #include <xcb/xtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -16,9 +20,12 @@
 #include <memory>
 
 #include "ProductUI/Models/Doubles/FakeSeriesControls.h"
+#include "ProductUI/Models/Doubles/SeriesSample.h"
+#include "ProductUI/Presentation/ControlsWindow.h"
 #include "ProductUI/Presentation/LiveStatusItemHost.h"
 #include "ProductUI/Presentation/NoticePanelWindow.h"
 #include "ProductUI/Presentation/SeriesNoticePanel.h"
+#include "ProductUI/Presentation/SeriesControlsPopover.h"
 #include "ProductUI/Presentation/SeriesNoticeView.h"
 #include "ProductUI/Presentation/SeriesStatusItem.h"
 #include "ProductUI/Presentation/StatusChip.h"
@@ -70,6 +77,20 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
   std::memcpy(fields, hints.data(), sizeof fields);
   EXPECT_TRUE(fields[0] & 1u);
   EXPECT_EQ(fields[1], 0u);
+
+  // The controls open below the chip; the screen is written for a person to look at
+  // (series-presentation/x11-running.png under the build tree).
+  auto controls = std::make_shared<FakeSeriesControls>(
+      SeriesState{SeriesState::Running{SeriesSample::progress(12, 340, 5'000'000)}});
+  SeriesControlsPopover popover(controls);
+  popover.show(chip->anchor());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+  EXPECT_EQ(popover.window()->geometry().top(), chip->frameGeometry().bottom() + 1 + ControlsWindow::gap);
+  EXPECT_EQ(popover.window()->geometry().right(), chip->frameGeometry().right());
+  QTest::qWait(100);
+  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/series-presentation");
+  ASSERT_TRUE(folder.mkpath("."));
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath("x11-running.png")));
 }
 
 TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
