@@ -172,7 +172,7 @@ void Shell::launchSeries() {
   if (!joins.series()) return;
   seriesInterface_ = std::make_unique<SeriesInterface>(
       *start_.main, joins.series(), start_.identity.name, RecordingMenuBarMark::image(),
-      [this] { showLibraryWindow(); }, SeriesInterface::Parts::live());
+      [this] { showLibraryWindow(); }, SeriesInterface::Surfaces::live());
   seriesInterface_->start();
   getSeriesMenuModel().follow(joins.series());
   getCaptureBarParts().bar->seriesLauncher = joins.series();

@@ -19,7 +19,8 @@ namespace quorvel {
 
 class SeriesInterface {
  public:
-  struct Parts {
+  // Where the series shows: the seams that tests fill with doubles.
+  struct Surfaces {
     // Where the status item stands.
     std::shared_ptr<StatusItemHost> host;
     SeriesNoticePanel::Presenting presenting;
@@ -27,11 +28,11 @@ class SeriesInterface {
     std::unique_ptr<RecordingControlsShowing> controls;
 
     // The desktop's tray or a chip, the panel on screen, the series controls.
-    static Parts live();
+    static Surfaces live();
   };
 
   SeriesInterface(Executor& mainExecutor, std::shared_ptr<SeriesControlling> controller, std::string productName,
-                  std::optional<QString> menuBarMark, std::function<void()> showLibrary, Parts parts);
+                  std::optional<QString> menuBarMark, std::function<void()> showLibrary, Surfaces surfaces);
   SeriesInterface(const SeriesInterface&) = delete;
   SeriesInterface& operator=(const SeriesInterface&) = delete;
 

@@ -84,7 +84,7 @@ class SeriesInterfaceTest : public ::testing::Test {
     interface = std::make_unique<SeriesInterface>(
         main, controls, "Quorvel", std::nullopt,
         [this] { steps.push_back("library shown, dismissed " + std::to_string(controls->dismissals())); },
-        SeriesInterface::Parts{std::move(host), std::move(presenting), std::make_unique<CollectingControls>(steps)});
+        SeriesInterface::Surfaces{std::move(host), std::move(presenting), std::make_unique<CollectingControls>(steps)});
     interface->start();
   }
 
