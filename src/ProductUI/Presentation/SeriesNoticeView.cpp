@@ -23,8 +23,8 @@ constexpr int noticePadding = 20;
 constexpr int noticeSymbolSide = 26;
 constexpr int noticeSymbolColumn = 36;
 
-TokenLabel* wrappingLabel(Palette::Token token, TextStyle style, const QString& text, QWidget* parent,
-                          QFont::Weight weight = QFont::Normal) {
+TokenLabel* noticeLabel(Palette::Token token, TextStyle style, const QString& text, QWidget* parent,
+                        QFont::Weight weight = QFont::Normal) {
   auto* label = new TokenLabel(token, style, parent, weight);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -55,15 +55,15 @@ SeriesNoticeView::SeriesNoticeView(SeriesNotice notice, const std::string& produ
 
   auto* texts = new QVBoxLayout;
   texts->setSpacing(6);
-  heading_ = wrappingLabel(Palette::Token::textPrimary, TextStyle::headline,
-                           shown(L10n::Series::heading(notice_.heading())), this, QFont::DemiBold);
+  heading_ = noticeLabel(Palette::Token::textPrimary, TextStyle::headline,
+                         shown(L10n::Series::heading(notice_.heading())), this, QFont::DemiBold);
   markAsHeading(*heading_);
   texts->addWidget(heading_);
-  sentence_ = wrappingLabel(Palette::Token::textPrimary, TextStyle::body,
-                            shown(L10n::Series::sentence(notice_, productName)), this);
+  sentence_ = noticeLabel(Palette::Token::textPrimary, TextStyle::body,
+                          shown(L10n::Series::sentence(notice_, productName)), this);
   texts->addWidget(sentence_);
   if (const auto note = L10n::Series::note(notice_)) {
-    note_ = wrappingLabel(Palette::Token::textSecondary, TextStyle::callout, shown(*note), this);
+    note_ = noticeLabel(Palette::Token::textSecondary, TextStyle::callout, shown(*note), this);
     texts->addWidget(note_);
   }
   content->addLayout(texts, 1);

@@ -11,7 +11,6 @@
 
 #include "ProductUI/Presentation/StatusDot.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
-#include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 
@@ -19,7 +18,6 @@ namespace quorvel {
 namespace {
 
 constexpr int chipPadding = 10;
-constexpr int chipSymbolSide = 15;
 constexpr int chipSymbolGap = 6;
 
 QFont chipFont() { return textFont(TextStyle::callout); }
@@ -56,7 +54,7 @@ QString StatusChip::shownTitle() const {
 
 QSize StatusChip::sizeHint() const {
   const int title = QFontMetrics(font()).horizontalAdvance(shownTitle());
-  return {chipPadding + statusDotDiameter + statusDotGap + title + chipSymbolGap + chipSymbolSide + chipPadding,
+  return {chipPadding + statusDotDiameter + statusDotGap + title + chipSymbolGap + statusSymbolSide + chipPadding,
           height};
 }
 
@@ -90,8 +88,8 @@ void StatusChip::paintEvent(QPaintEvent*) {
   const QString title = shownTitle();
   painter.drawText(QPointF(x, baseline), title);
   x += metrics.horizontalAdvance(title) + chipSymbolGap;
-  paintSymbol(painter, look_.symbol, QRectF(x, (height - chipSymbolSide) / 2.0, chipSymbolSide, chipSymbolSide),
-              chipSymbolSide, Palette::color(Palette::Token::textPrimary));
+  painter.drawImage(QPointF(x, (height - statusSymbolSide) / 2.0),
+                    statusSymbol(look_.symbol, Palette::color(Palette::Token::textPrimary), devicePixelRatioF()));
 }
 
 void StatusChip::mouseReleaseEvent(QMouseEvent* event) {

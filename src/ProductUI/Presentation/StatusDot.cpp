@@ -12,9 +12,7 @@
 namespace quorvel {
 namespace {
 
-constexpr int statusSymbolSide = 15;
-
-QImage transparentImage(int width, int height, double devicePixelRatio) {
+QImage statusImage(int width, int height, double devicePixelRatio) {
   QImage image(static_cast<int>(std::ceil(width * devicePixelRatio)),
                static_cast<int>(std::ceil(height * devicePixelRatio)), QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(devicePixelRatio);
@@ -25,8 +23,8 @@ QImage transparentImage(int width, int height, double devicePixelRatio) {
 }  // namespace
 
 QImage statusDot(bool beforeText, double devicePixelRatio) {
-  QImage image = transparentImage(beforeText ? statusDotDiameter + statusDotGap : statusDotDiameter, statusDotDiameter,
-                                  devicePixelRatio);
+  QImage image = statusImage(beforeText ? statusDotDiameter + statusDotGap : statusDotDiameter, statusDotDiameter,
+                             devicePixelRatio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
@@ -41,7 +39,7 @@ int statusDotRise(const QFont& font) {
 
 QImage statusSymbol(const QString& name, const QColor& color, double devicePixelRatio) {
   if (!hasSymbol(name)) return {};
-  QImage image = transparentImage(statusSymbolSide, statusSymbolSide, devicePixelRatio);
+  QImage image = statusImage(statusSymbolSide, statusSymbolSide, devicePixelRatio);
   QPainter painter(&image);
   paintSymbol(painter, name, QRectF(0, 0, statusSymbolSide, statusSymbolSide), statusSymbolSide, color);
   return image;

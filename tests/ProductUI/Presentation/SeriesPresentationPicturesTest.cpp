@@ -33,7 +33,7 @@ void writeSeriesPicture(const QDir& folder, const std::string& name, QWidget& wi
   EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
 }
 
-void writeNotice(const QDir& folder, const std::string& name, SeriesNotice notice) {
+void writeNoticePicture(const QDir& folder, const std::string& name, SeriesNotice notice) {
   SeriesNoticeView view(std::move(notice), "Quorvel", nullptr);
   writeSeriesPicture(folder, "notice-" + name, view);
 }
@@ -47,14 +47,14 @@ TEST(SeriesPresentationPictures, AreWrittenInLightAndDark) {
     const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/series-presentation/" + (dark ? "dark" : "light"));
     ASSERT_TRUE(folder.mkpath("."));
 
-    writeNotice(folder, "reminder", SeriesNotice::reminder());
-    writeNotice(folder, "saved", SeriesNotice::ended(SeriesEnding::ran(Kind::stopped, 12)));
-    writeNotice(folder, "longest", SeriesNotice::ended(SeriesEnding::ran(Kind::atLongest, 4210)));
-    writeNotice(folder, "window-gone", SeriesNotice::ended(SeriesEnding::ran(Kind::windowGone, 3)));
-    writeNotice(folder, "disk-full", SeriesNotice::ended(SeriesEnding::ran(Kind::diskFull, 3)));
-    writeNotice(folder, "not-started", SeriesNotice::ended(SeriesEnding::notStarted(SeriesRefusal::notAllowed)));
-    writeNotice(folder, "no-screenshot", SeriesNotice::ended(SeriesEnding::noScreenshot()));
-    writeNotice(folder, "recovered", SeriesNotice::recovered(2));
+    writeNoticePicture(folder, "reminder", SeriesNotice::reminder());
+    writeNoticePicture(folder, "saved", SeriesNotice::ended(SeriesEnding::ran(Kind::stopped, 12)));
+    writeNoticePicture(folder, "longest", SeriesNotice::ended(SeriesEnding::ran(Kind::atLongest, 4210)));
+    writeNoticePicture(folder, "window-gone", SeriesNotice::ended(SeriesEnding::ran(Kind::windowGone, 3)));
+    writeNoticePicture(folder, "disk-full", SeriesNotice::ended(SeriesEnding::ran(Kind::diskFull, 3)));
+    writeNoticePicture(folder, "not-started", SeriesNotice::ended(SeriesEnding::notStarted(SeriesRefusal::notAllowed)));
+    writeNoticePicture(folder, "no-screenshot", SeriesNotice::ended(SeriesEnding::noScreenshot()));
+    writeNoticePicture(folder, "recovered", SeriesNotice::recovered(2));
 
     const auto progress = SeriesSample::progress(12, 340, 5'000'000);
     for (const auto& [name, state] : {std::pair{"controls-running", SeriesState{SeriesState::Running{progress}}},
