@@ -31,7 +31,6 @@
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
-#include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingMenuBarMark.h"
@@ -162,11 +161,6 @@ void Shell::launchCaptureBar() {
              parts.bar->shortcutError().has_value());
 }
 
-SeriesMenuModel& Shell::getSeriesMenuModel() {
-  if (!seriesMenuModel_) seriesMenuModel_ = std::make_shared<SeriesMenuModel>();
-  return *seriesMenuModel_;
-}
-
 void Shell::launchSeries() {
   ProductJoins& joins = getProductJoins();
   if (!joins.series()) return;
@@ -174,7 +168,6 @@ void Shell::launchSeries() {
       *start_.main, joins.series(), start_.identity.name, RecordingMenuBarMark::image(),
       [this] { showLibraryWindow(); }, SeriesInterface::Surfaces::live());
   seriesInterface_->start();
-  getSeriesMenuModel().follow(joins.series());
   getCaptureBarParts().bar->seriesLauncher = joins.series();
   // Started once the interface follows, so that a recovery count is shown.
   spawn(*start_.main, joins.recoverSeriesAtLaunch());

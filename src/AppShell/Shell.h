@@ -31,7 +31,6 @@ class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
 class SeriesInterface;
-class SeriesMenuModel;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
@@ -94,11 +93,6 @@ class Shell {
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
-  // Followed by the capture menu's Stop Series; it follows the series from the launch on.
-  SeriesMenuModel& getSeriesMenuModel();
-  SeriesMenuModel* peekSeriesMenuModel() const { return seriesMenuModel_.get(); }
-  // From the launch on, when there is a series model.
-  SeriesInterface* peekSeriesInterface() const { return seriesInterface_.get(); }
 
   // Once: the capture bar and its shortcut, the series recovery, the library, the tray.
   void launch();
@@ -131,7 +125,7 @@ class Shell {
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
   std::unique_ptr<LibraryWindowView> libraryWindow_;
-  std::shared_ptr<SeriesMenuModel> seriesMenuModel_;
+  // From the launch on, when there is a series model.
   std::unique_ptr<SeriesInterface> seriesInterface_;
   std::unique_ptr<DayChangeTimer> dayChange_;
   std::vector<Observers::Token> tokens_;
