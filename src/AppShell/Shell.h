@@ -30,10 +30,10 @@ class LibraryThumbnailCache;
 class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
-class SeriesInterface;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
+class SeriesInterface;
 class X11Connection;
 struct LiveServices;
 
