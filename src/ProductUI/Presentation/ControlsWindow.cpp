@@ -28,6 +28,7 @@ ControlsWindow::ControlsWindow(QWidget* content) : content_(content) {
 }
 
 void ControlsWindow::open(QRect anchor) {
+  layout()->activate();
   adjustSize();
   if (anchor.isEmpty()) anchor = QRect(QCursor::pos(), QSize(1, 1));
   const QScreen* screen = QGuiApplication::screenAt(anchor.center());
@@ -40,6 +41,8 @@ void ControlsWindow::open(QRect anchor) {
   }
   move(place);
   show();
+  // A window manager may have placed the window by a rule of its own when it mapped it.
+  move(place);
   raise();
   activateWindow();
   content_->setFocus(Qt::PopupFocusReason);
