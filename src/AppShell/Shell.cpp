@@ -36,6 +36,8 @@
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Presentation/RecordingMenuBarMark.h"
+#include "ProductUI/Presentation/SeriesInterface.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
@@ -93,8 +95,8 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
     const CaptureServices& capture = getLiveServices().capture;
     ProductJoins& joins = getProductJoins();
     std::shared_ptr<ShotPreviewModel> preview = capture.makeShotPreviewModel(nullptr);
-    // No recorder yet. No series launcher either until the series has an interface: its reminder,
-    // shown nowhere, would hold every series.
+    // No recorder yet. The series launcher comes with the series interface: a reminder shown nowhere
+    // would hold every series.
     std::shared_ptr<CaptureBarModel> bar = capture.makeCaptureBarModel(joins.shotSink(preview), nullptr);
     bar->activity = joins.captureActivity();
     std::shared_ptr<CaptureSettingsModel> settings = capture.makeCaptureSettingsModel(bar);
@@ -166,6 +168,12 @@ void Shell::launchCaptureBar() {
 void Shell::launchSeries() {
   ProductJoins& joins = getProductJoins();
   if (!joins.series()) return;
+  seriesInterface_ = std::make_unique<SeriesInterface>(
+      *start_.main, joins.series(), start_.identity.name, RecordingMenuBarMark::image(),
+      [this] { showLibraryWindow(); }, SeriesInterface::Surfaces::live());
+  seriesInterface_->start();
+  getCaptureBarParts().bar->seriesLauncher = joins.series();
+  // Started once the interface follows, so that a recovery count is shown.
   spawn(*start_.main, joins.recoverSeriesAtLaunch());
 }
 
@@ -297,6 +305,7 @@ void Shell::applicationWillTerminate() {
 void Shell::closeWindows() {
   searchPanelController_.reset();
   libraryWindow_.reset();
+  seriesInterface_.reset();
   tray_.reset();
   overlayController_.reset();
   dayChange_.reset();

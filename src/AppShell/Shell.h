@@ -33,6 +33,7 @@ class SearchShortcutModel;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
+class SeriesInterface;
 class X11Connection;
 struct LiveServices;
 
@@ -124,6 +125,8 @@ class Shell {
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
   std::unique_ptr<LibraryWindowView> libraryWindow_;
+  // From the launch on, when there is a series model.
+  std::unique_ptr<SeriesInterface> seriesInterface_;
   std::unique_ptr<DayChangeTimer> dayChange_;
   std::vector<Observers::Token> tokens_;
   std::unique_ptr<ShellTray> tray_;

@@ -197,6 +197,110 @@ TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
       << "only the test's own bus and run folders are there";
 }
 
+// A series of the whole display from the capture bar, as a person runs one: the reminder answered,
+// the kept count beside the screen's top right edge while a window changes, Stop in the controls below
+// it, and the saved notice's Show bringing the library window. (That the chip stays out of the pictures
+// rests on its panel mark, which the display capture leaves out.)
+TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndOpensTheLibrary) {
+  ASSERT_TRUE(keyboard.has_value());
+  const xcb_window_t window = client.create({.rect = {100, 100, 900, 200}, .colour = 0xffffff, .title = "Notes"});
+  const auto drawLine = [&](const std::string& line) {
+    client.draw(window, testing::drawText(900, 200, {{line, 40, 80}}, 28).image);
+    client.sync();
+  };
+  drawLine("Agenda, first draft");
+
+  const fs::path log = home / "series.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
+      << readAll(log);
+  pressWithControlShift("AE05");
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
+      << readAll(log);
+  tap("AD03");
+  // The reminder comes up, once the whole display is chosen, with the keyboard.
+  std::optional<xcb_window_t> reminder;
+  for (int presses = 0; presses < 3 && !reminder; ++presses) {
+    tap("AC04");
+    eventually([&] { return (reminder = shownWindow(application, identity.name)).has_value(); }, 5s);
+  }
+  ASSERT_TRUE(reminder.has_value()) << readAll(log);
+  ASSERT_TRUE(eventually([&] { return inputFocus() == *reminder; }, 10s));
+  tap("RTRN");
+
+  // The chip: a window of the application at the top right while the series runs.
+  const auto chip = [&]() -> std::optional<xcb_window_t> {
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
+    if (tree == nullptr) return std::nullopt;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int index = 0; index < xcb_query_tree_children_length(tree.get()); ++index) {
+      const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+          client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr));
+      const XcbReply<xcb_get_geometry_reply_t> geometry(
+          xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), children[index]), nullptr));
+      if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry != nullptr &&
+          belongsTo(children[index], application) && geometry->y < 20 && geometry->x + geometry->width > 1200) {
+        return children[index];
+      }
+    }
+    return std::nullopt;
+  };
+  std::optional<xcb_window_t> item;
+  ASSERT_TRUE(eventually([&] { return (item = chip()).has_value(); }, 10s)) << readAll(log);
+  for (const char* line : {"Agenda, second draft", "Agenda, third draft", "Agenda, final"}) {
+    std::this_thread::sleep_for(1500ms);
+    drawLine(line);
+  }
+  std::this_thread::sleep_for(1500ms);
+
+  // A click on the chip opens the controls with the keyboard; Return stops the series.
+  const XcbReply<xcb_get_geometry_reply_t> chipPlace(
+      xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *item), nullptr));
+  ASSERT_NE(chipPlace, nullptr);
+  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
+                      static_cast<std::int16_t>(chipPlace->x + chipPlace->width / 2),
+                      static_cast<std::int16_t>(chipPlace->y + chipPlace->height / 2), 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  client.sync();
+  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application) && inputFocus() != *reminder; }, 10s))
+      << "the controls hold the keyboard";
+  tap("RTRN");
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("series ended: kept ") != std::string::npos; }, 60s))
+      << readAll(log);
+  // How many pictures a loaded machine keeps is its own affair; the series was saved with some.
+  const std::string text = readAll(log);
+  EXPECT_GE(std::stoi(text.substr(text.find("series ended: kept ") + 19)), 1) << text;
+  EXPECT_TRUE(eventually([&] { return !chip().has_value(); }, 10s)) << "the chip goes with the series";
+
+  // The saved notice; Show, left of OK at its bottom right, brings the library window.
+  std::optional<xcb_window_t> notice;
+  ASSERT_TRUE(eventually([&] { return (notice = shownWindow(application, identity.name)).has_value(); }, 10s));
+  const XcbReply<xcb_get_geometry_reply_t> noticePlace(
+      xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *notice), nullptr));
+  ASSERT_NE(noticePlace, nullptr);
+  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
+                      static_cast<std::int16_t>(noticePlace->x + noticePlace->width - 21 - 100),
+                      static_cast<std::int16_t>(noticePlace->y + noticePlace->height - 21 - 17), 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  client.sync();
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<xcb_window_t> shown = shownWindow(application, identity.name);
+        if (!shown) return false;
+        const XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *shown), nullptr));
+        return geometry != nullptr && geometry->width == 900;
+      },
+      20s))
+      << readAll(log);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
 TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
   std::vector<std::string> environment;
   for (const std::string& variable : session()) {

@@ -1,0 +1,17 @@
+#include "ProductUI/Presentation/LiveStatusItemHost.h"
+
+#include <QSystemTrayIcon>
+
+#include <utility>
+
+#include "ProductUI/Presentation/StatusChip.h"
+#include "ProductUI/Presentation/StatusTrayItem.h"
+
+namespace quorvel {
+
+std::unique_ptr<StatusItem> LiveStatusItemHost::makeItem(std::function<void()> activated) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<StatusTrayItem>(std::move(activated));
+  return std::make_unique<StatusChip>(std::move(activated));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,101 @@
+#include "ProductUI/Presentation/StatusChip.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
+#include <utility>
+
+#include "ProductUI/Presentation/StatusDot.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Panels/PanelMarking.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int chipPadding = 10;
+constexpr int chipSymbolGap = 6;
+
+QFont chipFont() { return textFont(TextStyle::callout); }
+
+}  // namespace
+
+StatusChip::StatusChip(std::function<void()> activated) : activated_(std::move(activated)) {
+  setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+  setFocusPolicy(Qt::NoFocus);
+  setFont(chipFont());
+  markPanel(*this);
+  const auto replace = [this] {
+    if (isVisible()) place();
+  };
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, replace);
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, this, replace);
+}
+
+void StatusChip::update(const StatusItemLook& look) {
+  look_ = look;
+  setToolTip(QStringLiteral("<p style='white-space:pre'>%1<br>%2</p>")
+                 .arg(look.label.toHtmlEscaped(), look.help.toHtmlEscaped()));
+  setAccessibleName(look.label);
+  place();
+  show();
+  QWidget::update();
+}
+
+QString StatusChip::shownTitle() const {
+  return QFontMetrics(font()).elidedText(look_.title, Qt::ElideRight, widestTitle);
+}
+
+QSize StatusChip::sizeHint() const {
+  const int title = QFontMetrics(font()).horizontalAdvance(shownTitle());
+  return {chipPadding + statusDotDiameter + statusDotGap + title + chipSymbolGap + statusSymbolSide + chipPadding,
+          height};
+}
+
+void StatusChip::place() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QSize size = sizeHint();
+  const QRect usable = screen->availableGeometry();
+  setGeometry(QRect(QPoint(usable.right() + 1 - margin - size.width(), usable.top() + margin), size));
+  // Without a compositor a window cannot be see-through: its shape is cut to the capsule instead.
+  setMask(QRegion(QRect(0, 0, height, height), QRegion::Ellipse) +
+          QRegion(QRect(size.width() - height, 0, height, height), QRegion::Ellipse) +
+          QRegion(QRect(height / 2, 0, size.width() - height, height)));
+}
+
+void StatusChip::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF bounds = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+  painter.setPen(Palette::color(Palette::Token::hairline));
+  painter.setBrush(Palette::color(Palette::Token::window));
+  painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+
+  const QFontMetrics metrics(font());
+  const int baseline = (height + metrics.capHeight()) / 2;
+  double x = chipPadding;
+  painter.drawImage(QPointF(x, baseline - statusDotRise(font()) - statusDotDiameter),
+                    statusDot(true, devicePixelRatioF()));
+  x += statusDotDiameter + statusDotGap;
+  painter.setPen(Palette::color(Palette::Token::textPrimary));
+  const QString title = shownTitle();
+  painter.drawText(QPointF(x, baseline), title);
+  x += metrics.horizontalAdvance(title) + chipSymbolGap;
+  painter.drawImage(QPointF(x, (height - statusSymbolSide) / 2.0),
+                    statusSymbol(look_.symbol, Palette::color(Palette::Token::textPrimary), devicePixelRatioF()));
+}
+
+void StatusChip::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+  event->accept();
+  if (activated_) activated_();
+}
+
+}  // namespace quorvel

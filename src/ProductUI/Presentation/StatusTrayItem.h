@@ -1,0 +1,26 @@
+#pragma once
+// A status item in the desktop's tray: the symbol with the status dot as its icon. Trays show no
+// title, so the tool tip carries the label, then the help. A click calls `activated`.
+#include <functional>
+#include <memory>
+
+#include "ProductUI/Presentation/StatusItem.h"
+
+class QSystemTrayIcon;
+
+namespace quorvel {
+
+class StatusTrayItem final : public StatusItem {
+ public:
+  explicit StatusTrayItem(std::function<void()> activated);
+  ~StatusTrayItem() override;
+
+  void update(const StatusItemLook& look) override;
+  QRect anchor() const override;
+
+ private:
+  std::unique_ptr<QSystemTrayIcon> icon_;
+  StatusItemLook look_;
+};
+
+}  // namespace quorvel
