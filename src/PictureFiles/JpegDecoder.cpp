@@ -2,6 +2,7 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <vector>
@@ -75,11 +76,19 @@ std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
   return bytes;
 }
 
-}  // namespace
+// The smallest of libjpeg's scales (n / 8) whose longer side still reaches `longerSide`; 8 / 8 when
+// none is asked or none smaller does.
+unsigned scaleEighths(std::int64_t width, std::int64_t height, std::int64_t longerSide) {
+  const std::int64_t longer = std::max(width, height);
+  for (unsigned eighths = 1; eighths < 8; ++eighths) {
+    if ((longer * eighths + 7) / 8 >= longerSide) return eighths;
+  }
+  return 8;
+}
 
 // The pixels live outside the guarded calls: they are sized between them, never while a jump may
 // come.
-std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
+std::optional<PixelImage> decodeJpegPixels(std::span<const std::uint8_t> bytes, std::int64_t longerSide) {
   Errors errors{};
   jpeg_std_error(&errors.manager);
   errors.manager.error_exit = leave;
@@ -109,15 +118,21 @@ std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
   info.mem->max_memory_to_use =
       static_cast<long>(PictureLimits::largestDecodingBytes - 4 * width * height) + workingBytes;
   info.out_color_space = JCS_EXT_BGRX;
-  // At the default scale of 1/1 the output has the picture's own size.
+  info.scale_num = scaleEighths(width, height, longerSide);
+  info.scale_denom = 8;
   if (!guarded(errors, [&] { jpeg_start_decompress(&info); })) {
     return std::nullopt;
   }
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * width * height));
+  const auto outputWidth = static_cast<std::int64_t>(info.output_width);
+  const auto outputHeight = static_cast<std::int64_t>(info.output_height);
+  if (!PictureLimits::allows(outputWidth, outputHeight)) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(4 * outputWidth * outputHeight));
   std::uint8_t* const start = pixels.data();
   const bool decoded = guarded(errors, [&] {
     while (info.output_scanline < info.output_height) {
-      JSAMPROW row = start + 4 * width * info.output_scanline;
+      JSAMPROW row = start + 4 * outputWidth * info.output_scanline;
       jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -126,7 +141,15 @@ std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes) {
     return std::nullopt;
   }
   // The fourth byte is filler, not transparency: every pixel is opaque already.
-  return PixelImage{width, height, 4 * width, PixelBytes(std::move(pixels))};
+  return PixelImage{outputWidth, outputHeight, 4 * outputWidth, PixelBytes(std::move(pixels))};
+}
+
+}  // namespace
+
+std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes) { return decodeJpegPixels(bytes, 0); }
+
+std::optional<PixelImage> decodeJpegReaching(std::span<const std::uint8_t> bytes, std::int64_t longerSide) {
+  return decodeJpegPixels(bytes, longerSide);
 }
 
 }  // namespace quorvel::PictureDecoders

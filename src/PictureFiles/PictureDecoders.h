@@ -16,6 +16,9 @@ std::optional<Format> formatOf(std::span<const std::uint8_t> bytes);
 
 std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
 std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes);
+// Decoded at the smallest of the decoder's scales (an eighth to a whole) whose longer side still
+// reaches `longerSide`, which costs a fraction of a whole decode when a small picture is wanted.
+std::optional<PixelImage> decodeJpegReaching(std::span<const std::uint8_t> bytes, std::int64_t longerSide);
 // The primary picture of the file.
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
 
@@ -24,7 +27,9 @@ struct TransparentPixels {
   PixelImage pixels;
   bool hasAlpha = false;
 };
-// The primary picture of the file with its transparency, for converting it to another format.
+// The picture with its transparency, for converting it to another format or showing it as it is.
+std::optional<TransparentPixels> decodePngKeepingAlpha(std::span<const std::uint8_t> bytes);
+// The primary picture of the file with its transparency.
 std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel::PictureDecoders
