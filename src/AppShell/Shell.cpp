@@ -34,10 +34,13 @@
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
+#include "ProductUI/Models/Series/SeriesMenuModel.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/HiddenLeftovers.h"
@@ -137,13 +140,15 @@ void Shell::launch() {
   if (overlayController_) return;
   sweepLeftovers();
   launchCaptureBar();
+  launchShotPreview();
   launchSeries();
   launchLibrary();
-  tray_ = std::make_unique<ShellTray>(start_.identity.name, ShellTray::Commands{
-                                                                [this] { showBar(); },
-                                                                [this] { showLibraryWindow(); },
-                                                                [this] { requestQuit(); },
-                                                            });
+  // No menu bar of the desktop's own: the capture menu hangs in the tray's menu and the windows' bars.
+  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(),
+                                      ShellTray::Commands{
+                                          [this] { showLibraryWindow(); },
+                                          [this] { requestQuit(); },
+                                      });
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
@@ -157,6 +162,27 @@ void Shell::launchCaptureBar() {
   QuorvelCore::logger(AppShellModule::logCategory)
       ->info("capture bar ready: {} displays, a shortcut refused {}", overlayController_->overlayDisplays().size(),
              parts.bar->shortcutError().has_value());
+}
+
+void Shell::launchShotPreview() {
+  const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
+  // No markup hand-off yet: the preview shows each shot's own picture and drags its file.
+  shotPreview_ = std::make_unique<ShotPreviewController>(
+      *start_.main, getCaptureBarParts().preview, CaptureWindowing::live(),
+      [displays](QPoint point) { return usableScreenArea(*displays, point); }, nullptr);
+  shotPreview_->start();
+}
+
+QMenu* Shell::makeCaptureCommands() {
+  if (!seriesMenu_) {
+    seriesMenu_ = std::make_shared<SeriesMenuModel>();
+    if (const std::shared_ptr<SeriesModel>& series = getProductJoins().series()) seriesMenu_->follow(series);
+  }
+  return new CaptureCommands(
+      seriesMenu_, [this] { showBar(); },
+      [this] {
+        if (shotPreview_) shotPreview_->focus();
+      });
 }
 
 void Shell::launchSeries() {
@@ -221,6 +247,9 @@ void Shell::makeLibraryWindow() {
     if (action->menu() && action->text() == QObject::tr("&File")) file = action->menu();
   }
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
+  QMenu* capture = makeCaptureCommands();
+  capture->setParent(libraryWindow_->menuBar(), capture->windowFlags());
+  libraryWindow_->menuBar()->addMenu(capture);
   file->addSeparator();
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);
@@ -276,6 +305,7 @@ void Shell::applicationWillTerminate() {
 
 void Shell::closeWindows() {
   searchPanelController_.reset();
+  shotPreview_.reset();
   libraryWindow_.reset();
   tray_.reset();
   overlayController_.reset();

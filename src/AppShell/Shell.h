@@ -18,6 +18,8 @@
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/SettingsStorage.h"
 
+class QMenu;
+
 namespace quorvel {
 
 class CaptureBarModel;
@@ -30,6 +32,8 @@ class LibraryThumbnailCache;
 class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
+class SeriesMenuModel;
+class ShotPreviewController;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
@@ -92,6 +96,7 @@ class Shell {
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
+  ShotPreviewController* peekShotPreview() const { return shotPreview_.get(); }
 
   // Once: the capture bar and its shortcut, the series recovery, the library, the tray.
   void launch();
@@ -108,6 +113,9 @@ class Shell {
 
  private:
   void launchCaptureBar();
+  void launchShotPreview();
+  // A capture menu of its own for each menu it hangs in.
+  QMenu* makeCaptureCommands();
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();
@@ -120,6 +128,8 @@ class Shell {
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
+  std::unique_ptr<ShotPreviewController> shotPreview_;
+  std::shared_ptr<SeriesMenuModel> seriesMenu_;
   std::optional<LibraryWindowParts> libraryWindowParts_;
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;

@@ -129,8 +129,8 @@ void ShotPreviewController::present(std::optional<QImage> thumbnail, std::option
   if (view_ != nullptr) retire(view_);
   view_ = view;
   panel_->setContent(view_);
-  view_->adjustSize();
-  const QSize fitting = view_->sizeHint();
+  // The layout's wish within the view's own limits: its width is fixed.
+  const QSize fitting = view_->sizeHint().expandedTo(view_->minimumSize()).boundedTo(view_->maximumSize());
   if (fitting.width() <= 1 || fitting.height() <= 1) return;
   const double width = std::ceil(fitting.width());
   const double height = std::ceil(fitting.height());
