@@ -80,6 +80,9 @@ ShotPreviewView::ShotPreviewView(Executor& mainExecutor, std::shared_ptr<ShotPre
   column->addWidget(picture_);
   if (model_->shot() && dragFile) {
     dragSource_ = new ShotDragSource(*dragFile, picture, shown(L10n::Capture::previewDragHelp()), picture_);
+    auto* filling = new QVBoxLayout(picture_);
+    filling->setContentsMargins(0, 0, 0, 0);
+    filling->addWidget(dragSource_);
     // A drop that ends after a later shot came leaves that shot on show.
     dragSource_->onDraggedOut = [weak = std::weak_ptr<ShotPreviewModel>(model_), shot = *model_->shot()] {
       const auto held = weak.lock();
@@ -88,6 +91,7 @@ ShotPreviewView::ShotPreviewView(Executor& mainExecutor, std::shared_ptr<ShotPre
   }
   close_ = new StyledButton({{}, QStringLiteral("xmark")}, std::make_unique<CaptureRoundButtonStyle>(), picture_);
   close_->move(previewPictureInset, previewPictureInset);
+  close_->raise();
   close_->setAccessibleName(shown(L10n::Capture::previewClose()));
   close_->setToolTip(shown(L10n::Capture::withKey(L10n::Capture::previewClose(), L10n::Capture::escapeKey().resolved()))
                          .toHtmlEscaped());
