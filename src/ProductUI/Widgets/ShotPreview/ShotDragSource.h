@@ -22,6 +22,7 @@ class ShotDragSource final : public QWidget {
   static constexpr double dragDistance = 3;
 
   std::function<void()> onDraggedOut;
+  const std::filesystem::path& file() const { return file_; }
   // A drag from it runs its loop.
   bool isDragging() const { return isDragging_; }
   // The live drag unless a test gives its own.

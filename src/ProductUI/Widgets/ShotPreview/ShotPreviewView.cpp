@@ -75,6 +75,7 @@ ShotPreviewView::ShotPreviewView(Executor& mainExecutor, std::shared_ptr<ShotPre
   column->setSpacing(previewSpacing);
 
   const QImage picture = thumbnail.value_or(QImage());
+  thumbnailSize_ = picture.size();
   picture_ = new ShotPreviewPicture(std::move(thumbnail), this);
   picture_->setFixedHeight(pictureHeight);
   column->addWidget(picture_);

@@ -36,7 +36,8 @@ class ShotPreviewView final : public OutlinedPanel {
   // Null without a drag file or a shot.
   ShotDragSource* dragSource() const { return dragSource_; }
   QLabel* statusLine() const { return status_; }
-  QWidget* pictureArea() const { return picture_; }
+  // The size of the picture shown; empty without one.
+  QSize thumbnailSize() const { return thumbnailSize_; }
 
  private:
   void updateStatus();
@@ -44,6 +45,7 @@ class ShotPreviewView final : public OutlinedPanel {
   Executor& main_;
   std::shared_ptr<ShotPreviewModel> model_;
   QWidget* picture_ = nullptr;
+  QSize thumbnailSize_;
   ShotDragSource* dragSource_ = nullptr;
   StyledButton* close_ = nullptr;
   std::vector<StyledButton*> buttons_;

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "ProductUI/Widgets/ShotPreview/MarkupShotHandOff.h"
+#include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
@@ -188,6 +192,51 @@ TEST_F(ShotPreviewControllerTest, focusActsOnlyWhileShown) {
   main.runUntilIdle();
   controller->focus();
   EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "front", "key"}));
+}
+
+// Markup for the shots the test names: a drawn picture and a flattened copy to drag, or none.
+class FakeMarkupShotHandOff final : public MarkupShotHandOff {
+ public:
+  Task<std::optional<QImage>> annotatedPicture(std::filesystem::path file) override {
+    if (file != marked) co_return std::nullopt;
+    co_return testing::previewSamplePicture(1600, 1000);
+  }
+  Task<std::optional<std::filesystem::path>> dragFile(std::filesystem::path file) override {
+    if (file != marked) co_return file;
+    co_return flattenedCopy;
+  }
+
+  std::filesystem::path marked;
+  std::optional<std::filesystem::path> flattenedCopy;
+};
+
+// With the markup editor's hand-off: a marked shot shows its drawn picture, fitted off the main thread,
+// and drags the flattened copy; without a copy there is nothing to drag; an unmarked shot its own file.
+TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAndDragFile) {
+  auto handOff = std::make_shared<FakeMarkupShotHandOff>();
+  handOff->marked = firstPreviewShot.fileURL;
+  handOff->flattenedCopy = "/run/user/drag/first.png";
+  ShotPreviewController withMarkup(
+      main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; }, handOff);
+  withMarkup.start();
+  const auto settleAll = [this](const std::function<bool()>& done) {
+    for (int turn = 0; turn < 2000 && !done(); ++turn) {
+      main.runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  model->show(firstPreviewShot, std::nullopt);
+  settleAll([&] { return withMarkup.isShown(); });
+  ASSERT_TRUE(withMarkup.isShown());
+  ASSERT_NE(withMarkup.view()->dragSource(), nullptr);
+  EXPECT_EQ(withMarkup.view()->dragSource()->file(), *handOff->flattenedCopy);
+  EXPECT_EQ(withMarkup.view()->thumbnailSize(), QSize(640, 400)) << "the drawn picture, fitted";
+
+  handOff->flattenedCopy.reset();
+  model->show(SavedShot{firstPreviewShot.fileURL, {}, 3, 3, std::nullopt}, std::nullopt);
+  const ShotPreviewView* before = withMarkup.view();
+  settleAll([&] { return withMarkup.view() != before; });
+  EXPECT_EQ(withMarkup.view()->dragSource(), nullptr) << "no flattened copy, no drag";
 }
 
 }  // namespace
