@@ -80,6 +80,7 @@ std::int64_t coefficientBytes(const jpeg_decompress_struct& info) {
 // none is asked or none smaller does.
 unsigned scaleEighths(std::int64_t width, std::int64_t height, std::int64_t longerSide) {
   const std::int64_t longer = std::max(width, height);
+  if (longerSide <= 0) return 8;
   for (unsigned eighths = 1; eighths < 8; ++eighths) {
     if ((longer * eighths + 7) / 8 >= longerSide) return eighths;
   }

@@ -8,9 +8,11 @@
 #include <QImage>
 
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "PictureFiles/ExifOrientation.h"
 #include "PictureFiles/PictureEncoders.h"
 #include "ProductUI/Widgets/ShotPreview/PictureDownscaler.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -101,6 +103,31 @@ TEST_F(ShotThumbnailLoaderTest, aJpegIsTurnedAsItsOrientationSays) {
     EXPECT_EQ(thumbnail->size(), each.size) << each.orientation;
     EXPECT_TRUE(isRed(thumbnail->pixelColor(each.red))) << each.orientation;
   }
+}
+
+TEST_F(ShotThumbnailLoaderTest, aBrokenOrientationLeavesTheJpegUpright) {
+  const QByteArray good = jpegWithOrientation(markedPicture(400, 200), 6);
+  const auto orientationOf = [](const QByteArray& bytes) {
+    return ExifOrientation::ofJpeg(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+  };
+  ASSERT_EQ(orientationOf(good), 6);
+  // The TIFF block starts at 12, after the start marker, the segment marker and length and "Exif\0\0";
+  // its directory offset is at 4 in it, and the orientation value at 18.
+  constexpr int tiff = 12;
+  QByteArray farDirectory = good;
+  farDirectory[tiff + 4] = '\x7F';
+  QByteArray outOfRange = good;
+  outOfRange[tiff + 18] = 9;
+  // The segment's length, 1: shorter than its own length field.
+  QByteArray shortSegment = good;
+  shortSegment[5] = 1;
+  for (const QByteArray& broken : {farDirectory, outOfRange, shortSegment, good.left(20)}) {
+    EXPECT_EQ(orientationOf(broken), 1);
+  }
+  const std::optional<QImage> thumbnail = thumbnailOf(outOfRange);
+  ASSERT_TRUE(thumbnail);
+  EXPECT_EQ(thumbnail->size(), QSize(400, 200));
 }
 
 TEST_F(ShotThumbnailLoaderTest, aLargeJpegIsDecodedSmallAndFittedTo640) {
