@@ -31,10 +31,10 @@
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
+#include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
-#include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
@@ -144,7 +144,7 @@ void Shell::launch() {
   launchSeries();
   launchLibrary();
   // No menu bar of the desktop's own: the capture menu hangs in the tray's menu and the windows' bars.
-  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(),
+  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr),
                                       ShellTray::Commands{
                                           [this] { showLibraryWindow(); },
                                           [this] { requestQuit(); },
@@ -173,7 +173,7 @@ void Shell::launchShotPreview() {
   shotPreview_->start();
 }
 
-QMenu* Shell::makeCaptureCommands() {
+QMenu* Shell::makeCaptureCommands(QWidget* parent) {
   if (!seriesMenu_) {
     seriesMenu_ = std::make_shared<SeriesMenuModel>();
     if (const std::shared_ptr<SeriesModel>& series = getProductJoins().series()) seriesMenu_->follow(series);
@@ -182,7 +182,8 @@ QMenu* Shell::makeCaptureCommands() {
       seriesMenu_, [this] { showBar(); },
       [this] {
         if (shotPreview_) shotPreview_->focus();
-      });
+      },
+      parent);
 }
 
 void Shell::launchSeries() {
@@ -247,9 +248,7 @@ void Shell::makeLibraryWindow() {
     if (action->menu() && action->text() == QObject::tr("&File")) file = action->menu();
   }
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
-  QMenu* capture = makeCaptureCommands();
-  capture->setParent(libraryWindow_->menuBar(), capture->windowFlags());
-  libraryWindow_->menuBar()->addMenu(capture);
+  libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   file->addSeparator();
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);

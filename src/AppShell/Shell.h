@@ -19,6 +19,7 @@
 #include "QuorvelCore/SettingsStorage.h"
 
 class QMenu;
+class QWidget;
 
 namespace quorvel {
 
@@ -96,9 +97,8 @@ class Shell {
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
-  ShotPreviewController* peekShotPreview() const { return shotPreview_.get(); }
 
-  // Once: the capture bar and its shortcut, the series recovery, the library, the tray.
+  // Once: the capture bar and its shortcut, the shot preview, the series recovery, the library, the tray.
   void launch();
   // The Capture command: toggles the bar once it is in place, else nothing.
   void showBar();
@@ -115,7 +115,7 @@ class Shell {
   void launchCaptureBar();
   void launchShotPreview();
   // A capture menu of its own for each menu it hangs in.
-  QMenu* makeCaptureCommands();
+  QMenu* makeCaptureCommands(QWidget* parent);
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();

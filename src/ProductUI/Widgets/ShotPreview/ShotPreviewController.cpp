@@ -132,8 +132,8 @@ void ShotPreviewController::present(std::optional<QImage> thumbnail, std::option
   // The layout's wish within the view's own limits: its width is fixed.
   const QSize fitting = view_->sizeHint().expandedTo(view_->minimumSize()).boundedTo(view_->maximumSize());
   if (fitting.width() <= 1 || fitting.height() <= 1) return;
-  const double width = std::ceil(fitting.width());
-  const double height = std::ceil(fitting.height());
+  const double width = fitting.width();
+  const double height = fitting.height();
   const ScreenPoint pointer = windowing_.pointerLocation();
   const QPoint pointerInQt =
       QPoint(static_cast<int>(std::lround(pointer.x)), static_cast<int>(std::lround(pointer.y))) + desktopOrigin();
