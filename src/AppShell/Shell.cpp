@@ -34,15 +34,18 @@
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
+#include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingMenuBarMark.h"
 #include "ProductUI/Presentation/SeriesInterface.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -143,13 +146,15 @@ void Shell::launch() {
   if (overlayController_) return;
   sweepLeftovers();
   launchCaptureBar();
+  launchShotPreview();
   launchSeries();
   launchLibrary();
-  tray_ = std::make_unique<ShellTray>(start_.identity.name, ShellTray::Commands{
-                                                                [this] { showBar(); },
-                                                                [this] { showLibraryWindow(); },
-                                                                [this] { requestQuit(); },
-                                                            });
+  // No menu bar of the desktop's own: the capture menu hangs in the tray's menu and the windows' bars.
+  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr),
+                                      ShellTray::Commands{
+                                          [this] { showLibraryWindow(); },
+                                          [this] { requestQuit(); },
+                                      });
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
@@ -163,6 +168,28 @@ void Shell::launchCaptureBar() {
   QuorvelCore::logger(AppShellModule::logCategory)
       ->info("capture bar ready: {} displays, a shortcut refused {}", overlayController_->overlayDisplays().size(),
              parts.bar->shortcutError().has_value());
+}
+
+void Shell::launchShotPreview() {
+  const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
+  // No markup hand-off yet: the preview shows each shot's own picture and drags its file.
+  shotPreview_ = std::make_unique<ShotPreviewController>(
+      *start_.main, getCaptureBarParts().preview, CaptureWindowing::live(),
+      [displays](QPoint point) { return usableScreenArea(*displays, point); }, nullptr);
+  shotPreview_->start();
+}
+
+QMenu* Shell::makeCaptureCommands(QWidget* parent) {
+  if (!seriesMenu_) {
+    seriesMenu_ = std::make_shared<SeriesMenuModel>();
+    if (const std::shared_ptr<SeriesModel>& series = getProductJoins().series()) seriesMenu_->follow(series);
+  }
+  return new CaptureCommands(
+      seriesMenu_, [this] { showBar(); },
+      [this] {
+        if (shotPreview_) shotPreview_->focus();
+      },
+      parent);
 }
 
 void Shell::launchSeries() {
@@ -249,6 +276,7 @@ void Shell::makeLibraryWindow() {
     if (action->menu() && action->text() == QObject::tr("&File")) file = action->menu();
   }
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
+  libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   file->addSeparator();
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);
@@ -304,6 +332,7 @@ void Shell::applicationWillTerminate() {
 
 void Shell::closeWindows() {
   searchPanelController_.reset();
+  shotPreview_.reset();
   libraryWindow_.reset();
   seriesInterface_.reset();
   tray_.reset();

@@ -18,6 +18,9 @@
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/SettingsStorage.h"
 
+class QMenu;
+class QWidget;
+
 namespace quorvel {
 
 class CaptureBarModel;
@@ -30,6 +33,8 @@ class LibraryThumbnailCache;
 class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
+class SeriesMenuModel;
+class ShotPreviewController;
 class ProductJoins;
 class ShellTray;
 class ShotPreviewModel;
@@ -94,7 +99,7 @@ class Shell {
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
 
-  // Once: the capture bar and its shortcut, the series recovery, the library, the tray.
+  // Once: the capture bar and its shortcut, the shot preview, the series recovery, the library, the tray.
   void launch();
   // The Capture command: toggles the bar once it is in place, else nothing.
   void showBar();
@@ -109,6 +114,9 @@ class Shell {
 
  private:
   void launchCaptureBar();
+  void launchShotPreview();
+  // A capture menu of its own for each menu it hangs in.
+  QMenu* makeCaptureCommands(QWidget* parent);
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();
@@ -121,6 +129,8 @@ class Shell {
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
+  std::unique_ptr<ShotPreviewController> shotPreview_;
+  std::shared_ptr<SeriesMenuModel> seriesMenu_;
   std::optional<LibraryWindowParts> libraryWindowParts_;
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;

@@ -4,16 +4,16 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-#include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {
 
-ShellTray::ShellTray(const std::string& productName, Commands commands) : menu_(std::make_unique<QMenu>()) {
-  QObject::connect(menu_->addAction(shown(L10n::Capture::capture())), &QAction::triggered,
-                   [run = std::move(commands.capture)] { run(); });
+ShellTray::ShellTray(const std::string& productName, QMenu* captureMenu, Commands commands)
+    : menu_(std::make_unique<QMenu>()) {
+  captureMenu->setParent(menu_.get(), captureMenu->windowFlags());
+  menu_->addMenu(captureMenu);
   QObject::connect(menu_->addAction(shown(L10n::Library::showLibrary())), &QAction::triggered,
                    [run = std::move(commands.showLibrary)] { run(); });
   menu_->addSeparator();

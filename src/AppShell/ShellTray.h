@@ -1,6 +1,6 @@
 #pragma once
-// The application's icon in the tray, which holds its menu while no window is open: Capture, Show
-// Library and Quit.
+// The application's icon in the tray, which holds its menu while no window is open: the capture menu,
+// Show Library and Quit.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +13,12 @@ namespace quorvel {
 class ShellTray {
  public:
   struct Commands {
-    std::function<void()> capture;
     std::function<void()> showLibrary;
     std::function<void()> quit;
   };
 
-  ShellTray(const std::string& productName, Commands commands);
+  // The tray's menu takes the capture menu over.
+  ShellTray(const std::string& productName, QMenu* captureMenu, Commands commands);
   ~ShellTray();
   ShellTray(const ShellTray&) = delete;
   ShellTray& operator=(const ShellTray&) = delete;

@@ -30,7 +30,9 @@ struct TransparentPixels {
   PixelImage pixels;
   bool hasAlpha = false;
 };
-// The primary picture of the file with its transparency, for converting it to another format.
+// The picture with its transparency, for converting it to another format or showing it as it is.
+std::optional<TransparentPixels> decodePngKeepingAlpha(std::span<const std::uint8_t> bytes);
+// The primary picture of the file with its transparency.
 std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel::PictureDecoders

@@ -19,8 +19,8 @@ QRectF libraryDragFrame(const QImage& picture, const QRectF& bounds) {
                 shown.height());
 }
 
-void startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files, const QImage& picture,
-                          const QRectF& frame) {
+Qt::DropAction startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files,
+                                    const QImage& picture, const QRectF& frame) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
   for (const std::filesystem::path& file : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file)));
@@ -32,7 +32,7 @@ void startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::pa
     drag->setPixmap(
         QPixmap::fromImage(picture.scaled(frame.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   }
-  drag->exec(Qt::CopyAction, Qt::CopyAction);
+  return drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
-// Dragging library files out of the window: file URLs on the drag, copied by other applications and
-// refused by our own drop targets, which recognise the private marker type.
+// Dragging library files and shots out of our windows: file URLs on the drag, copied by other
+// applications and refused by our own drop targets, which recognise the private marker type.
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -14,15 +14,17 @@ namespace quorvel {
 
 inline constexpr char libraryDragMarkerType[] = "application/x-quorvel-library-drag";
 
-// Starts a drag of the files from `source`, showing the picture (when there is one) in `frame`.
-using LibraryDragStarter = std::function<void(QWidget& source, const std::vector<std::filesystem::path>& files,
-                                              const QImage& picture, const QRectF& frame)>;
+// Drags the files from `source`, showing the picture (when there is one) in `frame`, until they are
+// dropped (the action the target took) or the drag is given up (Qt::IgnoreAction). `source` may be gone
+// when it returns.
+using LibraryDragStarter = std::function<Qt::DropAction(
+    QWidget& source, const std::vector<std::filesystem::path>& files, const QImage& picture, const QRectF& frame)>;
 
 // The picture fitted into the bounds and centred on them; the bounds without a usable picture.
 QRectF libraryDragFrame(const QImage& picture, const QRectF& bounds);
 
 // The live drag through Qt.
-void startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files, const QImage& picture,
-                          const QRectF& frame);
+Qt::DropAction startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files,
+                                    const QImage& picture, const QRectF& frame);
 
 }  // namespace quorvel

@@ -14,24 +14,15 @@
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
-#include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Settings/SettingsNote.h"
+#include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 
 namespace quorvel {
 
 namespace {
 
 QString settingsText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
-
-QLabel* settingsNote(QWidget* parent, Palette::Token color) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(textFont(TextStyle::callout));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
-  return label;
-}
 
 QIcon folderIcon() {
   QPixmap pixmap(36, 36);
@@ -46,8 +37,8 @@ QIcon folderIcon() {
 }  // namespace
 
 LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> model,
-                                         std::shared_ptr<SearchShortcutModel> shortcut, ShortcutCatcherFactory catcher,
-                                         std::string home, QWidget* parent)
+                                         std::shared_ptr<SearchShortcutModel> shortcut, std::string home,
+                                         QWidget* parent)
     : QWidget(parent), model_(std::move(model)), shortcut_(std::move(shortcut)) {
   setAutoFillBackground(true);
   QPalette background = palette();
@@ -60,11 +51,11 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
   if (shortcut_) {
     auto* section = new QGroupBox(settingsText(L10n::Library::settingsSearchTitle()), this);
     auto* form = new QFormLayout(section);
-    recorder_ = new SearchShortcutRecorderView(shortcut_, std::move(catcher), section);
+    recorder_ = new ShortcutRecorderView(std::make_shared<SearchShortcutRecording>(shortcut_), section);
     form->addRow(settingsText(L10n::Library::settingsSearchShortcut()), recorder_);
-    problem_ = settingsNote(section, Palette::Token::warning);
+    problem_ = makeSettingsNote(section, Palette::Token::warning);
     form->addRow(problem_);
-    hint_ = settingsNote(section, Palette::Token::textSecondary);
+    hint_ = makeSettingsNote(section, Palette::Token::textSecondary);
     form->addRow(hint_);
     column->addWidget(section);
     for (Observed<std::optional<HotKeyError>>* watched : {&shortcut_->refusal(), &shortcut_->shortcutError()}) {
@@ -82,7 +73,7 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
     indexingColumn->addWidget(toggle);
     switches_.push_back(toggle);
   }
-  QLabel* note = settingsNote(indexing, Palette::Token::textSecondary);
+  QLabel* note = makeSettingsNote(indexing, Palette::Token::textSecondary);
   note->setText(settingsText(L10n::Library::settingsIndexingNote()));
   indexingColumn->addWidget(note);
   column->addWidget(indexing);

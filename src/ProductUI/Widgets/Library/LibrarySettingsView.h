@@ -9,21 +9,23 @@
 #include <QWidget>
 
 #include "ProductUI/Models/Settings/LibrarySettingsModel.h"
-#include "ProductUI/Widgets/Library/SearchShortcutRecorderView.h"
+#include "ProductUI/Models/Search/SearchShortcutModel.h"
 
 class QCheckBox;
 class QLabel;
 
 namespace quorvel {
 
+class ShortcutRecorderView;
+
 class LibrarySettingsView final : public QWidget {
  public:
   LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> model, std::shared_ptr<SearchShortcutModel> shortcut,
-                      ShortcutCatcherFactory catcher, std::string home, QWidget* parent = nullptr);
+                      std::string home, QWidget* parent = nullptr);
   ~LibrarySettingsView() override;
 
   const std::vector<QCheckBox*>& switches() const { return switches_; }
-  SearchShortcutRecorderView* recorder() const { return recorder_; }
+  ShortcutRecorderView* recorder() const { return recorder_; }
   QLabel* problem() const { return problem_; }
   QLabel* hint() const { return hint_; }
 
@@ -36,7 +38,7 @@ class LibrarySettingsView final : public QWidget {
 
   std::shared_ptr<LibrarySettingsModel> model_;
   std::shared_ptr<SearchShortcutModel> shortcut_;
-  SearchShortcutRecorderView* recorder_ = nullptr;
+  ShortcutRecorderView* recorder_ = nullptr;
   QLabel* problem_ = nullptr;
   QLabel* hint_ = nullptr;
   std::vector<QCheckBox*> switches_;

@@ -178,6 +178,24 @@ void CaptureChipButtonStyle::paint(QPainter& painter, const QRectF& bounds, cons
   });
 }
 
+// Shortcut field
+
+QSize ShortcutFieldButtonStyle::sizeHint(const ButtonLabel& label) const {
+  return paddedSize(rowLabelSize(label, textFont(TextStyle::callout)), 10, 30);
+}
+
+void ShortcutFieldButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool,
+                                     bool pressed) const {
+  const Look look{isListening_ ? Palette::color(Token::accent) : Palette::color(Token::textPrimary),
+                  isListening_ ? Palette::tint(Token::accent) : Palette::color(Token::fill), pressed ? 0.75 : 1.0};
+  const double borderWidth = isListening_ ? 2 : 1;
+  const QColor border = isListening_ ? Palette::color(Token::accent) : Palette::color(Token::hairline);
+  paintButton(painter, bounds, shape(), look, [&](QPainter& target) {
+    target.fillPath(shape().borderBand(bounds, borderWidth), border);
+    paintRowLabel(target, bounds, label, textFont(TextStyle::callout), look.foreground);
+  });
+}
+
 // Round
 
 QSize CaptureRoundButtonStyle::sizeHint(const ButtonLabel&) const { return QSize(side, side); }

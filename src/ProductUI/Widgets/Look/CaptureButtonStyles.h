@@ -92,6 +92,23 @@ class CaptureChipButtonStyle final : public CaptureButtonStyle {
   bool isOn_;
 };
 
+// The field that shows a global shortcut and, while listening, waits for a new one: accent text on the
+// accent's tint inside an accent border then, primary text on the fill inside a hairline otherwise.
+class ShortcutFieldButtonStyle final : public CaptureButtonStyle {
+ public:
+  explicit ShortcutFieldButtonStyle(bool isListening) : isListening_(isListening) {}
+
+  bool isListening() const { return isListening_; }
+
+  QSize sizeHint(const ButtonLabel& label) const override;
+  void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
+             bool pressed) const override;
+  RoundedShape shape() const override { return RoundedShape::roundedRectangle(7); }
+
+ private:
+  bool isListening_;
+};
+
 // A small round icon button, 24 by 24 whatever its symbol.
 class CaptureRoundButtonStyle final : public CaptureButtonStyle {
  public:

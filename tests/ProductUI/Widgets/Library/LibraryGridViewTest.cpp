@@ -56,8 +56,11 @@ class LibraryGridFixture : public ::testing::Test {
     grid = std::make_unique<LibraryGridView>(main, model, thumbnails, opensDetail);
     grid->resize(1000, 700);
     grid->show();
-    grid->setDragStarter([this](QWidget&, const std::vector<std::filesystem::path>& files, const QImage&,
-                                const QRectF&) { dragged.push_back(files); });
+    grid->setDragStarter(
+        [this](QWidget&, const std::vector<std::filesystem::path>& files, const QImage&, const QRectF&) {
+          dragged.push_back(files);
+          return Qt::CopyAction;
+        });
     main.runUntilIdle();
   }
 

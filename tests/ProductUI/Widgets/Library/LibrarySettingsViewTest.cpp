@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
 namespace quorvel {
@@ -45,18 +48,18 @@ class LibrarySettingsFixture : public ::testing::Test {
   LibrarySettingsFixture() {
     model->start();
     main.runUntilIdle();
-    view = std::make_unique<LibrarySettingsView>(
-        settings, model,
-        [this](ShortcutCatching actions, QWidget* parent) {
-          catching = std::move(actions);
-          return new QWidget(parent);
-        },
-        "/home/a");
+    view = std::make_unique<LibrarySettingsView>(settings, model, "/home/a");
     view->resize(560, 620);
     view->show();
   }
 
   QString text(const LocalizedText& localized) { return QString::fromStdString(localized.resolved()); }
+
+  void type(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(view->recorder()->catcher(), &press);
+    main.runUntilIdle();
+  }
 
   ManualExecutor main;
   std::shared_ptr<SwitchesInMemory> switches = std::make_shared<SwitchesInMemory>();
@@ -72,7 +75,6 @@ class LibrarySettingsFixture : public ::testing::Test {
   std::shared_ptr<SearchShortcutModel> model =
       SearchShortcutModel::make(main, registrar, std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
                                 std::make_shared<AnsiKeyLabels>(), [](std::optional<double>) {});
-  std::optional<ShortcutCatching> catching;
   std::unique_ptr<LibrarySettingsView> view;
 };
 
@@ -99,33 +101,33 @@ TEST_F(LibrarySettingsFixture, foldersShowTheirPathsAndRevealThemselves) {
 }
 
 TEST_F(LibrarySettingsFixture, recordingARefusedThenAnAcceptedCombination) {
-  SearchShortcutRecorderView& recorder = *view->recorder();
-  EXPECT_FALSE(recorder.secondButton()->isVisible()) << "the default needs no restore";
+  ShortcutRecorderView& recorder = *view->recorder();
+  EXPECT_FALSE(recorder.sideButton()->isVisible()) << "the default needs no restore";
+  EXPECT_EQ(recorder.field()->accessibleName(), text(L10n::Library::settingsSearchShortcut()));
   EXPECT_EQ(view->hint()->text(), text(L10n::Library::settingsSearchHint()));
-  recorder.shortcutButton()->click();
+  recorder.field()->click();
   main.runUntilIdle();
-  ASSERT_TRUE(catching);
+  ASSERT_NE(recorder.catcher(), nullptr);
   EXPECT_EQ(view->hint()->text(), text(L10n::Capture::settingsShortcutHint(true)));
-  EXPECT_EQ(recorder.shortcutButton()->label().title, text(L10n::Capture::settingsShortcutTyping()));
-  const KeyCombination refused{3, KeyCombination::Modifiers::command};
+  EXPECT_EQ(recorder.field()->label().title, text(L10n::Capture::settingsShortcutTyping()));
+  const KeyCombination refused{3, KeyCombination::Modifiers::command | KeyCombination::Modifiers::control};
   registrar->heldBySystem.insert(refused);
-  EXPECT_FALSE(catching->onCombination(refused));
-  main.runUntilIdle();
+  type(Qt::Key_F, Qt::MetaModifier | Qt::ControlModifier);
   EXPECT_TRUE(view->problem()->isVisible());
   EXPECT_TRUE(model->isRecording().get());
-  const KeyCombination accepted{40, KeyCombination::Modifiers::control | KeyCombination::Modifiers::option};
-  EXPECT_TRUE(catching->onCombination(accepted));
-  main.runUntilIdle();
+  type(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(model->isRecording().get());
+  EXPECT_EQ(model->shortcut().get(),
+            (KeyCombination{40, KeyCombination::Modifiers::control | KeyCombination::Modifiers::option}));
   EXPECT_FALSE(view->problem()->isVisible());
-  EXPECT_EQ(recorder.shortcutButton()->label().title, recorder.displayText());
-  EXPECT_TRUE(recorder.secondButton()->isVisible()) << "restore the default";
+  EXPECT_EQ(recorder.field()->label().title, QStringLiteral("Ctrl+Alt+K"));
+  EXPECT_TRUE(recorder.sideButton()->isVisible()) << "restore the default";
   QApplication::processEvents();
   EXPECT_TRUE(samples::saveLibraryPicture(*view, "settings"));
 }
 
 TEST_F(LibrarySettingsFixture, leavingThePaneEndsARecording) {
-  view->recorder()->shortcutButton()->click();
+  view->recorder()->field()->click();
   EXPECT_TRUE(model->isRecording().get());
   view->hide();
   main.runUntilIdle();

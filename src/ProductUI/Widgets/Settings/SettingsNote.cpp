@@ -1,0 +1,21 @@
+#include "ProductUI/Widgets/Settings/SettingsNote.h"
+
+#include <QLabel>
+
+#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/TextStyle.h"
+
+namespace quorvel {
+
+QLabel* makeSettingsNote(QWidget* parent, Palette::Token color) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFont(textFont(TextStyle::callout));
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, Palette::color(color));
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,243 @@
+// The shot preview controller over manual thumbnail loads: which shot shows when loads finish out of
+// order or after a dismissal, placement and the kept corner, the pointer already inside, focus.
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ProductUI/Widgets/ShotPreview/MarkupShotHandOff.h"
+#include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
+#include "QuorvelCore/Concurrency/Continuation.h"
+#include "ShotPreviewFixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::firstPreviewShot;
+using testing::secondPreviewShot;
+
+// Thumbnail loads that the test finishes, in any order.
+class HeldThumbnails {
+ public:
+  Task<std::optional<QImage>> load(std::filesystem::path file) {
+    asked.push_back(file);
+    co_return co_await withContinuation<std::optional<QImage>>(
+        [this](Continuation<std::optional<QImage>> answer) { waiting.push_back(answer); });
+  }
+  void finish(std::size_t index, int width) { waiting.at(index).resume(testing::previewSamplePicture(width, 100)); }
+
+  std::vector<std::filesystem::path> asked;
+  std::vector<Continuation<std::optional<QImage>>> waiting;
+};
+
+Task<std::optional<std::filesystem::path>> sameFile(std::filesystem::path file) { co_return file; }
+
+struct WindowCalls {
+  std::vector<std::string> calls;
+};
+
+CaptureWindowing recordingWindowing(std::shared_ptr<WindowCalls> log, std::shared_ptr<ScreenPoint> pointer) {
+  CaptureWindowing windowing = CaptureWindowing::offscreen({}, false);
+  windowing.orderFront = [log](QWidget&) { log->calls.push_back("front"); };
+  windowing.makeKey = [log](QWidget&) { log->calls.push_back("key"); };
+  windowing.orderOut = [log](QWidget&) { log->calls.push_back("out"); };
+  windowing.pointerLocation = [pointer] { return *pointer; };
+  return windowing;
+}
+
+class ShotPreviewControllerTest : public testing::ShotPreviewFixture {
+ protected:
+  std::unique_ptr<ShotPreviewController> makeController() {
+    return std::make_unique<ShotPreviewController>(
+        main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; },
+        [this](std::filesystem::path file) { return thumbnails.load(std::move(file)); }, &sameFile);
+  }
+
+  std::shared_ptr<WindowCalls> windows = std::make_shared<WindowCalls>();
+  std::shared_ptr<ScreenPoint> pointer = std::make_shared<ScreenPoint>(ScreenPoint{10, 10});
+  QRect usable{0, 30, 1440, 840};
+  HeldThumbnails thumbnails;
+  std::unique_ptr<ShotPreviewController> controller = makeController();
+};
+
+TEST_F(ShotPreviewControllerTest, theFirstShotFinishingLastShowsOnlyTheSecond) {
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  model->show(secondPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  ASSERT_EQ(thumbnails.waiting.size(), 2u);
+  thumbnails.finish(1, 200);
+  main.runUntilIdle();
+  ASSERT_TRUE(controller->isShown());
+  const ShotPreviewView* second = controller->view();
+  thumbnails.finish(0, 300);
+  main.runUntilIdle();
+  EXPECT_EQ(controller->view(), second) << "the first shot's late picture is dropped";
+  EXPECT_EQ(windows->calls, std::vector<std::string>{"front"});
+}
+
+TEST_F(ShotPreviewControllerTest, aShotDismissedBeforeItsPictureNeverAppears) {
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  model->dismiss();
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  EXPECT_FALSE(controller->isShown());
+  EXPECT_EQ(controller->panel(), nullptr);
+  EXPECT_TRUE(windows->calls.empty());
+}
+
+TEST_F(ShotPreviewControllerTest, startShowsAShotAlreadyThereAndMakesNoWindowWithout) {
+  controller->start();
+  main.runUntilIdle();
+  EXPECT_TRUE(thumbnails.asked.empty());
+  EXPECT_EQ(controller->panel(), nullptr);
+
+  model->show(firstPreviewShot, std::nullopt);
+  auto late = makeController();
+  late->start();
+  main.runUntilIdle();
+  ASSERT_FALSE(thumbnails.waiting.empty());
+  thumbnails.finish(thumbnails.waiting.size() - 1, 200);
+  main.runUntilIdle();
+  EXPECT_TRUE(late->isShown());
+  EXPECT_TRUE(late->keepsItsPlace());
+}
+
+TEST_F(ShotPreviewControllerTest, placedAtTheBottomRightThenKeepingThatCornerForTheNextShot) {
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  const QRect first = *controller->frame();
+  EXPECT_EQ(first.width(), ShotPreviewView::width);
+  EXPECT_EQ(first.x() + first.width(), 1440 - 16);
+  EXPECT_EQ(first.y() + first.height(), 30 + 840 - 16);
+
+  // The pointer on another display does not move a panel that is up.
+  *pointer = ScreenPoint{3000, 10};
+  usable = QRect(2880, 0, 1000, 500);
+  model->show(SavedShot{"/tmp/third.png", {}, 10, 10, std::nullopt}, ShotPreviewNotice::copyFailed());
+  main.runUntilIdle();
+  thumbnails.finish(1, 200);
+  main.runUntilIdle();
+  const QRect second = *controller->frame();
+  EXPECT_EQ(second.right(), first.right());
+  EXPECT_EQ(second.bottom(), first.bottom());
+}
+
+TEST_F(ShotPreviewControllerTest, anEmptyUsableAreaShowsNothingAndTheNextShotTriesAgain) {
+  usable = QRect();
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  EXPECT_FALSE(controller->isShown());
+  usable = QRect(0, 0, 800, 600);
+  model->show(secondPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  thumbnails.finish(1, 200);
+  main.runUntilIdle();
+  EXPECT_TRUE(controller->isShown());
+}
+
+TEST_F(ShotPreviewControllerTest, thePointerAlreadyInsideHoldsThePreviewOpen) {
+  *pointer = ScreenPoint{1300, 800};
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  ASSERT_TRUE(controller->frame()->contains(QPoint(1300, 800)));
+  advance(6);
+  EXPECT_TRUE(model->shot().has_value()) << "auto-hide did not start";
+}
+
+TEST_F(ShotPreviewControllerTest, hoverAndKeysReachTheModel) {
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  ShotPreviewPanel& panel = *controller->panel();
+  panel.onHover(true);
+  advance(6);
+  ASSERT_TRUE(model->shot().has_value());
+  panel.onHover(false);
+  main.runUntilIdle();
+  advance(5);
+  EXPECT_FALSE(model->shot().has_value());
+  EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "out"}));
+  EXPECT_FALSE(panel.onKey(CaptureKey::escape())) << "no shot, no key";
+}
+
+TEST_F(ShotPreviewControllerTest, focusActsOnlyWhileShown) {
+  controller->focus();
+  controller->start();
+  model->show(firstPreviewShot, std::nullopt);
+  main.runUntilIdle();
+  controller->focus();
+  EXPECT_TRUE(windows->calls.empty());
+  thumbnails.finish(0, 200);
+  main.runUntilIdle();
+  controller->focus();
+  EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "front", "key"}));
+}
+
+// Markup for the shots the test names: a drawn picture and a flattened copy to drag, or none.
+class FakeMarkupShotHandOff final : public MarkupShotHandOff {
+ public:
+  Task<std::optional<QImage>> annotatedPicture(std::filesystem::path file) override {
+    if (file != marked) co_return std::nullopt;
+    co_return testing::previewSamplePicture(1600, 1000);
+  }
+  Task<std::optional<std::filesystem::path>> dragFile(std::filesystem::path file) override {
+    if (file != marked) co_return file;
+    co_return flattenedCopy;
+  }
+
+  std::filesystem::path marked;
+  std::optional<std::filesystem::path> flattenedCopy;
+};
+
+// With the markup editor's hand-off: a marked shot shows its drawn picture, fitted off the main thread,
+// and drags the flattened copy; without a copy there is nothing to drag; an unmarked shot its own file.
+TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAndDragFile) {
+  auto handOff = std::make_shared<FakeMarkupShotHandOff>();
+  handOff->marked = firstPreviewShot.fileURL;
+  handOff->flattenedCopy = "/run/user/drag/first.png";
+  ShotPreviewController withMarkup(
+      main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; }, handOff);
+  withMarkup.start();
+  const auto settleAll = [this](const std::function<bool()>& done) {
+    for (int turn = 0; turn < 2000 && !done(); ++turn) {
+      main.runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  model->show(firstPreviewShot, std::nullopt);
+  settleAll([&] { return withMarkup.isShown(); });
+  ASSERT_TRUE(withMarkup.isShown());
+  ASSERT_NE(withMarkup.view()->dragSource(), nullptr);
+  EXPECT_EQ(withMarkup.view()->dragSource()->file(), *handOff->flattenedCopy);
+  EXPECT_EQ(withMarkup.view()->thumbnailSize(), QSize(640, 400)) << "the drawn picture, fitted";
+
+  handOff->flattenedCopy.reset();
+  model->show(SavedShot{firstPreviewShot.fileURL, {}, 3, 3, std::nullopt}, std::nullopt);
+  const ShotPreviewView* before = withMarkup.view();
+  settleAll([&] { return withMarkup.view() != before; });
+  EXPECT_EQ(withMarkup.view()->dragSource(), nullptr) << "no flattened copy, no drag";
+}
+
+}  // namespace
+}  // namespace quorvel

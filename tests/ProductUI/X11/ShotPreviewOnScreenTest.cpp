@@ -1,0 +1,124 @@
+// The shot preview on a real X display of its own: it comes up without taking the keyboard from the
+// window that has it, takes it when asked to, carries our marker and desktop states, and hears the
+// pointer entering it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "CaptureBar/Doubles/FakeShotFiles.h"
+#include "CaptureBar/Doubles/FakeShotTrash.h"
+#include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
+#include "CaptureBar/Doubles/ManualCountdownClock.h"
+#include "ProductUI/Widgets/CaptureBar/CaptureWindowing.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+
+namespace quorvel {
+namespace {
+
+bool waitForPreview(const std::function<bool()>& condition) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (!condition()) {
+    if (elapsed.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+Task<std::optional<QImage>> greyPicture(std::filesystem::path) {
+  QImage picture(640, 400, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  co_return picture;
+}
+
+Task<std::optional<std::filesystem::path>> sameDragFile(std::filesystem::path file) { co_return file; }
+
+class ShotPreviewOnScreenTest : public ::testing::Test {
+ protected:
+  ShotPreviewOnScreenTest() {
+    CaptureOptions options;
+    options.previewAutoHide = PreviewAutoHide::never;
+    model = ShotPreviewModel::make(main, files, files, std::make_shared<FakeShotTrash>(std::nullopt), nullptr,
+                                   std::make_shared<InMemoryCaptureSettings>(options),
+                                   std::make_shared<ManualCountdownClock>());
+    controller = std::make_unique<ShotPreviewController>(
+        main, model, CaptureWindowing::live(), [](QPoint) { return QRect(0, 0, 1280, 800); }, &greyPicture,
+        &sameDragFile);
+    controller->start();
+  }
+
+  ~ShotPreviewOnScreenTest() override {
+    model->dismiss();
+    main.runUntilIdle();
+  }
+
+  xcb_window_t focus() {
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr);
+    const xcb_window_t window = reply != nullptr ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return window;
+  }
+
+  void movePointer(int x, int y) {
+    xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
+    client.sync();
+  }
+
+  testing::TestClient client{testing::PrivateXServer::shared().display()};
+  ManualExecutor main;
+  std::shared_ptr<FakeShotFiles> files = std::make_shared<FakeShotFiles>(true);
+  std::shared_ptr<ShotPreviewModel> model;
+  std::unique_ptr<ShotPreviewController> controller;
+};
+
+TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHearsThePointer) {
+  movePointer(10, 10);
+  QWidget other;
+  other.resize(200, 200);
+  other.show();
+  ASSERT_TRUE(waitForPreview([&] { return other.windowHandle()->isExposed(); }));
+  xcb_set_input_focus(client.xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(other.winId()),
+                      XCB_CURRENT_TIME);
+  client.sync();
+
+  model->show(SavedShot{"/tmp/shot.png", {}, 1280, 800, std::nullopt}, std::nullopt);
+  main.runUntilIdle();
+  ASSERT_TRUE(controller->isShown());
+  ShotPreviewPanel& panel = *controller->panel();
+  ASSERT_TRUE(waitForPreview([&] { return panel.windowHandle()->isExposed(); }));
+  const auto window = static_cast<xcb_window_t>(panel.winId());
+  EXPECT_EQ(focus(), static_cast<xcb_window_t>(other.winId())) << "shown without taking the keyboard";
+  EXPECT_TRUE(controller->isHiddenFromOtherReaders());
+  EXPECT_THAT(client.atoms(window, "_NET_WM_STATE"),
+              ::testing::IsSupersetOf({client.atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                       client.atom("_NET_WM_STATE_SKIP_PAGER"), client.atom("_NET_WM_STATE_STICKY")}));
+
+  controller->focus();
+  EXPECT_TRUE(waitForPreview([&] { return focus() == window; })) << "focus() gives it the keyboard";
+
+  bool entered = false;
+  panel.onHover = [&](bool inside) { entered = entered || inside; };
+  const QRect frame = *controller->frame();
+  movePointer(frame.center().x(), frame.center().y());
+  EXPECT_TRUE(waitForPreview([&] { return entered; }));
+}
+
+}  // namespace
+}  // namespace quorvel
