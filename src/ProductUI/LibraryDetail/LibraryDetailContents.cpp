@@ -1,0 +1,28 @@
+#include "ProductUI/LibraryDetail/LibraryDetailContents.h"
+
+#include <variant>
+
+namespace quorvel {
+
+LibraryDetailContents LibraryDetailContents::standard() {
+  LibraryDetailContents contents;
+  return contents;
+}
+
+bool LibraryDetailContents::canShow(LibraryItemKind kind) const {
+  return kind != LibraryItemKind::recording || static_cast<bool>(recording);
+}
+
+LibraryDetailContent* LibraryDetailContents::make(const LibraryDetailModels::Detail& detail, const LibraryItem& item,
+                                                  const LibraryDetailContext& context, QWidget* parent) const {
+  if (const auto* shot = std::get_if<LibraryDetailModels::Picture>(&detail)) {
+    return picture ? picture(*shot, item, context, parent) : nullptr;
+  }
+  if (const auto* movie = std::get_if<LibraryDetailModels::Recording>(&detail)) {
+    return recording ? recording(*movie, item, context, parent) : nullptr;
+  }
+  const auto& pictures = std::get<LibraryDetailModels::Series>(detail);
+  return series ? series(pictures, item, context, parent) : nullptr;
+}
+
+}  // namespace quorvel
