@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -30,17 +29,6 @@ constexpr int transportIconSide = 18;
 int transportMilliseconds(double seconds) {
   if (!(seconds > 0)) return 0;
   return static_cast<int>(std::lround(std::min(seconds, LibraryTransportView::longestSeconds) * 1000));
-}
-
-QIcon transportSymbol(const QString& name) {
-  QPixmap pixmap(transportIconSide * 2, transportIconSide * 2);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintSymbol(painter, name, QRectF(0, 0, transportIconSide, transportIconSide), transportIconSide,
-              Palette::color(Palette::Token::textPrimary));
-  return QIcon(pixmap);
 }
 
 QLabel* makeTransportClock(QWidget* parent) {
@@ -116,7 +104,8 @@ void LibraryTransportView::routeChanged() { updateEnabled(); }
 
 void LibraryTransportView::updatePlaying() {
   const bool playing = model_->isPlaying().get();
-  play_->setIcon(transportSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill")));
+  play_->setIcon(symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), transportIconSide,
+                            Palette::color(Palette::Token::textPrimary)));
   play_->setText(shown(L10n::Library::playPause(playing)));
   play_->setAccessibleName(play_->text());
   play_->setToolTip(shown(L10n::Library::playPauseHelp(playing)).toHtmlEscaped());

@@ -1,7 +1,6 @@
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 
 #include <QPainter>
-#include <QVideoSink>
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include <QImage>
 #include <QPointer>
 #include <QVideoFrame>
+#include <QVideoSink>
 #include <QWidget>
 
-class QVideoSink;
 
 namespace quorvel {
 
