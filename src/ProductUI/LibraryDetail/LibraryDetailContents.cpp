@@ -2,10 +2,16 @@
 
 #include <variant>
 
+#include "ProductUI/LibraryDetail/LibraryShotDetailView.h"
+
 namespace quorvel {
 
 LibraryDetailContents LibraryDetailContents::standard() {
   LibraryDetailContents contents;
+  contents.picture = [](const std::shared_ptr<LibraryShotDetailModel>& model, const LibraryItem& item,
+                        const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {
+    return new LibraryShotDetailView(model, item, context, parent);
+  };
   return contents;
 }
 

@@ -16,6 +16,8 @@ namespace quorvel {
 
 struct LibraryDetailContext {
   Executor* main = nullptr;
+  // For work off the main thread (scaling pictures).
+  Executor* work = nullptr;
   std::shared_ptr<LibraryThumbnailCache> thumbnails;
   Calendar calendar;
   // The library window's keyboard route, for views that take the keys.

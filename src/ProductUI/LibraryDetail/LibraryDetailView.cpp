@@ -40,14 +40,14 @@ LibraryDetailView::DetailKey LibraryDetailView::DetailKey::of(const Opened& open
   return key;
 }
 
-LibraryDetailView::LibraryDetailView(Executor& mainExecutor, std::shared_ptr<LibraryDetailModels> models,
+LibraryDetailView::LibraryDetailView(Executor& mainExecutor, Executor& work,
+                                     std::shared_ptr<LibraryDetailModels> models,
                                      std::shared_ptr<LibraryThumbnailCache> thumbnails, Calendar calendar,
                                      LibraryDetailContents contents, std::function<void()> back,
                                      LibraryKeysFocus::RouteSource keys, QWidget* parent)
     : LibraryOpenedDetail(parent),
-      main_(mainExecutor),
       models_(std::move(models)),
-      context_{&mainExecutor, std::move(thumbnails), std::move(calendar), std::move(keys)},
+      context_{&mainExecutor, &work, std::move(thumbnails), std::move(calendar), std::move(keys)},
       contents_(std::move(contents)),
       backAction_(std::move(back)) {
   setAutoFillBackground(true);
@@ -111,15 +111,16 @@ LibraryDetailView::LibraryDetailView(Executor& mainExecutor, std::shared_ptr<Lib
 
 LibraryDetailView::~LibraryDetailView() { leave(); }
 
-LibraryOpenedDetail::Builder LibraryDetailView::builder(Executor& mainExecutor,
+LibraryOpenedDetail::Builder LibraryDetailView::builder(Executor& mainExecutor, Executor& work,
                                                         std::shared_ptr<LibraryDetailModels> models,
                                                         std::shared_ptr<LibraryThumbnailCache> thumbnails,
                                                         Calendar calendar, LibraryDetailContents contents,
                                                         std::function<void()> back) {
-  return [&mainExecutor, models = std::move(models), thumbnails = std::move(thumbnails), calendar = std::move(calendar),
-          contents = std::move(contents),
+  return [&mainExecutor, &work, models = std::move(models), thumbnails = std::move(thumbnails),
+          calendar = std::move(calendar), contents = std::move(contents),
           back = std::move(back)](LibraryKeysFocus::RouteSource keys, QWidget* parent) -> LibraryOpenedDetail* {
-    return new LibraryDetailView(mainExecutor, models, thumbnails, calendar, contents, back, std::move(keys), parent);
+    return new LibraryDetailView(mainExecutor, work, models, thumbnails, calendar, contents, back, std::move(keys),
+                                 parent);
   };
 }
 

@@ -43,14 +43,14 @@ class LibraryDetailView final : public LibraryOpenedDetail {
     bool operator==(const DetailKey&) const = default;
   };
 
-  LibraryDetailView(Executor& mainExecutor, std::shared_ptr<LibraryDetailModels> models,
+  LibraryDetailView(Executor& mainExecutor, Executor& work, std::shared_ptr<LibraryDetailModels> models,
                     std::shared_ptr<LibraryThumbnailCache> thumbnails, Calendar calendar,
                     LibraryDetailContents contents, std::function<void()> back, LibraryKeysFocus::RouteSource keys,
                     QWidget* parent = nullptr);
   ~LibraryDetailView() override;
 
   // The library window's builder of frames over these parts.
-  static Builder builder(Executor& mainExecutor, std::shared_ptr<LibraryDetailModels> models,
+  static Builder builder(Executor& mainExecutor, Executor& work, std::shared_ptr<LibraryDetailModels> models,
                          std::shared_ptr<LibraryThumbnailCache> thumbnails, Calendar calendar,
                          LibraryDetailContents contents, std::function<void()> back);
 
@@ -70,7 +70,6 @@ class LibraryDetailView final : public LibraryOpenedDetail {
   void dropContent();
   void leave();
 
-  Executor& main_;
   std::shared_ptr<LibraryDetailModels> models_;
   LibraryDetailContext context_;
   LibraryDetailContents contents_;

@@ -52,7 +52,8 @@ class LibraryDetailFrameTest : public ::testing::Test {
 
   std::unique_ptr<LibraryDetailView> makeFrame(QWidget* parent = nullptr) {
     return std::make_unique<LibraryDetailView>(
-        main, models, libraryThumbnailCacheSample({}), Calendar{"UTC"}, contents, [this] { ++backs; }, nullptr, parent);
+        main, main, models, libraryThumbnailCacheSample({}), Calendar{"UTC"}, contents, [this] { ++backs; }, nullptr,
+        parent);
   }
 
   static ContentDouble* contentOf(const LibraryDetailView& frame) {
