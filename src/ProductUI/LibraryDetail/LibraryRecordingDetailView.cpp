@@ -18,6 +18,7 @@
 #include "ProductUI/LibraryDetail/LibraryTranscriptListView.h"
 #include "ProductUI/LibraryDetail/LibraryTransportView.h"
 #include "ProductUI/LibraryDetail/SpeechAssetExplainerView.h"
+#include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -63,30 +64,22 @@ bool offersTryAgain(State state) { return state == State::failed || state == Sta
 
 }  // namespace
 
-LibraryRecordingDetailView::LibraryRecordingDetailView(Executor& mainExecutor,
-                                                       std::shared_ptr<LibraryRecordingDetailModel> model,
-                                                       LibraryItem item, std::shared_ptr<LibraryThumbnailCache> thumbnails,
-                                                       Calendar calendar, LibraryKeysFocus::RouteSource route,
+LibraryRecordingDetailView::LibraryRecordingDetailView(std::shared_ptr<LibraryRecordingDetailModel> model,
+                                                       LibraryItem item, const LibraryDetailContext& context,
                                                        QWidget* parent)
-    : QWidget(parent),
-      main_(mainExecutor),
+    : LibraryDetailContent(parent),
+      main_(*context.main),
       model_(std::move(model)),
       item_(std::move(item)),
-      thumbnails_(std::move(thumbnails)),
-      calendar_(std::move(calendar)),
-      route_(std::move(route)),
+      thumbnails_(context.thumbnails),
+      calendar_(context.calendar),
+      route_(context.keys),
       locale_(TextLocale::current()) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   row->addWidget(makePlayerColumn(), 1);
-  auto* separator = new QWidget(this);
-  separator->setFixedWidth(1);
-  separator->setAutoFillBackground(true);
-  QPalette line = separator->palette();
-  line.setColor(QPalette::Window, Palette::color(Palette::Token::hairline));
-  separator->setPalette(line);
-  row->addWidget(separator);
+  row->addWidget(makeHairline(this, Qt::Vertical));
   row->addWidget(makeTextColumn());
 
   tokens_.push_back(model_->playbackFailed().observe([this] { player_->setFailed(model_->playbackFailed().get()); }));
@@ -169,6 +162,13 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   colorLabel(*caption_, Palette::Token::textSecondary);
   linesColumn->addWidget(caption_);
   body_->addWidget(lines);
+  auto* said = new QWidget(body_);
+  auto* saidColumn = new QVBoxLayout(said);
+  saidColumn->setContentsMargins(0, 0, 0, 0);
+  sentence_ = new LibraryDetailSentence(said);
+  saidColumn->addWidget(sentence_);
+  saidColumn->addStretch(1);
+  body_->addWidget(said);
   column->addWidget(body_, 1);
 
   actions_ = new QWidget(textColumn_);
@@ -182,9 +182,8 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   connect(copy_, &QPushButton::clicked, this, [this] { model_->copyPane(); });
   connect(save_, &QPushButton::clicked, this, [this] {
     // Not tied to the view: the save runs to its end.
-    spawn(main_, [](std::shared_ptr<LibraryRecordingDetailModel> model) -> Task<void> {
-      co_await model->savePane();
-    }(model_));
+    spawn(main_,
+          [](std::shared_ptr<LibraryRecordingDetailModel> model) -> Task<void> { co_await model->savePane(); }(model_));
   });
   buttons->addWidget(copy_);
   buttons->addWidget(save_);
@@ -229,15 +228,14 @@ LibraryRecordingDetailView::Body LibraryRecordingDetailView::body() const {
 }
 
 void LibraryRecordingDetailView::updateBody() {
-  // Sentences and the explainer are made afresh; the list stays and follows the pane itself.
-  for (QWidget** page : {&sentencePage_, &speechPage_}) {
-    if (*page) {
-      body_->removeWidget(*page);
-      (*page)->deleteLater();
-      *page = nullptr;
-    }
+  // The explainer is made afresh; the list follows the pane itself and the sentence is worded anew.
+  if (speechPage_) {
+    body_->removeWidget(speechPage_);
+    speechPage_->deleteLater();
+    speechPage_ = nullptr;
   }
   explainer_ = nullptr;
+  speechSentence_ = nullptr;
   const State state = model_->paneState();
   switch (body()) {
     case Body::nothing:
@@ -250,30 +248,19 @@ void LibraryRecordingDetailView::updateBody() {
       }
       body_->setCurrentIndex(1);
       return;
-    case Body::sentence:
-      sentencePage_ = makeSentence(*L10n::Library::paneSentence(state, model_->pane().get()), offersTryAgain(state),
-                                   body_);
-      body_->addWidget(sentencePage_);
-      body_->setCurrentWidget(sentencePage_);
+    case Body::sentence: {
+      std::function<void()> tryAgain;
+      if (offersTryAgain(state)) tryAgain = [this] { startTryAgain(); };
+      sentence_->present(*L10n::Library::paneSentence(state, model_->pane().get()), std::move(tryAgain));
+      body_->setCurrentIndex(2);
       return;
+    }
     case Body::speechFiles:
       speechPage_ = makeSpeechFiles(body_);
       body_->addWidget(speechPage_);
       body_->setCurrentWidget(speechPage_);
       return;
   }
-}
-
-QWidget* LibraryRecordingDetailView::makeSentence(const LocalizedText& sentence, bool offersTryAgain,
-                                                  QWidget* parent) {
-  std::function<void()> tryAgain;
-  if (offersTryAgain) tryAgain = [this] { startTryAgain(); };
-  auto* page = new QWidget(parent);
-  auto* column = new QVBoxLayout(page);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new LibraryDetailSentence(sentence, std::move(tryAgain), page));
-  column->addStretch(1);
-  return page;
 }
 
 QWidget* LibraryRecordingDetailView::makeSpeechFiles(QWidget* parent) {
@@ -291,10 +278,13 @@ QWidget* LibraryRecordingDetailView::makeSpeechFiles(QWidget* parent) {
   const bool explained =
       speech && (speech->phase().get().kind == Kind::installed || speech->phase().get().kind == Kind::notSupported);
   if (!explained) {
-    column->addWidget(new LibraryDetailSentence(L10n::Library::speechFilesMissing(), nullptr, content));
+    speechSentence_ = new LibraryDetailSentence(content);
+    speechSentence_->present(L10n::Library::speechFilesMissing(), nullptr);
+    column->addWidget(speechSentence_);
   }
   if (speech) {
-    explainer_ = new SpeechAssetExplainerView(main_, speech, locale_, [this] { startTryAgain(); }, content);
+    explainer_ = new SpeechAssetExplainerView(
+        main_, speech, locale_, [this] { startTryAgain(); }, content);
     column->addWidget(explainer_);
   }
   column->addStretch(1);
@@ -303,23 +293,21 @@ QWidget* LibraryRecordingDetailView::makeSpeechFiles(QWidget* parent) {
 }
 
 QString LibraryRecordingDetailView::bodySentence() const {
-  if (!sentencePage_ && !speechPage_) return {};
-  QWidget* page = sentencePage_ ? sentencePage_ : speechPage_;
-  const auto* sentence = page->findChild<LibraryDetailSentence*>();
-  return sentence ? sentence->text() : QString();
+  const LibraryDetailSentence* sentence = nullptr;
+  if (body() == Body::sentence) sentence = sentence_;
+  if (body() == Body::speechFiles) sentence = speechSentence_;
+  return sentence ? sentence->sentence()->text() : QString();
 }
 
 QPushButton* LibraryRecordingDetailView::tryAgainButton() const {
-  if (!sentencePage_) return nullptr;
-  const auto* sentence = sentencePage_->findChild<LibraryDetailSentence*>();
-  return sentence ? sentence->tryAgainButton() : nullptr;
+  if (body() != Body::sentence || !sentence_->tryAgainButton()->isVisibleTo(sentence_)) return nullptr;
+  return sentence_->tryAgainButton();
 }
 
 void LibraryRecordingDetailView::startTryAgain() {
   // Not tied to the view: the new reading is asked for even when the view goes away.
-  spawn(main_, [](std::shared_ptr<LibraryRecordingDetailModel> model) -> Task<void> {
-    co_await model->tryAgain();
-  }(model_));
+  spawn(main_,
+        [](std::shared_ptr<LibraryRecordingDetailModel> model) -> Task<void> { co_await model->tryAgain(); }(model_));
 }
 
 void LibraryRecordingDetailView::updateActions() {
@@ -344,9 +332,9 @@ void LibraryRecordingDetailView::updateNotice() {
   QAccessible::updateAccessibility(&alert);
 }
 
-void LibraryRecordingDetailView::setItem(LibraryItem item) {
+void LibraryRecordingDetailView::itemChanged(const LibraryItem& item) {
   if (item == item_) return;
-  item_ = std::move(item);
+  item_ = item;
   restartLifetime();
 }
 
@@ -358,7 +346,7 @@ void LibraryRecordingDetailView::restartLifetime() {
   }(model_, item_));
 }
 
-void LibraryRecordingDetailView::routeChanged() {
+void LibraryRecordingDetailView::keysRouteChanged() {
   transport_->routeChanged();
   if (list_) list_->routeChanged();
 }

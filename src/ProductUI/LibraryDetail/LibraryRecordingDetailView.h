@@ -14,13 +14,8 @@
 #include <string>
 #include <vector>
 
-#include <QWidget>
-
-#include "LibraryIndex/Items/LibraryItem.h"
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/LibraryDetail/LibraryDetailContents.h"
 #include "ProductUI/Models/Detail/LibraryRecordingDetailModel.h"
-#include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
-#include "ProductUI/Widgets/Library/LibraryKeysRoute.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 
 class QAbstractButton;
@@ -31,27 +26,26 @@ class QStackedWidget;
 
 namespace quorvel {
 
+class LibraryDetailSentence;
 class LibraryPlayerView;
 class LibraryTranscriptListView;
 class LibraryTransportView;
 class SpeechAssetExplainerView;
 
-class LibraryRecordingDetailView final : public QWidget {
+class LibraryRecordingDetailView final : public LibraryDetailContent {
  public:
   static constexpr int textColumnWidth = 340;
 
   // What the pane body holds.
   enum class Body { nothing, lines, sentence, speechFiles };
 
-  LibraryRecordingDetailView(Executor& mainExecutor, std::shared_ptr<LibraryRecordingDetailModel> model,
-                             LibraryItem item, std::shared_ptr<LibraryThumbnailCache> thumbnails, Calendar calendar,
-                             LibraryKeysFocus::RouteSource route, QWidget* parent = nullptr);
+  LibraryRecordingDetailView(std::shared_ptr<LibraryRecordingDetailModel> model, LibraryItem item,
+                             const LibraryDetailContext& context, QWidget* parent = nullptr);
   ~LibraryRecordingDetailView() override;
 
-  // The library window's newest value of the recording; a changed one restarts the lifetime task.
-  void setItem(LibraryItem item);
-  // Call when the library window's keyboard route may have changed.
-  void routeChanged();
+  // A changed value restarts the lifetime task.
+  void itemChanged(const LibraryItem& item) override;
+  void keysRouteChanged() override;
 
   // The player's width over its height: the recording's pixels, else 16:9.
   static double aspectRatio(const LibraryItem& item);
@@ -83,7 +77,6 @@ class LibraryRecordingDetailView final : public QWidget {
   void updateNotice();
   void restartLifetime();
   void startTryAgain();
-  QWidget* makeSentence(const LocalizedText& sentence, bool offersTryAgain, QWidget* parent);
   QWidget* makeSpeechFiles(QWidget* parent);
 
   Executor& main_;
@@ -100,8 +93,9 @@ class LibraryRecordingDetailView final : public QWidget {
   QStackedWidget* body_ = nullptr;
   QLabel* caption_ = nullptr;
   LibraryTranscriptListView* list_ = nullptr;
-  QWidget* sentencePage_ = nullptr;
+  LibraryDetailSentence* sentence_ = nullptr;
   QWidget* speechPage_ = nullptr;
+  LibraryDetailSentence* speechSentence_ = nullptr;
   SpeechAssetExplainerView* explainer_ = nullptr;
   QWidget* actions_ = nullptr;
   QPushButton* copy_ = nullptr;

@@ -47,8 +47,8 @@ constexpr double clockPadHorizontal = 4;
 constexpr double clockRadius = 4;
 constexpr double markEm = 13;
 constexpr LibraryWordFlow transcriptFlow{1, 2};
-constexpr double contentLeading = rowPadLeading + LibraryTranscriptListView::clockWidth +
-                                  LibraryTranscriptListView::clockGap;
+constexpr double contentLeading =
+    rowPadLeading + LibraryTranscriptListView::clockWidth + LibraryTranscriptListView::clockGap;
 
 void layOutShownText(QTextLayout& layout, const QString& text, const QFont& font, double width) {
   QTextOption option;
@@ -119,6 +119,7 @@ LibraryTranscriptListView::LibraryTranscriptListView(std::shared_ptr<LibraryReco
   shown_ = {showsTranscript() ? model_->currentWord().get() : std::nullopt, model_->paneCurrentLine(),
             model_->cursor().get()};
   followedLine_ = model_->paneCurrentLine();
+  if (!route) route = [] { return std::optional<LibraryKeysRoute>(); };
   focus_ = new LibraryKeysFocus(*this, LibraryKeys::opened, std::move(route));
 }
 
@@ -161,8 +162,7 @@ double LibraryTranscriptListView::contentWidth() const {
 
 double LibraryTranscriptListView::shownTextHeight(std::size_t index, double width) const {
   QTextLayout layout;
-  layOutShownText(layout, QString::fromStdString(model_->shown().get()[index].text), wordFont_,
-                  width - 2 * shownPad);
+  layOutShownText(layout, QString::fromStdString(model_->shown().get()[index].text), wordFont_, width - 2 * shownPad);
   return std::max(layout.boundingRect().height(), wordLineHeight_);
 }
 
@@ -265,8 +265,7 @@ void LibraryTranscriptListView::paintClock(QPainter& painter, double seconds, bo
   painter.drawText(pill, Qt::AlignCenter, text);
 }
 
-void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLine& line,
-                                           const QRectF& content) const {
+void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLine& line, const QRectF& content) const {
   const std::vector<TranscriptWord>& words = model_->words().get();
   const std::set<std::size_t>& matched = model_->matchedWords().get();
   const LibraryWordFlow::Placed placed = placeWords(line);
@@ -278,8 +277,8 @@ void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLi
   for (std::size_t index = 0; index < placed.positions.size(); ++index) {
     const std::size_t word = line.firstWord + index;
     const LibraryWordFlow::Size& cell = wordCells_[word];
-    const QRectF box(content.left() + placed.positions[index].x, content.top() + placed.positions[index].y,
-                     cell.width, cell.height);
+    const QRectF box(content.left() + placed.positions[index].x, content.top() + placed.positions[index].y, cell.width,
+                     cell.height);
     const QString text = QString::fromStdString(words[word].text);
     if (matched.contains(word)) {
       QTextLayout layout;
@@ -442,8 +441,7 @@ void LibraryTranscriptListView::mousePressEvent(QMouseEvent* event) {
     if (const std::optional<std::size_t> word = wordAt(event->position())) {
       model_->seekToWord(static_cast<std::int64_t>(*word));
     }
-  } else if (const std::optional<std::size_t> row =
-                 rows_.rowAt(event->position().y() + verticalScrollBar()->value())) {
+  } else if (const std::optional<std::size_t> row = rows_.rowAt(event->position().y() + verticalScrollBar()->value())) {
     model_->seekToShown(static_cast<std::int64_t>(*row));
   }
   event->accept();

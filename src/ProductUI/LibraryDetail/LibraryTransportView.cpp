@@ -104,8 +104,11 @@ void LibraryTransportView::routeChanged() { updateEnabled(); }
 
 void LibraryTransportView::updatePlaying() {
   const bool playing = model_->isPlaying().get();
-  play_->setIcon(symbolIcon(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"), transportIconSide,
-                            Palette::color(Palette::Token::textPrimary)));
+  const QString symbol = playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill");
+  QIcon icon = symbolIcon(symbol, transportIconSide, Palette::color(Palette::Token::textPrimary));
+  const QIcon greyed = symbolIcon(symbol, transportIconSide, Palette::color(Palette::Token::textTertiary));
+  icon.addPixmap(greyed.pixmap(transportIconSide), QIcon::Disabled);
+  play_->setIcon(icon);
   play_->setText(shown(L10n::Library::playPause(playing)));
   play_->setAccessibleName(play_->text());
   play_->setToolTip(shown(L10n::Library::playPauseHelp(playing)).toHtmlEscaped());

@@ -30,8 +30,7 @@ SpeechAssetPhase explainedPhase(SpeechAssetPhase phase) {
 }  // namespace
 
 SpeechAssetExplainerView::SpeechAssetExplainerView(Executor& mainExecutor, std::shared_ptr<SpeechAssetModel> model,
-                                                   std::string locale, std::function<void()> tryAgain,
-                                                   QWidget* parent)
+                                                   std::string locale, std::function<void()> tryAgain, QWidget* parent)
     : QWidget(parent),
       main_(mainExecutor),
       model_(std::move(model)),
@@ -89,10 +88,9 @@ void SpeechAssetExplainerView::rebuild() {
       title->setFont(textFont(TextStyle::headline));
       column->addWidget(title);
       const std::string language = L10n::Library::languageName(model_->language(), locale_);
-      for (const LocalizedText& text : {L10n::Library::speechWhat(language), L10n::Library::speechFrom(),
-                                        L10n::Library::speechPrivate()}) {
-        column->addWidget(sentenceLabel(shown(text.inLocale(locale_)), Palette::Token::textPrimary,
-                                        stack));
+      for (const LocalizedText& text :
+           {L10n::Library::speechWhat(language), L10n::Library::speechFrom(), L10n::Library::speechPrivate()}) {
+        column->addWidget(sentenceLabel(shown(text.inLocale(locale_)), Palette::Token::textPrimary, stack));
       }
       if (phase.kind == Kind::failed) {
         sentence_ = sentenceLabel(phaseText, Palette::Token::error, stack);
@@ -110,9 +108,8 @@ void SpeechAssetExplainerView::rebuild() {
       if (!phase.fraction) {
         addButton(L10n::Library::speechCheckAgain(), [this] {
           // Not tied to the view: the check runs to its end.
-          spawn(main_, [](std::shared_ptr<SpeechAssetModel> model) -> Task<void> {
-            co_await model->refresh();
-          }(model_));
+          spawn(main_,
+                [](std::shared_ptr<SpeechAssetModel> model) -> Task<void> { co_await model->refresh(); }(model_));
         });
       } else {
         progress_ = new QProgressBar(stack);

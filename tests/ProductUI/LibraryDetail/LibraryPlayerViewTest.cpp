@@ -30,10 +30,10 @@ TEST_F(LibraryPlayerViewTest, AFailureWinsThenThePictureThenThePosterThenTheSymb
     Shows shows;
   };
   for (const auto& [picturing, failed, withPoster, shows] : std::vector<Case>{{true, true, true, Shows::failure},
-                                                                            {true, false, true, Shows::picture},
-                                                                            {false, false, true, Shows::poster},
-                                                                            {false, false, false, Shows::symbol},
-                                                                            {false, true, false, Shows::failure}}) {
+                                                                              {true, false, true, Shows::picture},
+                                                                              {false, false, true, Shows::poster},
+                                                                              {false, false, false, Shows::symbol},
+                                                                              {false, true, false, Shows::failure}}) {
     std::shared_ptr<LibraryPlayback> playback = picturing ? std::shared_ptr<LibraryPlayback>(pictured) : plain;
     LibraryPlayerView view(playback, failed, withPoster ? std::optional(poster) : std::nullopt, "Meeting");
     EXPECT_EQ(view.shows(), shows) << picturing << failed << withPoster;

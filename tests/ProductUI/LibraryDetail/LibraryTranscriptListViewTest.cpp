@@ -86,9 +86,12 @@ TEST_F(LibraryTranscriptListViewTest, ArrowsMoveTheCursorAndReturnSeeksOnce) {
   EXPECT_TRUE(send(Qt::Key_Right));
   EXPECT_EQ(sample.playback->seeks().back(), 12);
 
-  for (const auto& [key, modifiers] : std::vector<std::pair<int, Qt::KeyboardModifiers>>{
-           {Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Left, Qt::AltModifier},
-           {Qt::Key_Return, Qt::ControlModifier}, {Qt::Key_Down, Qt::MetaModifier}, {Qt::Key_A, Qt::NoModifier}}) {
+  for (const auto& [key, modifiers] :
+       std::vector<std::pair<int, Qt::KeyboardModifiers>>{{Qt::Key_Down, Qt::ControlModifier},
+                                                          {Qt::Key_Left, Qt::AltModifier},
+                                                          {Qt::Key_Return, Qt::ControlModifier},
+                                                          {Qt::Key_Down, Qt::MetaModifier},
+                                                          {Qt::Key_A, Qt::NoModifier}}) {
     EXPECT_FALSE(send(key, modifiers)) << key << " passes on";
   }
   EXPECT_EQ(model->cursor().get(), 3U);

@@ -48,9 +48,9 @@ struct RecordingDetailSample {
   std::shared_ptr<LibraryRecordingDetailModel> make(std::optional<SearchHit> from = std::nullopt,
                                                     std::shared_ptr<LibraryPlayback> playing = nullptr) {
     return LibraryRecordingDetailModel::make(
-        main, item, std::move(from), texts, std::make_shared<FakeLibraryReadingRetrier>(),
-        playing ? std::move(playing) : playback, pasteboard, saver, speechAsset,
-        {"Transcript", "Screen text", [](const std::string& name, LibraryRecordingPane) { return name; }}, false);
+        main, item, std::move(from), texts, retrier, playing ? std::move(playing) : playback, pasteboard, saver,
+        speechAsset, {"Transcript", "Screen text", [](const std::string& name, LibraryRecordingPane) { return name; }},
+        false);
   }
 
   // Made and started, its texts loaded and the movie ready.
@@ -65,6 +65,7 @@ struct RecordingDetailSample {
   LibraryItem item = sampleRecording();
   std::shared_ptr<FakeLibraryPlayback> playback;
   std::shared_ptr<FakeLibraryItemTexts> texts = std::make_shared<FakeLibraryItemTexts>();
+  std::shared_ptr<FakeLibraryReadingRetrier> retrier = std::make_shared<FakeLibraryReadingRetrier>();
   std::shared_ptr<CollectingPasteboard> pasteboard = std::make_shared<CollectingPasteboard>();
   std::shared_ptr<FakeLibraryTextSaver> saver =
       std::make_shared<FakeLibraryTextSaver>(main, LibraryTextSaveOutcome::saved);

@@ -41,10 +41,10 @@ TEST_F(SpeechAssetExplainerViewTest, TheProgressIsHeldToWholePercentsOfAFullBar)
     int bar;  // -1: no bar but Check Again
   };
   for (const auto& [fraction, sentence, bar] : std::vector<Case>{{0.257, "Installing… 25 %", 257},
-                                                                {1.3, "Installing… 100 %", 1000},
-                                                                {-0.1, "Installing… 0 %", 0},
-                                                                {nan, "Installing…", -1},
-                                                                {infinity, "Installing…", -1}}) {
+                                                                 {1.3, "Installing… 100 %", 1000},
+                                                                 {-0.1, "Installing… 0 %", 0},
+                                                                 {nan, "Installing…", -1},
+                                                                 {infinity, "Installing…", -1}}) {
     const auto view = make(Phase::installing(fraction));
     EXPECT_EQ(view->sentence(), sentence) << fraction;
     EXPECT_FALSE(view->showsCard());
@@ -67,12 +67,12 @@ TEST_F(SpeechAssetExplainerViewTest, EachPhaseHasItsCardSentenceAndButton) {
     QString sentence;
     QString button;
   };
-  for (const auto& [phase, card, sentence, button] : std::vector<Case>{
-           {Phase::failed(0), true, "The files could not be installed.", "Install Files"},
-           {Phase::failed(-1), true, "The files could not be installed (error -1).", "Install Files"},
-           {Phase::of(Kind::missing), true, "", "Install Files"},
-           {Phase::of(Kind::installed), false, "The files are installed.", "Try Again"},
-           {Phase::of(Kind::checking), false, "", ""}}) {
+  for (const auto& [phase, card, sentence, button] :
+       std::vector<Case>{{Phase::failed(0), true, "The files could not be installed.", "Install Files"},
+                         {Phase::failed(-1), true, "The files could not be installed (error -1).", "Install Files"},
+                         {Phase::of(Kind::missing), true, "", "Install Files"},
+                         {Phase::of(Kind::installed), false, "The files are installed.", "Try Again"},
+                         {Phase::of(Kind::checking), false, "", ""}}) {
     const auto view = make(phase);
     EXPECT_EQ(view->showsCard(), card) << sentence.toStdString();
     EXPECT_EQ(view->sentence(), sentence);

@@ -9,8 +9,8 @@ namespace {
 
 // Walks the words as the flow places them, telling `at` each word's index and corner; gives the size.
 template <class At>
-LibraryWordFlow::Size flowWords(const LibraryWordFlow& flow, std::span<const LibraryWordFlow::Size> words,
-                                double width, At&& at) {
+LibraryWordFlow::Size flowWords(const LibraryWordFlow& flow, std::span<const LibraryWordFlow::Size> words, double width,
+                                At&& at) {
   double x = 0;
   double y = 0;
   double rowHeight = 0;

@@ -8,7 +8,6 @@
 #include <QVideoSink>
 #include <QWidget>
 
-
 namespace quorvel {
 
 class VideoFrameView final : public QWidget {
