@@ -47,6 +47,7 @@ void LibraryPlayerView::follow() {
   auto* picturing = dynamic_cast<LibraryPlaybackPicturing*>(playback_.get());
   if (failed_ || !picturing) {
     delete host_;
+    host_ = nullptr;
   } else if (!host_) {
     host_ = new VideoFrameView(this);
     host_->setGeometry(rect().adjusted(1, 1, -1, -1));

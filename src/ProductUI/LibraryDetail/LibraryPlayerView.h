@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "ProductUI/Models/Detail/LibraryPlayback.h"
@@ -42,7 +41,7 @@ class LibraryPlayerView final : public QWidget {
   bool failed_;
   std::optional<LibraryThumbnail> poster_;
   QString label_;
-  QPointer<VideoFrameView> host_;
+  VideoFrameView* host_ = nullptr;
 };
 
 }  // namespace quorvel

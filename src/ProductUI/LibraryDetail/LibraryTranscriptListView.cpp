@@ -1,5 +1,6 @@
 #include "ProductUI/LibraryDetail/LibraryTranscriptListView.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <span>
 
+#include "ProductUI/LibraryDetail/LibraryTranscriptAccessible.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
@@ -73,6 +75,11 @@ bool isInside(std::size_t index, std::size_t count) { return index < count; }
 LibraryTranscriptListView::LibraryTranscriptListView(std::shared_ptr<LibraryRecordingDetailModel> model,
                                                      LibraryKeysFocus::RouteSource route, QWidget* parent)
     : QAbstractScrollArea(parent), model_(std::move(model)) {
+  static const bool accessibleLines = [] {
+    QAccessible::installFactory(libraryTranscriptAccessible);
+    return true;
+  }();
+  (void)accessibleLines;
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -310,6 +317,31 @@ void LibraryTranscriptListView::paintShown(QPainter& painter, std::size_t index,
   layout.draw(&painter, at);
 }
 
+std::optional<LocalizedText> LibraryTranscriptListView::lineLabel(std::size_t line) const {
+  if (showsTranscript()) {
+    const std::vector<TranscriptLine>& lines = model_->lines().get();
+    if (line >= lines.size()) return std::nullopt;
+    const std::vector<TranscriptWord>& words = model_->words().get();
+    std::string said;
+    for (std::size_t word = lines[line].firstWord; word < std::min(lines[line].endWord, words.size()); ++word) {
+      if (!said.empty()) said += ' ';
+      said += words[word].text;
+    }
+    return L10n::Library::saidLine(said, lines[line].start);
+  }
+  const std::vector<ShownText>& shown = model_->shown().get();
+  if (line >= shown.size()) return std::nullopt;
+  return L10n::Library::shownLine(shown[line].text, shown[line].start);
+}
+
+void LibraryTranscriptListView::seekToLine(std::size_t line) {
+  if (showsTranscript()) {
+    model_->seekToLine(static_cast<std::int64_t>(line));
+  } else {
+    model_->seekToShown(static_cast<std::int64_t>(line));
+  }
+}
+
 std::optional<std::size_t> LibraryTranscriptListView::rowOfWord(std::optional<std::size_t> word) const {
   if (!word) return std::nullopt;
   return TranscriptLayout::lineIndex(*word, model_->lines().get());
@@ -442,7 +474,7 @@ void LibraryTranscriptListView::mousePressEvent(QMouseEvent* event) {
       model_->seekToWord(static_cast<std::int64_t>(*word));
     }
   } else if (const std::optional<std::size_t> row = rows_.rowAt(event->position().y() + verticalScrollBar()->value())) {
-    model_->seekToShown(static_cast<std::int64_t>(*row));
+    seekToLine(*row);
   }
   event->accept();
 }

@@ -17,6 +17,7 @@
 #include "ProductUI/Models/Detail/LibraryLineRows.h"
 #include "ProductUI/Models/Detail/LibraryRecordingDetailModel.h"
 #include "ProductUI/Models/Detail/LibraryWordFlow.h"
+#include "ProductUI/Models/Texts/LocalizedText.h"
 #include "ProductUI/Widgets/Library/LibraryKeysRoute.h"
 
 class QVariantAnimation;
@@ -42,6 +43,9 @@ class LibraryTranscriptListView final : public QAbstractScrollArea {
   std::optional<std::size_t> wordAt(QPointF point) const;
   // Where a row lies in the viewport.
   QRect rowRect(std::size_t row) const;
+  // What assistive technologies read for a line, and its press: the line's time and text, a seek there.
+  std::optional<LocalizedText> lineLabel(std::size_t line) const;
+  void seekToLine(std::size_t line);
   // Rows the last paint drew.
   std::size_t paintedRows() const { return paintedRows_; }
   bool isFollowAnimating() const;

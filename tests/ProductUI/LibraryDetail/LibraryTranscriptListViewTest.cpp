@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -193,6 +194,26 @@ TEST_F(LibraryTranscriptListViewTest, APlayedWordRepaintsAtMostTwoRows) {
     EXPECT_LE(list->paintedRows(), 2U) << seconds;
     EXPECT_GE(list->paintedRows(), 1U) << seconds;
   }
+}
+
+TEST_F(LibraryTranscriptListViewTest, AssistiveTechnologiesReadTheLinesAndPressThemToSeek) {
+  make();
+  QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(list.get());
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->role(), QAccessible::List);
+  EXPECT_EQ(lines->text(QAccessible::Name), "Transcript lines");
+  ASSERT_EQ(lines->childCount(), 60);
+  QAccessibleInterface* second = lines->child(1);
+  EXPECT_EQ(second->role(), QAccessible::Button);
+  EXPECT_EQ(second->text(QAccessible::Name), "00:07, said: word5 word6 word7 word8 word9");
+  EXPECT_EQ(lines->indexOfChild(second), 1);
+  second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  main.runUntilIdle();
+  EXPECT_EQ(sample.playback->seeks().back(), 7);
+
+  model->setPane(LibraryRecordingPane::screenText);
+  EXPECT_EQ(lines->childCount(), 100);
+  EXPECT_EQ(lines->child(2)->text(QAccessible::Name), "00:08, shown: screen line 2");
 }
 
 }  // namespace
