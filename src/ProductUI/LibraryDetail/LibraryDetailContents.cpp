@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "ProductUI/LibraryDetail/LibraryRecordingDetailView.h"
+#include "ProductUI/LibraryDetail/LibrarySeriesDetailView.h"
 #include "ProductUI/LibraryDetail/LibraryShotDetailView.h"
 
 namespace quorvel {
@@ -16,6 +17,10 @@ LibraryDetailContents LibraryDetailContents::standard() {
   contents.recording = [](const std::shared_ptr<LibraryRecordingDetailModel>& model, const LibraryItem& item,
                           const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {
     return new LibraryRecordingDetailView(model, item, context, parent);
+  };
+  contents.series = [](const std::shared_ptr<LibrarySeriesDetailModel>& model, const LibraryItem& item,
+                       const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {
+    return new LibrarySeriesDetailView(model, item, context, parent);
   };
   return contents;
 }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ProductUI/LibraryDetail/DetailIconButton.h"
 #include "ProductUI/LibraryDetail/LibraryShotCanvas.h"
 #include "ProductUI/LibraryDetail/LibraryShotTextPane.h"
 #include "ProductUI/Models/Detail/PictureFitting.h"
@@ -31,22 +32,10 @@ namespace {
 
 constexpr int shotBarHeight = 44;
 constexpr int shotPadding = 12;
-constexpr int shotZoomIconSide = 16;
 constexpr int shotZoomTextWidth = 52;
 constexpr int shotSymbolSide = 34;
 
 QString shotText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
-
-QToolButton* makeZoomButton(const QString& symbol, const LocalizedText& title, QWidget* parent) {
-  auto* button = new QToolButton(parent);
-  button->setIcon(symbolIcon(symbol, shotZoomIconSide, Palette::color(Palette::Token::textPrimary)));
-  button->setIconSize(QSize(shotZoomIconSide, shotZoomIconSide));
-  button->setMinimumSize(20, 16);
-  button->setAutoRaise(true);
-  button->setAccessibleName(shotText(title));
-  button->setToolTip(shotText(title).toHtmlEscaped());
-  return button;
-}
 
 void clickOnKeys(QWidget& scope, const std::vector<QKeySequence>& keys, QToolButton* button) {
   for (const QKeySequence& key : keys) {
@@ -102,7 +91,7 @@ LibraryShotDetailView::LibraryShotDetailView(std::shared_ptr<LibraryShotDetailMo
   auto* controls = new QHBoxLayout(bar);
   controls->setContentsMargins(shotPadding, 0, shotPadding, 0);
   controls->setSpacing(6);
-  zoomOut_ = makeZoomButton(QStringLiteral("minus.magnifyingglass"), L10n::Library::zoomOut(), bar);
+  zoomOut_ = makeDetailIconButton(QStringLiteral("minus.magnifyingglass"), L10n::Library::zoomOut(), bar);
   zoomText_ = new TokenLabel(Palette::Token::textSecondary, TextStyle::callout, bar);
   QFont digits = zoomText_->font();
   digits.setFamily(MonoClockLabel::fontFamily());
@@ -110,9 +99,9 @@ LibraryShotDetailView::LibraryShotDetailView(std::shared_ptr<LibraryShotDetailMo
   zoomText_->setMinimumWidth(shotZoomTextWidth);
   zoomText_->setAlignment(Qt::AlignCenter);
   zoomText_->setAccessibleName(shotText(L10n::Library::zoomLabel()));
-  zoomIn_ = makeZoomButton(QStringLiteral("plus.magnifyingglass"), L10n::Library::zoomIn(), bar);
-  fit_ = makeZoomButton(QStringLiteral("arrow.down.right.and.arrow.up.left"), L10n::Library::zoomToFit(), bar);
-  actualSize_ = makeZoomButton(QStringLiteral("1.magnifyingglass"), L10n::Library::zoomToActualSize(), bar);
+  zoomIn_ = makeDetailIconButton(QStringLiteral("plus.magnifyingglass"), L10n::Library::zoomIn(), bar);
+  fit_ = makeDetailIconButton(QStringLiteral("arrow.down.right.and.arrow.up.left"), L10n::Library::zoomToFit(), bar);
+  actualSize_ = makeDetailIconButton(QStringLiteral("1.magnifyingglass"), L10n::Library::zoomToActualSize(), bar);
   for (QWidget* control : std::initializer_list<QWidget*>{zoomOut_, zoomText_, zoomIn_, fit_, actualSize_}) {
     controls->addWidget(control);
   }

@@ -31,7 +31,17 @@ class HeldPictures final : public LibraryThumbnailing {
 
   // Answers the load asked `call`-th (from 0); an empty image answers "no picture".
   void answer(std::size_t call, const QImage& image) {
+    answered.resize(held.size());
+    answered.at(call) = true;
     held.at(call).resume(image.isNull() ? std::nullopt : std::optional<LibraryThumbnail>(LibraryThumbnail{image, {}}));
+  }
+
+  // Answers every load not answered yet with "no picture".
+  void answerRest() {
+    answered.resize(held.size());
+    for (std::size_t call = 0; call < held.size(); ++call) {
+      if (!answered[call]) answer(call, QImage());
+    }
   }
 
   struct Asked {
@@ -40,6 +50,7 @@ class HeldPictures final : public LibraryThumbnailing {
   };
   std::vector<Asked> asked;
   std::vector<Continuation<std::optional<LibraryThumbnail>>> held;
+  std::vector<bool> answered;
 };
 
 inline QImage filledPicture(int width, int height, const QColor& color) {
@@ -68,6 +79,10 @@ class DetailContextFixture {
  protected:
   DetailContextFixture() {
     context = {&main, &main, LibraryThumbnailCache::make(pictures, 1 << 26, 64, 4), {"UTC"}, {}};
+  }
+  ~DetailContextFixture() {
+    pictures->answerRest();
+    main.runUntilIdle();
   }
 
   void settle() {
