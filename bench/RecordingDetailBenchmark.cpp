@@ -36,8 +36,8 @@ QApplication& detailApplication() {
 
 // `count` words of two to nine letters, three a second, a pause every twelve.
 std::vector<TranscriptWord> benchWords(std::size_t count) {
-  static const std::vector<std::string> said{"so", "the", "quarterly", "garden", "budget", "is", "ready", "tulips",
-                                             "along", "north", "fence", "roses", "need", "water"};
+  static const std::vector<std::string> said{"so",     "the",   "quarterly", "garden", "budget", "is",   "ready",
+                                             "tulips", "along", "north",     "fence",  "roses",  "need", "water"};
   std::vector<TranscriptWord> words;
   words.reserve(count);
   for (std::size_t i = 0; i < count; ++i) words.push_back({said[i % said.size()], i / 3.0 + (i / 12) * 1.0, 0.25});

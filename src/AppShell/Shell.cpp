@@ -226,8 +226,7 @@ void Shell::makeLibraryWindow() {
       *start_.main, parts.model, parts.thumbnails,
       LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
                                  std::make_shared<LibraryDetailModels>(*start_.main, std::move(detailParts)),
-                                 parts.thumbnails, parts.model->calendar(), std::move(contents),
-                                 [windowModel] {
+                                 parts.thumbnails, parts.model->calendar(), std::move(contents), [windowModel] {
                                    if (const auto model = windowModel.lock()) model->closeDetail();
                                  }));
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));

@@ -60,6 +60,9 @@ LibraryTransportView::LibraryTransportView(std::shared_ptr<LibraryRecordingDetai
   time_ = makeTransportClock(this);
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setAccessibleName(shown(L10n::Library::position()));
+  // The arrow keys move a second, the page keys and a click beside the handle ten.
+  slider_->setSingleStep(1000);
+  slider_->setPageStep(10000);
   // Every move the person makes (a drag, a click on the groove, a key) comes as an action; the
   // model's own updates of the value are made under a signal blocker.
   connect(slider_, &QSlider::actionTriggered, this, [this] { seekToSlider(); });

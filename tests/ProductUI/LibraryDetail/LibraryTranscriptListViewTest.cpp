@@ -156,31 +156,36 @@ TEST_F(LibraryTranscriptListViewTest, AMatchedWordIsNeverPaintedAsTheCurrentOne)
   ASSERT_EQ(model->currentWord().get(), 7U);
   const QColor window = Palette::color(Palette::Token::window);
   const QColor current = testing::over(Palette::tint(Palette::Token::accent), window);
-  const QColor mark = testing::over(Palette::color(Palette::Token::mark), window);
-  QImage painted(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  painted.fill(window);
-  list->viewport()->render(&painted);
+  const auto paint = [&] {
+    QImage painted(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(window);
+    list->viewport()->render(&painted);
+    return painted;
+  };
   const QRect row = list->rowRect(1);
-  int marked = 0;
-  int currentPixels = 0;
-  for (int x = 0; x < painted.width(); ++x) {
-    for (int y = row.top(); y < row.bottom(); ++y) {
-      const QColor pixel = painted.pixelColor(x, y);
-      if (testing::sameColor(pixel, current, 1)) ++currentPixels;
-      if (testing::sameColor(pixel, mark, 1)) ++marked;
-    }
-  }
-  EXPECT_EQ(currentPixels, 0);
-  EXPECT_GT(marked, 20);
-
+  const QImage whileCurrent = paint();
   playTo(10);
-  painted.fill(window);
-  list->viewport()->render(&painted);
-  int next = 0;
-  for (int x = 0; x < painted.width(); ++x) {
-    for (int y = row.top(); y < row.bottom(); ++y) next += testing::sameColor(painted.pixelColor(x, y), current, 1);
+  ASSERT_EQ(model->currentWord().get(), 8U);
+  const QImage afterwards = paint();
+
+  // Word 7 looks the same whether it is played or not; word 8, unmatched, is painted as current.
+  int wordColumns = 0;
+  int changed = 0;
+  int currentPixels = 0;
+  for (int x = 0; x < row.width(); ++x) {
+    const std::optional<std::size_t> word = list->wordAt(QPointF(x, row.top() + 8));
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+      if (word == 7U) {
+        changed += whileCurrent.pixel(x, y) != afterwards.pixel(x, y);
+      } else if (word == 8U) {
+        currentPixels += testing::sameColor(afterwards.pixelColor(x, y), current, 1);
+      }
+    }
+    wordColumns += word == 7U;
   }
-  EXPECT_GT(next, 20) << "the next word, unmatched, is painted as current";
+  EXPECT_GT(wordColumns, 20);
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(currentPixels, 20);
 }
 
 TEST_F(LibraryTranscriptListViewTest, APlayedWordRepaintsAtMostTwoRows) {

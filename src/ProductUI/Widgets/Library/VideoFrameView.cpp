@@ -42,7 +42,8 @@ void VideoFrameView::release() {
 }
 
 void VideoFrameView::takeFrame(const QVideoFrame& frame) {
-  frame_ = frame.isValid() ? frame.toImage() : QImage();
+  // Video has no transparency, whatever alpha a decoder leaves in its pictures.
+  frame_ = frame.isValid() ? frame.toImage().convertToFormat(QImage::Format_RGB32) : QImage();
   update();
 }
 
