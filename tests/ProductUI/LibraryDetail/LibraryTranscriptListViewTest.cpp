@@ -154,11 +154,8 @@ TEST_F(LibraryTranscriptListViewTest, AMatchedWordIsNeverPaintedAsTheCurrentOne)
   make(samples::hit(sample.item, SearchSource::spoken, {samples::match("word7", 9)}));
   ASSERT_EQ(model->matchedWords().get(), (std::set<std::size_t>{7}));
   ASSERT_EQ(model->currentWord().get(), 7U);
-  const QColor window = Palette::color(Palette::Token::window);
-  const QColor current = testing::over(Palette::tint(Palette::Token::accent), window);
   const auto paint = [&] {
     QImage painted(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    painted.fill(window);
     list->viewport()->render(&painted);
     return painted;
   };
@@ -167,6 +164,9 @@ TEST_F(LibraryTranscriptListViewTest, AMatchedWordIsNeverPaintedAsTheCurrentOne)
   playTo(10);
   ASSERT_EQ(model->currentWord().get(), 8U);
   const QImage afterwards = paint();
+  // The tint over whatever background the list has, read where the row holds nothing.
+  const QColor current =
+      testing::over(Palette::tint(Palette::Token::accent), afterwards.pixelColor(1, row.center().y()));
 
   // Word 7 looks the same whether it is played or not; word 8, unmatched, is painted as current.
   int wordColumns = 0;
