@@ -27,11 +27,8 @@ namespace quorvel {
 
 namespace {
 
-using Pane = LibraryRecordingPane;
-using State = LibraryReadingState;
-
 constexpr int recordingPadding = 12;
-constexpr double standardAspect = 16.0 / 9.0;
+constexpr double recordingStandardAspect = 16.0 / 9.0;
 
 // Holds its one child at the largest size of the given aspect that fits, centred.
 class RecordingAspectBox final : public QWidget {
@@ -54,13 +51,15 @@ class RecordingAspectBox final : public QWidget {
   QWidget* child_;
 };
 
-void colorLabel(QLabel& label, Palette::Token token) {
+void colorRecordingLabel(QLabel& label, Palette::Token token) {
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, Palette::color(token));
   label.setPalette(palette);
 }
 
-bool offersTryAgain(State state) { return state == State::failed || state == State::notRead; }
+bool recordingOffersTryAgain(LibraryReadingState state) {
+  return state == LibraryReadingState::failed || state == LibraryReadingState::notRead;
+}
 
 }  // namespace
 
@@ -105,7 +104,8 @@ LibraryRecordingDetailView::~LibraryRecordingDetailView() {
 }
 
 double LibraryRecordingDetailView::aspectRatio(const LibraryItem& item) {
-  if (!item.pixelWidth || !item.pixelHeight || *item.pixelWidth < 1 || *item.pixelHeight < 1) return standardAspect;
+  if (!item.pixelWidth || !item.pixelHeight || *item.pixelWidth < 1 || *item.pixelHeight < 1)
+    return recordingStandardAspect;
   return static_cast<double>(*item.pixelWidth) / static_cast<double>(*item.pixelHeight);
 }
 
@@ -138,7 +138,7 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   segments->setSpacing(0);
   panes_ = new QButtonGroup(picker);
   panes_->setExclusive(true);
-  for (const Pane pane : {Pane::transcript, Pane::screenText}) {
+  for (const LibraryRecordingPane pane : {LibraryRecordingPane::transcript, LibraryRecordingPane::screenText}) {
     auto* segment = new QToolButton(picker);
     segment->setText(shown(L10n::Library::pane(pane)));
     segment->setCheckable(true);
@@ -147,7 +147,8 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
     panes_->addButton(segment, static_cast<int>(pane));
     segments->addWidget(segment);
   }
-  connect(panes_, &QButtonGroup::idClicked, this, [this](int id) { model_->setPane(static_cast<Pane>(id)); });
+  connect(panes_, &QButtonGroup::idClicked, this,
+          [this](int id) { model_->setPane(static_cast<LibraryRecordingPane>(id)); });
   column->addWidget(picker);
 
   body_ = new QStackedWidget(textColumn_);
@@ -159,7 +160,7 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   caption_ = new QLabel(lines);
   caption_->setTextFormat(Qt::PlainText);
   caption_->setFont(textFont(TextStyle::caption));
-  colorLabel(*caption_, Palette::Token::textSecondary);
+  colorRecordingLabel(*caption_, Palette::Token::textSecondary);
   linesColumn->addWidget(caption_);
   body_->addWidget(lines);
   auto* said = new QWidget(body_);
@@ -200,12 +201,12 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   return textColumn_;
 }
 
-QAbstractButton* LibraryRecordingDetailView::paneButton(Pane pane) const {
+QAbstractButton* LibraryRecordingDetailView::paneButton(LibraryRecordingPane pane) const {
   return panes_->button(static_cast<int>(pane));
 }
 
 void LibraryRecordingDetailView::updatePane() {
-  const Pane pane = model_->pane().get();
+  const LibraryRecordingPane pane = model_->pane().get();
   paneButton(pane)->setChecked(true);
   caption_->setText(shown(L10n::Library::paneMachineLabel(pane)));
   copy_->setText(shown(L10n::Library::copyPane(pane)));
@@ -216,11 +217,11 @@ void LibraryRecordingDetailView::updatePane() {
 
 LibraryRecordingDetailView::Body LibraryRecordingDetailView::body() const {
   switch (model_->paneState()) {
-    case State::loading:
+    case LibraryReadingState::loading:
       return Body::nothing;
-    case State::ready:
+    case LibraryReadingState::ready:
       return Body::lines;
-    case State::speechFilesMissing:
+    case LibraryReadingState::speechFilesMissing:
       return Body::speechFiles;
     default:
       return Body::sentence;
@@ -236,7 +237,7 @@ void LibraryRecordingDetailView::updateBody() {
   }
   explainer_ = nullptr;
   speechSentence_ = nullptr;
-  const State state = model_->paneState();
+  const LibraryReadingState state = model_->paneState();
   switch (body()) {
     case Body::nothing:
       body_->setCurrentIndex(0);
@@ -250,7 +251,7 @@ void LibraryRecordingDetailView::updateBody() {
       return;
     case Body::sentence: {
       std::function<void()> tryAgain;
-      if (offersTryAgain(state)) tryAgain = [this] { startTryAgain(); };
+      if (recordingOffersTryAgain(state)) tryAgain = [this] { startTryAgain(); };
       sentence_->present(*L10n::Library::paneSentence(state, model_->pane().get()), std::move(tryAgain));
       body_->setCurrentIndex(2);
       return;
@@ -311,7 +312,7 @@ void LibraryRecordingDetailView::startTryAgain() {
 }
 
 void LibraryRecordingDetailView::updateActions() {
-  const bool ready = model_->paneState() == State::ready;
+  const bool ready = model_->paneState() == LibraryReadingState::ready;
   actions_->setVisible(ready);
   follow_->setVisible(!model_->follows().get());
 }
@@ -322,7 +323,7 @@ void LibraryRecordingDetailView::updateNotice() {
   if (notice) {
     const bool failed = *notice == LibraryRecordingNotice::copyFailed || *notice == LibraryRecordingNotice::saveFailed;
     notice_->setText(shown(L10n::Library::detailNotice(*notice).inLocale(locale_)));
-    colorLabel(*notice_, failed ? Palette::Token::error : Palette::Token::textSecondary);
+    colorRecordingLabel(*notice_, failed ? Palette::Token::error : Palette::Token::textSecondary);
   }
   const bool announce = notice && notice != lastNotice_;
   lastNotice_ = notice;

@@ -30,27 +30,25 @@ namespace quorvel {
 
 namespace {
 
-using Token = Palette::Token;
-
 // The line look: room around a row's content, and the cursor's ring.
-constexpr double rowPadTop = 3;
-constexpr double rowPadBottom = 3;
-constexpr double rowPadLeading = 6;
-constexpr double rowPadTrailing = 4;
-constexpr double cursorRadius = 5;
-constexpr double cursorLine = 2;
+constexpr double linePadTop = 3;
+constexpr double linePadBottom = 3;
+constexpr double linePadLeading = 6;
+constexpr double linePadTrailing = 4;
+constexpr double lineCursorRadius = 5;
+constexpr double lineCursorWidth = 2;
 // A word's cell, a screen-text line's text and the clock's pill.
-constexpr double wordPad = 1.5;
-constexpr double matchedWordPad = 3.38;
-constexpr double textPadVertical = 1;
-constexpr double wordRadius = 3;
-constexpr double shownPad = 5.38;
-constexpr double clockPadHorizontal = 4;
-constexpr double clockRadius = 4;
-constexpr double markEm = 13;
+constexpr double lineWordPad = 1.5;
+constexpr double lineMatchedWordPad = 3.38;
+constexpr double lineTextPadVertical = 1;
+constexpr double lineWordRadius = 3;
+constexpr double lineShownPad = 5.38;
+constexpr double lineClockPad = 4;
+constexpr double lineClockRadius = 4;
+constexpr double lineMarkEm = 13;
 constexpr LibraryWordFlow transcriptFlow{1, 2};
-constexpr double contentLeading =
-    rowPadLeading + LibraryTranscriptListView::clockWidth + LibraryTranscriptListView::clockGap;
+constexpr double lineContentLeading =
+    linePadLeading + LibraryTranscriptListView::clockWidth + LibraryTranscriptListView::clockGap;
 
 void layOutShownText(QTextLayout& layout, const QString& text, const QFont& font, double width) {
   QTextOption option;
@@ -68,7 +66,7 @@ void layOutShownText(QTextLayout& layout, const QString& text, const QFont& font
   layout.endLayout();
 }
 
-bool isInside(std::size_t index, std::size_t count) { return index < count; }
+bool isLineIndex(std::size_t index, std::size_t count) { return index < count; }
 
 }  // namespace
 
@@ -158,18 +156,19 @@ void LibraryTranscriptListView::sizeCells() {
   const std::set<std::size_t>& matched = model_->matchedWords().get();
   wordCells_.resize(wordWidths_.size());
   for (std::size_t index = 0; index < wordWidths_.size(); ++index) {
-    const double pad = matched.contains(index) ? matchedWordPad : wordPad;
-    wordCells_[index] = {wordWidths_[index] + 2 * pad, wordLineHeight_ + 2 * textPadVertical};
+    const double pad = matched.contains(index) ? lineMatchedWordPad : lineWordPad;
+    wordCells_[index] = {wordWidths_[index] + 2 * pad, wordLineHeight_ + 2 * lineTextPadVertical};
   }
 }
 
 double LibraryTranscriptListView::contentWidth() const {
-  return std::max(1.0, viewport()->width() - contentLeading - rowPadTrailing);
+  return std::max(1.0, viewport()->width() - lineContentLeading - linePadTrailing);
 }
 
 double LibraryTranscriptListView::shownTextHeight(std::size_t index, double width) const {
   QTextLayout layout;
-  layOutShownText(layout, QString::fromStdString(model_->shown().get()[index].text), wordFont_, width - 2 * shownPad);
+  layOutShownText(layout, QString::fromStdString(model_->shown().get()[index].text), wordFont_,
+                  width - 2 * lineShownPad);
   return std::max(layout.boundingRect().height(), wordLineHeight_);
 }
 
@@ -181,10 +180,10 @@ double LibraryTranscriptListView::rowHeight(std::size_t row, double width) const
     const std::size_t first = std::min(line.firstWord, end);
     content = transcriptFlow.height(std::span(wordCells_).subspan(first, end - first), width);
   } else {
-    content = shownTextHeight(row, width) + 2 * textPadVertical;
+    content = shownTextHeight(row, width) + 2 * lineTextPadVertical;
   }
-  const double clock = clockDrop_ + clockLineHeight_ + 2 * textPadVertical;
-  return rowPadTop + std::max(content, clock) + rowPadBottom;
+  const double clock = clockDrop_ + clockLineHeight_ + 2 * lineTextPadVertical;
+  return linePadTop + std::max(content, clock) + linePadBottom;
 }
 
 void LibraryTranscriptListView::layOutRows() {
@@ -218,10 +217,10 @@ std::optional<std::size_t> LibraryTranscriptListView::wordAt(QPointF point) cons
   if (!showsTranscript()) return std::nullopt;
   const double y = point.y() + verticalScrollBar()->value();
   const std::optional<std::size_t> row = rows_.rowAt(y);
-  if (!row || !isInside(*row, model_->lines().get().size())) return std::nullopt;
+  if (!row || !isLineIndex(*row, model_->lines().get().size())) return std::nullopt;
   const TranscriptLine& line = model_->lines().get()[*row];
   const LibraryWordFlow::Placed placed = placeWords(line);
-  const QPointF inRow(point.x() - contentLeading, y - rows_.top(*row) - rowPadTop);
+  const QPointF inRow(point.x() - lineContentLeading, y - rows_.top(*row) - linePadTop);
   for (std::size_t index = 0; index < placed.positions.size(); ++index) {
     const LibraryWordFlow::Size& cell = wordCells_[line.firstWord + index];
     const LibraryWordFlow::Point& at = placed.positions[index];
@@ -241,7 +240,8 @@ void LibraryTranscriptListView::paintEvent(QPaintEvent* event) {
 
 void LibraryTranscriptListView::paintRow(QPainter& painter, std::size_t row, double top) const {
   const QRectF bounds(0, top, viewport()->width(), rows_.height(row));
-  const QRectF content(contentLeading, top + rowPadTop, contentWidth(), bounds.height() - rowPadTop - rowPadBottom);
+  const QRectF content(lineContentLeading, top + linePadTop, contentWidth(),
+                       bounds.height() - linePadTop - linePadBottom);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   if (showsTranscript()) {
@@ -253,8 +253,8 @@ void LibraryTranscriptListView::paintRow(QPainter& painter, std::size_t row, dou
     paintShown(painter, row, content);
   }
   if (shown_.cursor == row) {
-    const RoundedShape ring = RoundedShape::roundedRectangle(cursorRadius);
-    painter.fillPath(ring.borderBand(bounds, cursorLine), Palette::selection());
+    const RoundedShape ring = RoundedShape::roundedRectangle(lineCursorRadius);
+    painter.fillPath(ring.borderBand(bounds, lineCursorWidth), Palette::selection());
   }
   painter.restore();
 }
@@ -263,12 +263,13 @@ void LibraryTranscriptListView::paintClock(QPainter& painter, double seconds, bo
                                            const QRectF& content) const {
   const QString text = QString::fromStdString(TranscriptLayout::clock(seconds));
   const double textWidth = QFontMetricsF(clockFont_).horizontalAdvance(text);
-  const double pillWidth = textWidth + 2 * clockPadHorizontal;
-  const QRectF pill(rowPadLeading + clockWidth - pillWidth, content.top() + clockDrop_, pillWidth,
-                    clockLineHeight_ + 2 * textPadVertical);
-  if (isCurrent) painter.fillPath(continuousRoundedRect(pill, clockRadius), Palette::color(Token::textPrimary));
+  const double pillWidth = textWidth + 2 * lineClockPad;
+  const QRectF pill(linePadLeading + clockWidth - pillWidth, content.top() + clockDrop_, pillWidth,
+                    clockLineHeight_ + 2 * lineTextPadVertical);
+  if (isCurrent)
+    painter.fillPath(continuousRoundedRect(pill, lineClockRadius), Palette::color(Palette::Token::textPrimary));
   painter.setFont(clockFont_);
-  painter.setPen(Palette::color(isCurrent ? Token::window : Token::textTertiary));
+  painter.setPen(Palette::color(isCurrent ? Palette::Token::window : Palette::Token::textTertiary));
   painter.drawText(pill, Qt::AlignCenter, text);
 }
 
@@ -277,9 +278,9 @@ void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLi
   const std::set<std::size_t>& matched = model_->matchedWords().get();
   const LibraryWordFlow::Placed placed = placeWords(line);
   const QFontMetricsF metrics(wordFont_);
-  const MarkerTextRenderer marker{1, markEm, Palette::inForce().increasedContrast};
+  const MarkerTextRenderer marker{1, lineMarkEm, Palette::inForce().increasedContrast};
   // A word wider than the column stands alone and is cut at the row's end.
-  painter.setClipRect(content.adjusted(-contentLeading, 0, rowPadTrailing, 0), Qt::IntersectClip);
+  painter.setClipRect(content.adjusted(-lineContentLeading, 0, linePadTrailing, 0), Qt::IntersectClip);
   painter.setFont(wordFont_);
   for (std::size_t index = 0; index < placed.positions.size(); ++index) {
     const std::size_t word = line.firstWord + index;
@@ -290,30 +291,30 @@ void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLi
     if (matched.contains(word)) {
       QTextLayout layout;
       layOutShownText(layout, text, wordFont_, std::numeric_limits<double>::max() / 4);
-      marker.draw(painter, layout, box.topLeft() + QPointF(matchedWordPad, textPadVertical),
-                  Palette::color(Token::onMark));
+      marker.draw(painter, layout, box.topLeft() + QPointF(lineMatchedWordPad, lineTextPadVertical),
+                  Palette::color(Palette::Token::onMark));
       continue;
     }
     // A matched word is never drawn as the current one.
     if (shown_.word == word) {
-      painter.fillPath(continuousRoundedRect(box, wordRadius), Palette::tint(Token::accent));
+      painter.fillPath(continuousRoundedRect(box, lineWordRadius), Palette::tint(Palette::Token::accent));
     }
-    painter.setPen(Palette::color(Token::textPrimary));
-    painter.drawText(QPointF(box.left() + wordPad, box.top() + textPadVertical + metrics.ascent()), text);
+    painter.setPen(Palette::color(Palette::Token::textPrimary));
+    painter.drawText(QPointF(box.left() + lineWordPad, box.top() + lineTextPadVertical + metrics.ascent()), text);
   }
 }
 
 void LibraryTranscriptListView::paintShown(QPainter& painter, std::size_t index, const QRectF& content) const {
   QTextLayout layout;
   layOutShownText(layout, QString::fromStdString(model_->shown().get()[index].text), wordFont_,
-                  content.width() - 2 * shownPad);
-  const QPointF at(content.left() + shownPad, content.top() + textPadVertical);
+                  content.width() - 2 * lineShownPad);
+  const QPointF at(content.left() + lineShownPad, content.top() + lineTextPadVertical);
   if (model_->matchedShown().get().contains(index)) {
-    const MarkerTextRenderer marker{1, markEm, Palette::inForce().increasedContrast};
-    marker.draw(painter, layout, at, Palette::color(Token::onMark));
+    const MarkerTextRenderer marker{1, lineMarkEm, Palette::inForce().increasedContrast};
+    marker.draw(painter, layout, at, Palette::color(Palette::Token::onMark));
     return;
   }
-  painter.setPen(Palette::color(Token::textPrimary));
+  painter.setPen(Palette::color(Palette::Token::textPrimary));
   layout.draw(&painter, at);
 }
 

@@ -19,11 +19,10 @@ namespace quorvel {
 
 namespace {
 
-using Kind = SpeechAssetPhase::Kind;
-
 // A fraction that is no finite number tells as little as none: the view offers to check again.
 SpeechAssetPhase explainedPhase(SpeechAssetPhase phase) {
-  if (phase.kind == Kind::installing && phase.fraction && !std::isfinite(*phase.fraction)) phase.fraction.reset();
+  if (phase.kind == SpeechAssetPhase::Kind::installing && phase.fraction && !std::isfinite(*phase.fraction))
+    phase.fraction.reset();
   return phase;
 }
 
@@ -66,7 +65,7 @@ void SpeechAssetExplainerView::rebuild() {
   progress_ = nullptr;
   button_ = nullptr;
   const SpeechAssetPhase phase = explainedPhase(model_->phase().get());
-  if (phase.kind == Kind::checking) return;
+  if (phase.kind == SpeechAssetPhase::Kind::checking) return;
 
   const std::optional<LocalizedText> phaseSentence = L10n::Library::speechSentence(phase);
   const QString phaseText = phaseSentence ? shown(phaseSentence->inLocale(locale_)) : QString();
@@ -81,8 +80,8 @@ void SpeechAssetExplainerView::rebuild() {
   };
 
   switch (phase.kind) {
-    case Kind::missing:
-    case Kind::failed: {
+    case SpeechAssetPhase::Kind::missing:
+    case SpeechAssetPhase::Kind::failed: {
       auto* title = new QLabel(shown(L10n::Library::speechTitle().inLocale(locale_)), stack);
       title->setTextFormat(Qt::PlainText);
       title->setFont(textFont(TextStyle::headline));
@@ -92,7 +91,7 @@ void SpeechAssetExplainerView::rebuild() {
            {L10n::Library::speechWhat(language), L10n::Library::speechFrom(), L10n::Library::speechPrivate()}) {
         column->addWidget(sentenceLabel(shown(text.inLocale(locale_)), Palette::Token::textPrimary, stack));
       }
-      if (phase.kind == Kind::failed) {
+      if (phase.kind == SpeechAssetPhase::Kind::failed) {
         sentence_ = sentenceLabel(phaseText, Palette::Token::error, stack);
         column->addWidget(sentence_);
       }
@@ -102,7 +101,7 @@ void SpeechAssetExplainerView::rebuild() {
       content_ = card_;
       break;
     }
-    case Kind::installing:
+    case SpeechAssetPhase::Kind::installing:
       sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
       column->addWidget(sentence_);
       if (!phase.fraction) {
@@ -121,7 +120,7 @@ void SpeechAssetExplainerView::rebuild() {
       }
       content_ = stack;
       break;
-    case Kind::installed:
+    case SpeechAssetPhase::Kind::installed:
       sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
       column->addWidget(sentence_);
       addButton(L10n::Library::tryAgain(), [this] {
@@ -129,12 +128,12 @@ void SpeechAssetExplainerView::rebuild() {
       });
       content_ = stack;
       break;
-    case Kind::notSupported:
+    case SpeechAssetPhase::Kind::notSupported:
       sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
       column->addWidget(sentence_);
       content_ = stack;
       break;
-    case Kind::checking:
+    case SpeechAssetPhase::Kind::checking:
       break;
   }
   if (content_) layout()->addWidget(content_);

@@ -12,8 +12,6 @@
 namespace quorvel {
 namespace {
 
-using Shows = LibraryPlayerView::Shows;
-
 class LibraryPlayerViewTest : public ::testing::Test {
  protected:
   ManualExecutor main;
@@ -27,18 +25,20 @@ TEST_F(LibraryPlayerViewTest, AFailureWinsThenThePictureThenThePosterThenTheSymb
     bool picturing;
     bool failed;
     bool withPoster;
-    Shows shows;
+    LibraryPlayerView::Shows shows;
   };
-  for (const auto& [picturing, failed, withPoster, shows] : std::vector<Case>{{true, true, true, Shows::failure},
-                                                                              {true, false, true, Shows::picture},
-                                                                              {false, false, true, Shows::poster},
-                                                                              {false, false, false, Shows::symbol},
-                                                                              {false, true, false, Shows::failure}}) {
+  for (const auto& [picturing, failed, withPoster, shows] :
+       std::vector<Case>{{true, true, true, LibraryPlayerView::Shows::failure},
+                         {true, false, true, LibraryPlayerView::Shows::picture},
+                         {false, false, true, LibraryPlayerView::Shows::poster},
+                         {false, false, false, LibraryPlayerView::Shows::symbol},
+                         {false, true, false, LibraryPlayerView::Shows::failure}}) {
     std::shared_ptr<LibraryPlayback> playback = picturing ? std::shared_ptr<LibraryPlayback>(pictured) : plain;
     LibraryPlayerView view(playback, failed, withPoster ? std::optional(poster) : std::nullopt, "Meeting");
     EXPECT_EQ(view.shows(), shows) << picturing << failed << withPoster;
-    EXPECT_EQ(view.host() != nullptr, shows == Shows::picture);
-    EXPECT_EQ(view.accessibleName().isEmpty(), shows == Shows::symbol || shows == Shows::failure)
+    EXPECT_EQ(view.host() != nullptr, shows == LibraryPlayerView::Shows::picture);
+    EXPECT_EQ(view.accessibleName().isEmpty(),
+              shows == LibraryPlayerView::Shows::symbol || shows == LibraryPlayerView::Shows::failure)
         << "the symbol is not spoken";
   }
 }

@@ -28,8 +28,7 @@
 namespace quorvel {
 namespace {
 
-using Body = LibraryRecordingDetailView::Body;
-using Pane = LibraryRecordingPane;
+using RecordingBody = LibraryRecordingDetailView::Body;
 
 class LibraryRecordingDetailViewTest : public ::testing::Test {
  protected:
@@ -67,16 +66,16 @@ class LibraryRecordingDetailViewTest : public ::testing::Test {
 TEST_F(LibraryRecordingDetailViewTest, TheTextColumnFollowsThePaneAndItsState) {
   sample.item.indexing.screenText.reset();
   make();
-  EXPECT_EQ(view->body(), Body::lines);
+  EXPECT_EQ(view->body(), RecordingBody::lines);
   EXPECT_NE(view->list(), nullptr);
   EXPECT_TRUE(view->actions()->isVisibleTo(view.get()));
   EXPECT_EQ(view->copyButton()->text(), "Copy Transcript");
   EXPECT_FALSE(view->followButton()->isVisibleTo(view.get()));
 
-  QTest::mouseClick(view->paneButton(Pane::screenText), Qt::LeftButton);
+  QTest::mouseClick(view->paneButton(LibraryRecordingPane::screenText), Qt::LeftButton);
   settle();
-  EXPECT_EQ(model->pane().get(), Pane::screenText);
-  EXPECT_EQ(view->body(), Body::sentence);
+  EXPECT_EQ(model->pane().get(), LibraryRecordingPane::screenText);
+  EXPECT_EQ(view->body(), RecordingBody::sentence);
   EXPECT_FALSE(view->actions()->isVisibleTo(view.get())) << "no actions, follow button or notice";
   ASSERT_NE(view->tryAgainButton(), nullptr);
   QTest::mouseClick(view->tryAgainButton(), Qt::LeftButton);
@@ -85,17 +84,17 @@ TEST_F(LibraryRecordingDetailViewTest, TheTextColumnFollowsThePaneAndItsState) {
 
   struct Case {
     LibraryReadingState state;
-    Body body;
+    RecordingBody body;
     bool tryAgain;
   };
   for (const auto& [state, body, tryAgain] :
-       std::vector<Case>{{LibraryReadingState::loading, Body::nothing, false},
-                         {LibraryReadingState::nothingFound, Body::sentence, false},
-                         {LibraryReadingState::reading, Body::sentence, false},
-                         {LibraryReadingState::off, Body::sentence, false},
-                         {LibraryReadingState::languageNotSupported, Body::sentence, false},
-                         {LibraryReadingState::failed, Body::sentence, true},
-                         {LibraryReadingState::speechFilesMissing, Body::speechFiles, false}}) {
+       std::vector<Case>{{LibraryReadingState::loading, RecordingBody::nothing, false},
+                         {LibraryReadingState::nothingFound, RecordingBody::sentence, false},
+                         {LibraryReadingState::reading, RecordingBody::sentence, false},
+                         {LibraryReadingState::off, RecordingBody::sentence, false},
+                         {LibraryReadingState::languageNotSupported, RecordingBody::sentence, false},
+                         {LibraryReadingState::failed, RecordingBody::sentence, true},
+                         {LibraryReadingState::speechFilesMissing, RecordingBody::speechFiles, false}}) {
     model->screenTextState().set(state);
     EXPECT_EQ(view->body(), body) << static_cast<int>(state);
     EXPECT_EQ(view->tryAgainButton() != nullptr, tryAgain) << static_cast<int>(state);
@@ -108,7 +107,7 @@ TEST_F(LibraryRecordingDetailViewTest, TheTextColumnFollowsThePaneAndItsState) {
 TEST_F(LibraryRecordingDetailViewTest, MissingSpeechFilesAreExplainedWhenTheyCanBe) {
   sample.item.indexing.transcript = IndexingState::assetNotInstalled;
   make();
-  EXPECT_EQ(view->body(), Body::speechFiles);
+  EXPECT_EQ(view->body(), RecordingBody::speechFiles);
   EXPECT_FALSE(view->bodySentence().isEmpty());
   EXPECT_EQ(view->explainer(), nullptr) << "no speech-asset model: the sentence alone";
 
@@ -232,7 +231,7 @@ TEST_F(LibraryRecordingDetailViewTest, PicturesAreWrittenInLightAndDark) {
     pictured->push(QSize(320, 200), QColor(70, 110, 150));
     write("recording-hit.png");
 
-    model->setPane(Pane::screenText);
+    model->setPane(LibraryRecordingPane::screenText);
     write("recording-screen-text.png");
 
     const auto assets = std::make_shared<FakeSpeechAssets>();

@@ -19,8 +19,6 @@
 namespace quorvel {
 namespace {
 
-using Call = FakeLibraryPlayback::Call;
-
 std::vector<double> tickLefts(double width) {
   std::vector<double> lefts;
   for (const QPolygonF& tick : LibraryHitTimelineView::ticks(width, 18).toSubpathPolygons()) {

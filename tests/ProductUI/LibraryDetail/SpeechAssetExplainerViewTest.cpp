@@ -15,12 +15,9 @@
 namespace quorvel {
 namespace {
 
-using Phase = SpeechAssetPhase;
-using Kind = SpeechAssetPhase::Kind;
-
 class SpeechAssetExplainerViewTest : public ::testing::Test {
  protected:
-  std::unique_ptr<SpeechAssetExplainerView> make(Phase phase) {
+  std::unique_ptr<SpeechAssetExplainerView> make(SpeechAssetPhase phase) {
     model->phase().set(phase);
     return std::make_unique<SpeechAssetExplainerView>(main, model, "en_US", [this] { ++triedAgain; });
   }
@@ -45,7 +42,7 @@ TEST_F(SpeechAssetExplainerViewTest, TheProgressIsHeldToWholePercentsOfAFullBar)
                                                                  {-0.1, "Installing… 0 %", 0},
                                                                  {nan, "Installing…", -1},
                                                                  {infinity, "Installing…", -1}}) {
-    const auto view = make(Phase::installing(fraction));
+    const auto view = make(SpeechAssetPhase::installing(fraction));
     EXPECT_EQ(view->sentence(), sentence) << fraction;
     EXPECT_FALSE(view->showsCard());
     if (bar < 0) {
@@ -62,33 +59,34 @@ TEST_F(SpeechAssetExplainerViewTest, TheProgressIsHeldToWholePercentsOfAFullBar)
 
 TEST_F(SpeechAssetExplainerViewTest, EachPhaseHasItsCardSentenceAndButton) {
   struct Case {
-    Phase phase;
+    SpeechAssetPhase phase;
     bool card;
     QString sentence;
     QString button;
   };
-  for (const auto& [phase, card, sentence, button] :
-       std::vector<Case>{{Phase::failed(0), true, "The files could not be installed.", "Install Files"},
-                         {Phase::failed(-1), true, "The files could not be installed (error -1).", "Install Files"},
-                         {Phase::of(Kind::missing), true, "", "Install Files"},
-                         {Phase::of(Kind::installed), false, "The files are installed.", "Try Again"},
-                         {Phase::of(Kind::checking), false, "", ""}}) {
+  for (const auto& [phase, card, sentence, button] : std::vector<Case>{
+           {SpeechAssetPhase::failed(0), true, "The files could not be installed.", "Install Files"},
+           {SpeechAssetPhase::failed(-1), true, "The files could not be installed (error -1).", "Install Files"},
+           {SpeechAssetPhase::of(SpeechAssetPhase::Kind::missing), true, "", "Install Files"},
+           {SpeechAssetPhase::of(SpeechAssetPhase::Kind::installed), false, "The files are installed.", "Try Again"},
+           {SpeechAssetPhase::of(SpeechAssetPhase::Kind::checking), false, "", ""}}) {
     const auto view = make(phase);
     EXPECT_EQ(view->showsCard(), card) << sentence.toStdString();
     EXPECT_EQ(view->sentence(), sentence);
     EXPECT_EQ(view->button() ? view->button()->text() : QString(), button);
   }
-  EXPECT_EQ(make(Phase::of(Kind::checking))->sizeHint().height(), 0) << "checking shows nothing, no empty card";
+  EXPECT_EQ(make(SpeechAssetPhase::of(SpeechAssetPhase::Kind::checking))->sizeHint().height(), 0)
+      << "checking shows nothing, no empty card";
 }
 
 TEST_F(SpeechAssetExplainerViewTest, TheButtonsActOnTheModelAndTheCaller) {
-  const auto view = make(Phase::of(Kind::missing));
+  const auto view = make(SpeechAssetPhase::of(SpeechAssetPhase::Kind::missing));
   QTest::mouseClick(view->button(), Qt::LeftButton);
-  EXPECT_EQ(model->phase().get(), Phase::installing(0.0));
+  EXPECT_EQ(model->phase().get(), SpeechAssetPhase::installing(0.0));
   ASSERT_NE(view->progressBar(), nullptr) << "the bar replaces the card at once";
   main.runUntilIdle();
 
-  model->phase().set(Phase::of(Kind::installed));
+  model->phase().set(SpeechAssetPhase::of(SpeechAssetPhase::Kind::installed));
   QTest::mouseClick(view->button(), Qt::LeftButton);
   EXPECT_EQ(triedAgain, 1);
 }

@@ -8,27 +8,25 @@
 namespace quorvel {
 namespace {
 
-using Point = LibraryWordFlow::Point;
-using Size = LibraryWordFlow::Size;
-
 TEST(LibraryWordFlowTest, WordsWrapWhenTheNextWouldPassTheWidth) {
   const LibraryWordFlow flow{1, 2};
-  const std::vector<Size> words{{60, 16}, {30, 16}, {20, 16}};
+  const std::vector<LibraryWordFlow::Size> words{{60, 16}, {30, 16}, {20, 16}};
   const LibraryWordFlow::Placed placed = flow.place(words, 100);
-  EXPECT_EQ(placed.positions, (std::vector<Point>{{0, 0}, {61, 0}, {0, 18}}));
-  EXPECT_EQ(placed.size, (Size{91, 34}));
+  EXPECT_EQ(placed.positions, (std::vector<LibraryWordFlow::Point>{{0, 0}, {61, 0}, {0, 18}}));
+  EXPECT_EQ(placed.size, (LibraryWordFlow::Size{91, 34}));
   EXPECT_EQ(flow.height(words, 100), 34);
-  EXPECT_EQ(flow.place(words, std::nullopt).size, (Size{112, 16})) << "without a width one row";
+  EXPECT_EQ(flow.place(words, std::nullopt).size, (LibraryWordFlow::Size{112, 16})) << "without a width one row";
 }
 
 TEST(LibraryWordFlowTest, AWordWiderThanTheWidthStandsAloneAndSticksOut) {
   const LibraryWordFlow flow{1, 2};
-  const LibraryWordFlow::Placed alone = flow.place(std::vector<Size>{{150, 16}}, 100);
-  EXPECT_EQ(alone.positions, (std::vector<Point>{{0, 0}}));
-  EXPECT_EQ(alone.size, (Size{150, 16}));
-  const LibraryWordFlow::Placed between = flow.place(std::vector<Size>{{10, 16}, {150, 16}, {10, 16}}, 100);
-  EXPECT_EQ(between.positions, (std::vector<Point>{{0, 0}, {0, 18}, {0, 36}}));
-  EXPECT_EQ(flow.place(std::vector<Size>{}, 100).size, (Size{0, 0}));
+  const LibraryWordFlow::Placed alone = flow.place(std::vector<LibraryWordFlow::Size>{{150, 16}}, 100);
+  EXPECT_EQ(alone.positions, (std::vector<LibraryWordFlow::Point>{{0, 0}}));
+  EXPECT_EQ(alone.size, (LibraryWordFlow::Size{150, 16}));
+  const LibraryWordFlow::Placed between =
+      flow.place(std::vector<LibraryWordFlow::Size>{{10, 16}, {150, 16}, {10, 16}}, 100);
+  EXPECT_EQ(between.positions, (std::vector<LibraryWordFlow::Point>{{0, 0}, {0, 18}, {0, 36}}));
+  EXPECT_EQ(flow.place(std::vector<LibraryWordFlow::Size>{}, 100).size, (LibraryWordFlow::Size{0, 0}));
 }
 
 TEST(LibraryLineRowsTest, RowsAreFoundByPointAndByStretch) {
