@@ -58,7 +58,11 @@ QLabel* SpeechAssetExplainerView::sentenceLabel(const QString& text, Palette::To
 }
 
 void SpeechAssetExplainerView::rebuild() {
-  delete content_;
+  // Later: the button pressed may be the one whose click brought the change.
+  if (content_) {
+    content_->hide();
+    content_->deleteLater();
+  }
   content_ = nullptr;
   card_ = nullptr;
   sentence_ = nullptr;
