@@ -253,13 +253,15 @@ void Shell::makeLibraryWindow() {
   detailParts.pasteboard = services.capture.pasteboard;
   detailParts.seriesPictures = std::make_shared<ManifestSeriesPictures>(start_.identity);
   detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
+  // Without a live player a recording's model has nothing to play: recordings stay out of the detail.
+  LibraryDetailContents contents = LibraryDetailContents::standard();
+  if (!detailParts.makePlayback) contents.recording = nullptr;
   const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
   libraryWindow_ = std::make_unique<LibraryWindowView>(
       *start_.main, parts.model, parts.thumbnails,
       LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
                                  std::make_shared<LibraryDetailModels>(*start_.main, std::move(detailParts)),
-                                 parts.thumbnails, parts.model->calendar(), LibraryDetailContents::standard(),
-                                 [windowModel] {
+                                 parts.thumbnails, parts.model->calendar(), std::move(contents), [windowModel] {
                                    if (const auto model = windowModel.lock()) model->closeDetail();
                                  }));
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "ProductUI/LibraryDetail/LibraryRecordingDetailView.h"
 #include "ProductUI/LibraryDetail/LibrarySeriesDetailView.h"
 #include "ProductUI/LibraryDetail/LibraryShotDetailView.h"
 
@@ -12,6 +13,10 @@ LibraryDetailContents LibraryDetailContents::standard() {
   contents.picture = [](const std::shared_ptr<LibraryShotDetailModel>& model, const LibraryItem& item,
                         const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {
     return new LibraryShotDetailView(model, item, context, parent);
+  };
+  contents.recording = [](const std::shared_ptr<LibraryRecordingDetailModel>& model, const LibraryItem& item,
+                          const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {
+    return new LibraryRecordingDetailView(model, item, context, parent);
   };
   contents.series = [](const std::shared_ptr<LibrarySeriesDetailModel>& model, const LibraryItem& item,
                        const LibraryDetailContext& context, QWidget* parent) -> LibraryDetailContent* {

@@ -1,10 +1,14 @@
 #include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
 
+#include <QAudioOutput>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMediaPlayer>
 #include <QPainter>
+#include <QUrl>
 
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
+#include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 
@@ -13,6 +17,8 @@ namespace quorvel {
 LibraryQuickLookWindow::LibraryQuickLookWindow(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
                                                std::shared_ptr<LibraryThumbnailCache> thumbnails, QWidget* parent)
     : QWidget(parent, Qt::Window), main_(mainExecutor), model_(std::move(model)), thumbnails_(std::move(thumbnails)) {
+  // Debian's multimedia back ends: the FFmpeg one plays what we record; GStreamer lacks its codecs.
+  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
   resize(900, 640);
   tokens_.push_back(model_->quickLookURL().observe([this] { follow(); }));
   follow();
@@ -26,6 +32,7 @@ void LibraryQuickLookWindow::follow() {
   const std::optional<std::filesystem::path>& wanted = model_->quickLookURL().get();
   if (!wanted) {
     showing_.reset();
+    stopMovie();
     hide();
     return;
   }
@@ -33,9 +40,11 @@ void LibraryQuickLookWindow::follow() {
   showing_ = wanted;
   setWindowTitle(QString::fromStdString(wanted->filename().string()));
   shown_ = QImage();
+  stopMovie();
   if (loading_) loading_->cancel();
   if (const std::optional<LibraryItem> item = model_->item(*wanted)) {
     loading_ = spawn(main_, load(QPointer<LibraryQuickLookWindow>(this), thumbnails_, *item, ++turn_));
+    if (item->kind == LibraryItemKind::recording) play(*item);
   }
   show();
   raise();
@@ -50,6 +59,40 @@ Task<void> LibraryQuickLookWindow::load(QPointer<LibraryQuickLookWindow> window,
   if (!window || window->turn_ != turn) co_return;
   window->shown_ = picture ? picture->image : QImage();
   window->update();
+}
+
+void LibraryQuickLookWindow::play(const LibraryItem& item) {
+  if (!player_) {
+    player_ = new QMediaPlayer(this);
+    player_->setAudioOutput(new QAudioOutput(player_));
+    movie_ = new VideoFrameView(this);
+    movie_->hide();
+    auto* sink = new QVideoSink(player_);
+    player_->setVideoSink(sink);
+    // The still frame stands until the movie shows its first picture; a movie that cannot play leaves it.
+    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+      if (frame.isValid() && movie_->isHidden()) movie_->show();
+    });
+  }
+  movie_->install(player_->videoSink());
+  movie_->setGeometry(pictureArea().toAlignedRect());
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(item.fileURL.string())));
+  player_->play();
+}
+
+void LibraryQuickLookWindow::stopMovie() {
+  if (!player_) return;
+  player_->stop();
+  player_->setSource(QUrl());
+  movie_->hide();
+  movie_->install(nullptr);
+}
+
+QRectF LibraryQuickLookWindow::pictureArea() const { return QRectF(rect()).adjusted(12, 12, -12, -12); }
+
+void LibraryQuickLookWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (movie_) movie_->setGeometry(pictureArea().toAlignedRect());
 }
 
 void LibraryQuickLookWindow::step(int by) {
@@ -71,7 +114,7 @@ void LibraryQuickLookWindow::paintEvent(QPaintEvent*) {
                 48, Palette::color(Palette::Token::textTertiary));
     return;
   }
-  const QRectF area = QRectF(rect()).adjusted(12, 12, -12, -12);
+  const QRectF area = pictureArea();
   const double scale = std::min({1.0, area.width() / shown_.width(), area.height() / shown_.height()});
   const QSizeF size(shown_.width() * scale, shown_.height() * scale);
   painter.drawImage(

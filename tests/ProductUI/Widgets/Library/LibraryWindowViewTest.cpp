@@ -5,11 +5,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "../../../QuorvelCore/TemporaryFolder.h"
+#include "../../../UnderstandingLive/FrameMovie.h"
 #include "../../Models/Search/SearchSamples.h"
 #include "LibraryPictureFiles.h"
 #include "LibraryWindowSamples.h"
@@ -24,6 +27,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
 namespace quorvel {
@@ -192,6 +196,46 @@ TEST_F(LibraryWindowFixture, theKeysFollowTheRouteAndFindFocusesTheField) {
   model->cancelSearch();
   QApplication::processEvents();
   EXPECT_TRUE(grid->hasFocus()) << "the model handed the keys back to the grid";
+}
+
+// A grey frame for the preview's test movie: Qt 6.4's FFmpeg back end gives the red and blue of
+// RGB-coded pictures swapped, which grey does not show.
+PixelImage quickLookFrame(std::uint8_t level) {
+  PixelImage image;
+  image.width = 64;
+  image.height = 48;
+  image.bytesPerRow = 64 * 4;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(64 * 48 * 4), level);
+  for (std::size_t alpha = 3; alpha < bytes.size(); alpha += 4) bytes[alpha] = 0xFF;
+  image.bgra = PixelBytes(std::move(bytes));
+  return image;
+}
+
+TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
+  const testing::TemporaryFolder folder;
+  const std::filesystem::path movie = folder.path() / "Meeting.mov";
+  testing::writeFrameMovie(movie, {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}, {0.4, quickLookFrame(200)}});
+  make(6, true, false);
+  LibraryItem recording = items[1];
+  recording.fileURL = movie;
+  items[1] = recording;
+  model->preset(items, LibraryWindowModel::Phase::ready);
+  model->select(recording.id);
+  model->perform(LibraryAction::quickLook);
+  main.runUntilIdle();
+  LibraryQuickLookWindow& preview = *window->quickLook();
+  ASSERT_NE(preview.movie(), nullptr);
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !preview.movie()->isHidden() && !preview.movie()->frame().isNull(); }, 10000));
+  const QImage& frame = preview.movie()->frame();
+  EXPECT_EQ(frame.size(), QSize(64, 48));
+  EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3);
+  ASSERT_TRUE(QDir().mkpath(QString(QUORVEL_TEST_BINARY_DIR) + "/library"));
+  ASSERT_TRUE(preview.grab().save(QString(QUORVEL_TEST_BINARY_DIR) + "/library/quick-look-movie.png"));
+
+  QTest::keyClick(&preview, Qt::Key_Escape);
+  EXPECT_TRUE(preview.movie()->isHidden());
+  EXPECT_EQ(preview.movie()->sink(), nullptr) << "the movie let go";
 }
 
 TEST_F(LibraryWindowFixture, quickLookShowsTheSelectedFilesOneByOne) {
