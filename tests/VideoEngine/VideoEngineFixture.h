@@ -16,7 +16,7 @@
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
-#include "VideoEngine/Doubles/ScriptedCaptureBackend.h"
+#include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"
 #include "VideoEngine/Doubles/ScriptedSoundBackend.h"
 #include "VideoEngine/Doubles/ScriptedVideoPlatform.h"
 #include "VideoEngine/VideoFiles.h"
@@ -147,7 +147,7 @@ class VideoEngineFixture : public ::testing::Test {
   ManualExecutor executor;
   std::shared_ptr<ScriptedCallOrder> order = std::make_shared<ScriptedCallOrder>();
   ScriptedVideoPlatform movies{order};
-  std::shared_ptr<ScriptedCaptureBackend> screen = std::make_shared<ScriptedCaptureBackend>(order);
+  std::shared_ptr<ScriptedWindowCaptureBackend> screen = std::make_shared<ScriptedWindowCaptureBackend>(order);
   std::shared_ptr<ScriptedSoundBackend> sound = std::make_shared<ScriptedSoundBackend>(order);
   std::shared_ptr<CollectingVideoLibrarySink> sink = std::make_shared<CollectingVideoLibrarySink>();
   std::shared_ptr<ManualCountdownClock> clock = std::make_shared<ManualCountdownClock>();

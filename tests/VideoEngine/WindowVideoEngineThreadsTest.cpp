@@ -6,7 +6,7 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
-#include "VideoEngine/Doubles/ScriptedCaptureBackend.h"
+#include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"
 #include "VideoEngine/Doubles/ScriptedVideoPlatform.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/WindowVideoEngine.h"
@@ -29,7 +29,7 @@ TEST(WindowVideoEngineThreadsTest, ARecordingRunsAndIsSavedAcrossThreads) {
   const auto order = std::make_shared<ScriptedCallOrder>();
   ScriptedVideoPlatform movies(order);
   const auto sink = std::make_shared<CollectingVideoLibrarySink>();
-  WindowVideoEngine::Environment environment(std::make_shared<ScriptedCaptureBackend>(order), movies.platform());
+  WindowVideoEngine::Environment environment(std::make_shared<ScriptedWindowCaptureBackend>(order), movies.platform());
   environment.library = sink;
   environment.tickInterval = std::chrono::milliseconds(1);
   SerialExecutor engineQueue("test.video.engine");

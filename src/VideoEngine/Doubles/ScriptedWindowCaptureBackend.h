@@ -9,7 +9,7 @@
 
 namespace quorvel {
 
-class ScriptedCaptureBackend final : public WindowCaptureBackend {
+class ScriptedWindowCaptureBackend final : public WindowCaptureBackend {
  public:
   struct Start {
     VideoSource source;
@@ -17,7 +17,8 @@ class ScriptedCaptureBackend final : public WindowCaptureBackend {
     std::shared_ptr<CaptureSampleHandling> handler;
   };
 
-  explicit ScriptedCaptureBackend(std::shared_ptr<ScriptedCallOrder> order) : starts_("screen", std::move(order)) {}
+  explicit ScriptedWindowCaptureBackend(std::shared_ptr<ScriptedCallOrder> order)
+      : starts_("screen", std::move(order)) {}
 
   Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> startCapture(
       VideoSource source, WindowCaptureConfiguration configuration,

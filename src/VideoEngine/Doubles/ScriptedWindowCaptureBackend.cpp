@@ -1,8 +1,8 @@
-#include "VideoEngine/Doubles/ScriptedCaptureBackend.h"
+#include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"
 
 namespace quorvel {
 
-Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScriptedCaptureBackend::startCapture(
+Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScriptedWindowCaptureBackend::startCapture(
     VideoSource source, WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler) {
   asked_.withLock([&](std::vector<Start>& asked) {
     asked.push_back(Start{std::move(source), std::move(configuration), std::move(handler)});
