@@ -1,0 +1,30 @@
+#pragma once
+// A movie writer as the recording engine drives it. The writer is itself the receiver of every sample
+// the capture back ends deliver, on its `sampleQueue()`.
+#include "QuorvelCore/Concurrency/Task.h"
+#include "VideoEngine/VideoWriterResult.h"
+#include "VideoEngine/VideoWriterStatistics.h"
+#include "VideoRecorderModel/CaptureBackends.h"
+
+namespace quorvel {
+
+// pause(), resume(), isPaused(), statistics() and cancel() run synchronously on the sample queue: the
+// caller waits for the queue, so they must never be called from it.
+class VideoWriting : public CaptureSampleHandling {
+ public:
+  // Samples are no longer written; remembers how far the movie got. Nothing when already paused.
+  virtual void pause() = 0;
+  // Samples are written again, shifted back by the pause so that the movie has no gap. Nothing when
+  // not paused.
+  virtual void resume() = 0;
+  virtual bool isPaused() = 0;
+  // The counters so far, recorded seconds worked out at the moment of the call.
+  virtual VideoWriterStatistics statistics() = 0;
+  // Stops taking samples, ends the session (at a detection's `detectedAt` when there is one) and
+  // finishes the file. Called once, after the capture runs have stopped.
+  virtual Task<VideoWriterResult> finish() = 0;
+  // Stops taking samples and abandons the file; removing it is the caller's.
+  virtual void cancel() = 0;
+};
+
+}  // namespace quorvel
