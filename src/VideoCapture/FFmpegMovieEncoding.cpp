@@ -106,6 +106,24 @@ AVStream* addEncodingStream(AVFormatContext* format, const AVCodecContext& codec
   return stream;
 }
 
+// Hands every packet the encoder has ready to `write`; false with the error when encoding fails.
+template <class Write>
+int drainEncoder(AVCodecContext& codec, AVPacket& packet, Write write) {
+  while (true) {
+    const int received = avcodec_receive_packet(&codec, &packet);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return 0;
+    if (received < 0) return received;
+    const int written = write(packet);
+    if (written < 0) return written;
+  }
+}
+
+int writeEncodedPacket(AVFormatContext& format, AVStream& stream, const AVCodecContext& codec, AVPacket& packet) {
+  av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
+  packet.stream_index = stream.index;
+  return av_interleaved_write_frame(&format, &packet);
+}
+
 }  // namespace
 
 struct FFmpegMovieEncoding::SoundTrackState {
@@ -117,9 +135,19 @@ struct FFmpegMovieEncoding::SoundTrackState {
   double convertedRate = 0;
   std::unique_ptr<AVAudioFifo, EncodingFifoRelease> fifo;
   std::vector<std::vector<float>> planes;
-  // Frames laid on the track (sound and silence), and frames encoded, from the movie's time 0.
+  // The encoder's own leading frames (AAC's priming), which a fragmented movie has no edit list to
+  // hide: the track's sound is laid that much later, so that it plays in time with the picture.
+  std::int64_t priming = 0;
+  // Where the next frame lands on the track, from the movie's time 0, priming included; and the frames
+  // handed to the encoder.
   std::int64_t laid = 0;
   std::int64_t encoded = 0;
+
+  int writePacket(AVFormatContext& format, AVPacket& packet) const {
+    packet.pts += priming;
+    packet.dts += priming;
+    return writeEncodedPacket(format, *stream, *codec, packet);
+  }
 };
 
 struct FFmpegMovieEncoding::Muxer {
@@ -203,6 +231,8 @@ Expected<std::unique_ptr<FFmpegMovieEncoding>, WindowCaptureError> FFmpegMovieEn
   }
   for (auto& track : muxer->sound) {
     if (!track) continue;
+    track->priming = track->codec->initial_padding;
+    track->laid = track->priming;
     track->fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, track->codec->ch_layout.nb_channels,
                                           track->codec->frame_size > 0 ? track->codec->frame_size : 1024));
     if (!track->fifo) return cannotCreate();
@@ -303,28 +333,6 @@ void FFmpegMovieEncoding::fail(int error) {
   }
   failed_ = true;
 }
-
-namespace {
-
-// Hands every packet the encoder has ready to `write`; false with the error when encoding fails.
-template <class Write>
-int drainEncoder(AVCodecContext& codec, AVPacket& packet, Write write) {
-  while (true) {
-    const int received = avcodec_receive_packet(&codec, &packet);
-    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return 0;
-    if (received < 0) return received;
-    const int written = write(packet);
-    if (written < 0) return written;
-  }
-}
-
-int writeEncodedPacket(AVFormatContext& format, AVStream& stream, const AVCodecContext& codec, AVPacket& packet) {
-  av_packet_rescale_ts(&packet, codec.time_base, stream.time_base);
-  packet.stream_index = stream.index;
-  return av_interleaved_write_frame(&format, &packet);
-}
-
-}  // namespace
 
 void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int64_t sinceStart) {
   if (stopped()) return;
@@ -464,9 +472,8 @@ int FFmpegMovieEncoding::encodeSoundFrames(SoundTrackState& state, std::optional
     state.encoded += count;
     int result = avcodec_send_frame(&codec, frame.get());
     if (result >= 0) {
-      result = drainEncoder(codec, *muxer_->packet, [this, &state](AVPacket& packet) {
-        return writeEncodedPacket(*muxer_->format, *state.stream, *state.codec, packet);
-      });
+      result = drainEncoder(codec, *muxer_->packet,
+                            [this, &state](AVPacket& packet) { return state.writePacket(*muxer_->format, packet); });
     }
     if (result < 0) return result;
   }
@@ -482,13 +489,12 @@ std::optional<std::string> FFmpegMovieEncoding::finishMovie() {
       std::optional<std::int64_t> end;
       if (muxer.sessionEnd) end = rescaledNanoseconds(*muxer.sessionEnd, encodingSoundRate);
       if (end && *end > track->laid) result = laySilence(*track, *end - track->laid);
-      if (result >= 0) result = encodeSoundFrames(*track, end.value_or(track->laid));
+      if (result >= 0) result = encodeSoundFrames(*track, end.value_or(track->laid) - track->priming);
       av_audio_fifo_reset(track->fifo.get());
       if (result >= 0) result = avcodec_send_frame(track->codec.get(), nullptr);
       if (result >= 0) {
-        result = drainEncoder(*track->codec, *muxer.packet, [&muxer, &track](AVPacket& packet) {
-          return writeEncodedPacket(*muxer.format, *track->stream, *track->codec, packet);
-        });
+        result = drainEncoder(*track->codec, *muxer.packet,
+                              [&muxer, &track](AVPacket& packet) { return track->writePacket(*muxer.format, packet); });
       }
     }
     if (result >= 0) result = avcodec_send_frame(muxer.video.get(), nullptr);

@@ -16,7 +16,7 @@ struct SoundEvidence {
 
 // Not audible unless the block is readable PCM.
 SoundEvidence soundEvidence(const SoundSampleBuffer& buffer);
-// Float samples of any channel layout, read as one channel.
-SoundEvidence soundEvidence(std::span<const float> samples, double seconds);
+// Float samples, one span per buffer (a plane of planar sound, or all channels interleaved).
+SoundEvidence soundEvidence(std::span<const std::span<const float>> buffers, double seconds);
 
 }  // namespace quorvel

@@ -19,6 +19,9 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
   AVFormatContext* format = container->format();
   std::vector<TrackFacts> tracks;
   std::vector<bool> started;
+  // Fragmented movies keep no duration FFmpeg reads back for a picture: it lasts until the next one.
+  std::vector<std::int64_t> lastStart;
+  std::vector<std::int64_t> lastDuration;
   for (unsigned int index = 0; index < format->nb_streams; ++index) {
     const AVStream& stream = *format->streams[index];
     TrackFacts track;
@@ -34,6 +37,8 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
     track.name = storedTrackName(stream);
     tracks.push_back(track);
     started.push_back(false);
+    lastStart.push_back(0);
+    lastDuration.push_back(0);
   }
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   while (av_read_frame(format, packet.get()) >= 0) {
@@ -46,7 +51,13 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
       const double start = static_cast<double>(packet->pts) * av_q2d(base);
       if (!started[index]) track.start = start;
       started[index] = true;
-      track.end = std::max(track.end, static_cast<double>(packet->pts + packet->duration) * av_q2d(base));
+      if (packet->duration > 0) {
+        lastDuration[index] = packet->duration;
+      } else if (packet->pts > lastStart[index]) {
+        lastDuration[index] = packet->pts - lastStart[index];
+      }
+      lastStart[index] = packet->pts;
+      track.end = std::max(track.end, static_cast<double>(packet->pts + lastDuration[index]) * av_q2d(base));
     }
     av_packet_unref(packet.get());
   }

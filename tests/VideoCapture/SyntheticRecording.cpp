@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "CapturedSamples.h"
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/HostNanoseconds.h"
-#include "VideoCapture/LiveVideoWriter.h"
+#include "QuorvelCore/FileSystemCalls.h"
+#include "VideoCapture/FFmpegMovieEncoding.h"
+#include "VideoCapture/VideoWriterPipeline.h"
 #include "VideoCapture/SampleBufferAudio.h"
 
 namespace quorvel::testing {
@@ -47,6 +50,41 @@ void deliverSamples(VideoWriting& writer, const SyntheticRecording& recording) {
   }
 }
 
+namespace {
+
+// The live encoding, but a track that has no room yet is waited for, so that a recording delivered
+// faster than real time loses no sample.
+class PatientMovieEncoding final : public MovieEncoding {
+ public:
+  PatientMovieEncoding(std::unique_ptr<MovieEncoding> encoding, const SyntheticRecording& recording)
+      : encoding_(std::move(encoding)), sound_(recording.sound), microphone_(recording.microphone) {}
+
+  void startSession(std::int64_t at) override { encoding_->startSession(at); }
+  bool isReady(MovieTrack track) const override {
+    if ((track == MovieTrack::sound && !sound_) || (track == MovieTrack::microphone && !microphone_)) return false;
+    while (!encoding_->isReady(track) && !encoding_->failure()) std::this_thread::yield();
+    return encoding_->isReady(track);
+  }
+  bool appendPicture(FrameReference picture, std::int64_t at) override {
+    return encoding_->appendPicture(std::move(picture), at);
+  }
+  bool appendSound(MovieTrack track, std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t at) override {
+    return encoding_->appendSound(track, std::move(sound), at);
+  }
+  void endSession(std::int64_t at) override { encoding_->endSession(at); }
+  Task<std::optional<std::string>> finish() override { return encoding_->finish(); }
+  void cancel() override { encoding_->cancel(); }
+  std::optional<std::string> failure() const override { return encoding_->failure(); }
+  std::string name() const override { return encoding_->name(); }
+
+ private:
+  std::unique_ptr<MovieEncoding> encoding_;
+  bool sound_;
+  bool microphone_;
+};
+
+}  // namespace
+
 VideoWriterResult recordSyntheticMovie(const std::filesystem::path& path, const SyntheticRecording& recording) {
   VideoWriterRequest request;
   request.url = path;
@@ -58,13 +96,24 @@ VideoWriterResult recordSyntheticMovie(const std::filesystem::path& path, const 
   request.recordsMicrophone = recording.microphone;
   request.events = [](VideoWriterEvent) {};
   request.stopped = [](CaptureStopReason) {};
-  auto writer = makeLiveVideoWriter(request);
-  if (!writer) {
-    ADD_FAILURE() << "no writer: " << writer.error().reason();
+  auto file = FileSystemCalls::live().createExclusive(path, 0644);
+  if (!file) {
+    ADD_FAILURE() << "no movie file at " << path;
     return {};
   }
-  deliverSamples(**writer, recording);
-  return runToEnd((*writer)->finish());
+  auto encoding = FFmpegMovieEncoding::open(std::move(*file), {.format = recording.format,
+                                                               .width = recording.width,
+                                                               .height = recording.height,
+                                                               .fragmentInterval = recording.fragmentInterval,
+                                                               .recordsSound = recording.sound,
+                                                               .recordsMicrophone = recording.microphone});
+  if (!encoding) {
+    ADD_FAILURE() << "no encoding: " << encoding.error().reason();
+    return {};
+  }
+  VideoWriterPipeline writer(request, std::make_unique<PatientMovieEncoding>(std::move(*encoding), recording), nullptr);
+  deliverSamples(writer, recording);
+  return runToEnd(writer.finish());
 }
 
 }  // namespace quorvel::testing

@@ -29,7 +29,8 @@ struct SyntheticRecording {
 
 // Delivers the samples of `seconds` to a writer on its queue, then leaves it to the caller.
 void deliverSamples(VideoWriting& writer, const SyntheticRecording& recording);
-// Records a whole movie at `path`; fails the running test when the writer cannot be made.
+// Records a whole movie at `path` with the live encoding, losing no sample to a full queue; fails the
+// running test when the movie cannot be made.
 VideoWriterResult recordSyntheticMovie(const std::filesystem::path& path, const SyntheticRecording& recording);
 
 }  // namespace quorvel::testing
