@@ -18,6 +18,7 @@ extern "C" {
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/ProductIdentity.h"
+#include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/MovieEncoderSettings.h"
 #include "VideoCapture/MovieFileOutput.h"
@@ -157,9 +158,7 @@ struct FFmpegMovieEncoding::Muxer {
   AVStream* videoStream = nullptr;
   int framesPerSecond = 30;
   std::unique_ptr<SwsContext, EncodingScalerRelease> scaler;
-  int scaledFromWidth = 0;
-  int scaledFromHeight = 0;
-  int scaledFromFormat = AV_PIX_FMT_NONE;
+  FramePool scaledFrames;
   std::int64_t lastPts = -1;
   // A picture's duration is known only once the next one comes, so each packet waits for the next.
   EncodingPacket heldVideo{av_packet_alloc()};
@@ -338,23 +337,22 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
   if (stopped()) return;
   Muxer& muxer = *muxer_;
   AVCodecContext& codec = *muxer.video;
-  if (!muxer.scaler || muxer.scaledFromWidth != picture->width || muxer.scaledFromHeight != picture->height ||
-      muxer.scaledFromFormat != picture->format) {
-    muxer.scaler.reset(sws_getContext(picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                      codec.width, codec.height, codec.pix_fmt, SWS_BILINEAR, nullptr, nullptr,
-                                      nullptr));
-    muxer.scaledFromWidth = picture->width;
-    muxer.scaledFromHeight = picture->height;
-    muxer.scaledFromFormat = picture->format;
+  FrameReference scaled;
+  if (picture->format == codec.pix_fmt && picture->width == codec.width && picture->height == codec.height) {
+    scaled = sharedFrame(*picture);
+  } else {
+    // Pictures with the corner mark come as BGRA.
+    muxer.scaler.reset(sws_getCachedContext(muxer.scaler.release(), picture->width, picture->height,
+                                            static_cast<AVPixelFormat>(picture->format), codec.width, codec.height,
+                                            codec.pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!muxer.scaler) return fail(AVERROR(EINVAL));
+    scaled = muxer.scaledFrames.frame(codec.pix_fmt, codec.width, codec.height);
+    if (scaled) {
+      sws_scale(muxer.scaler.get(), picture->data, picture->linesize, 0, picture->height, scaled->data,
+                scaled->linesize);
+    }
   }
-  FrameReference scaled(av_frame_alloc());
   if (!scaled) return fail(AVERROR(ENOMEM));
-  scaled->format = codec.pix_fmt;
-  scaled->width = codec.width;
-  scaled->height = codec.height;
-  if (av_frame_get_buffer(scaled.get(), 0) < 0) return fail(AVERROR(ENOMEM));
-  sws_scale(muxer.scaler.get(), picture->data, picture->linesize, 0, picture->height, scaled->data, scaled->linesize);
   // Two pictures never share a time, even where rounding would put them on one tick.
   scaled->pts = std::max(rescaledNanoseconds(sinceStart, encodingVideoTimeBase.den), muxer.lastPts + 1);
   muxer.lastPts = scaled->pts;

@@ -35,6 +35,7 @@ VideoWriterPipeline::VideoWriterPipeline(const VideoWriterRequest& request, std:
       marker_(std::move(marker)),
       monitorConfiguration_(request.monitor),
       monitor_(request.monitor, 0),
+      converter_(request.width, request.height),
       sampleQueue_(std::make_unique<SerialExecutor>(ProductIdentity::current().label("video.samples"),
                                                     Priority::userInitiated)) {}
 
@@ -77,7 +78,12 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
       deliversPicture(frame.status) ? dynamic_cast<const PixelBufferPicture*>(frame.picture.get()) : nullptr;
   if (isPaused_) {
     if (frame.status != FrameStatus::idle) {
-      shownDuringPause_ = PausedFrame{frame.status, picture ? copiedFrame(picture->pixelBuffer()) : nullptr};
+      shownDuringPause_ = PausedFrame{frame.status, nullptr, std::nullopt};
+      if (picture != nullptr) {
+        shownDuringPause_->picture = writtenPicture(picture->pixelBuffer());
+        shownDuringPause_->statistics = FrameAnalyzer::statistics(
+            picture->pixelBuffer(), FrameAnalyzer::defaultGridSize, FrameAnalyzer::defaultInsetFraction, std::nullopt);
+      }
     }
     return;
   }
@@ -121,13 +127,22 @@ FrameSample VideoWriterPipeline::pictureSample(const PixelBufferView& picture, F
                     : FrameSample::withoutPicture(status, seconds);
 }
 
+FrameReference VideoWriterPipeline::writtenPicture(const PixelBufferView& picture) {
+  return marker_ ? marker_->marked(picture, ColourTags{}) : converter_.convert(picture);
+}
+
 void VideoWriterPipeline::appendPicture(const PixelBufferView& picture, std::int64_t time) {
+  appendMade([this, &picture] { return writtenPicture(picture); }, time);
+}
+
+template <class Make>
+void VideoWriterPipeline::appendMade(Make make, std::int64_t time) {
   if (lastVideoTime_ && time <= *lastVideoTime_) return;
   if (!encoding_->isReady(MovieTrack::video)) {
     ++statisticsSoFar_.framesDropped;
     return;
   }
-  FrameReference written = marker_ ? marker_->marked(picture, ColourTags{}) : copiedFrame(picture);
+  FrameReference written = make();
   FrameReference kept = written ? sharedFrame(*written) : nullptr;
   if (!kept) {
     ++statisticsSoFar_.framesDropped;
@@ -163,12 +178,10 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   const double seconds = sessionSeconds(*pausedAt_);
   std::optional<FrameSample> sample;
   if (withoutPicture && shownDuringPause_) {
-    const auto view = shownDuringPause_->picture ? FramePixels::view(*shownDuringPause_->picture) : std::nullopt;
-    if (view) {
-      appendPicture(*view, *pausedAt_);
+    if (const AVFrame* picture = shownDuringPause_->picture.get()) {
+      appendMade([picture] { return sharedFrame(*picture); }, *pausedAt_);
       monitor_.countCompleteFrame(seconds);
-      const auto statistics = FrameAnalyzer::statistics(*view, FrameAnalyzer::defaultGridSize,
-                                                        FrameAnalyzer::defaultInsetFraction, std::nullopt);
+      const auto& statistics = shownDuringPause_->statistics;
       sample = statistics ? FrameSample::measured(shownDuringPause_->status, seconds, *statistics)
                           : FrameSample::withoutPicture(shownDuringPause_->status, seconds);
     } else {

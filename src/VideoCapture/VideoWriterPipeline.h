@@ -12,6 +12,7 @@
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
+#include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/MicrophoneSound.h"
 #include "VideoCapture/MovieEncoding.h"
 #include "VideoEngine/VideoWriterRequest.h"
@@ -44,8 +45,9 @@ class VideoWriterPipeline final : public VideoWriting {
  private:
   struct PausedFrame {
     FrameStatus status = FrameStatus::unknown;
-    // A copy of the picture, when the frame had one.
+    // The picture as it would be written, and its measures, when the frame had one.
     FrameReference picture;
+    std::optional<FrameStatistics> statistics;
   };
 
   void requireSampleQueue() const;
@@ -54,7 +56,12 @@ class VideoWriterPipeline final : public VideoWriting {
   std::optional<std::int64_t> writtenEnd() const;
 
   FrameSample pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds);
+  // The picture as it is written: with the corner mark, or converted for the encoder.
+  FrameReference writtenPicture(const PixelBufferView& picture);
   void appendPicture(const PixelBufferView& picture, std::int64_t time);
+  // `make` gives the frame to write, once the video track is known to take it.
+  template <class Make>
+  void appendMade(Make make, std::int64_t time);
   void repeatStill(std::int64_t time);
   void applyResume(std::int64_t captureTime, bool withoutPicture);
   void checkProtectedContent(double seconds);
@@ -94,6 +101,7 @@ class VideoWriterPipeline final : public VideoWriting {
   std::optional<std::int64_t> microphoneFrames_;
   MicrophoneSound microphoneSound_;
   bool saidMicrophoneIsQuiet_ = false;
+  FrameConverter converter_;
   FrameReference lastPicture_;
   std::optional<PausedFrame> shownDuringPause_;
   std::optional<std::int64_t> preSessionOrigin_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -62,7 +63,9 @@ class PatientMovieEncoding final : public MovieEncoding {
   void startSession(std::int64_t at) override { encoding_->startSession(at); }
   bool isReady(MovieTrack track) const override {
     if ((track == MovieTrack::sound && !sound_) || (track == MovieTrack::microphone && !microphone_)) return false;
-    while (!encoding_->isReady(track) && !encoding_->failure()) std::this_thread::yield();
+    // A short nap rather than a spin, so that the waiting costs no processor time of its own.
+    while (!encoding_->isReady(track) && !encoding_->failure())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return encoding_->isReady(track);
   }
   bool appendPicture(FrameReference picture, std::int64_t at) override {
