@@ -271,7 +271,8 @@ void FFmpegMovieEncoding::startSession(std::int64_t at) { sessionStart_ = at; }
 bool FFmpegMovieEncoding::isReady(MovieTrack track) const {
   const auto index = static_cast<std::size_t>(track);
   if (track != MovieTrack::video && !muxer_->sound[index]) return false;
-  return !stopped() && pending_[index].load() < encodingQueueRoom[index];
+  // A failed movie stays ready, so that the next sample is refused and the failure is heard.
+  return pending_[index].load() < encodingQueueRoom[index];
 }
 
 bool FFmpegMovieEncoding::appendPicture(FrameReference picture, std::int64_t at) {

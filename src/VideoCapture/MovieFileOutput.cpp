@@ -30,6 +30,8 @@ std::unique_ptr<MovieFileOutput> MovieFileOutput::make(FileDescriptor file) {
     av_free(buffer);
     return nullptr;
   }
+  // The file is a plain one: the muxer may go back to complete what it wrote first.
+  output->context_->seekable = AVIO_SEEKABLE_NORMAL;
   // With this callback FFmpeg hands over its bytes marker by marker, so a fragment's start is seen.
   output->context_->write_data_type = [](void* opaque, std::uint8_t* bytes, int size, AVIODataMarkerType type,
                                          std::int64_t time) { return writeData(opaque, bytes, size, type, time); };

@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
 
 #include "MovieFacts.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SyntheticRecording.h"
+#include "CapturedSamples.h"
+#include "UnderstandingLive/RunToEnd.h"
+#include "VideoCapture/HostNanoseconds.h"
+#include "VideoCapture/VideoWriterPipeline.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
 
 namespace quorvel {
@@ -93,6 +102,44 @@ TEST(LiveVideoWriterTest, WhatTheMovieCannotBeMadeWithIsSaidInWords) {
       FFmpegMovieEncoding::open(FileDescriptor(full), {.format = request.format, .width = 320, .height = 240});
   ASSERT_FALSE(noSpace);
   EXPECT_EQ(noSpace.error().reason(), "No space left on device");
+}
+
+TEST(LiveVideoWriterTest, AFileThatStopsTakingBytesIsReportedOnceInTheSystemsWords) {
+  ::signal(SIGPIPE, SIG_IGN);
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const VideoFormat format{VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  auto encoding = FFmpegMovieEncoding::open(FileDescriptor(ends[1]),
+                                            {.format = format, .width = 160, .height = 120, .fragmentInterval = 0.5});
+  ASSERT_TRUE(encoding);
+  ::close(ends[0]);
+
+  std::mutex mutex;
+  std::vector<VideoWriterEvent> events;
+  VideoWriterRequest request;
+  request.format = format;
+  request.width = 160;
+  request.height = 120;
+  request.events = [&](VideoWriterEvent event) {
+    std::lock_guard lock(mutex);
+    events.push_back(std::move(event));
+  };
+  request.stopped = [](CaptureStopReason) {};
+  VideoWriterPipeline writer(request, std::move(*encoding), nullptr);
+  const auto picture = ::quorvel::testing::noisePicture(160, 120, 7);
+  const auto heard = [&] {
+    std::lock_guard lock(mutex);
+    return !events.empty();
+  };
+  // The failure comes from the encoder's thread; every picture after it is refused.
+  for (int frame = 0; frame < 30 * 600 && !heard(); ++frame) {
+    const CapturedFrame captured{FrameStatus::complete, picture,
+                                 captureTimeOfNanoseconds(frame * nanosecondsPerSecond / 30)};
+    writer.sampleQueue().sync([&] { writer.captureDidOutputFrame(captured); });
+  }
+  const VideoWriterResult result = ::quorvel::testing::runToEnd(writer.finish());
+  EXPECT_EQ(events, std::vector<VideoWriterEvent>{VideoWriterEvent::writerFailed("Broken pipe")});
+  EXPECT_EQ(result.failure, "Broken pipe");
 }
 
 }  // namespace
