@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <mutex>
@@ -15,7 +16,7 @@
 #include "CapturedSamples.h"
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/HostNanoseconds.h"
-#include "VideoCapture/VideoWriterPipeline.h"
+#include "VideoCapture/PlayableDuration.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
 
 namespace quorvel {
@@ -104,42 +105,59 @@ TEST(LiveVideoWriterTest, WhatTheMovieCannotBeMadeWithIsSaidInWords) {
   EXPECT_EQ(noSpace.error().reason(), "No space left on device");
 }
 
-TEST(LiveVideoWriterTest, AFileThatStopsTakingBytesIsReportedOnceInTheSystemsWords) {
-  ::signal(SIGPIPE, SIG_IGN);
-  int ends[2];
-  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-  const VideoFormat format{VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
-  auto encoding = FFmpegMovieEncoding::open(FileDescriptor(ends[1]),
-                                            {.format = format, .width = 160, .height = 120, .fragmentInterval = 0.5});
-  ASSERT_TRUE(encoding);
-  ::close(ends[0]);
+// A file that may grow no further: past the size limit every write fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limited{bytes, before_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
+ private:
+  rlimit before_{};
+};
+
+TEST(LiveVideoWriterTest, AFileThatCannotGrowIsReportedOnceInTheSystemsWords) {
+  TemporaryFolder folder;
   std::mutex mutex;
   std::vector<VideoWriterEvent> events;
   VideoWriterRequest request;
-  request.format = format;
+  request.url = folder / "movie.mov";
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
   request.width = 160;
   request.height = 120;
+  request.fragmentInterval = 0.5;
   request.events = [&](VideoWriterEvent event) {
     std::lock_guard lock(mutex);
     events.push_back(std::move(event));
   };
   request.stopped = [](CaptureStopReason) {};
-  VideoWriterPipeline writer(request, std::move(*encoding), nullptr);
-  const auto picture = ::quorvel::testing::noisePicture(160, 120, 7);
-  const auto heard = [&] {
-    std::lock_guard lock(mutex);
-    return !events.empty();
-  };
-  // The failure comes from the encoder's thread; every picture after it is refused.
-  for (int frame = 0; frame < 30 * 600 && !heard(); ++frame) {
-    const CapturedFrame captured{FrameStatus::complete, picture,
-                                 captureTimeOfNanoseconds(frame * nanosecondsPerSecond / 30)};
-    writer.sampleQueue().sync([&] { writer.captureDidOutputFrame(captured); });
+  VideoWriterResult result;
+  {
+    const FileSizeLimit limit(100'000);
+    auto writer = makeLiveVideoWriter(request);
+    ASSERT_TRUE(writer);
+    const auto heard = [&] {
+      std::lock_guard lock(mutex);
+      return !events.empty();
+    };
+    // The failure comes from the encoder's thread; the next picture after it is refused.
+    for (int frame = 0; frame < 30 * 600 && !heard(); ++frame) {
+      const CapturedFrame captured{FrameStatus::complete,
+                                   ::quorvel::testing::noisePicture(160, 120, static_cast<unsigned>(frame)),
+                                   captureTimeOfNanoseconds(frame * nanosecondsPerSecond / 30)};
+      (*writer)->sampleQueue().sync([&] { (*writer)->captureDidOutputFrame(captured); });
+    }
+    result = ::quorvel::testing::runToEnd((*writer)->finish());
   }
-  const VideoWriterResult result = ::quorvel::testing::runToEnd(writer.finish());
-  EXPECT_EQ(events, std::vector<VideoWriterEvent>{VideoWriterEvent::writerFailed("Broken pipe")});
-  EXPECT_EQ(result.failure, "Broken pipe");
+  EXPECT_EQ(events, std::vector<VideoWriterEvent>{VideoWriterEvent::writerFailed("File too large")});
+  EXPECT_EQ(result.failure, "File too large");
+  EXPECT_GT(playableDuration(request.url).value_or(0), 0);
 }
 
 }  // namespace
