@@ -26,4 +26,9 @@ class PixelBufferPicture final : public CapturedPicture {
   std::shared_ptr<const void> owner_;
 };
 
+// The frame's picture when it is one of these; null for a frame without one or with another kind.
+inline const PixelBufferPicture* pixelBufferPicture(const CapturedFrame& frame) {
+  return dynamic_cast<const PixelBufferPicture*>(frame.picture.get());
+}
+
 }  // namespace quorvel

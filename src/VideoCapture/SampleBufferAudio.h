@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "VideoCapture/SoundSampleBuffer.h"
+#include "VideoRecorderModel/CaptureBackends.h"
 #include "VideoRecorderModel/CaptureSamples.h"
 
 namespace quorvel {
@@ -25,5 +26,13 @@ class SampleBufferAudio final : public CapturedAudio {
  private:
   std::shared_ptr<const SoundSampleBuffer> sampleBuffer_;
 };
+
+// How a capture back end hands a block to its receiver, on the receiver's sample queue.
+inline void deliverAudio(CaptureSampleHandling& handler, std::shared_ptr<const SoundSampleBuffer> block) {
+  handler.captureDidOutputAudio(SampleBufferAudio(std::move(block)));
+}
+inline void deliverMicrophone(CaptureSampleHandling& handler, std::shared_ptr<const SoundSampleBuffer> block) {
+  handler.captureDidOutputMicrophone(SampleBufferAudio(std::move(block)));
+}
 
 }  // namespace quorvel

@@ -74,8 +74,7 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   if (!acceptsSamples_) return;
   const auto captureTime = hostNanoseconds(frame.time);
   if (!captureTime) return;
-  const auto* picture =
-      deliversPicture(frame.status) ? dynamic_cast<const PixelBufferPicture*>(frame.picture.get()) : nullptr;
+  const auto* picture = deliversPicture(frame.status) ? pixelBufferPicture(frame) : nullptr;
   if (isPaused_) {
     if (frame.status != FrameStatus::idle) {
       shownDuringPause_ = PausedFrame{frame.status, nullptr, std::nullopt};

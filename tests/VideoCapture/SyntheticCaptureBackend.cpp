@@ -67,13 +67,11 @@ class SyntheticCaptureRun final : public WindowCaptureRun {
         ++frames;
       } else if (configuration.capturesAppSound && next == soundAt) {
         auto block = toneBlock(soundAt, 1024, 2, 48'000, 440, 0.3f);
-        handler_->sampleQueue().async(
-            [handler = handler_, block] { handler->captureDidOutputAudio(SampleBufferAudio(block)); });
+        handler_->sampleQueue().async([handler = handler_, block] { deliverAudio(*handler, block); });
         sound += 1024;
       } else {
         auto block = toneBlock(microphoneAt, 441, 2, 44'100, 1000, 0.2f);
-        handler_->sampleQueue().async(
-            [handler = handler_, block] { handler->captureDidOutputMicrophone(SampleBufferAudio(block)); });
+        handler_->sampleQueue().async([handler = handler_, block] { deliverMicrophone(*handler, block); });
         microphone += 441;
       }
       const auto seconds = static_cast<int>(frames / fps);
