@@ -1,6 +1,7 @@
 #include "VideoCapture/MovieCopy.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@ extern "C" {
 
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/FileSystemCalls.h"
 #include "VideoCapture/MovieFileOutput.h"
 
@@ -95,6 +97,7 @@ Expected<void, VideoFileError> copyPackets(AVFormatContext& input, AVFormatConte
     return {};
   };
   while (true) {
+    if (isCancelled()) return unexpected(VideoFileError{std::strerror(ECANCELED)});
     const int read = av_read_frame(&input, packet.get());
     if (read == AVERROR_EOF) break;
     if (read < 0) return unexpected(copyFailure(read));

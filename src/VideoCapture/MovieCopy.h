@@ -11,7 +11,7 @@
 
 namespace quorvel {
 
-// Blocks while it copies; any thread.
+// Blocks while it copies; any thread. Run inside a task, it stops when the task is cancelled.
 Expected<void, VideoFileError> copyMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                                          std::optional<double> upTo);
 

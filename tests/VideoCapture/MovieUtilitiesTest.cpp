@@ -13,6 +13,7 @@ extern "C" {
 #include "MovieFiles/NamedTrackMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SyntheticRecording.h"
+#include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/AppSoundTrack.h"
 #include "VideoCapture/MovieCopy.h"
 #include "VideoCapture/PlayableDuration.h"
@@ -70,7 +71,7 @@ TEST_F(MovieUtilitiesTest, ACopyEndsEveryTrackAtItsEndAndKeepsTheMicrophonesName
   }
 }
 
-TEST_F(MovieUtilitiesTest, ACopyNeverOpensWhatIsAlreadyAtItsNameAndLeavesNothingWhenItFails) {
+TEST_F(MovieUtilitiesTest, ACopyNeverOpensWhatIsAlreadyAtItsNameAndLeavesNothingWhenItFailsOrIsCancelled) {
   TemporaryFolder folder;
   const std::string original = readFile(movie());
   ASSERT_EQ(::link(movie().c_str(), (folder / "linked.mov").c_str()), 0);
@@ -83,6 +84,14 @@ TEST_F(MovieUtilitiesTest, ACopyNeverOpensWhatIsAlreadyAtItsNameAndLeavesNothing
   const auto unreadable = copyMovie(folder / "notes.mov", folder / "copy.mov", std::nullopt);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().detail, "the movie cannot be copied without re-encoding");
+  EXPECT_FALSE(std::filesystem::exists(folder / "copy.mov"));
+
+  auto copying = [&]() -> Task<Expected<void, VideoFileError>> {
+    co_return copyMovie(movie(), folder / "copy.mov", std::nullopt);
+  };
+  const auto cancelled = ::quorvel::testing::runToEnd(copying(), true);
+  ASSERT_FALSE(cancelled);
+  EXPECT_EQ(cancelled.error().detail, "Operation canceled");
   EXPECT_FALSE(std::filesystem::exists(folder / "copy.mov"));
 }
 
