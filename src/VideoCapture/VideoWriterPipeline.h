@@ -1,0 +1,121 @@
+#pragma once
+// The movie writer of one recording: takes the pictures, the app's or computer's sound and the
+// microphone from the capture back ends on its sample queue and writes them through a MovieEncoding.
+// The session starts at the first picture; pauses are taken out of the movie's time line; the last
+// picture is written again while nothing new comes, and microphone silence is filled in, so that
+// every track runs on; the protected-picture detector is fed and asked every half second, also before
+// the first picture. It never waits for the encoding: a sample the encoding has no room for is dropped
+// and counted.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "VideoAnalysis/ProtectedContentMonitor.h"
+#include "VideoCapture/FrameCopies.h"
+#include "VideoCapture/MicrophoneSound.h"
+#include "VideoCapture/MovieEncoding.h"
+#include "VideoEngine/VideoWriterRequest.h"
+#include "VideoEngine/VideoWriting.h"
+#include "VideoMark/FramePixels.h"
+#include "VideoMark/MarkedFrames.h"
+
+namespace quorvel {
+
+class VideoWriterPipeline final : public VideoWriting {
+ public:
+  // `marker` only when the request marks its pictures.
+  VideoWriterPipeline(const VideoWriterRequest& request, std::unique_ptr<MovieEncoding> encoding,
+                      std::unique_ptr<MarkedFrames> marker);
+  ~VideoWriterPipeline() override;
+
+  SerialExecutor& sampleQueue() override { return *sampleQueue_; }
+  void captureDidOutputFrame(const CapturedFrame& frame) override;
+  void captureDidOutputAudio(const CapturedAudio& audio) override;
+  void captureDidOutputMicrophone(const CapturedAudio& audio) override;
+  void captureDidStop(const CaptureStopReason& reason) override;
+
+  void pause() override;
+  void resume() override;
+  bool isPaused() override;
+  VideoWriterStatistics statistics() override;
+  Task<VideoWriterResult> finish() override;
+  void cancel() override;
+
+ private:
+  struct PausedFrame {
+    FrameStatus status = FrameStatus::unknown;
+    // The picture as it would be written, and its measures, when the frame had one.
+    FrameReference picture;
+    std::optional<FrameStatistics> statistics;
+  };
+
+  void requireSampleQueue() const;
+  double sessionSeconds(std::int64_t time) const;
+  std::optional<std::int64_t> microphoneEnd() const;
+  std::optional<std::int64_t> writtenEnd() const;
+
+  FrameSample pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds);
+  // The picture as it is written: with the corner mark, or converted for the encoder.
+  FrameReference writtenPicture(const PixelBufferView& picture);
+  void appendPicture(const PixelBufferView& picture, std::int64_t time);
+  // `make` gives the frame to write, once the video track is known to take it.
+  template <class Make>
+  void appendMade(Make make, std::int64_t time);
+  void repeatStill(std::int64_t time);
+  void applyResume(std::int64_t captureTime, bool withoutPicture);
+  void checkProtectedContent(double seconds);
+  void handleDecision(const ProtectedContentMonitor::Decision& decision);
+  void receivePreSessionFrame(FrameStatus status, std::int64_t captureTime);
+  double preSessionSeconds(std::int64_t captureTime);
+  void checkPreSession(double seconds);
+  void reportWriterFailure();
+  void fillMicrophoneSilence(std::int64_t time);
+  bool appendSilence(std::int64_t until);
+  bool closeSession();
+  void decideAtEnd();
+  VideoWriterStatistics statisticsNow() const;
+  VideoWriterResult makeResult(bool wroteVideo, const std::optional<std::string>& failure) const;
+
+  VideoFormat format_;
+  bool recordsSound_;
+  bool recordsMicrophone_;
+  bool detectsProtectedContent_;
+  std::function<void(VideoWriterEvent)> events_;
+  std::function<void(CaptureStopReason)> stopped_;
+  std::int64_t frameDuration_;
+  std::unique_ptr<MovieEncoding> encoding_;
+  std::unique_ptr<MarkedFrames> marker_;
+  ProtectedContentMonitor::Configuration monitorConfiguration_;
+  ProtectedContentMonitor monitor_;
+
+  // Times are host-clock nanoseconds; "adjusted" ones have the pauses taken out.
+  std::optional<std::int64_t> sessionStart_;
+  std::int64_t offset_ = 0;
+  bool isPaused_ = false;
+  bool resumePending_ = false;
+  std::optional<std::int64_t> pausedAt_;
+  std::optional<std::int64_t> lastVideoTime_;
+  std::optional<std::int64_t> lastAudioEnd_;
+  // The microphone track lies end to end from the session's start, so its end is a count of frames.
+  std::optional<std::int64_t> microphoneFrames_;
+  MicrophoneSound microphoneSound_;
+  bool saidMicrophoneIsQuiet_ = false;
+  FrameConverter converter_;
+  FrameReference lastPicture_;
+  std::optional<PausedFrame> shownDuringPause_;
+  std::optional<std::int64_t> preSessionOrigin_;
+  std::optional<std::int64_t> preSessionLastTime_;
+  std::optional<ProtectedContentMonitor> preSessionMonitor_;
+  bool acceptsSamples_ = true;
+  std::optional<ProtectedContentMonitor::Detection> detection_;
+  std::optional<std::string> failure_;
+  std::optional<VideoRecorderNotice> notice_;
+  double nextDecision_ = 0.5;
+  VideoWriterStatistics statisticsSoFar_;
+
+  // Last, so that it goes first: its thread finishes the jobs already queued while everything above lives.
+  std::unique_ptr<SerialExecutor> sampleQueue_;
+};
+
+}  // namespace quorvel

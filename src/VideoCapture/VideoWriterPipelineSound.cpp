@@ -1,0 +1,133 @@
+// The movie writer's two sound tracks: the app's or computer's sound placed at its own times, and the
+// microphone laid end to end with silence where it delivers nothing.
+#include <algorithm>
+
+#include "QuorvelCore/Logging.h"
+#include "VideoCapture/HostNanoseconds.h"
+#include "VideoCapture/SampleBufferAudio.h"
+#include "VideoCapture/SoundEvidence.h"
+#include "VideoCapture/VideoWriterPipeline.h"
+
+namespace quorvel {
+namespace {
+
+// Two frames at 48 kHz: a block may start this far inside the sound already written.
+constexpr std::int64_t soundTrackOverlap = 2 * nanosecondsPerSecond / 48'000;
+// A microphone block this far from the track's end is simply laid at the end.
+constexpr std::int64_t microphoneTolerance = nanosecondsPerSecond / 50;
+constexpr std::int64_t microphoneLagBeforeSilence = nanosecondsPerSecond;
+constexpr std::int64_t microphoneSilenceBehind = nanosecondsPerSecond / 2;
+constexpr std::int64_t largestSilentBlock = 24'000;
+
+}  // namespace
+
+void VideoWriterPipeline::captureDidOutputAudio(const CapturedAudio& audio) {
+  requireSampleQueue();
+  const auto* sound = dynamic_cast<const SampleBufferAudio*>(&audio);
+  if (sound == nullptr || !sound->sampleBuffer()) return;
+  if ((!recordsSound_ && !detectsProtectedContent_) || !acceptsSamples_ || isPaused_) return;
+  const SoundSampleBuffer& buffer = *sound->sampleBuffer();
+  const auto captureTime = hostNanoseconds(buffer.presentationTime);
+  if (!captureTime) return;
+  if (resumePending_) applyResume(*captureTime, true);
+  if (!sessionStart_) {
+    const double seconds = preSessionSeconds(*captureTime);
+    const SoundEvidence evidence = soundEvidence(buffer);
+    preSessionMonitor_->addAudio(seconds, evidence.seconds, evidence.audible);
+    checkPreSession(seconds);
+    return;
+  }
+  const std::int64_t time = *captureTime - offset_;
+  if (time < *sessionStart_) return;
+  const SoundEvidence evidence = soundEvidence(buffer);
+  if (lastAudioEnd_ && time < *lastAudioEnd_ - soundTrackOverlap) {
+    ++statisticsSoFar_.audioChunksDropped;
+    return;
+  }
+  const double seconds = sessionSeconds(time);
+  monitor_.addAudio(seconds, evidence.seconds, evidence.audible);
+  if (recordsSound_) {
+    if (!buffer.isReadablePCM() || !encoding_->isReady(MovieTrack::sound)) {
+      ++statisticsSoFar_.audioChunksDropped;
+    } else if (!encoding_->appendSound(MovieTrack::sound, sound->sampleBuffer(), time)) {
+      reportWriterFailure();
+      return;
+    } else {
+      ++statisticsSoFar_.audioChunksWritten;
+      lastAudioEnd_ = time + nanosecondsOfSeconds(evidence.seconds);
+    }
+  }
+  fillMicrophoneSilence(time);
+  repeatStill(time);
+  checkProtectedContent(seconds);
+}
+
+void VideoWriterPipeline::captureDidOutputMicrophone(const CapturedAudio& audio) {
+  requireSampleQueue();
+  const auto* sound = dynamic_cast<const SampleBufferAudio*>(&audio);
+  if (sound == nullptr || !sound->sampleBuffer()) return;
+  if (!recordsMicrophone_ || !acceptsSamples_ || isPaused_) return;
+  const auto captureTime = hostNanoseconds(sound->sampleBuffer()->presentationTime);
+  if (!captureTime) return;
+  if (resumePending_) applyResume(*captureTime, true);
+  if (!sessionStart_) return;
+  const std::int64_t time = *captureTime - offset_;
+  if (time < *sessionStart_) return;
+  const std::int64_t end = microphoneEnd().value_or(*sessionStart_);
+  if (time < end - microphoneTolerance || !encoding_->isReady(MovieTrack::microphone)) {
+    ++statisticsSoFar_.microphoneChunksDropped;
+    return;
+  }
+  const auto samples = microphoneSound_.convert(*sound->sampleBuffer());
+  if (!samples) {
+    ++statisticsSoFar_.microphoneChunksDropped;
+    return;
+  }
+  if (time - end > microphoneTolerance && !appendSilence(time)) return;
+  ++statisticsSoFar_.microphoneChunksWritten;
+  if (samples->empty()) return;
+  const std::int64_t at = microphoneEnd().value_or(*sessionStart_);
+  const auto count = static_cast<std::int64_t>(samples->size());
+  auto block = MicrophoneSound::sampleBuffer(*samples, count, at);
+  if (!block) return;
+  if (!encoding_->appendSound(MovieTrack::microphone, std::move(*block), at)) {
+    reportWriterFailure();
+    return;
+  }
+  statisticsSoFar_.microphoneSeconds += static_cast<double>(count) / MicrophoneSound::sampleRate;
+  microphoneFrames_ = microphoneFrames_.value_or(0) + count;
+  repeatStill(time);
+}
+
+void VideoWriterPipeline::fillMicrophoneSilence(std::int64_t time) {
+  if (!recordsMicrophone_ || !sessionStart_ || !acceptsSamples_) return;
+  const std::int64_t end = microphoneEnd().value_or(*sessionStart_);
+  if (time - end <= microphoneLagBeforeSilence || !encoding_->isReady(MovieTrack::microphone)) return;
+  if (!saidMicrophoneIsQuiet_) {
+    saidMicrophoneIsQuiet_ = true;
+    QuorvelCore::logger("video")->info("the microphone delivers nothing: its track goes on with silence");
+  }
+  appendSilence(time - microphoneSilenceBehind);
+}
+
+bool VideoWriterPipeline::appendSilence(std::int64_t until) {
+  const std::int64_t from = microphoneEnd().value_or(*sessionStart_);
+  const std::int64_t span = until - from;
+  std::int64_t remaining =
+      (span * MicrophoneSound::sampleRate + (span >= 0 ? 1 : -1) * nanosecondsPerSecond / 2) / nanosecondsPerSecond;
+  while (remaining > 0) {
+    const std::int64_t count = std::min(remaining, largestSilentBlock);
+    const std::int64_t at = microphoneEnd().value_or(*sessionStart_);
+    auto block = MicrophoneSound::sampleBuffer(std::nullopt, count, at);
+    if (!block) return true;
+    if (!encoding_->appendSound(MovieTrack::microphone, std::move(*block), at)) {
+      reportWriterFailure();
+      return false;
+    }
+    microphoneFrames_ = microphoneFrames_.value_or(0) + count;
+    remaining -= count;
+  }
+  return true;
+}
+
+}  // namespace quorvel

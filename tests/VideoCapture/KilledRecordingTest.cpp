@@ -1,0 +1,131 @@
+// A recording whose process is killed part way is saved by the next engine's recovery, with its
+// picture, its sound and its microphone up to the last whole fragment.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "MovieFacts.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "Recording/Doubles/CollectingVideoLibrarySink.h"
+#include "SyntheticCaptureBackend.h"
+#include "VideoCapture/LiveVideoPlatform.h"
+#include "VideoEngine/WindowVideoEngine.h"
+
+extern char** environ;
+
+namespace quorvel {
+namespace {
+
+constexpr const char* killedRecordingFolder = "QUORVEL_KILLED_RECORDING_FOLDER";
+constexpr std::chrono::seconds killedRecordingPatience(60);
+constexpr int secondsBeforeTheKill = 5;
+
+template <class MakeTask>
+auto onKilledRecordingPool(MakeTask makeTask) {
+  return blockingWait(spawn(globalExecutor(), std::move(makeTask)), killedRecordingPatience);
+}
+
+std::shared_ptr<WindowVideoEngine> killedRecordingEngine(SerialExecutor& queue, const std::filesystem::path& folder,
+                                                         std::shared_ptr<WindowCaptureBackend> backend,
+                                                         std::shared_ptr<VideoLibrarySink> library) {
+  WindowVideoEngine::Environment environment(std::move(backend), liveVideoPlatform());
+  environment.library = std::move(library);
+  environment.trash = nullptr;
+  environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
+  return std::make_shared<WindowVideoEngine>(queue, folder / "Journals", std::move(environment));
+}
+
+// Runs only as the child that the test below starts: records until it is killed.
+TEST(KilledRecordingTest, ChildRecordsUntilKilled) {
+  const char* folderText = std::getenv(killedRecordingFolder);
+  if (folderText == nullptr) GTEST_SKIP() << "the child of KilledRecordingTest";
+  const std::filesystem::path folder(folderText);
+  auto backend = std::make_shared<::quorvel::testing::SyntheticCaptureBackend>([](int seconds) {
+    std::printf("delivered %d\n", seconds);
+    std::fflush(stdout);
+  });
+  SerialExecutor queue("test.video.engine");
+  const auto engine = killedRecordingEngine(queue, folder, backend, std::make_shared<CollectingVideoLibrarySink>());
+  VideoRecordingRequest request;
+  request.source.widthPoints = 320;
+  request.source.heightPoints = 240;
+  request.source.display = VideoDisplayArea{1, std::nullopt};
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  request.sound = VideoSoundSource::system();
+  request.microphone = VideoMicrophone::systemDefault();
+  request.libraryRoot = folder / "Library";
+  ASSERT_TRUE(onKilledRecordingPool([&] { return engine->start(request); }));
+  onKilledRecordingPool([&] { return engine->untilIdle(); });
+  FAIL() << "the recording ended before it was killed";
+}
+
+TEST(KilledRecordingTest, AKilledRecordingIsRecoveredWithItsVideoSoundAndMicrophone) {
+  ::quorvel::testing::TemporaryFolder folder;
+  std::filesystem::create_directories(folder / "Library");
+  int output[2];
+  ASSERT_EQ(::pipe(output), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, output[0]);
+  const std::string filter = "--gtest_filter=KilledRecordingTest.ChildRecordsUntilKilled";
+  const std::string variable = std::string(killedRecordingFolder) + "=" + folder.path().string();
+  std::vector<std::string> environment{variable};
+  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
+  std::vector<char*> environmentPointers;
+  for (auto& entry : environment) environmentPointers.push_back(entry.data());
+  environmentPointers.push_back(nullptr);
+  std::string program = "/proc/self/exe";
+  char* arguments[] = {program.data(), const_cast<char*>(filter.c_str()), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environmentPointers.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+
+  FILE* lines = ::fdopen(output[0], "r");
+  char line[256];
+  int delivered = 0;
+  while (delivered < secondsBeforeTheKill && std::fgets(line, sizeof line, lines) != nullptr) {
+    std::sscanf(line, "delivered %d", &delivered);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::fclose(lines);
+  ASSERT_EQ(delivered, secondsBeforeTheKill) << "the child recorded nothing";
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  SerialExecutor queue("test.video.engine");
+  const auto library = std::make_shared<CollectingVideoLibrarySink>();
+  const auto engine = killedRecordingEngine(queue, folder.path(), nullptr, library);
+  const auto saved = onKilledRecordingPool([&] { return engine->recoverUnfinishedRecordings(); });
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->size(), 1u);
+  const SavedVideo& video = saved->front();
+  EXPECT_TRUE(video.wasRecovered);
+  EXPECT_TRUE(video.recordedMicrophone);
+  // Fragments of two seconds: at least the two whole ones before the kill are there.
+  EXPECT_GE(video.duration, 4.0);
+
+  const auto tracks = ::quorvel::testing::movieFacts(video.fileURL);
+  ASSERT_TRUE(tracks);
+  ASSERT_EQ(tracks->size(), 3u);
+  EXPECT_EQ((*tracks)[0].kind, "video");
+  EXPECT_EQ((*tracks)[1].codec, "aac");
+  EXPECT_EQ((*tracks)[2].name, "Microphone");
+  for (const auto& track : *tracks) EXPECT_GE(track.end, 4.0) << track.kind;
+}
+
+}  // namespace
+}  // namespace quorvel

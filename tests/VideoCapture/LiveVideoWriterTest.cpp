@@ -1,0 +1,164 @@
+#include "VideoCapture/LiveVideoWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
+#include "MovieFacts.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "SyntheticRecording.h"
+#include "CapturedSamples.h"
+#include "UnderstandingLive/RunToEnd.h"
+#include "VideoCapture/HostNanoseconds.h"
+#include "VideoCapture/PlayableDuration.h"
+#include "VideoCapture/FFmpegMovieEncoding.h"
+
+namespace quorvel {
+namespace {
+
+using ::quorvel::testing::movieFacts;
+using ::quorvel::testing::SyntheticRecording;
+using ::quorvel::testing::TemporaryFolder;
+
+TEST(LiveVideoWriterTest, AMovieHoldsVideoThenSoundThenTheNamedMicrophoneWithKeyFramesEveryTwoSeconds) {
+  struct Case {
+    VideoFormat format;
+    const char* codec;
+    const char* tag;
+  };
+  for (const Case& example :
+       {Case{{VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native}, "h264", "avc1"},
+        Case{{VideoCodec::hevc, VideoFrameRate::fps60, VideoResolution::native}, "hevc", "hvc1"}}) {
+    SCOPED_TRACE(example.codec);
+    TemporaryFolder folder;
+    SyntheticRecording recording;
+    recording.format = example.format;
+    recording.seconds = 4.5;
+    const VideoWriterResult result = recordSyntheticMovie(folder / "movie.mov", recording);
+    EXPECT_TRUE(result.wroteVideo);
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(result.codec, example.codec);
+    EXPECT_EQ(result.encoder, "FFmpeg");
+
+    const auto tracks = movieFacts(folder / "movie.mov");
+    ASSERT_TRUE(tracks);
+    ASSERT_EQ(tracks->size(), 3u);
+    const auto& video = (*tracks)[0];
+    EXPECT_EQ(video.kind, "video");
+    EXPECT_EQ(video.codec, example.codec);
+    EXPECT_EQ(video.codecTag, example.tag);
+    EXPECT_EQ(video.width, 320);
+    EXPECT_EQ(video.height, 240);
+    const std::int64_t interval = 2 * framesPerSecond(example.format.frameRate);
+    EXPECT_EQ(video.keyPackets.front(), 0);
+    for (const std::int64_t key : video.keyPackets) EXPECT_EQ(key % interval, 0) << key;
+    EXPECT_EQ(static_cast<std::int64_t>(video.keyPackets.size()), (video.packets + interval - 1) / interval);
+
+    const auto& sound = (*tracks)[1];
+    EXPECT_EQ(sound.codec, "aac");
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.sampleRate, 48'000);
+    EXPECT_NE(sound.name, "Microphone");
+    const auto& microphone = (*tracks)[2];
+    EXPECT_EQ(microphone.codec, "aac");
+    EXPECT_EQ(microphone.channels, 1);
+    EXPECT_EQ(microphone.name, "Microphone");
+    for (const auto& track : *tracks) {
+      EXPECT_NEAR(track.end, result.duration, 0.05) << track.kind;
+      EXPECT_NEAR(track.start, 0, 0.03) << track.kind;
+    }
+    EXPECT_NEAR(result.duration, 4.5, 0.05);
+  }
+}
+
+TEST(LiveVideoWriterTest, WhatTheMovieCannotBeMadeWithIsSaidInWords) {
+  TemporaryFolder folder;
+  VideoWriterRequest request;
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  request.width = 1921;
+  request.height = 1080;
+  request.url = folder / "odd.mov";
+  auto odd = makeLiveVideoWriter(request);
+  ASSERT_FALSE(odd);
+  EXPECT_EQ(odd.error().reason(), "This computer cannot encode h264 video at 1921×1080.");
+
+  request.width = 320;
+  request.height = 240;
+  request.url = folder / "taken.mov";
+  ::quorvel::testing::writeFile(request.url, "someone's file");
+  auto taken = makeLiveVideoWriter(request);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error().reason(), "File exists");
+  EXPECT_EQ(::quorvel::testing::readFile(request.url), "someone's file");
+
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  auto noSpace =
+      FFmpegMovieEncoding::open(FileDescriptor(full), {.format = request.format, .width = 320, .height = 240});
+  ASSERT_FALSE(noSpace);
+  EXPECT_EQ(noSpace.error().reason(), "No space left on device");
+}
+
+// A file that may grow no further: past the size limit every write fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limited{bytes, before_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+};
+
+TEST(LiveVideoWriterTest, AFileThatCannotGrowIsReportedOnceInTheSystemsWords) {
+  TemporaryFolder folder;
+  std::mutex mutex;
+  std::vector<VideoWriterEvent> events;
+  VideoWriterRequest request;
+  request.url = folder / "movie.mov";
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  request.width = 160;
+  request.height = 120;
+  request.fragmentInterval = 0.5;
+  request.events = [&](VideoWriterEvent event) {
+    std::lock_guard lock(mutex);
+    events.push_back(std::move(event));
+  };
+  request.stopped = [](CaptureStopReason) {};
+  VideoWriterResult result;
+  {
+    const FileSizeLimit limit(100'000);
+    auto writer = makeLiveVideoWriter(request);
+    ASSERT_TRUE(writer);
+    const auto heard = [&] {
+      std::lock_guard lock(mutex);
+      return !events.empty();
+    };
+    // The failure comes from the encoder's thread; the next picture after it is refused.
+    for (int frame = 0; frame < 30 * 600 && !heard(); ++frame) {
+      const CapturedFrame captured{FrameStatus::complete,
+                                   ::quorvel::testing::noisePicture(160, 120, static_cast<unsigned>(frame)),
+                                   captureTimeOfNanoseconds(frame * nanosecondsPerSecond / 30)};
+      (*writer)->sampleQueue().sync([&] { (*writer)->captureDidOutputFrame(captured); });
+    }
+    result = ::quorvel::testing::runToEnd((*writer)->finish());
+  }
+  EXPECT_EQ(events, std::vector<VideoWriterEvent>{VideoWriterEvent::writerFailed("File too large")});
+  EXPECT_EQ(result.failure, "File too large");
+  EXPECT_GT(playableDuration(request.url).value_or(0), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,67 @@
+#include "MovieFacts.h"
+
+#include <algorithm>
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "MovieFiles/MovieContainer.h"
+#include "MovieFiles/StoredTrackName.h"
+
+namespace quorvel::testing {
+
+std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& path) {
+  auto container = MovieContainer::open(path);
+  if (!container) return std::nullopt;
+  AVFormatContext* format = container->format();
+  std::vector<TrackFacts> tracks;
+  std::vector<bool> started;
+  // Fragmented movies keep no duration FFmpeg reads back for a picture: it lasts until the next one.
+  std::vector<std::int64_t> lastStart;
+  std::vector<std::int64_t> lastDuration;
+  for (unsigned int index = 0; index < format->nb_streams; ++index) {
+    const AVStream& stream = *format->streams[index];
+    TrackFacts track;
+    track.kind = av_get_media_type_string(stream.codecpar->codec_type);
+    track.codec = avcodec_get_name(stream.codecpar->codec_id);
+    const std::uint32_t tag = stream.codecpar->codec_tag;
+    track.codecTag = {static_cast<char>(tag & 0xff), static_cast<char>((tag >> 8) & 0xff),
+                      static_cast<char>((tag >> 16) & 0xff), static_cast<char>(tag >> 24)};
+    track.width = stream.codecpar->width;
+    track.height = stream.codecpar->height;
+    track.channels = stream.codecpar->ch_layout.nb_channels;
+    track.sampleRate = stream.codecpar->sample_rate;
+    track.name = storedTrackName(stream);
+    tracks.push_back(track);
+    started.push_back(false);
+    lastStart.push_back(0);
+    lastDuration.push_back(0);
+  }
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  while (av_read_frame(format, packet.get()) >= 0) {
+    const auto index = static_cast<std::size_t>(packet->stream_index);
+    TrackFacts& track = tracks[index];
+    const AVRational base = format->streams[index]->time_base;
+    if ((packet->flags & AV_PKT_FLAG_KEY) != 0) track.keyPackets.push_back(track.packets);
+    ++track.packets;
+    if (packet->pts != AV_NOPTS_VALUE) {
+      const double start = static_cast<double>(packet->pts) * av_q2d(base);
+      if (!started[index]) track.start = start;
+      started[index] = true;
+      if (packet->duration > 0) {
+        lastDuration[index] = packet->duration;
+      } else if (packet->pts > lastStart[index]) {
+        lastDuration[index] = packet->pts - lastStart[index];
+      }
+      lastStart[index] = packet->pts;
+      track.end = std::max(track.end, static_cast<double>(packet->pts + lastDuration[index]) * av_q2d(base));
+    }
+    av_packet_unref(packet.get());
+  }
+  return tracks;
+}
+
+}  // namespace quorvel::testing

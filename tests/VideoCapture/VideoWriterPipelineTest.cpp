@@ -1,0 +1,247 @@
+#include "VideoCapture/VideoWriterPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+#include "CapturedSamples.h"
+#include "UnderstandingLive/RunToEnd.h"
+#include "VideoCapture/Doubles/CollectingMovieEncoding.h"
+#include "VideoCapture/HostNanoseconds.h"
+#include "VideoCapture/SampleBufferAudio.h"
+
+namespace quorvel {
+namespace {
+
+using ::quorvel::testing::colourPicture;
+using ::quorvel::testing::noisePicture;
+using ::quorvel::testing::toneBlock;
+
+// Capture times start far from 0, as host-clock times do.
+constexpr std::int64_t pipelineTestBase = 1000 * nanosecondsPerSecond;
+constexpr std::int64_t frameAt30 = nanosecondsPerSecond / 30;
+
+std::int64_t hostAt(double seconds) { return pipelineTestBase + nanosecondsOfSeconds(seconds); }
+
+struct WriterSetUp {
+  bool sound = false;
+  bool microphone = false;
+  bool detects = false;
+};
+
+class VideoWriterPipelineTest : public ::testing::Test {
+ protected:
+  void make(WriterSetUp setUp) {
+    auto encoding = std::make_unique<CollectingMovieEncoding>();
+    encoding_ = encoding.get();
+    VideoWriterRequest request;
+    request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+    request.width = 64;
+    request.height = 64;
+    request.recordsSound = setUp.sound;
+    request.recordsMicrophone = setUp.microphone;
+    request.detectsProtectedContent = setUp.detects;
+    request.events = [this](VideoWriterEvent event) {
+      std::lock_guard lock(mutex_);
+      events_.push_back(std::move(event));
+    };
+    request.stopped = [](CaptureStopReason) {};
+    pipeline_ = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr);
+  }
+
+  void deliver(const CapturedFrame& frame) {
+    pipeline_->sampleQueue().sync([&] { pipeline_->captureDidOutputFrame(frame); });
+  }
+  void picture(std::int64_t host, std::shared_ptr<const CapturedPicture> picture = noisePicture(64, 64, 1),
+               FrameStatus status = FrameStatus::complete) {
+    deliver({status, std::move(picture), captureTimeOfNanoseconds(host)});
+  }
+  void withoutPicture(std::int64_t host, FrameStatus status = FrameStatus::idle) {
+    deliver({status, nullptr, captureTimeOfNanoseconds(host)});
+  }
+  void sound(std::int64_t host, std::int64_t frames, float level = 0.5f) {
+    const SampleBufferAudio audio(toneBlock(host, frames, 2, 48'000, 440, level));
+    pipeline_->sampleQueue().sync([&] { pipeline_->captureDidOutputAudio(audio); });
+  }
+  void microphone(std::int64_t host, std::int64_t frames) {
+    const SampleBufferAudio audio(toneBlock(host, frames, 1, 48'000, 440, 0.5f));
+    pipeline_->sampleQueue().sync([&] { pipeline_->captureDidOutputMicrophone(audio); });
+  }
+
+  std::vector<VideoWriterEvent> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  VideoWriterResult finish() { return ::quorvel::testing::runToEnd(pipeline_->finish()); }
+
+  CollectingMovieEncoding* encoding_ = nullptr;
+  std::shared_ptr<VideoWriterPipeline> pipeline_;
+  std::mutex mutex_;
+  std::vector<VideoWriterEvent> events_;
+};
+
+TEST_F(VideoWriterPipelineTest, FramesWithoutPictureWriteNothingUntilThePictureThatStartsTheSession) {
+  make({});
+  withoutPicture(hostAt(0));
+  withoutPicture(hostAt(0.5), FrameStatus::blank);
+  EXPECT_FALSE(encoding_->record().sessionStart);
+  EXPECT_EQ(pipeline_->statistics(), VideoWriterStatistics{});
+
+  picture(hostAt(1));
+  const auto record = encoding_->record();
+  EXPECT_EQ(record.sessionStart, hostAt(1));
+  EXPECT_EQ(record.pictures, std::vector<std::int64_t>{hostAt(1)});
+}
+
+TEST_F(VideoWriterPipelineTest, TheLastPictureIsWrittenAgainEverySecondHalfASecondBehindTheNewestFrame) {
+  make({});
+  picture(hostAt(0));
+  for (int tenth = 1; tenth <= 25; ++tenth) withoutPicture(hostAt(tenth / 10.0));
+  EXPECT_EQ(encoding_->record().pictures, (std::vector<std::int64_t>{hostAt(0), hostAt(1), hostAt(2)}));
+  EXPECT_EQ(pipeline_->statistics().stillPicturesWritten, 2);
+}
+
+TEST_F(VideoWriterPipelineTest, AfterAPauseTheFirstSampleLandsWhereTheMovieStopped) {
+  struct Case {
+    const char* name;
+    bool resumesWithSound;
+    double recordedSeconds;
+  };
+  for (const Case& example :
+       {Case{"a picture", false, 10 + 1 / 30.0}, Case{"sound, with the picture shown while paused", true, 10.1}}) {
+    SCOPED_TRACE(example.name);
+    make({.sound = true});
+    picture(hostAt(0));
+    picture(hostAt(10) - frameAt30);
+    pipeline_->pause();
+    picture(hostAt(15), colourPicture(64, 64, 0, 0, 200));
+    picture(hostAt(16), nullptr, FrameStatus::idle);
+    pipeline_->resume();
+    if (example.resumesWithSound) {
+      sound(hostAt(30), 4800);
+    } else {
+      picture(hostAt(30));
+    }
+    const auto record = encoding_->record();
+    EXPECT_EQ(record.pictures.back(), hostAt(10));
+    if (example.resumesWithSound) {
+      ASSERT_EQ(record.sound.at(MovieTrack::sound).size(), 1u);
+      EXPECT_EQ(record.sound.at(MovieTrack::sound)[0].at, hostAt(10));
+    }
+    EXPECT_NEAR(pipeline_->statistics().recordedSeconds, example.recordedSeconds, 1e-9);
+  }
+}
+
+TEST_F(VideoWriterPipelineTest, TheSessionEndsWithTheSoundAndTheLastPictureLastsUntilThen) {
+  make({.sound = true});
+  picture(hostAt(0));
+  for (int half = 0; half < 6; ++half) sound(hostAt(half / 2.0), 24'000);
+  const VideoWriterResult result = finish();
+  const auto record = encoding_->record();
+  EXPECT_EQ(record.pictures, (std::vector<std::int64_t>{hostAt(0), hostAt(1), hostAt(2), hostAt(3) - frameAt30}));
+  EXPECT_EQ(record.sessionEnd, hostAt(3));
+  EXPECT_TRUE(record.finished);
+  EXPECT_TRUE(result.wroteVideo);
+  EXPECT_DOUBLE_EQ(result.duration, 3.0);
+  EXPECT_EQ(result.statistics.framesWritten, 1);
+  EXPECT_EQ(result.statistics.stillPicturesWritten, 2);
+  EXPECT_EQ(result.statistics.audioChunksWritten, 6);
+  EXPECT_EQ(result.codec, "h264");
+}
+
+TEST_F(VideoWriterPipelineTest, SoundStartingInsideTheWrittenSoundIsKeptUpToTwoFrames) {
+  struct Case {
+    std::int64_t framesEarly;
+    bool kept;
+  };
+  for (const Case& example : {Case{1, true}, Case{3, false}}) {
+    SCOPED_TRACE(example.framesEarly);
+    make({.sound = true});
+    picture(hostAt(0));
+    sound(hostAt(0), 4800);
+    sound(hostAt(0.1) - example.framesEarly * nanosecondsPerSecond / 48'000, 480);
+    EXPECT_EQ(encoding_->record().sound[MovieTrack::sound].size(), example.kept ? 2u : 1u);
+    EXPECT_EQ(pipeline_->statistics().audioChunksDropped, example.kept ? 0 : 1);
+  }
+}
+
+TEST_F(VideoWriterPipelineTest, MicrophoneBlocksLieEndToEndWithSilenceForGapsAndOverlapsDropped) {
+  using Block = CollectingMovieEncoding::SoundBlock;
+  struct Case {
+    double late;
+    std::vector<Block> blocks;
+    std::int64_t dropped;
+  };
+  const std::vector<Case> cases = {
+      {0.01, {{hostAt(0), 4800, false}, {hostAt(0.1), 480, false}}, 0},
+      {0.1, {{hostAt(0), 4800, false}, {hostAt(0.1), 4800, true}, {hostAt(0.2), 480, false}}, 0},
+      {-0.05, {{hostAt(0), 4800, false}}, 1},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.late);
+    make({.microphone = true});
+    picture(hostAt(0));
+    microphone(hostAt(0), 4800);
+    microphone(hostAt(0.1 + example.late), 480);
+    EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], example.blocks);
+    EXPECT_EQ(pipeline_->statistics().microphoneChunksDropped, example.dropped);
+  }
+}
+
+TEST_F(VideoWriterPipelineTest, AQuietMicrophoneTrailsTheNewestSampleWithSilenceInHalfSecondBlocks) {
+  make({.microphone = true});
+  picture(hostAt(0));
+  withoutPicture(hostAt(3));
+  std::vector<CollectingMovieEncoding::SoundBlock> expected;
+  for (int block = 0; block < 5; ++block) expected.push_back({hostAt(block / 2.0), 24'000, true});
+  EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], expected);
+  EXPECT_EQ(pipeline_->statistics().microphoneSeconds, 0);
+}
+
+TEST_F(VideoWriterPipelineTest, AFailingMovieIsReportedOnceWithItsFirstText) {
+  make({.sound = true});
+  picture(hostAt(0));
+  encoding_->failWith("No space left on device");
+  picture(hostAt(0.1));
+  sound(hostAt(0.1), 480);
+  picture(hostAt(0.2));
+  EXPECT_EQ(events(), std::vector<VideoWriterEvent>{VideoWriterEvent::writerFailed("No space left on device")});
+  const VideoWriterResult result = finish();
+  EXPECT_EQ(result.failure, "No space left on device");
+  EXPECT_FALSE(encoding_->record().sessionEnd);
+}
+
+TEST_F(VideoWriterPipelineTest, AProtectedPictureWhileSoundPlaysStopsTheWritingAndEndsTheMovieThere) {
+  make({.sound = true, .detects = true});
+  const auto black = colourPicture(64, 64, 0, 0, 0);
+  int frame = 0;
+  for (; frame < 30 * 12 && events().empty(); ++frame) {
+    const std::int64_t host = pipelineTestBase + frame * frameAt30;
+    picture(host, frame < 60 ? noisePicture(64, 64, static_cast<unsigned>(frame)) : black);
+    if (frame % 3 == 0) sound(host, 4800);
+  }
+  const auto seen = events();
+  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen[0].kind, VideoWriterEvent::Kind::protectedContent);
+  const std::size_t written = encoding_->record().pictures.size();
+  picture(pipelineTestBase + frame * frameAt30);
+  EXPECT_EQ(encoding_->record().pictures.size(), written);
+
+  const VideoWriterResult result = finish();
+  EXPECT_EQ(result.detection, seen[0].detection);
+  EXPECT_EQ(encoding_->record().sessionEnd, pipelineTestBase + nanosecondsOfSeconds(seen[0].detection.detectedAt));
+}
+
+TEST_F(VideoWriterPipelineTest, FinishingWithoutAPictureAbandonsTheMovie) {
+  make({.sound = true});
+  sound(hostAt(0), 4800);
+  const VideoWriterResult result = finish();
+  EXPECT_FALSE(result.wroteVideo);
+  EXPECT_EQ(result.duration, 0);
+  EXPECT_TRUE(encoding_->record().cancelled);
+  EXPECT_FALSE(encoding_->record().finished);
+}
+
+}  // namespace
+}  // namespace quorvel
