@@ -10,8 +10,8 @@ namespace quorvel {
 namespace {
 
 bool unreservedInFileUrl(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-         byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
+  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-' ||
+         byte == '.' || byte == '_' || byte == '~' || byte == '/';
 }
 
 std::string audioSourceFileUrl(const std::filesystem::path& path) {

@@ -61,13 +61,13 @@ Expected<AsyncStream<AudioSourceCatalog::Sources>, AudioHardwareError> AudioSour
   stopObserving();
   const std::int64_t generation = ++generation_;
   auto [stream, feed] = AsyncStream<Sources>::make(StreamBuffering::bufferingNewest(1));
-  auto listener = PropertyListener::make(
-      *environment_.hardware, AudioObjects::systemObject, {AudioProperty::processObjectList}, AudioObjects::globalScope,
-      AudioObjects::mainElement, onMain([](AudioSourceCatalog& catalog) {
-        if (!catalog.observing()) return;
-        catalog.syncProcessListeners();
-        catalog.scheduleEmit();
-      }));
+  auto listener = PropertyListener::make(*environment_.hardware, AudioObjects::systemObject,
+                                         {AudioProperty::processObjectList}, AudioObjects::globalScope,
+                                         AudioObjects::mainElement, onMain([](AudioSourceCatalog& catalog) {
+                                           if (!catalog.observing()) return;
+                                           catalog.syncProcessListeners();
+                                           catalog.scheduleEmit();
+                                         }));
   if (!listener) return unexpected(std::move(listener.error()));
   listListener_ = std::move(*listener);
   feed.setOnTermination([weak = weak_from_this(), main = environment_.main, generation](StreamTermination) {
@@ -196,9 +196,8 @@ AudioSourceCatalog::Sources AudioSourceCatalog::match(std::string_view query, co
   if (!byIdentifier.empty()) return byIdentifier;
   Sources byName = pass([&](const AudioSource& source) { return foldedForMatch(source.displayName) == wanted; });
   if (!byName.empty()) return byName;
-  return pass([&](const AudioSource& source) {
-    return foldedForMatch(source.displayName).find(wanted) != std::string::npos;
-  });
+  return pass(
+      [&](const AudioSource& source) { return foldedForMatch(source.displayName).find(wanted) != std::string::npos; });
 }
 
 }  // namespace quorvel

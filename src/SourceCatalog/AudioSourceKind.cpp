@@ -5,8 +5,9 @@
 namespace quorvel {
 namespace {
 
-constexpr auto audioSourceKinds = rawValueTable<AudioSourceKind>(
-    {{AudioSourceKind::app, "app"}, {AudioSourceKind::webKitHost, "webKitHost"}, {AudioSourceKind::process, "process"}});
+constexpr auto audioSourceKinds = rawValueTable<AudioSourceKind>({{AudioSourceKind::app, "app"},
+                                                                  {AudioSourceKind::webKitHost, "webKitHost"},
+                                                                  {AudioSourceKind::process, "process"}});
 
 }  // namespace
 

@@ -95,9 +95,16 @@ std::vector<AudioSource> OwnerResolver::resolve(const std::vector<AudioProcessIn
     Owner owner = ownerOf(process, index);
     const auto [found, isNew] = byKey.try_emplace(owner.key, sources.size());
     if (isNew) {
-      sources.push_back({std::move(owner.key), std::move(owner.displayName), std::move(owner.bundleID), owner.pid,
-                         std::move(owner.bundleURL), owner.kind, {process.objectID}, {process.pid},
-                         process.isRunningOutput, process.isRunningInput});
+      sources.push_back({std::move(owner.key),
+                         std::move(owner.displayName),
+                         std::move(owner.bundleID),
+                         owner.pid,
+                         std::move(owner.bundleURL),
+                         owner.kind,
+                         {process.objectID},
+                         {process.pid},
+                         process.isRunningOutput,
+                         process.isRunningInput});
       continue;
     }
     AudioSource& source = sources[found->second];
@@ -175,8 +182,8 @@ Owner OwnerResolver::ownerOf(const AudioProcessInfo& process, const Index& index
       if (!hasText(app.localizedName)) continue;
       const std::string& name = *app.localizedName;
       const int strength = helperName.find("(" + name + ")") != std::string::npos ? 2
-                           : containsWholeWord(helperName, name)                 ? 1
-                                                                                 : 0;
+                           : containsWholeWord(helperName, name)                  ? 1
+                                                                                  : 0;
       if (strength == 0) continue;
       const std::size_t length = scalarCount(name);
       if (host == nullptr || strength > hostStrength || (strength == hostStrength && length > hostLength)) {
@@ -186,7 +193,11 @@ Owner OwnerResolver::ownerOf(const AudioProcessInfo& process, const Index& index
       }
     }
     if (host != nullptr) return ownerFromApplication(*host);
-    return {pidKey(pid), pid, identifier ? identifier : own->bundleID, helperName, own->bundleURL,
+    return {pidKey(pid),
+            pid,
+            identifier ? identifier : own->bundleID,
+            helperName,
+            own->bundleURL,
             AudioSourceKind::webKitHost};
   }
 

@@ -187,8 +187,8 @@ Expected<void, AudioHardwareError> ScriptedCaptureBackend::setTapMute(AudioObjec
   return {};
 }
 
-Expected<void, AudioHardwareError> ScriptedCaptureBackend::setTapProcesses(AudioObjectID tap,
-                                                                           const std::vector<AudioObjectID>& processes) {
+Expected<void, AudioHardwareError> ScriptedCaptureBackend::setTapProcesses(
+    AudioObjectID tap, const std::vector<AudioObjectID>& processes) {
   if (const auto status = enter(Step::setTapProcesses)) {
     return unexpected(AudioHardwareError{*status, "setting the description of process tap " + std::to_string(tap)});
   }

@@ -116,7 +116,9 @@ void raisePulseIOThread(pa_threaded_mainloop*, void*) {
   (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), pulseNiceLevel);
 }
 
-std::string pulseTapOperation(AudioObjectID tap) { return fmt::format("setting the description of process tap {}", tap); }
+std::string pulseTapOperation(AudioObjectID tap) {
+  return fmt::format("setting the description of process tap {}", tap);
+}
 
 }  // namespace
 
@@ -181,8 +183,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     const PulseView::Sink* clock = clocked ? view->sinkNamed(view->defaultSink) : tappedSink(*view, tap->second);
     if (clocked && clock == nullptr) return unexpected(CaptureError::of(CaptureError::Kind::outputDeviceUnavailable));
     if (clock == nullptr) return failed(AudioStatusCode::badDevice);
-    auto description = AggregateDescription::make(tapUID, composition,
-                                                   clocked ? std::optional(clock->name) : std::nullopt);
+    auto description =
+        AggregateDescription::make(tapUID, composition, clocked ? std::optional(clock->name) : std::nullopt);
     if (!description) return unexpected(std::move(description.error()));
     const TapFormat& format = tap->second.format;
     DeviceRecord device;
@@ -397,8 +399,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     if (loop_ == nullptr) return unexpected(AudioStatusCode::notRunning);
     const Locked locked(*this);
     const auto removed = std::erase_if(registrations_, [&](const Registration& entry) {
-      return entry.object == object && entry.address == address && entry.proc == proc &&
-             entry.clientData == clientData;
+      return entry.object == object && entry.address == address && entry.proc == proc && entry.clientData == clientData;
     });
     if (removed == 0) return unexpected(AudioStatusCode::illegalOperation);
     return {};
@@ -535,9 +536,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       const std::int32_t pid = view.pidOf(input);
       return pid == own || std::ranges::find(tap.pids, pid) != tap.pids.end();
     };
-    const bool anyExcluded = std::ranges::any_of(view.inputs, [&](const PulseView::Input& input) {
-      return input.sink == sink->index && excluded(input);
-    });
+    const bool anyExcluded = std::ranges::any_of(
+        view.inputs, [&](const PulseView::Input& input) { return input.sink == sink->index && excluded(input); });
     if (!anyExcluded) {
       streams["monitor of " + sink->name] = {std::nullopt, sink->name};
       return streams;
@@ -562,8 +562,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     attributes.tlength = static_cast<std::uint32_t>(-1);
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
-    attributes.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(
-        static_cast<pa_usec_t>(pulseFragmentSeconds * PA_USEC_PER_SEC), &spec));
+    attributes.fragsize = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(pulseFragmentSeconds * PA_USEC_PER_SEC), &spec));
     return attributes;
   }
 
@@ -706,8 +706,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     for (const auto& [key, want] : streams) {
       if (device->streams.contains(key)) continue;
       if (want.input && device->failures[*want.input] >= pulseReopenLimit) {
-        return stopAbnormally(*device, fmt::format("sink input {} failed {} times in a row", *want.input,
-                                                   pulseReopenLimit));
+        return stopAbnormally(*device,
+                              fmt::format("sink input {} failed {} times in a row", *want.input, pulseReopenLimit));
       }
       if (!open(*device, *tap, key, want)) return stopAbnormally(*device, "a tap stream could not be opened");
     }
@@ -850,11 +850,16 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       if (data == nullptr) {
         device->cycle->skip(frames);
       } else {
+        // The stream's latency counts the monitored sink's own playback latency, which is how far ahead of
+        // playing the sink renders, not how long ago these frames reached us: that part is left out.
         pa_usec_t latency = 0;
         int negative = 0;
-        const bool valid = pa_stream_get_latency(stream, &latency, &negative) == 0;
-        const double seconds = static_cast<double>(latency) / PA_USEC_PER_SEC;
-        device->cycle->run(frames, valid, negative != 0 ? -seconds : seconds, HostTicks::now());
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        const bool valid = timing != nullptr && pa_stream_get_latency(stream, &latency, &negative) == 0;
+        const double sinkPart = valid ? static_cast<double>(timing->source_usec) : 0.0;
+        const double seconds =
+            ((negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) - sinkPart) / PA_USEC_PER_SEC;
+        device->cycle->run(frames, valid, seconds, HostTicks::now());
       }
       pa_stream_drop(stream);
     }

@@ -1,12 +1,19 @@
 #include "Capture/Live/TapCycle.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Capture/IOContext.h"
 #include "Capture/Live/TapStaging.h"
 #include "MediaModel/HostTicks.h"
 
 namespace quorvel {
+namespace {
+
+// Host ticks a stamp may lie from now: an hour, far beyond any real latency.
+constexpr double pulseTimingBound = 3600.0 * HostTicks::ticksPerSecond;
+
+}  // namespace
 
 TapCycle::TapCycle(std::shared_ptr<IOContext> context, std::int64_t channelCount, double sampleRate,
                    std::int64_t maximumFrames, std::size_t maximumStreams)
@@ -44,13 +51,12 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
     InputTimeStamp stamp;
     stamp.flags = InputTimeStamp::sampleTimeValid;
     stamp.sampleTime = sampleTime_;
-    if (latencyValid) {
-      const double before = firstHeard - static_cast<double>(offset) / rate_;
-      const std::uint64_t ago = HostTicks::ticks(before);
-      if (before >= 0 && ago <= now) {
-        stamp.flags |= InputTimeStamp::hostTimeValid;
-        stamp.hostTime = now - ago;
-      }
+    // Interpolated timing may put the newest frame slightly ahead of now; the stamp is kept, as long as
+    // it stays on the clock's range.
+    const double agoTicks = std::round((firstHeard - static_cast<double>(offset) / rate_) * HostTicks::ticksPerSecond);
+    if (latencyValid && std::abs(agoTicks) < pulseTimingBound && agoTicks < static_cast<double>(now)) {
+      stamp.flags |= InputTimeStamp::hostTimeValid;
+      stamp.hostTime = static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(agoTicks));
     }
     captureInput(InputBufferList{1, &buffer}, stamp, *context_);
     sampleTime_ += static_cast<double>(count);

@@ -14,8 +14,8 @@ class TapStaging;
 
 class TapCycle {
  public:
-  TapCycle(std::shared_ptr<IOContext> context, std::int64_t channelCount, double sampleRate,
-           std::int64_t maximumFrames, std::size_t maximumStreams);
+  TapCycle(std::shared_ptr<IOContext> context, std::int64_t channelCount, double sampleRate, std::int64_t maximumFrames,
+           std::size_t maximumStreams);
 
   // Between cycles. Beyond `maximumStreams` a stream is not heard.
   bool attach(TapStaging& staging);

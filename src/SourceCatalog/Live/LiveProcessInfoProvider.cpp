@@ -23,9 +23,8 @@ std::filesystem::path procFile(std::int32_t pid, const char* name) {
 }  // namespace
 
 bool LiveProcessInfoProvider::isSharedProgramFolder(const std::filesystem::path& folder) {
-  static const std::array<std::filesystem::path, 8> shared = {"/bin",           "/sbin",      "/usr/bin",
-                                                              "/usr/sbin",      "/usr/games", "/usr/local/bin",
-                                                              "/usr/local/sbin", "/usr/libexec"};
+  static const std::array<std::filesystem::path, 8> shared = {
+      "/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin", "/usr/local/sbin", "/usr/libexec"};
   const std::filesystem::path normal = folder.lexically_normal();
   for (const auto& each : shared) {
     if (normal == each || normal == each / "") return true;
