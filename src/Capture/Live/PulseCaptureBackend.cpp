@@ -37,6 +37,9 @@ constexpr AudioObjectID pulseKindMask = 0xF0000000;
 constexpr double pulseFragmentSeconds = 0.01;
 // Seconds of sound one tap stream may hold while the clock lags.
 constexpr double pulseStagingSeconds = 2.0;
+// Seconds a tap stream is kept ahead of the clock: the server posts the streams of one render in no
+// fixed order, and a busy computer delays their deliveries unevenly.
+constexpr double pulseReserveSeconds = 0.05;
 // Seconds of the largest single cycle; a longer delivery is split.
 constexpr double pulseLargestCycleSeconds = 0.5;
 // Tap streams one capture hears at most.
@@ -723,9 +726,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     stream->key = key;
     stream->input = want.input;
     stream->frameBytes = format.bytesPerFrame;
-    const auto fragment = static_cast<std::int64_t>(format.sampleRate * pulseFragmentSeconds);
     stream->staging = std::make_unique<TapStaging>(static_cast<std::int64_t>(format.sampleRate * pulseStagingSeconds),
-                                                   format.channelCount, fragment);
+                                                   format.channelCount,
+                                                   static_cast<std::int64_t>(format.sampleRate * pulseReserveSeconds));
     stream->stream = pa_stream_new(context_, "capture tap", &spec, nullptr);
     if (stream->stream == nullptr) return false;
     if (want.input && pa_stream_set_monitor_stream(stream->stream, *want.input) < 0) {
@@ -850,15 +853,17 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       if (data == nullptr) {
         device->cycle->skip(frames);
       } else {
-        // The stream's latency counts the monitored sink's own playback latency, which is how far ahead of
-        // playing the sink renders, not how long ago these frames reached us: that part is left out.
+        // The stream's latency counts the monitored sink's and its monitor's own latencies, how far ahead
+        // of playing the server renders, which the server states apart and changes as streams come and go:
+        // left out, what stays is how long ago these frames were rendered.
         pa_usec_t latency = 0;
         int negative = 0;
         const pa_timing_info* timing = pa_stream_get_timing_info(stream);
         const bool valid = timing != nullptr && pa_stream_get_latency(stream, &latency, &negative) == 0;
-        const double sinkPart = valid ? static_cast<double>(timing->source_usec) : 0.0;
+        const double serverPart =
+            valid ? static_cast<double>(timing->sink_usec) + static_cast<double>(timing->source_usec) : 0.0;
         const double seconds =
-            ((negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) - sinkPart) / PA_USEC_PER_SEC;
+            ((negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) - serverPart) / PA_USEC_PER_SEC;
         device->cycle->run(frames, valid, seconds, HostTicks::now());
       }
       pa_stream_drop(stream);

@@ -44,8 +44,12 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
   for (std::int64_t offset = 0; offset < frames; offset += maximumFrames_) {
     const std::int64_t count = std::min(maximumFrames_, frames - offset);
     float* mix = mix_.data();
-    std::fill_n(mix, count * channels_, 0.0F);
-    for (TapStaging* staging : stagings_) staging->addInto(mix, count);
+    if (stagings_.empty()) std::fill_n(mix, count * channels_, 0.0F);
+    bool first = true;
+    for (TapStaging* staging : stagings_) {
+      staging->addInto(mix, count, first);
+      first = false;
+    }
     const InputBuffer buffer{static_cast<std::uint32_t>(channels_),
                              static_cast<std::uint32_t>(count * channels_ * std::int64_t{sizeof(float)}), mix};
     InputTimeStamp stamp;

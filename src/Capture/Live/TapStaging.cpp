@@ -41,23 +41,26 @@ void TapStaging::push(const float* interleaved, std::int64_t frames) {
   buffered_ += frames;
 }
 
-std::int64_t TapStaging::addInto(float* mix, std::int64_t frames) {
+std::int64_t TapStaging::addInto(float* mix, std::int64_t frames, bool replace) {
   if (frames <= 0) return 0;
-  if (!primed_) {
-    if (buffered_ < frames + reserve_) return 0;
-    primed_ = true;
-  }
-  const std::int64_t taken = std::min(frames, buffered_);
+  if (!primed_ && buffered_ >= frames + reserve_) primed_ = true;
+  const std::int64_t taken = primed_ ? std::min(frames, buffered_) : 0;
   std::int64_t left = taken;
   while (left > 0) {
     const std::int64_t run = std::min(left, capacity_ - readFrame_);
     const float* from = samples_.data() + readFrame_ * channels_;
     const std::int64_t count = run * channels_;
-    for (std::int64_t index = 0; index < count; ++index) mix[index] += from[index];
+    if (replace) {
+      std::copy_n(from, count, mix);
+    } else {
+      for (std::int64_t index = 0; index < count; ++index) mix[index] += from[index];
+    }
     mix += count;
     left -= run;
     readFrame_ = (readFrame_ + run) % capacity_;
   }
+  if (replace) std::fill_n(mix, (frames - taken) * channels_, 0.0F);
+  if (!primed_) return 0;
   buffered_ -= taken;
   if (taken < frames) {
     shortFrames_ += static_cast<std::uint64_t>(frames - taken);

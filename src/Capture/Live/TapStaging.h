@@ -17,9 +17,9 @@ class TapStaging {
   // Interleaved frames of the staging's channel count; `interleaved` null is a hole of silence.
   // What does not fit pushes out the oldest frames.
   void push(const float* interleaved, std::int64_t frames);
-  // Adds up to `frames` frames onto `mix` (interleaved, same channel count); gives how many were sound
-  // rather than silence.
-  std::int64_t addInto(float* mix, std::int64_t frames);
+  // Adds `frames` frames onto `mix` (interleaved, same channel count), or with `replace` writes them
+  // over it; gives how many were sound rather than silence.
+  std::int64_t addInto(float* mix, std::int64_t frames, bool replace = false);
 
   std::int64_t bufferedFrames() const { return buffered_; }
   // Frames pushed out because the clock fell behind, and frames the clock found missing.

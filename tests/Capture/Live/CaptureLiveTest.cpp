@@ -183,11 +183,11 @@ TEST_F(CaptureLiveTest, InputsThatComeOrMoveStayHeardAndOnlyTheClockedCaptureSto
   const LiveCapture tapOnly = start(CaptureSource::processes(objects));
   const LiveCapture clocked = start(CaptureSource::processes(objects), AggregateComposition::clockedByDefaultOutput);
   // The player's second input opens at least 2 s after the capture started.
-  ASSERT_TRUE(tapOnly.waitForFrames(liveFrames(5.5)));
+  ASSERT_TRUE(tapOnly.waitForFrames(liveFrames(6.5)));
   auto record = tapOnly.sink->record();
   const double early = toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 1000);
   EXPECT_GE(decibelsBetween(early, toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 3000)), 40);
-  EXPECT_NEAR(toneAmplitude(record.samples, liveFrames(4.5), liveFrames(5.5), 3000), 0.5, 0.03) << "the later input";
+  EXPECT_NEAR(toneAmplitude(record.samples, liveFrames(5.5), liveFrames(6.5), 3000), 0.5, 0.03) << "the later input";
 
   ASSERT_TRUE(server_.pactl(
       {"load-module", "module-null-sink", "sink_name=quorvel_second", "format=float32le", "rate=48000", "channels=2"}));
