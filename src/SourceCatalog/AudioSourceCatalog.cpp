@@ -96,11 +96,11 @@ void AudioSourceCatalog::stopObserving() {
 }
 
 std::function<void(std::vector<AudioObjectPropertyAddress>)> AudioSourceCatalog::onMain(
-    std::function<void(AudioSourceCatalog&)> react) const {
-  return [weak = std::weak_ptr<const AudioSourceCatalog>(weak_from_this()), main = environment_.main,
+    std::function<void(AudioSourceCatalog&)> react) {
+  return [weak = weak_from_this(), main = environment_.main,
           react = std::move(react)](std::vector<AudioObjectPropertyAddress>) {
     auto hop = [weak, react]() -> Task<void> {
-      if (const auto catalog = std::const_pointer_cast<AudioSourceCatalog>(weak.lock())) react(*catalog);
+      if (const auto catalog = weak.lock()) react(*catalog);
       co_return;
     };
     spawn(*main, std::move(hop));

@@ -88,8 +88,7 @@ class AudioSourceCatalog final : public std::enable_shared_from_this<AudioSource
   static Task<void> emit(std::weak_ptr<AudioSourceCatalog> catalog, std::int64_t generation, bool stopOnFailure);
   static Task<void> emitAfterQuiet(std::weak_ptr<AudioSourceCatalog> catalog, std::int64_t generation);
   // A listener handler: hops onto the main executor and runs `react` if the catalog is still there.
-  std::function<void(std::vector<AudioObjectPropertyAddress>)> onMain(
-      std::function<void(AudioSourceCatalog&)> react) const;
+  std::function<void(std::vector<AudioObjectPropertyAddress>)> onMain(std::function<void(AudioSourceCatalog&)> react);
 
   std::shared_ptr<const ProcessInfoProviding> provider_;
   Environment environment_;

@@ -758,6 +758,10 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
 
   void closeStream(DeviceRecord& device, TapStream& stream) {
     if (device.cycle) device.cycle->detach(*stream.staging);
+    if (stream.staging->shortFrames() != 0 || stream.staging->overflowFrames() != 0) {
+      captureLog()->info("{} ran short of {} frames and lost {} frames", stream.key, stream.staging->shortFrames(),
+                         stream.staging->overflowFrames());
+    }
     if (stream.stream == nullptr) return;
     pa_stream_set_state_callback(stream.stream, nullptr, nullptr);
     pa_stream_set_read_callback(stream.stream, nullptr, nullptr);
