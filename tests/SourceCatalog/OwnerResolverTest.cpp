@@ -88,7 +88,7 @@ TEST_F(OwnerResolverTest, FoldersContainPathsWithOrWithoutPrivateAndTrailingSlas
   for (const Case& each :
        {Case{"/private/opt/app/bin", "/opt/app", true}, Case{"/opt/app/bin", "/private/opt/app", true},
         Case{"/opt/app/bin", "/opt/app//", true}, Case{"/opt/app", "/opt/app", true},
-        Case{"/opt/apple/bin", "/opt/app", false}, Case{"/opt/app/bin", "", false}}) {
+        Case{"/opt/appliance/bin", "/opt/app", false}, Case{"/opt/app/bin", "", false}}) {
     EXPECT_EQ(OwnerResolver::liesInside(each.path, each.folder), each.inside) << each.path << " in " << each.folder;
   }
   EXPECT_EQ(OwnerResolver::enclosingBundle("/Outer.app/Inner.app/bin/tool"), std::filesystem::path("/Outer.app"));
