@@ -121,16 +121,22 @@ TEST_F(TapCycleTest, StreamsBeyondTheLimitAreNotHeardAndADetachedOneFallsSilent)
   TapStaging refused(4800, 2, 0);
   EXPECT_TRUE(cycle.attach(heard));
   EXPECT_FALSE(cycle.attach(refused));
+  EXPECT_FALSE(cycle.waitsFor(10)) << "a stream not yet heard is not waited for";
   heard.push(countingFrames(1, 10, 1).data(), 10);
   refused.push(countingFrames(1, 10, 100).data(), 10);
   cycle.run(10, false, 0, 1);
+  heard.push(countingFrames(1, 5, 1).data(), 5);
+  EXPECT_TRUE(cycle.waitsFor(10)) << "a stream being heard that is late";
+  EXPECT_FALSE(cycle.waitsFor(5));
+  cycle.run(5, false, 0, 1);
   cycle.detach(heard);
   heard.push(countingFrames(1, 10, 1).data(), 10);
   cycle.run(10, false, 0, 1);
-  std::vector<float> written(40);
-  ASSERT_EQ(ring_->read(written.data(), 20), 20);
+  std::vector<float> written(50);
+  ASSERT_EQ(ring_->read(written.data(), 25), 25);
   EXPECT_EQ(written[0], 1.0F);
-  EXPECT_EQ(written[20], 0.0F);
+  EXPECT_EQ(written[20], 1.0F);
+  EXPECT_EQ(written[30], 0.0F);
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ constexpr double pulseStagingSeconds = 2.0;
 // Seconds a tap stream is kept ahead of the clock: the server posts the streams of one render in no
 // fixed order, and a busy computer delays their deliveries unevenly.
 constexpr double pulseReserveSeconds = 0.05;
+// Seconds the clock waits at most for a tap stream whose delivery is late.
+constexpr double pulseHoldSeconds = 0.25;
 // Seconds of the largest single cycle; a longer delivery is split.
 constexpr double pulseLargestCycleSeconds = 0.5;
 // Tap streams one capture hears at most.
@@ -240,6 +242,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
                                                static_cast<std::int64_t>(format.sampleRate * pulseLargestCycleSeconds),
                                                pulseMaximumStreams);
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate), 1};
+    device->holdBytes = static_cast<std::size_t>(format.sampleRate * pulseHoldSeconds) * sizeof(float);
     device->clock = pa_stream_new(context_, "capture clock", &spec, nullptr);
     if (device->clock == nullptr) return unexpected(AudioStatusCode::badStream);
     device->clockID = id;
@@ -460,6 +463,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     std::map<std::uint32_t, int> failures;
     bool stoppedAbnormally = false;
     void* overloadClient = nullptr;
+    // Clock bytes beyond which a cycle no longer waits for a late tap stream.
+    std::size_t holdBytes = 0;
   };
 
   struct Registration {
@@ -848,14 +853,24 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
   static void clockReadable(pa_stream* stream, std::size_t, void* userdata) {
     auto& engine = *static_cast<Engine*>(userdata);
     DeviceRecord* device = engine.deviceAt(engine.running_);
-    if (device == nullptr || device->clock != stream || !device->cycle) return;
+    if (device != nullptr && device->clock == stream) engine.runCycles(*device);
+  }
+
+  // The IO cycles of what the clock delivered. A cycle waits while a tap stream that is being heard has
+  // not delivered its part yet, so that a late delivery is no gap, unless the clock holds back too much.
+  void runCycles(DeviceRecord& device) {
+    pa_stream* stream = device.clock;
+    if (stream == nullptr || !device.cycle) return;
     while (pa_stream_readable_size(stream) > 0) {
       const void* data = nullptr;
       std::size_t bytes = 0;
       if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
       const auto frames = static_cast<std::int64_t>(bytes / sizeof(float));
+      if (data != nullptr && device.cycle->waitsFor(frames) && pa_stream_readable_size(stream) < device.holdBytes) {
+        return;
+      }
       if (data == nullptr) {
-        device->cycle->skip(frames);
+        device.cycle->skip(frames);
       } else {
         // The stream's latency counts the monitored sink's and its monitor's own latencies, how far ahead
         // of playing the server renders, which the server states apart and changes as streams come and go:
@@ -868,7 +883,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
             valid ? static_cast<double>(timing->sink_usec) + static_cast<double>(timing->source_usec) : 0.0;
         const double seconds =
             ((negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) - serverPart) / PA_USEC_PER_SEC;
-        device->cycle->run(frames, valid, seconds, HostTicks::now());
+        device.cycle->run(frames, valid, seconds, HostTicks::now());
       }
       pa_stream_drop(stream);
     }
@@ -906,10 +921,10 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       tap.staging->push(static_cast<const float*>(data), static_cast<std::int64_t>(bytes) / tap.frameBytes);
       pa_stream_drop(stream);
     }
-    if (tap.input) {
-      DeviceRecord* device = tap.engine->deviceAt(tap.device);
-      if (device != nullptr) device->failures[*tap.input] = 0;
-    }
+    DeviceRecord* device = tap.engine->deviceAt(tap.device);
+    if (device == nullptr) return;
+    if (tap.input) device->failures[*tap.input] = 0;
+    tap.engine->runCycles(*device);
   }
 
   static void tapOverflowed(pa_stream*, void* userdata) {

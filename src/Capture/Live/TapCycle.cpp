@@ -34,6 +34,10 @@ bool TapCycle::attach(TapStaging& staging) {
 
 void TapCycle::detach(TapStaging& staging) { std::erase(stagings_, &staging); }
 
+bool TapCycle::waitsFor(std::int64_t frames) const {
+  return std::ranges::any_of(stagings_, [&](const TapStaging* staging) { return staging->isShortOf(frames); });
+}
+
 void TapCycle::skip(std::int64_t frames) noexcept {
   if (frames > 0) sampleTime_ += static_cast<double>(frames);
 }

@@ -24,6 +24,8 @@ class TapCycle {
   // The clock delivered `frames` frames at host time `now`; `latencyValid` tells whether the clock's
   // timing said how long ago (`latencySeconds`) the newest of them was heard.
   void run(std::int64_t frames, bool latencyValid, double latencySeconds, std::uint64_t now) noexcept;
+  // Whether a stream being heard has fewer than `frames` frames waiting.
+  bool waitsFor(std::int64_t frames) const;
   // The clock skipped `frames` frames (a hole): the next cycle's sample time moves past them.
   void skip(std::int64_t frames) noexcept;
 

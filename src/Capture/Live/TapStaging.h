@@ -22,6 +22,8 @@ class TapStaging {
   std::int64_t addInto(float* mix, std::int64_t frames, bool replace = false);
 
   std::int64_t bufferedFrames() const { return buffered_; }
+  // Being heard, yet holding fewer frames than that.
+  bool isShortOf(std::int64_t frames) const { return primed_ && buffered_ < frames; }
   // Frames pushed out because the clock fell behind, and frames the clock found missing.
   std::uint64_t overflowFrames() const { return overflowFrames_; }
   std::uint64_t shortFrames() const { return shortFrames_; }
