@@ -156,9 +156,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     const auto failed = [](AudioStatus status) {
       return unexpected(CaptureError::tap({status, "creating the process tap"}));
     };
+    if (mute != TapMuteBehavior::unmuted) return failed(AudioStatusCode::unsupportedOperation);
     TapRecord tap;
     tap.kind = source.kind;
-    tap.mute = mute;
     tap.pids = pidsOf(source.objects);
     const Locked locked(*this);
     if (!connect()) return failed(AudioStatusCode::notRunning);
@@ -321,15 +321,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
 
   Expected<void, AudioHardwareError> setTapMute(AudioObjectID id, TapMuteBehavior mute) {
     const Locked locked(*this);
-    TapRecord* tap = tapAt(id);
-    if (tap == nullptr) return unexpected(AudioHardwareError{AudioStatusCode::badObject, pulseTapOperation(id)});
-    if (!contextReady()) return unexpected(AudioHardwareError{AudioStatusCode::notRunning, pulseTapOperation(id)});
-    tap->mute = mute;
-    for (auto& [deviceID, device] : devices_) {
-      if (device.tap != id) continue;
-      for (const auto& [key, stream] : device.streams) {
-        if (stream->input) muteInput(*stream->input, mute != TapMuteBehavior::unmuted);
-      }
+    if (tapAt(id) == nullptr) return unexpected(AudioHardwareError{AudioStatusCode::badObject, pulseTapOperation(id)});
+    if (mute != TapMuteBehavior::unmuted) {
+      return unexpected(AudioHardwareError{AudioStatusCode::unsupportedOperation, pulseTapOperation(id)});
     }
     return {};
   }
@@ -433,7 +427,6 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     CaptureSource::Kind kind = CaptureSource::Kind::processes;
     // Tapped for processes, left out for a system mix.
     std::vector<std::int32_t> pids;
-    TapMuteBehavior mute = TapMuteBehavior::unmuted;
     TapFormat format;
     std::string uid;
   };
@@ -755,7 +748,6 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     if (!device.cycle->attach(*stream->staging)) {
       captureLog()->error("more than {} tapped streams; {} is not heard", pulseMaximumStreams, key);
     }
-    if (want.input && tap.mute != TapMuteBehavior::unmuted) muteInput(*want.input, true);
     captureLog()->info("tapping {}", key);
     device.streams.emplace(key, std::move(stream));
     return true;
@@ -774,8 +766,6 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream.stream))) pa_stream_disconnect(stream.stream);
     pa_stream_unref(stream.stream);
     stream.stream = nullptr;
-    const TapRecord* tap = tapAt(device.tap);
-    if (stream.input && tap != nullptr && tap->mute != TapMuteBehavior::unmuted) muteInput(*stream.input, false);
   }
 
   void closeStreams(DeviceRecord& device) {
@@ -790,12 +780,6 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       pa_stream_unref(device.clock);
       device.clock = nullptr;
     }
-  }
-
-  void muteInput(std::uint32_t input, bool mute) {
-    if (!contextReady()) return;
-    pa_operation* operation = pa_context_set_sink_input_mute(context_, input, mute ? 1 : 0, nullptr, nullptr);
-    if (operation != nullptr) pa_operation_unref(operation);
   }
 
   void announce(AudioObjectID object, std::uint32_t selector) {

@@ -7,6 +7,9 @@
 // streams. Everything runs on one threaded main loop of the back end's own, whose thread is the IO
 // thread. Inputs the tapped processes open later join; one that moves is opened again on its new sink.
 //
+// Muting a sink input silences what its monitor hears as well, so a tap cannot keep the sound from the
+// person while recording it: every mute behaviour but `unmuted` is refused ('unop').
+//
 // PulseAudio lets any client hear any sink input: only the requested processes' inputs are opened,
 // the whole mix only when asked for, and never this program's own.
 #include <memory>

@@ -174,7 +174,19 @@ TEST_F(CaptureLiveTest, TwoInputsOfOneApplicationMixAtTheirLevels) {
     const double level = decibelsBetween(toneAmplitude(record.samples, liveFrames(0.5), liveFrames(2.5), frequency), 1);
     EXPECT_NEAR(level, -6.02, 0.5) << frequency << " Hz";
   }
+  // A muted input is silent to its monitor too, so a tap cannot be muted here.
+  EXPECT_TRUE(awaitTask(capture.session->setMute(TapMuteBehavior::unmuted)));
+  const auto muted = awaitTask(capture.session->setMute(TapMuteBehavior::mutedWhenTapped));
+  ASSERT_FALSE(muted);
+  EXPECT_EQ(muted.error().hardware.status, AudioStatusCode::unsupportedOperation);
   ASSERT_TRUE(awaitTask(capture.session->stop()));
+
+  CaptureConfiguration configuration = capture.session->configuration();
+  configuration.mute = TapMuteBehavior::muted;
+  const auto refused =
+      awaitTask(CaptureSession::make(configuration, std::make_shared<PulseCaptureBackend>(hardware_))->start());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, CaptureError::Kind::tap);
 }
 
 TEST_F(CaptureLiveTest, InputsThatComeOrMoveStayHeardAndOnlyTheClockedCaptureStopsForANewDefaultSink) {
