@@ -10,7 +10,6 @@ namespace quorvel {
 namespace {
 
 using testing::awaitTask;
-using Step = ScriptedCaptureBackend::Step;
 
 class CaptureSessionTapTest : public testing::CaptureSessionFixture {
  protected:
@@ -40,7 +39,7 @@ TEST_F(CaptureSessionTapTest, TheTapChangesOnlyWhileRunningAndAnEmptyListIsRefus
   setPlaying(42, true);
   EXPECT_TRUE(awaitTask(session->isSourcePlaying()));
 
-  backend->fail(Step::setTapProcesses, AudioStatusCode::badObject);
+  backend->fail(ScriptedCaptureBackend::Step::setTapProcesses, AudioStatusCode::badObject);
   const auto refused = awaitTask(session->updateProcesses({7}));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, CaptureError::Kind::tap);

@@ -14,21 +14,18 @@
 namespace quorvel {
 namespace {
 
-using Sources = AudioSourceCatalog::Sources;
-using Call = InMemoryAudioHardware::Call;
-
 constexpr AudioObjectPropertyAddress catalogAddress(std::uint32_t selector) {
   return {selector, AudioObjects::globalScope, AudioObjects::mainElement};
 }
 
 struct Delivered {
-  std::vector<Sources> lists;
+  std::vector<AudioSourceCatalog::Sources> lists;
   bool ended = false;
 };
 
-Task<void> collectLists(AsyncStream<Sources> stream, std::shared_ptr<Delivered> into) {
+Task<void> collectLists(AsyncStream<AudioSourceCatalog::Sources> stream, std::shared_ptr<Delivered> into) {
   for (;;) {
-    std::optional<Sources> next = co_await stream.next();
+    std::optional<AudioSourceCatalog::Sources> next = co_await stream.next();
     if (!next) break;
     into->lists.push_back(std::move(*next));
   }
@@ -139,15 +136,16 @@ TEST_F(AudioSourceCatalogTest, ASecondObservationEndsOnlyTheFirstStream) {
 }
 
 TEST_F(AudioSourceCatalogTest, AFailedFirstReadEndsTheObservationAndALaterOneOnlyLogs) {
-  hardware_.fail(Call::data, AudioObjects::systemObject, AudioProperty::processObjectList, AudioStatusCode::notRunning,
-                 2);
+  hardware_.fail(InMemoryAudioHardware::Call::data, AudioObjects::systemObject, AudioProperty::processObjectList,
+                 AudioStatusCode::notRunning, 2);
   const auto failed = observe();
   EXPECT_TRUE(failed->ended);
   EXPECT_TRUE(failed->lists.empty());
   EXPECT_EQ(hardware_.listenerCount(), 0U);
 
   const auto kept = observe();
-  hardware_.fail(Call::data, AudioObjects::systemObject, AudioProperty::processObjectList, AudioStatusCode::notRunning);
+  hardware_.fail(InMemoryAudioHardware::Call::data, AudioObjects::systemObject, AudioProperty::processObjectList,
+                 AudioStatusCode::notRunning);
   notify(10, AudioProperty::processIsRunning);
   ASSERT_TRUE(settle([&] { return clock_.sleeperCount() == 1; }));
   clock_.advance(AudioSourceCatalog::debounceInterval);
@@ -159,7 +157,7 @@ TEST_F(AudioSourceCatalogTest, AFailedFirstReadEndsTheObservationAndALaterOneOnl
 TEST_F(AudioSourceCatalogTest, AConsumerThatStopsEndsTheObservation) {
   auto stream = catalog_->startObserving();
   ASSERT_TRUE(stream);
-  { const AsyncStream<Sources> dropped = std::move(*stream); }
+  { const AsyncStream<AudioSourceCatalog::Sources> dropped = std::move(*stream); }
   main_.runUntilIdle();
   EXPECT_EQ(hardware_.listenerCount(), 0U);
 }
@@ -168,8 +166,9 @@ TEST(AudioSourceCatalogMatchTest, QueriesNameSourcesByIdentifierThenNameThenPart
   const auto source = [](std::string id, std::string name, std::optional<std::string> bundleID) {
     return AudioSource{std::move(id), std::move(name), std::move(bundleID)};
   };
-  const Sources sources{source("a", "Music", "org.example.Player"), source("b", "org.example.player", std::nullopt),
-                        source("c", "Music Player", std::nullopt), source("d", "Radio", std::nullopt)};
+  const AudioSourceCatalog::Sources sources{
+      source("a", "Music", "org.example.Player"), source("b", "org.example.player", std::nullopt),
+      source("c", "Music Player", std::nullopt), source("d", "Radio", std::nullopt)};
   const auto ids = [&](std::string_view query) {
     std::vector<std::string> found;
     for (const auto& each : AudioSourceCatalog::match(query, sources)) found.push_back(each.id);

@@ -8,8 +8,6 @@
 namespace quorvel {
 namespace {
 
-using Process = FakeProcessInfoProvider::Process;
-
 RunningAppInfo application(std::int32_t pid, std::string bundleID, std::string name, std::string folder = {}) {
   RunningAppInfo app{pid, std::move(bundleID), std::move(name)};
   if (!folder.empty()) app.bundleURL = folder;
