@@ -1,5 +1,6 @@
 #include "SourceCatalog/Live/DesktopEntry.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
