@@ -19,11 +19,11 @@
 #include "Capture/AggregateDescription.h"
 #include "Capture/CaptureLog.h"
 #include "Capture/IOContext.h"
+#include "Capture/Live/PulseView.h"
 #include "Capture/Live/TapCycle.h"
 #include "Capture/Live/TapStaging.h"
 #include "MediaModel/HostTicks.h"
 #include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/UnicodeText.h"
 #include "QuorvelCore/Uuid.h"
 
 namespace quorvel {
@@ -51,63 +51,6 @@ constexpr int pulseReopenLimit = 3;
 // The IO thread's priority where the limits allow real-time scheduling, else its nice level.
 constexpr int pulseRealtimePriority = 10;
 constexpr int pulseNiceLevel = -11;
-
-std::string pulseText(const char* text) { return text == nullptr ? std::string() : UnicodeText::repairedUtf8(text); }
-
-std::int32_t pulsePID(const pa_proplist* properties) {
-  const char* text = properties == nullptr ? nullptr : pa_proplist_gets(properties, PA_PROP_APPLICATION_PROCESS_ID);
-  if (text == nullptr) return 0;
-  char* end = nullptr;
-  const long pid = std::strtol(text, &end, 10);
-  return end != text && *end == '\0' && pid > 0 && pid <= INT32_MAX ? static_cast<std::int32_t>(pid) : 0;
-}
-
-// What the server holds, as far as a capture needs it.
-struct PulseView {
-  struct Sink {
-    std::uint32_t index = 0;
-    std::string name;
-    std::uint32_t rate = 0;
-  };
-  struct Input {
-    std::uint32_t index = 0;
-    std::uint32_t sink = 0;
-    std::uint32_t client = PA_INVALID_INDEX;
-    // 0 when neither the input nor its client says.
-    std::int32_t pid = 0;
-  };
-  std::string defaultSink;
-  std::vector<Sink> sinks;
-  std::vector<Input> inputs;
-  std::map<std::uint32_t, std::int32_t> clientPIDs;
-
-  const Sink* sinkNamed(const std::string& name) const {
-    const auto found = std::ranges::find(sinks, name, &Sink::name);
-    return found == sinks.end() ? nullptr : &*found;
-  }
-  const Sink* sinkAt(std::uint32_t index) const {
-    const auto found = std::ranges::find(sinks, index, &Sink::index);
-    return found == sinks.end() ? nullptr : &*found;
-  }
-  std::int32_t pidOf(const Input& input) const {
-    if (input.pid != 0) return input.pid;
-    const auto found = clientPIDs.find(input.client);
-    return found == clientPIDs.end() ? 0 : found->second;
-  }
-};
-
-// One round of introspection; `done` runs on the main loop when every list came.
-struct PulseQuery {
-  PulseView view;
-  int outstanding = 4;
-  bool failed = false;
-  std::function<void(const PulseQuery&)> done;
-
-  void finishOne(bool ok) {
-    if (!ok) failed = true;
-    if (--outstanding == 0 && done) done(*this);
-  }
-};
 
 void raisePulseIOThread(pa_threaded_mainloop*, void*) {
   static const std::string name = ProductIdentity::current().kernelThreadName("capture.io");
@@ -609,54 +552,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     pa_threaded_mainloop_signal(engine.loop_, 0);
   }
 
-  // Asks for the lists and calls `done` on the main loop once all came; false when nothing was asked.
   bool ask(std::function<void(const PulseQuery&)> done) {
-    if (!contextReady()) return false;
-    auto* round = new PulseQuery;
-    round->done = [round, done = std::move(done)](const PulseQuery& finished) {
-      done(finished);
-      delete round;
-    };
-    const auto track = [&](pa_operation* operation) {
-      if (operation == nullptr) {
-        round->finishOne(false);
-      } else {
-        pa_operation_unref(operation);
-      }
-    };
-    track(pa_context_get_server_info(
-        context_,
-        [](pa_context*, const pa_server_info* info, void* userdata) {
-          auto& query = *static_cast<PulseQuery*>(userdata);
-          if (info != nullptr) query.view.defaultSink = pulseText(info->default_sink_name);
-          query.finishOne(info != nullptr);
-        },
-        round));
-    track(pa_context_get_sink_info_list(
-        context_,
-        [](pa_context*, const pa_sink_info* info, int eol, void* userdata) {
-          auto& query = *static_cast<PulseQuery*>(userdata);
-          if (eol != 0) return query.finishOne(eol > 0);
-          query.view.sinks.push_back({info->index, pulseText(info->name), info->sample_spec.rate});
-        },
-        round));
-    track(pa_context_get_sink_input_info_list(
-        context_,
-        [](pa_context*, const pa_sink_input_info* info, int eol, void* userdata) {
-          auto& query = *static_cast<PulseQuery*>(userdata);
-          if (eol != 0) return query.finishOne(eol > 0);
-          query.view.inputs.push_back({info->index, info->sink, info->client, pulsePID(info->proplist)});
-        },
-        round));
-    track(pa_context_get_client_info_list(
-        context_,
-        [](pa_context*, const pa_client_info* info, int eol, void* userdata) {
-          auto& query = *static_cast<PulseQuery*>(userdata);
-          if (eol != 0) return query.finishOne(eol > 0);
-          query.view.clientPIDs[info->index] = pulsePID(info->proplist);
-        },
-        round));
-    return true;
+    return contextReady() && askPulseView(context_, std::move(done));
   }
 
   // The lists, waited for off the main loop with the lock held.
