@@ -1,5 +1,6 @@
-// The capture's two per-block paths against memcpy of the same bytes: one real-time input cycle (a mark
-// and the samples into the rings) and one writer drain of 4096-frame blocks mixed to mono and measured.
+// The capture's per-block paths against memcpy of the same bytes: one real-time input cycle (a mark
+// and the samples into the rings), one writer drain of 4096-frame blocks mixed to mono and measured,
+// and one live cycle that mixes four tap streams before the input takes them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "Capture/CaptureSampleSink.h"
 #include "Capture/CaptureWriter.h"
 #include "Capture/IOContext.h"
+#include "Capture/Live/TapCycle.h"
+#include "Capture/Live/TapStaging.h"
 
 namespace quorvel {
 namespace {
@@ -111,6 +114,51 @@ void captureDrainReference(benchmark::State& state) {
   }
 }
 BENCHMARK(captureDrainReference)->Name("capture drain/reference")->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t tapStreams = 4;
+// Cycles between two rounds of deliveries: the streams' samples stay in the cache, as when each
+// delivery is mixed soon after it came.
+constexpr std::int64_t mixCycles = 16;
+
+// The streams' deliveries are staged outside the timing; the measure is the clock's cycles mixing
+// them and handing the mix on.
+void captureTapMix(benchmark::State& state) {
+  const auto ring = std::make_shared<SPSCRingBuffer>(mixCycles * cycleFrames, channels);
+  const auto marks = std::make_shared<SPSCMarkRing>(mixCycles);
+  TapCycle cycle(std::make_shared<IOContext>(ring, marks, channels * 4, true, 0), channels, 48000, cycleFrames,
+                 tapStreams);
+  std::vector<std::unique_ptr<TapStaging>> stagings;
+  for (std::size_t stream = 0; stream < tapStreams; ++stream) {
+    stagings.push_back(std::make_unique<TapStaging>(mixCycles * cycleFrames + cycleFrames, channels, 0));
+    cycle.attach(*stagings.back());
+  }
+  const std::vector<float> delivery = noise(mixCycles * cycleFrames * channels);
+  std::vector<TimelineMark> marksOut(mixCycles);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& staging : stagings) staging->push(delivery.data(), mixCycles * cycleFrames);
+    ring->reset();
+    marks->read(marksOut.data(), mixCycles);
+    state.ResumeTiming();
+    for (std::int64_t each = 0; each < mixCycles; ++each) cycle.run(cycleFrames, true, 0.001, 1'000'000'000'000);
+  }
+}
+BENCHMARK(captureTapMix)->Name("capture tap mix")->Unit(benchmark::kMicrosecond);
+
+void captureTapMixReference(benchmark::State& state) {
+  const std::vector<float> block = noise(cycleFrames * channels);
+  std::vector<float> out(static_cast<std::size_t>(mixCycles) * block.size());
+  for (auto _ : state) {
+    for (std::int64_t cycle = 0; cycle < mixCycles; ++cycle) {
+      std::memcpy(out.data() + cycle * cycleFrames * channels, block.data(), block.size() * sizeof(float));
+      benchmark::ClobberMemory();
+    }
+    state.PauseTiming();
+    benchmark::DoNotOptimize(out.data());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(captureTapMixReference)->Name("capture tap mix/reference")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvel

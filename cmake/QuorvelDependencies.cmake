@@ -45,6 +45,7 @@ pkg_check_modules(xcbTest REQUIRED IMPORTED_TARGET xcb-xtest)
 pkg_check_modules(xcbShape REQUIRED IMPORTED_TARGET xcb-shape)
 # The sound server.
 pkg_check_modules(libpulse REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(libpulseSimple REQUIRED IMPORTED_TARGET libpulse-simple)
 if(QUORVEL_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

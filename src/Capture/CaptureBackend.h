@@ -82,6 +82,10 @@ class CaptureBackend {
 
   // The tap's format now; none when it cannot be read.
   virtual std::optional<TapFormat> tapFormat(AudioObjectID tap) = 0;
+  // Change a running tap; the error's operation names the tap ("setting the description of process tap 7").
+  virtual Expected<void, AudioHardwareError> setTapMute(AudioObjectID tap, TapMuteBehavior mute) = 0;
+  virtual Expected<void, AudioHardwareError> setTapProcesses(AudioObjectID tap,
+                                                             const std::vector<AudioObjectID>& processes) = 0;
 
   // Calls countOverload(clientData) on the IO thread at every processor overload of the device.
   virtual Expected<void, AudioStatus> addOverloadListener(AudioObjectID device, void* clientData) = 0;

@@ -82,6 +82,13 @@ class CaptureSession final : public std::enable_shared_from_this<CaptureSession>
   Task<CaptureStatistics> statistics();
   Task<CaptureTimeline> timeline();
 
+  // Only while running; the configuration keeps the mute behaviour it started with.
+  Task<Expected<void, CaptureError>> setMute(TapMuteBehavior mute);
+  // Re-taps a running capture of processes; a system mix ignores it. An empty list is refused first.
+  Task<Expected<void, CaptureError>> updateProcesses(std::vector<AudioObjectID> processes);
+  // Whether a tapped process plays sound now (never this program).
+  Task<bool> isSourcePlaying();
+
  private:
   enum class Phase { idle, starting, running, stopping, stopped };
 
@@ -107,6 +114,8 @@ class CaptureSession final : public std::enable_shared_from_this<CaptureSession>
   Task<Expected<TapFormat, CaptureError>> startIsolated();
   TapFormat finishStart(StartedResources resources);
   Task<Expected<CaptureStatistics, CaptureError>> stopIsolated();
+  Expected<void, CaptureError> setMuteIsolated(TapMuteBehavior mute);
+  Expected<void, CaptureError> updateProcessesIsolated(const std::vector<AudioObjectID>& processes);
   // Coroutines take what outlives their callers' awaits by reference, and texts as views of the
   // constant reasons, so that no argument is a temporary of the await.
   Task<void> stopInternally(std::string_view reason);

@@ -73,6 +73,16 @@ std::optional<std::vector<std::uint32_t>> ScriptedCaptureBackend::restriction() 
   return restriction_;
 }
 
+std::optional<TapMuteBehavior> ScriptedCaptureBackend::tapMute() const {
+  const std::lock_guard lock(mutex_);
+  return tapMute_;
+}
+
+std::optional<std::vector<AudioObjectID>> ScriptedCaptureBackend::tapProcesses() const {
+  const std::lock_guard lock(mutex_);
+  return tapProcesses_;
+}
+
 std::optional<AudioStatus> ScriptedCaptureBackend::enter(Step step) {
   std::unique_lock lock(mutex_);
   calls_.push_back(step);
@@ -166,6 +176,25 @@ void ScriptedCaptureBackend::destroyTap(AudioObjectID) { (void)enter(Step::destr
 std::optional<TapFormat> ScriptedCaptureBackend::tapFormat(AudioObjectID) {
   const std::lock_guard lock(mutex_);
   return formatScripted_ ? currentFormat_ : std::optional(tap_.format);
+}
+
+Expected<void, AudioHardwareError> ScriptedCaptureBackend::setTapMute(AudioObjectID tap, TapMuteBehavior mute) {
+  if (const auto status = enter(Step::setTapMute)) {
+    return unexpected(AudioHardwareError{*status, "setting the description of process tap " + std::to_string(tap)});
+  }
+  const std::lock_guard lock(mutex_);
+  tapMute_ = mute;
+  return {};
+}
+
+Expected<void, AudioHardwareError> ScriptedCaptureBackend::setTapProcesses(
+    AudioObjectID tap, const std::vector<AudioObjectID>& processes) {
+  if (const auto status = enter(Step::setTapProcesses)) {
+    return unexpected(AudioHardwareError{*status, "setting the description of process tap " + std::to_string(tap)});
+  }
+  const std::lock_guard lock(mutex_);
+  tapProcesses_ = processes;
+  return {};
 }
 
 Expected<void, AudioStatus> ScriptedCaptureBackend::addOverloadListener(AudioObjectID, void* clientData) {

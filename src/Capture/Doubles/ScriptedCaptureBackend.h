@@ -32,6 +32,8 @@ class ScriptedCaptureBackend final : public CaptureBackend {
     destroyTap,
     addOverloadListener,
     removeOverloadListener,
+    setTapMute,
+    setTapProcesses,
   };
 
   static constexpr AudioObjectID tapID = 70;
@@ -76,11 +78,17 @@ class ScriptedCaptureBackend final : public CaptureBackend {
   void destroyAggregate(AudioObjectID device) override;
   void destroyTap(AudioObjectID tap) override;
   std::optional<TapFormat> tapFormat(AudioObjectID tap) override;
+  Expected<void, AudioHardwareError> setTapMute(AudioObjectID tap, TapMuteBehavior mute) override;
+  Expected<void, AudioHardwareError> setTapProcesses(AudioObjectID tap,
+                                                     const std::vector<AudioObjectID>& processes) override;
   Expected<void, AudioStatus> addOverloadListener(AudioObjectID device, void* clientData) override;
   Expected<void, AudioStatus> removeOverloadListener(AudioObjectID device, void* clientData) override;
 
   // The usage flags the procedure was limited to, if it was.
   std::optional<std::vector<std::uint32_t>> restriction() const;
+  // What the running tap was last changed to.
+  std::optional<TapMuteBehavior> tapMute() const;
+  std::optional<std::vector<AudioObjectID>> tapProcesses() const;
 
  private:
   // Records the call, waits while the step is blocked, and gives its scripted status.
@@ -99,6 +107,8 @@ class ScriptedCaptureBackend final : public CaptureBackend {
   std::set<Step> blocked_;
   std::vector<Step> calls_;
   std::optional<std::vector<std::uint32_t>> restriction_;
+  std::optional<TapMuteBehavior> tapMute_;
+  std::optional<std::vector<AudioObjectID>> tapProcesses_;
   void* overloadClient_ = nullptr;
 
   // Held by the IO side for a whole cycle, so that a stop waits for the cycle under way.

@@ -1,0 +1,80 @@
+// A player for the live capture tests: plays steady sine waves into one sink, each tone on a sink input
+// of its own, until it is ended. Usage: quorvel-sine-player SINK TONE... where a TONE is
+// FREQUENCY:AMPLITUDE[@DELAY], the delay in seconds before that tone's input opens.
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t sineRate = 48000;
+constexpr std::size_t sineBlock = 480;
+
+struct Tone {
+  double frequency = 0;
+  double amplitude = 0;
+  double delay = 0;
+};
+
+bool parseTone(const std::string& text, Tone& tone) {
+  char* end = nullptr;
+  tone.frequency = std::strtod(text.c_str(), &end);
+  if (*end != ':') return false;
+  tone.amplitude = std::strtod(end + 1, &end);
+  if (*end == '@') tone.delay = std::strtod(end + 1, &end);
+  return *end == '\0' && tone.frequency > 0;
+}
+
+void play(const std::string& sink, Tone tone) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(tone.delay));
+  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, sineRate, 2};
+  int error = 0;
+  pa_simple* stream = pa_simple_new(nullptr, "quorvel sine player", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec,
+                                    nullptr, nullptr, &error);
+  if (stream == nullptr) {
+    std::fprintf(stderr, "no stream: %s\n", pa_strerror(error));
+    std::exit(1);
+  }
+  std::vector<float> block(sineBlock * 2);
+  std::uint64_t frame = 0;
+  for (;;) {
+    for (std::size_t index = 0; index < sineBlock; ++index, ++frame) {
+      // The phase from the frame number, so that no rounding accumulates over a long run.
+      const double cycles = std::fmod(static_cast<double>(frame) * tone.frequency / sineRate, 1.0);
+      const auto sample = static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * cycles));
+      block[index * 2] = block[index * 2 + 1] = sample;
+    }
+    if (pa_simple_write(stream, block.data(), block.size() * sizeof(float), &error) < 0) {
+      std::fprintf(stderr, "write failed: %s\n", pa_strerror(error));
+      std::exit(1);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SINK FREQUENCY:AMPLITUDE[@DELAY]...\n", argv[0]);
+    return 2;
+  }
+  std::vector<std::thread> players;
+  for (int index = 2; index < argc; ++index) {
+    Tone tone;
+    if (!parseTone(argv[index], tone)) {
+      std::fprintf(stderr, "not a tone: %s\n", argv[index]);
+      return 2;
+    }
+    players.emplace_back(play, std::string(argv[1]), tone);
+  }
+  for (auto& player : players) player.join();
+  return 0;
+}
