@@ -1,0 +1,168 @@
+#include "Export/Engine/GIF/GIFExportPlan.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "Export/Plan/ExportPlan.h"
+#include "ExportTestMovie.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+// What a viewer shows after each image of a GIF file, and each image's delay.
+struct GIFPlayback {
+  int width = 0;
+  int height = 0;
+  bool loopsForEver = false;
+  std::vector<PixelImage> pictures;
+  std::vector<int> delays;
+};
+
+std::optional<GIFPlayback> gifPlayback(const std::filesystem::path& file) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+  if (gif == nullptr) return std::nullopt;
+  if (DGifSlurp(gif) != GIF_OK) {
+    DGifCloseFile(gif, &error);
+    return std::nullopt;
+  }
+  GIFPlayback playback{gif->SWidth, gif->SHeight, false, {}, {}};
+  std::vector<std::uint8_t> canvas(static_cast<std::size_t>(4 * gif->SWidth * gif->SHeight), 0);
+  for (int index = 0; index < gif->ImageCount; ++index) {
+    const SavedImage& image = gif->SavedImages[index];
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, index, &control);
+    playback.delays.push_back(control.DelayTime);
+    const ColorMapObject* map = image.ImageDesc.ColorMap != nullptr ? image.ImageDesc.ColorMap : gif->SColorMap;
+    const GifImageDesc& at = image.ImageDesc;
+    for (int y = 0; y < at.Height; ++y) {
+      for (int x = 0; x < at.Width; ++x) {
+        const int colour = image.RasterBits[y * at.Width + x];
+        if (colour == control.TransparentColor) continue;
+        std::uint8_t* pixel = canvas.data() + 4 * ((at.Top + y) * gif->SWidth + at.Left + x);
+        pixel[0] = map->Colors[colour].Blue;
+        pixel[1] = map->Colors[colour].Green;
+        pixel[2] = map->Colors[colour].Red;
+      }
+    }
+    playback.pictures.push_back(PixelImage{gif->SWidth, gif->SHeight, 4 * gif->SWidth, PixelBytes(canvas)});
+  }
+  // giflib keeps the blocks before an image with that image.
+  const SavedImage empty{};
+  const SavedImage& opening = gif->ImageCount > 0 ? gif->SavedImages[0] : empty;
+  for (int index = 0; index < opening.ExtensionBlockCount; ++index) {
+    const ExtensionBlock& block = opening.ExtensionBlocks[index];
+    if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+        std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && index + 1 < opening.ExtensionBlockCount) {
+      const ExtensionBlock& loop = opening.ExtensionBlocks[index + 1];
+      playback.loopsForEver = loop.ByteCount == 3 && loop.Bytes[1] == 0 && loop.Bytes[2] == 0;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return playback;
+}
+
+class GIFExportPlanTest : public ::testing::Test {
+ protected:
+  // A GIF plan over the whole of a recording of `frames` pictures at 30 per second.
+  GIFExportPlan planFor(int frames, ExportGIFFrameRate rate, std::int64_t framesPerPart) {
+    testing::ExportTestMovie movie;
+    movie.frameCount = frames;
+    const std::filesystem::path file = folder / "Recording.mov";
+    testing::writeExportTestMovie(file, movie);
+    auto loaded = ExportOpenedMovie::load(file);
+    EXPECT_TRUE(loaded);
+    opened.emplace(std::move(*loaded));
+    const ExportFrames& cuts = opened->facts().cuts;
+    GIFExportPlan plan;
+    plan.movie = &*opened;
+    plan.first = cuts.start();
+    plan.end = cuts.end();
+    plan.size = ExportPlan::gifSize(opened->storedSize(), ExportGIFWidth::w320);
+    plan.frameRate = rate;
+    plan.frameCount = ExportPlan::gifFrameCount(plan.end.seconds() - plan.first.seconds(), rate);
+    plan.framesPerPart = framesPerPart;
+    return plan;
+  }
+
+  testing::TemporaryFolder folder;
+  std::optional<ExportOpenedMovie> opened;
+  ExportCancellation cancellation;
+};
+
+TEST_F(GIFExportPlanTest, WritesEveryPictureInOrderAcrossParts) {
+  const GIFExportPlan plan = planFor(120, ExportGIFFrameRate::fps10, 4);
+  ASSERT_EQ(plan.frameCount, 40);
+  std::vector<double> fractions;
+  const std::filesystem::path file = folder / "out.gif";
+  const auto written = plan.writeFile(file, cancellation, [&](double fraction) { fractions.push_back(fraction); });
+  ASSERT_TRUE(written) << static_cast<int>(written.error().kind) << " " << written.error().code;
+  EXPECT_EQ(*written, (GIFExportWritten{40, 10}));
+
+  const auto playback = gifPlayback(file);
+  ASSERT_TRUE(playback);
+  EXPECT_EQ(playback->width, 64);
+  EXPECT_EQ(playback->height, 48);
+  EXPECT_TRUE(playback->loopsForEver);
+  ASSERT_EQ(playback->pictures.size(), 40U);
+  for (std::size_t index = 0; index < playback->pictures.size(); ++index) {
+    EXPECT_EQ(testing::pictureIndex(playback->pictures[index]), static_cast<int>(3 * index)) << index;
+    EXPECT_EQ(playback->delays[index], 10);
+  }
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_LE(fractions.back(), 0.99);
+  EXPECT_EQ(::access(file.c_str(), F_OK), 0);
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644) & ~std::filesystem::perms(::umask(022)));
+}
+
+TEST_F(GIFExportPlanTest, AnExactEstimateIsTheFileLength) {
+  const GIFExportPlan plan = planFor(125, ExportGIFFrameRate::fps25, 50);
+  ASSERT_EQ(plan.frameCount, 104);
+  const auto estimate = plan.estimate(cancellation);
+  ASSERT_TRUE(estimate);
+  EXPECT_TRUE(estimate->isExact());
+  const std::filesystem::path file = folder / "out.gif";
+  ASSERT_TRUE(plan.writeFile(file, cancellation, [](double) {}));
+  EXPECT_EQ(estimate->bytes, static_cast<std::int64_t>(std::filesystem::file_size(file)));
+}
+
+TEST_F(GIFExportPlanTest, ALongerGIFIsEstimatedFromSampledRuns) {
+  const GIFExportPlan plan = planFor(150, ExportGIFFrameRate::fps25, 50);
+  ASSERT_EQ(plan.frameCount, 125);
+  const auto estimate = plan.estimate(cancellation);
+  ASSERT_TRUE(estimate);
+  EXPECT_EQ(estimate->sampledFrames, 104);
+  EXPECT_FALSE(estimate->isExact());
+  const std::filesystem::path file = folder / "out.gif";
+  ASSERT_TRUE(plan.writeFile(file, cancellation, [](double) {}));
+  const auto length = static_cast<double>(std::filesystem::file_size(file));
+  EXPECT_NEAR(static_cast<double>(estimate->bytes), length, 0.5 * length);
+}
+
+TEST_F(GIFExportPlanTest, NeverWritesOverAFileAndLeavesNothingWhenCancelled) {
+  const GIFExportPlan plan = planFor(60, ExportGIFFrameRate::fps10, 4);
+  const std::filesystem::path taken = folder / "taken.gif";
+  testing::writeFile(taken, "mine");
+  EXPECT_EQ(plan.writeFile(taken, cancellation, [](double) {}).error(), ExportError::failed(EEXIST));
+  EXPECT_EQ(testing::readFile(taken), "mine");
+
+  const std::filesystem::path link = folder / "link.gif";
+  std::filesystem::create_symlink(taken, link);
+  EXPECT_FALSE(plan.writeFile(link, cancellation, [](double) {}));
+  EXPECT_EQ(testing::readFile(taken), "mine");
+
+  const std::filesystem::path file = folder / "cancelled.gif";
+  int calls = 0;
+  const auto written = plan.writeFile(file, cancellation, [&](double) {
+    if (++calls == 3) cancellation.cancel();
+  });
+  EXPECT_EQ(written.error(), ExportError::of(ExportError::Kind::cancelled));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace quorvel
