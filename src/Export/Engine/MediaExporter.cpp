@@ -121,7 +121,8 @@ struct MediaExporter::Shared {
     auto cancellation = std::make_shared<ExportCancellation>();
     CancellationHandler onCancel([cancellation] { cancellation->cancel(); });
     auto submit = [this, cancellation, work = std::move(work)](Continuation<T> caller) mutable {
-      this->work.enqueue([cancellation, work = std::move(work), caller]() mutable { caller.resume(work(*cancellation)); });
+      this->work.enqueue(
+          [cancellation, work = std::move(work), caller]() mutable { caller.resume(work(*cancellation)); });
     };
     co_return co_await withContinuation<T>(std::move(submit));
   }
@@ -215,8 +216,13 @@ Task<MediaExporter::Shared::Written> MediaExporter::Shared::perform(ExportReques
   auto placed = placer.place(staged, folder, request.baseName, extension, request.replaces, request.source);
   if (!placed) co_return unexpected(placed.error());
   const auto bytes = std::filesystem::file_size(*placed, error);
-  co_return ExportedFile{*placed,   request.kind, error ? 0 : static_cast<std::int64_t>(bytes), pixelSize, frames,
-                         duration,  exporterSecondsSince(started)};
+  co_return ExportedFile{*placed,
+                         request.kind,
+                         error ? 0 : static_cast<std::int64_t>(bytes),
+                         pixelSize,
+                         frames,
+                         duration,
+                         exporterSecondsSince(started)};
 }
 
 MediaExporter::MediaExporter(ProductIdentity identity, AvailableBytes availableBytes) {

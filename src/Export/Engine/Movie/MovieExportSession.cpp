@@ -201,7 +201,8 @@ struct MovieExportSession::Run {
   }
 
   SessionStep checkOutput() const {
-    if (output->pb != nullptr && output->pb->error < 0) return unexpected(ExportError::fromMediaCode(output->pb->error));
+    if (output->pb != nullptr && output->pb->error < 0)
+      return unexpected(ExportError::fromMediaCode(output->pb->error));
     return {};
   }
 
@@ -235,9 +236,9 @@ struct MovieExportSession::Run {
   // Encodes a decoded picture shown from `timestamp` (source ticks) on.
   SessionStep emit(const AVFrame* picture, std::int64_t timestamp) {
     if (!PictureLimits::allows(picture->width, picture->height)) return unexpected(sessionUnreadable());
-    scaler = sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                                  encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr,
-                                  nullptr);
+    scaler =
+        sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                             encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return unexpected(ExportError::failed(-2));
     AVFrame* scaled = av_frame_alloc();
     if (scaled == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
@@ -269,7 +270,8 @@ struct MovieExportSession::Run {
     const int atFirst = ExportMediaTime::compare(stamp, timeBase, plan.first);
     if (atFirst < 0) {
       av_frame_unref(beforeFirst);
-      if (const int kept = av_frame_ref(beforeFirst, picture); kept < 0) return unexpected(ExportError::fromMediaCode(kept));
+      if (const int kept = av_frame_ref(beforeFirst, picture); kept < 0)
+        return unexpected(ExportError::fromMediaCode(kept));
       hasBeforeFirst = true;
       return {};
     }
@@ -363,10 +365,10 @@ struct MovieExportSession::Run {
 };
 
 std::shared_ptr<MovieExportSession> MovieExportSession::make(MovieExportPlan plan, std::string label,
-                                                             std::shared_ptr<const ExportStall> stall, Progress progress,
-                                                             MovieOutputFile::Creator create) {
-  return std::shared_ptr<MovieExportSession>(
-      new MovieExportSession(std::move(plan), std::move(label), std::move(stall), std::move(progress), std::move(create)));
+                                                             std::shared_ptr<const ExportStall> stall,
+                                                             Progress progress, MovieOutputFile::Creator create) {
+  return std::shared_ptr<MovieExportSession>(new MovieExportSession(std::move(plan), std::move(label), std::move(stall),
+                                                                    std::move(progress), std::move(create)));
 }
 
 MovieExportSession::MovieExportSession(MovieExportPlan plan, std::string label,

@@ -86,9 +86,9 @@ int outputOpenAgain(AVFormatContext* format, AVIOContext** context, const char*,
   const int descriptor = *static_cast<int*>(format->pb->opaque);
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(outputBufferBytes));
   auto* reader = new OutputReader{descriptor, 0};
-  *context = buffer == nullptr ? nullptr
-                               : avio_alloc_context(buffer, outputBufferBytes, 0, reader, outputRead, nullptr,
-                                                    outputReaderSeek);
+  *context = buffer == nullptr
+                 ? nullptr
+                 : avio_alloc_context(buffer, outputBufferBytes, 0, reader, outputRead, nullptr, outputReaderSeek);
   if (*context == nullptr) {
     av_free(buffer);
     delete reader;
@@ -115,8 +115,8 @@ Expected<std::unique_ptr<MovieOutputFile>, int> MovieOutputFile::attach(FileDesc
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(outputBufferBytes));
   if (buffer == nullptr) return unexpected(AVERROR(ENOMEM));
   output->descriptor_ = output->file_.get();
-  AVIOContext* context = avio_alloc_context(buffer, outputBufferBytes, 1, &output->descriptor_,
-                                            nullptr, outputWrite, outputSeek);
+  AVIOContext* context =
+      avio_alloc_context(buffer, outputBufferBytes, 1, &output->descriptor_, nullptr, outputWrite, outputSeek);
   if (context == nullptr) {
     av_free(buffer);
     return unexpected(AVERROR(ENOMEM));

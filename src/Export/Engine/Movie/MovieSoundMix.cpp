@@ -107,9 +107,9 @@ struct MovieSoundMix::State {
     left.resize(static_cast<std::size_t>(room) + 1);
     right.resize(static_cast<std::size_t>(room) + 1);
     float* planes[mixChannels] = {left.data(), right.data()};
-    const int converted = swr_convert(source.resampler, reinterpret_cast<std::uint8_t**>(planes), room,
-                                      frame != nullptr ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
-                                      input);
+    const int converted =
+        swr_convert(source.resampler, reinterpret_cast<std::uint8_t**>(planes), room,
+                    frame != nullptr ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, input);
     if (converted < 0) return unexpected(ExportError::fromMediaCode(converted));
     return place(source, planes, converted);
   }
@@ -128,7 +128,8 @@ Expected<std::unique_ptr<MovieSoundMix>, ExportError> MovieSoundMix::open(AVForm
   state->totalSamples = totalSamples;
   state->encoder = encoder;
   state->decoded = av_frame_alloc();
-  state->out = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, mixChannels, encoder->frame_size > 0 ? encoder->frame_size : 1024);
+  state->out =
+      av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, mixChannels, encoder->frame_size > 0 ? encoder->frame_size : 1024);
   if (state->decoded == nullptr || state->out == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
   AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
   for (const Track& track : tracks) {
@@ -198,7 +199,8 @@ bool MovieSoundMix::isComplete() const {
 
 Expected<void, ExportError> MovieSoundMix::mix(bool atEnd, const Encode& encode) {
   State& s = *state_;
-  const bool waiting = std::any_of(s.sources.begin(), s.sources.end(), [](const auto& source) { return !source.ended; });
+  const bool waiting =
+      std::any_of(s.sources.begin(), s.sources.end(), [](const auto& source) { return !source.ended; });
   std::int64_t ready = waiting ? INT64_MAX : 0;
   for (const State::Source& source : s.sources) {
     const std::int64_t size = av_audio_fifo_size(source.fifo);
@@ -206,7 +208,8 @@ Expected<void, ExportError> MovieSoundMix::mix(bool atEnd, const Encode& encode)
   }
   if (ready == INT64_MAX) ready = 0;
   if (atEnd) {
-    for (const State::Source& source : s.sources) ready = std::max<std::int64_t>(ready, av_audio_fifo_size(source.fifo));
+    for (const State::Source& source : s.sources)
+      ready = std::max<std::int64_t>(ready, av_audio_fifo_size(source.fifo));
   }
   ready = std::min(ready, s.totalSamples - s.mixed);
   if (ready > 0) {

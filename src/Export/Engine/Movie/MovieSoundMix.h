@@ -31,8 +31,8 @@ class MovieSoundMix {
   // `encoder`: the opened AAC encoder whose frames are made. sourceUnreadable when a track cannot be
   // decoded.
   static Expected<std::unique_ptr<MovieSoundMix>, ExportError> open(AVFormatContext* input, std::vector<Track> tracks,
-                                                                   const ExportTime& first, std::int64_t totalSamples,
-                                                                   AVCodecContext* encoder);
+                                                                    const ExportTime& first, std::int64_t totalSamples,
+                                                                    AVCodecContext* encoder);
 
   MovieSoundMix(const MovieSoundMix&) = delete;
   MovieSoundMix& operator=(const MovieSoundMix&) = delete;
