@@ -2,10 +2,15 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
+#include "Export/Placer/ExportFilePlacer.h"
 #include "Export/Plan/ExportPlan.h"
+#include "Library/ExportLeftovers.h"
 #include "ExportTestMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -162,6 +167,34 @@ TEST_F(GIFExportPlanTest, NeverWritesOverAFileAndLeavesNothingWhenCancelled) {
   });
   EXPECT_EQ(written.error(), ExportError::of(ExportError::Kind::cancelled));
   EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(GIFExportPlanTest, AKilledExportLeavesOnlyItsStagedFileForTheSweep) {
+  const GIFExportPlan plan = planFor(120, ExportGIFFrameRate::fps10, 4);
+  const std::filesystem::path exports = folder / "Exports";
+  std::filesystem::create_directories(exports);
+  testing::writeFile(exports / "Clip.gif", "person");
+  // Outside the test's folder: later tests in this process still write the journal.
+  const std::filesystem::path journal = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "gif-crash-journal.json";
+  std::filesystem::remove(journal);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ExportLeftovers::configure(journal, std::chrono::system_clock::now());
+    const ExportStagedFile staged = ExportFilePlacer(ProductIdentity::current()).stage(exports, "gif");
+    ExportCancellation never;
+    (void)plan.writeFile(staged.url, never, [](double fraction) {
+      if (fraction > 0.2) ::kill(::getpid(), SIGKILL);
+    });
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(testing::namesIn(exports).size(), 2U) << "the person's file and the staged GIF";
+
+  ExportLeftovers::configure(journal, std::chrono::system_clock::now() + std::chrono::seconds(1));
+  EXPECT_EQ(ExportLeftovers::sweep(), 1);
+  EXPECT_EQ(testing::namesIn(exports), std::vector<std::string>{"Clip.gif"});
 }
 
 }  // namespace
