@@ -79,7 +79,7 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     videoCodec->gop_size = keyInterval;
     av_opt_set(videoCodec->priv_data, "preset", "ultrafast", 0);
     av_opt_set(videoCodec->priv_data, "tune", "zerolatency", 0);
-    av_opt_set(videoCodec->priv_data, "crf", "12", 0);
+    av_opt_set(videoCodec->priv_data, "crf", std::to_string(movie.quality).c_str(), 0);
     const std::string keys =
         "scenecut=0:keyint=" + std::to_string(keyInterval) + ":min-keyint=" + std::to_string(keyInterval);
     av_opt_set(videoCodec->priv_data, "x264-params", keys.c_str(), 0);
@@ -153,7 +153,11 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     for (int index = 0; index < movie.frameCount; ++index) {
       soundUpTo(static_cast<std::int64_t>(index) * movie.sampleRate / movie.framesPerSecond);
       ASSERT_GE(av_frame_make_writable(frame), 0);
-      testMoviePaint(frame, index);
+      if (movie.paint) {
+        movie.paint(frame, index);
+      } else {
+        testMoviePaint(frame, index);
+      }
       frame->pts = index;
       if (movie.stamps.empty()) {
         testMovieWrite(format, videoCodec, videoStream, frame);

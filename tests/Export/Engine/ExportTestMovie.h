@@ -4,11 +4,14 @@
 // tones on audio tracks named through the shared track-name helper.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Understanding/Pictures/PixelImage.h"
+
+struct AVFrame;
 
 namespace quorvel::testing {
 
@@ -39,6 +42,10 @@ struct ExportTestMovie {
   std::optional<double> soundSeconds;
   // The sample rate of the tones.
   int sampleRate = 44100;
+  // Paints picture `index` into a YUV 4:2:0 frame in place of the index bars, when set.
+  std::function<void(AVFrame*, int)> paint;
+  // The coder's constant rate factor.
+  int quality = 12;
 };
 
 // Fails the running test when the movie cannot be written.

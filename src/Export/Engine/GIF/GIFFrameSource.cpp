@@ -145,6 +145,7 @@ Expected<GIFFrameSource, ExportError> GIFFrameSource::start(const ExportOpenedMo
   }
   if (avcodec_parameters_to_context(state->codec, track->codecpar) < 0) return unreadable;
   state->codec->max_pixels = PictureLimits::largestPixelCount;
+  state->codec->thread_count = 0;
   if (const int opened = avcodec_open2(state->codec, decoder, nullptr); opened < 0) {
     return unexpected(ExportError::fromMediaCode(opened));
   }

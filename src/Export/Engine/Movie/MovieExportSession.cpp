@@ -101,6 +101,7 @@ struct MovieExportSession::Run {
     }
     if (avcodec_parameters_to_context(decoder, track->codecpar) < 0) return unexpected(sessionUnreadable());
     decoder->max_pixels = PictureLimits::largestPixelCount;
+    decoder->thread_count = 0;
     if (const int opened = avcodec_open2(decoder, codec, nullptr); opened < 0) {
       return unexpected(ExportError::fromMediaCode(opened));
     }
@@ -133,6 +134,7 @@ struct MovieExportSession::Run {
     encoder->time_base = timeBase;
     encoder->bit_rate = ExportPlan::videoBitRate(plan.options.codec, plan.size, framesPerSecond);
     encoder->max_b_frames = 0;
+    encoder->thread_count = 0;
     if (std::isfinite(framesPerSecond) && framesPerSecond >= 1) encoder->framerate = av_d2q(framesPerSecond, 100000);
     if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (hevc) av_opt_set(encoder->priv_data, "x265-params", "log-level=error:bframes=0", 0);
@@ -236,20 +238,10 @@ struct MovieExportSession::Run {
   // Encodes a decoded picture shown from `timestamp` (source ticks) on.
   SessionStep emit(const AVFrame* picture, std::int64_t timestamp) {
     if (!PictureLimits::allows(picture->width, picture->height)) return unexpected(sessionUnreadable());
-    scaler =
-        sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
-                             encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (scaler == nullptr) return unexpected(ExportError::failed(-2));
-    AVFrame* scaled = av_frame_alloc();
-    if (scaled == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
-    scaled->format = AV_PIX_FMT_YUV420P;
-    scaled->width = encodedWidth;
-    scaled->height = encodedHeight;
-    if (const int made = av_frame_get_buffer(scaled, 0); made < 0) {
-      av_frame_free(&scaled);
-      return unexpected(ExportError::fromMediaCode(made));
-    }
-    sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, scaled->data, scaled->linesize);
+    AVFrame* scaled = scaledCopy(picture);
+    if (scaled == nullptr) return unexpected(ExportError::failed(-2));
+    // The encoder places its own key frames, not where the recording had them.
+    scaled->pict_type = AV_PICTURE_TYPE_NONE;
     scaled->pts = std::max<std::int64_t>(0, timestamp - firstTicks);
     av_frame_free(&lastPicture);
     lastPicture = scaled;
@@ -258,6 +250,28 @@ struct MovieExportSession::Run {
     if (auto sent = encodeVideo(scaled); !sent) return sent;
     reportTimestamp(timestamp);
     return {};
+  }
+
+  // The picture at the encoded size: the decoded one itself when it has that size already, else a
+  // scaled copy. None when it cannot be converted.
+  AVFrame* scaledCopy(const AVFrame* picture) {
+    const bool asEncoded =
+        picture->width == encodedWidth && picture->height == encodedHeight && picture->format == AV_PIX_FMT_YUV420P;
+    if (asEncoded) return av_frame_clone(picture);
+    scaler =
+        sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
+                             encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) return nullptr;
+    AVFrame* scaled = av_frame_alloc();
+    if (scaled == nullptr) return nullptr;
+    scaled->format = AV_PIX_FMT_YUV420P;
+    scaled->width = encodedWidth;
+    scaled->height = encodedHeight;
+    if (av_frame_get_buffer(scaled, 0) < 0 || sws_scale(scaler, picture->data, picture->linesize, 0, picture->height,
+                                                        scaled->data, scaled->linesize) != encodedHeight) {
+      av_frame_free(&scaled);
+    }
+    return scaled;
   }
 
   SessionStep takePicture(const AVFrame* picture) {
