@@ -29,13 +29,13 @@ using testing::ExportTestTone;
 constexpr auto exporterTestWait = std::chrono::minutes(2);
 
 template <class T>
-T awaitTask(Task<T> task) {
+T exporterAwait(Task<T> task) {
   auto result = blockingWait(spawn(globalExecutor(), std::move(task)), exporterTestWait);
   EXPECT_TRUE(result.has_value()) << "the task did not end";
   return std::move(*result);
 }
 
-ExportOutcome awaitJob(const ExportJob& job) {
+ExportOutcome exporterOutcome(const ExportJob& job) {
   auto result = blockingWait(job.task(), exporterTestWait);
   EXPECT_TRUE(result.has_value()) << "the export did not end";
   return result ? *result : ExportOutcome(unexpected(ExportError::failed(-1)));
@@ -52,7 +52,7 @@ Task<std::vector<double>> exporterFractions(ExportJob job) {
   co_return fractions;
 }
 
-struct DecodedMovie {
+struct ExporterDecodedMovie {
   std::vector<int> indices;
   std::vector<double> times;
   bool hasSound = false;
@@ -61,8 +61,8 @@ struct DecodedMovie {
   double videoSeconds = 0;
 };
 
-DecodedMovie exporterDecode(const fs::path& file) {
-  DecodedMovie decoded;
+ExporterDecodedMovie exporterDecode(const fs::path& file) {
+  ExporterDecodedMovie decoded;
   auto container = MovieContainer::open(file);
   EXPECT_TRUE(container);
   if (!container) return decoded;
@@ -139,13 +139,13 @@ TEST_F(MediaExporterTest, ARecordingBecomesAGIFUnderItsName) {
   ExportTestMovie movie;
   movie.frameCount = 90;
   const fs::path source = recording(movie);
-  const auto facts = awaitTask(exporter.source(source));
+  const auto facts = exporterAwait(exporter.source(source));
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->frames.count(), 90);
 
   const ExportJob job = exporter.exportRecording(request(source, gifKind()));
-  const auto fractions = awaitTask(exporterFractions(job));
-  const ExportOutcome outcome = awaitJob(job);
+  const auto fractions = exporterAwait(exporterFractions(job));
+  const ExportOutcome outcome = exporterOutcome(job);
   ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
   EXPECT_EQ(outcome->url, folder / "Exports" / "Clip.gif");
   EXPECT_EQ(outcome->frameCount, 30);
@@ -163,16 +163,16 @@ TEST_F(MediaExporterTest, AMovieIsTrimmedToThePicture) {
   movie.frameCount = 90;
   movie.tones = {{"Computer", 440, 0.2}};
   const fs::path source = recording(movie);
-  const auto facts = awaitTask(exporter.source(source));
+  const auto facts = exporterAwait(exporter.source(source));
   ASSERT_TRUE(facts);
   const ExportTrim trim{facts->cuts.boundary(25), facts->cuts.boundary(55)};
   for (const ExportVideoCodec codec : {ExportVideoCodec::h264, ExportVideoCodec::hevc}) {
     SCOPED_TRACE(std::string(rawValue(codec)));
-    const ExportOutcome outcome = awaitJob(exporter.exportRecording(request(source, movieKind(codec), trim)));
+    const ExportOutcome outcome = exporterOutcome(exporter.exportRecording(request(source, movieKind(codec), trim)));
     ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
     EXPECT_EQ(outcome->frameCount, 30);
     EXPECT_NEAR(outcome->duration, 1.0, 1e-9);
-    const DecodedMovie decoded = exporterDecode(outcome->url);
+    const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
     ASSERT_EQ(decoded.indices.size(), 30U);
     for (std::size_t index = 0; index < decoded.indices.size(); ++index) {
       EXPECT_EQ(decoded.indices[index], static_cast<int>(25 + index)) << index;
@@ -189,6 +189,24 @@ TEST_F(MediaExporterTest, AMovieIsTrimmedToThePicture) {
   EXPECT_TRUE(exports().empty());
 }
 
+TEST_F(MediaExporterTest, ALastPictureTheRecordingHeldIsShownToTheEnd) {
+  ExportTestMovie movie;
+  movie.video = testing::ExportTestVideo::intra;
+  movie.frameCount = 62;
+  for (std::int64_t index = 0; index < 61; ++index) movie.stamps.emplace_back(index, index);
+  movie.stamps.emplace_back(150, 150);
+  const fs::path source = recording(movie);
+  const ExportTrim trim{ExportTime(0, 30), ExportTime(150, 30)};
+  const ExportOutcome outcome =
+      exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264), trim)));
+  ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+  EXPECT_EQ(outcome->frameCount, 61);
+  const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+  ASSERT_EQ(decoded.indices.size(), 62U);
+  EXPECT_EQ(decoded.indices.back(), 60);
+  EXPECT_NEAR(decoded.times.back(), 5.0 - 1.0 / 30, 1e-3);
+}
+
 TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   ExportTestMovie movie;
   movie.frameCount = 30;
@@ -197,7 +215,7 @@ TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   std::vector<double> levels;
   for (const double level : {1.0, 2.0}) {
     const ExportOutcome outcome =
-        awaitJob(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {level}))));
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {level}))));
     ASSERT_TRUE(outcome);
     levels.push_back(exporterSoundLevel(outcome->url));
     fs::remove(outcome->url);
@@ -206,7 +224,7 @@ TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   EXPECT_NEAR(levels[1] / levels[0], 2.0, 0.1);
 
   const ExportOutcome off =
-      awaitJob(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {std::nullopt}))));
+      exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {std::nullopt}))));
   ASSERT_TRUE(off);
   EXPECT_FALSE(exporterDecode(off->url).hasSound);
 }
@@ -214,11 +232,11 @@ TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
 TEST_F(MediaExporterTest, AMissingRecordingIsMissingAndAMovieHasNoEstimate) {
   const fs::path gone = folder / "Recordings" / "Gone.mov";
   const auto missing = ExportError::of(ExportError::Kind::sourceMissing);
-  EXPECT_EQ(awaitTask(exporter.source(gone)).error(), missing);
-  EXPECT_EQ(awaitJob(exporter.exportRecording(request(gone, gifKind()))).error(), missing);
-  EXPECT_EQ(awaitTask(exporter.estimate(request(gone, movieKind(ExportVideoCodec::h264)))),
+  EXPECT_EQ(exporterAwait(exporter.source(gone)).error(), missing);
+  EXPECT_EQ(exporterOutcome(exporter.exportRecording(request(gone, gifKind()))).error(), missing);
+  EXPECT_EQ(exporterAwait(exporter.estimate(request(gone, movieKind(ExportVideoCodec::h264)))),
             (Expected<std::optional<ExportEstimate>, ExportError>(std::nullopt)));
-  EXPECT_EQ(awaitTask(exporter.estimate(request(gone, gifKind()))).error(), missing);
+  EXPECT_EQ(exporterAwait(exporter.estimate(request(gone, gifKind()))).error(), missing);
 }
 
 TEST_F(MediaExporterTest, TheFreeSpaceMustHoldTheExportAndTheReserve) {
@@ -230,7 +248,7 @@ TEST_F(MediaExporterTest, TheFreeSpaceMustHoldTheExportAndTheReserve) {
     MediaExporter measured(ProductIdentity::current(), [&](const fs::path&) -> std::optional<std::int64_t> {
       return expected + ExportPlan::reservedBytes - shortBy;
     });
-    const ExportOutcome outcome = awaitJob(measured.exportRecording(request(source, gifKind())));
+    const ExportOutcome outcome = exporterOutcome(measured.exportRecording(request(source, gifKind())));
     if (shortBy == 1) {
       EXPECT_EQ(outcome.error(), ExportError::notEnoughSpace(1));
       EXPECT_TRUE(exports().empty());
@@ -244,10 +262,10 @@ TEST_F(MediaExporterTest, AnEstimateOfAFewPicturesIsTheFileItWouldWrite) {
   ExportTestMovie movie;
   movie.frameCount = 60;
   const fs::path source = recording(movie);
-  const auto estimate = awaitTask(exporter.estimate(request(source, gifKind())));
+  const auto estimate = exporterAwait(exporter.estimate(request(source, gifKind())));
   ASSERT_TRUE(estimate && *estimate);
   EXPECT_TRUE((*estimate)->isExact());
-  const ExportOutcome outcome = awaitJob(exporter.exportRecording(request(source, gifKind())));
+  const ExportOutcome outcome = exporterOutcome(exporter.exportRecording(request(source, gifKind())));
   ASSERT_TRUE(outcome);
   EXPECT_EQ((*estimate)->bytes, outcome->bytes);
 }
@@ -262,7 +280,7 @@ TEST_F(MediaExporterTest, ACancelLeavesTheFolderAsItWas) {
 
   const ExportJob early = exporter.exportRecording(request(source, gifKind()));
   early.cancel();
-  EXPECT_EQ(awaitJob(early).error(), cancelled);
+  EXPECT_EQ(exporterOutcome(early).error(), cancelled);
 
   std::atomic<bool> tapped{false};
   ExportJob* running = nullptr;
@@ -278,7 +296,7 @@ TEST_F(MediaExporterTest, ACancelLeavesTheFolderAsItWas) {
     ExportJob job = exporter.exportRecording(request(source, kind));
     running = &job;
     lock.unlock();
-    EXPECT_EQ(awaitJob(job).error(), cancelled);
+    EXPECT_EQ(exporterOutcome(job).error(), cancelled);
     lock.lock();
     running = nullptr;
   }
@@ -294,7 +312,7 @@ TEST_F(MediaExporterTest, ACancelLeavesTheFolderAsItWas) {
   }
   EXPECT_EQ(exports().size(), 2U) << "the staged movie";
   stalled.cancel();
-  EXPECT_EQ(awaitJob(stalled).error(), cancelled);
+  EXPECT_EQ(exporterOutcome(stalled).error(), cancelled);
   EXPECT_EQ(exports(), std::vector<std::string>{"Mine.txt"});
 }
 
