@@ -24,13 +24,13 @@ int compare(std::int64_t timestamp, AVRational timeBase, const ExportTime& time)
   return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-std::int64_t toStream(const ExportTime& time, AVRational timeBase, bool roundUp) {
+std::int64_t toStream(const ExportTime& time, AVRational timeBase) {
   if (timeBase.num < 1 || timeBase.den < 1) return 0;
   const MediaTimeProduct numerator = static_cast<MediaTimeProduct>(time.value) * timeBase.den;
   const MediaTimeProduct denominator = static_cast<MediaTimeProduct>(time.timescale) * timeBase.num;
   MediaTimeProduct ticks = numerator / denominator;
   const MediaTimeProduct remainder = numerator % denominator;
-  if (remainder != 0 && (numerator < 0) != roundUp) ticks += roundUp ? 1 : -1;
+  if (remainder != 0 && numerator < 0) --ticks;
   if (ticks > mediaTimeLargest) return std::numeric_limits<std::int64_t>::max();
   if (ticks < -mediaTimeLargest) return -std::numeric_limits<std::int64_t>::max();
   return static_cast<std::int64_t>(ticks);

@@ -16,7 +16,7 @@ namespace quorvel::ExportMediaTime {
 std::optional<ExportTime> fromStream(std::int64_t timestamp, AVRational timeBase);
 // The sign of (timestamp - time).
 int compare(std::int64_t timestamp, AVRational timeBase, const ExportTime& time);
-// The stream's timestamp at or before `time` (at or after with `roundUp`), held in the 64-bit range.
-std::int64_t toStream(const ExportTime& time, AVRational timeBase, bool roundUp = false);
+// The stream's last timestamp at or before `time`, held in the 64-bit range.
+std::int64_t toStream(const ExportTime& time, AVRational timeBase);
 
 }  // namespace quorvel::ExportMediaTime

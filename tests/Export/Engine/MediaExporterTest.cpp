@@ -6,12 +6,16 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "Export/Plan/ExportPlan.h"
 #include "ExportTestMovie.h"
+#include "GIFPlayback.h"
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "MovieFiles/MovieSoundReader.h"
@@ -137,25 +141,32 @@ class MediaExporterTest : public ::testing::Test {
 
 TEST_F(MediaExporterTest, ARecordingBecomesAGIFUnderItsName) {
   ExportTestMovie movie;
-  movie.frameCount = 90;
+  movie.frameCount = 300;
   const fs::path source = recording(movie);
   const auto facts = exporterAwait(exporter.source(source));
   ASSERT_TRUE(facts);
-  EXPECT_EQ(facts->frames.count(), 90);
+  EXPECT_EQ(facts->frames.count(), 300);
 
   const ExportJob job = exporter.exportRecording(request(source, gifKind()));
   const auto fractions = exporterAwait(exporterFractions(job));
   const ExportOutcome outcome = exporterOutcome(job);
   ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
   EXPECT_EQ(outcome->url, folder / "Exports" / "Clip.gif");
-  EXPECT_EQ(outcome->frameCount, 30);
-  EXPECT_DOUBLE_EQ(outcome->duration, 3.0);
+  EXPECT_EQ(outcome->frameCount, 100);
+  EXPECT_DOUBLE_EQ(outcome->duration, 10.0);
   EXPECT_EQ(outcome->pixelSize, (ExportPixelSize{64, 48}));
   EXPECT_EQ(outcome->bytes, static_cast<std::int64_t>(fs::file_size(outcome->url)));
   ASSERT_FALSE(fractions.empty());
   EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
   EXPECT_EQ(fractions.back(), 1.0);
   EXPECT_EQ(exports(), std::vector<std::string>{"Clip.gif"});
+  const auto playback = testing::gifPlayback(outcome->url);
+  ASSERT_TRUE(playback);
+  ASSERT_EQ(playback->pictures.size(), 100U);
+  for (std::size_t index = 0; index < playback->pictures.size(); ++index) {
+    // The bars hold eight bits of the recording's picture number.
+    EXPECT_EQ(testing::pictureIndex(playback->pictures[index]), static_cast<int>(3 * index % 256)) << index;
+  }
 }
 
 TEST_F(MediaExporterTest, AMovieIsTrimmedToThePicture) {
@@ -209,7 +220,7 @@ TEST_F(MediaExporterTest, ALastPictureTheRecordingHeldIsShownToTheEnd) {
 
 TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   ExportTestMovie movie;
-  movie.frameCount = 30;
+  movie.frameCount = 300;
   movie.tones = {{"Microphone", 330, 0.2}};
   const fs::path source = recording(movie);
   std::vector<double> levels;
@@ -218,6 +229,11 @@ TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
         exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {level}))));
     ASSERT_TRUE(outcome);
     levels.push_back(exporterSoundLevel(outcome->url));
+    const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+    ASSERT_EQ(decoded.indices.size(), 300U);
+    for (std::size_t index = 0; index < decoded.indices.size(); ++index) {
+      EXPECT_EQ(decoded.indices[index], static_cast<int>(index % 256)) << index;
+    }
     fs::remove(outcome->url);
   }
   EXPECT_GT(levels[0], 0.05);

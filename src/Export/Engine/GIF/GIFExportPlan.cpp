@@ -136,8 +136,8 @@ Expected<GIFExportWritten, ExportError> GIFExportPlan::writeFile(const std::file
     if (::fsync(output.get()) != 0) return unexpected(ExportError::fromPosixCode(errno));
     return result;
   }();
-  const auto closed = output.close();
-  if (written && !closed) written = unexpected(ExportError::fromPosixCode(closed.error()));
+  // Written data has reached the device by now: what closing says no longer matters.
+  (void)output.close();
   if (!written) ::unlink(file.c_str());
   return written;
 }

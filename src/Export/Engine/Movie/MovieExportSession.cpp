@@ -190,8 +190,7 @@ struct MovieExportSession::Run {
   }
 
   SessionStep begin() {
-    const std::int64_t target = ExportMediaTime::toStream(plan.first, timeBase);
-    if (const int sought = avformat_seek_file(input, video, INT64_MIN, target, target, 0); sought < 0) {
+    if (const int sought = avformat_seek_file(input, video, INT64_MIN, firstTicks, firstTicks, 0); sought < 0) {
       return unexpected(ExportError::fromMediaCode(sought));
     }
     AVDictionary* options = nullptr;
