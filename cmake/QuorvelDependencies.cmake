@@ -33,6 +33,8 @@ pkg_check_modules(tesseract REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(libheif REQUIRED IMPORTED_TARGET libheif)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+# Animated GIFs of exports: giflib has no pkg-config file on Debian.
+find_package(GIF 5 REQUIRED)
 pkg_check_modules(freetype REQUIRED IMPORTED_TARGET freetype2)
 # The X11 screen: windows, displays and pixels; keyboard and damage reports for the global shortcuts
 # and the series.

@@ -1,0 +1,336 @@
+#include "Export/Engine/MediaExporter.h"
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "Export/Plan/ExportPlan.h"
+#include "ExportTestMovie.h"
+#include "GIFPlayback.h"
+#include "MovieFiles/MovieContainer.h"
+#include "MovieFiles/MovieFrameDecoder.h"
+#include "MovieFiles/MovieSoundReader.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExportTestMovie;
+using testing::ExportTestTone;
+
+constexpr auto exporterTestWait = std::chrono::minutes(2);
+
+template <class T>
+T exporterAwait(Task<T> task) {
+  auto result = blockingWait(spawn(globalExecutor(), std::move(task)), exporterTestWait);
+  EXPECT_TRUE(result.has_value()) << "the task did not end";
+  return std::move(*result);
+}
+
+ExportOutcome exporterOutcome(const ExportJob& job) {
+  auto result = blockingWait(job.task(), exporterTestWait);
+  EXPECT_TRUE(result.has_value()) << "the export did not end";
+  return result ? *result : ExportOutcome(unexpected(ExportError::failed(-1)));
+}
+
+// Every progress fraction the job yields, read until the stream ends.
+Task<std::vector<double>> exporterFractions(ExportJob job) {
+  std::vector<double> fractions;
+  for (;;) {
+    std::optional<ExportProgress> next = co_await job.progress().next();
+    if (!next) break;
+    fractions.push_back(next->fraction);
+  }
+  co_return fractions;
+}
+
+struct ExporterDecodedMovie {
+  std::vector<int> indices;
+  std::vector<double> times;
+  bool hasSound = false;
+  bool decodeOrderIsShowOrder = true;
+  std::string codec;
+  double videoSeconds = 0;
+};
+
+ExporterDecodedMovie exporterDecode(const fs::path& file) {
+  ExporterDecodedMovie decoded;
+  auto container = MovieContainer::open(file);
+  EXPECT_TRUE(container);
+  if (!container) return decoded;
+  AVFormatContext* format = container->format();
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  decoded.hasSound = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+  decoded.codec = avcodec_get_name(format->streams[video]->codecpar->codec_id);
+  decoded.videoSeconds =
+      static_cast<double>(format->streams[video]->duration) * av_q2d(format->streams[video]->time_base);
+  AVPacket* packet = av_packet_alloc();
+  std::int64_t lastStamp = INT64_MIN;
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == video) {
+      if (packet->pts <= lastStamp) decoded.decodeOrderIsShowOrder = false;
+      lastStamp = packet->pts;
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  auto decoder = MovieFrameDecoder::open(file);
+  EXPECT_TRUE(decoder);
+  for (;;) {
+    auto frame = decoder->frameAtOrAfter(0);
+    if (!frame || !*frame) break;
+    decoded.indices.push_back(testing::pictureIndex((*frame)->image));
+    decoded.times.push_back((*frame)->time);
+  }
+  return decoded;
+}
+
+double exporterSoundLevel(const fs::path& file) {
+  auto reader = MovieSoundReader::open(file, 48000);
+  EXPECT_TRUE(reader && *reader);
+  if (!reader || !*reader) return 0;
+  double sum = 0;
+  std::int64_t count = 0;
+  for (;;) {
+    auto more = (*reader)->readNext([&](const MovieSoundReader::Block& block) {
+      for (const float sample : block.samples) {
+        sum += static_cast<double>(sample) * sample;
+        ++count;
+      }
+    });
+    if (!more || !*more) break;
+  }
+  return count == 0 ? 0 : std::sqrt(sum / static_cast<double>(count));
+}
+
+class MediaExporterTest : public ::testing::Test {
+ protected:
+  fs::path recording(const ExportTestMovie& movie, const std::string& name = "Clip.mov") {
+    fs::create_directories(folder / "Recordings");
+    const fs::path file = folder / "Recordings" / name;
+    testing::writeExportTestMovie(file, movie);
+    return file;
+  }
+
+  ExportRequest request(const fs::path& source, ExportKind kind, std::optional<ExportTrim> trim = std::nullopt) {
+    return ExportRequest{source, trim, std::move(kind), folder / "Exports", "Clip", std::nullopt};
+  }
+
+  static ExportKind movieKind(ExportVideoCodec codec, ExportMicrophone microphone = {1.0}) {
+    return ExportKind{ExportMovieOptions{codec, ExportPictureSize::original, microphone}};
+  }
+  static ExportKind gifKind() { return ExportKind{ExportGIFOptions{ExportGIFWidth::w320, ExportGIFFrameRate::fps10}}; }
+
+  std::vector<std::string> exports() const { return testing::namesIn(folder / "Exports"); }
+
+  testing::TemporaryFolder folder;
+  MediaExporter exporter{ProductIdentity::current()};
+};
+
+TEST_F(MediaExporterTest, ARecordingBecomesAGIFUnderItsName) {
+  ExportTestMovie movie;
+  movie.frameCount = 300;
+  const fs::path source = recording(movie);
+  const auto facts = exporterAwait(exporter.source(source));
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->frames.count(), 300);
+
+  const ExportJob job = exporter.exportRecording(request(source, gifKind()));
+  const auto fractions = exporterAwait(exporterFractions(job));
+  const ExportOutcome outcome = exporterOutcome(job);
+  ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+  EXPECT_EQ(outcome->url, folder / "Exports" / "Clip.gif");
+  EXPECT_EQ(outcome->frameCount, 100);
+  EXPECT_DOUBLE_EQ(outcome->duration, 10.0);
+  EXPECT_EQ(outcome->pixelSize, (ExportPixelSize{64, 48}));
+  EXPECT_EQ(outcome->bytes, static_cast<std::int64_t>(fs::file_size(outcome->url)));
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+  EXPECT_EQ(fractions.back(), 1.0);
+  EXPECT_EQ(exports(), std::vector<std::string>{"Clip.gif"});
+  const auto playback = testing::gifPlayback(outcome->url);
+  ASSERT_TRUE(playback);
+  ASSERT_EQ(playback->pictures.size(), 100U);
+  for (std::size_t index = 0; index < playback->pictures.size(); ++index) {
+    // The bars hold eight bits of the recording's picture number.
+    EXPECT_EQ(testing::pictureIndex(playback->pictures[index]), static_cast<int>(3 * index % 256)) << index;
+  }
+}
+
+TEST_F(MediaExporterTest, AMovieIsTrimmedToThePicture) {
+  ExportTestMovie movie;
+  movie.frameCount = 90;
+  movie.tones = {{"Computer", 440, 0.2}};
+  const fs::path source = recording(movie);
+  const auto facts = exporterAwait(exporter.source(source));
+  ASSERT_TRUE(facts);
+  const ExportTrim trim{facts->cuts.boundary(25), facts->cuts.boundary(55)};
+  for (const ExportVideoCodec codec : {ExportVideoCodec::h264, ExportVideoCodec::hevc}) {
+    SCOPED_TRACE(std::string(rawValue(codec)));
+    const ExportOutcome outcome = exporterOutcome(exporter.exportRecording(request(source, movieKind(codec), trim)));
+    ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+    EXPECT_EQ(outcome->frameCount, 30);
+    EXPECT_NEAR(outcome->duration, 1.0, 1e-9);
+    const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+    ASSERT_EQ(decoded.indices.size(), 30U);
+    for (std::size_t index = 0; index < decoded.indices.size(); ++index) {
+      EXPECT_EQ(decoded.indices[index], static_cast<int>(25 + index)) << index;
+    }
+    EXPECT_NEAR(decoded.times.front(), 0.0, 1e-3);
+    EXPECT_NEAR(decoded.videoSeconds, 1.0, 2.0 / 30);
+    EXPECT_TRUE(decoded.decodeOrderIsShowOrder);
+    EXPECT_TRUE(decoded.hasSound);
+    EXPECT_EQ(decoded.codec, codec == ExportVideoCodec::hevc ? "hevc" : "h264");
+    const std::string bytes = testing::readFile(outcome->url);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    fs::remove(outcome->url);
+  }
+  EXPECT_TRUE(exports().empty());
+}
+
+TEST_F(MediaExporterTest, ALastPictureTheRecordingHeldIsShownToTheEnd) {
+  ExportTestMovie movie;
+  movie.video = testing::ExportTestVideo::intra;
+  movie.frameCount = 62;
+  for (std::int64_t index = 0; index < 61; ++index) movie.stamps.emplace_back(index, index);
+  movie.stamps.emplace_back(150, 150);
+  const fs::path source = recording(movie);
+  const ExportTrim trim{ExportTime(0, 30), ExportTime(150, 30)};
+  const ExportOutcome outcome =
+      exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264), trim)));
+  ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+  EXPECT_EQ(outcome->frameCount, 61);
+  const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+  ASSERT_EQ(decoded.indices.size(), 62U);
+  EXPECT_EQ(decoded.indices.back(), 60);
+  EXPECT_NEAR(decoded.times.back(), 5.0 - 1.0 / 30, 1e-3);
+}
+
+TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
+  ExportTestMovie movie;
+  movie.frameCount = 300;
+  movie.tones = {{"Microphone", 330, 0.2}};
+  const fs::path source = recording(movie);
+  std::vector<double> levels;
+  for (const double level : {1.0, 2.0}) {
+    const ExportOutcome outcome =
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {level}))));
+    ASSERT_TRUE(outcome);
+    levels.push_back(exporterSoundLevel(outcome->url));
+    const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+    ASSERT_EQ(decoded.indices.size(), 300U);
+    for (std::size_t index = 0; index < decoded.indices.size(); ++index) {
+      EXPECT_EQ(decoded.indices[index], static_cast<int>(index % 256)) << index;
+    }
+    fs::remove(outcome->url);
+  }
+  EXPECT_GT(levels[0], 0.05);
+  EXPECT_NEAR(levels[1] / levels[0], 2.0, 0.1);
+
+  const ExportOutcome off =
+      exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {std::nullopt}))));
+  ASSERT_TRUE(off);
+  EXPECT_FALSE(exporterDecode(off->url).hasSound);
+}
+
+TEST_F(MediaExporterTest, AMissingRecordingIsMissingAndAMovieHasNoEstimate) {
+  const fs::path gone = folder / "Recordings" / "Gone.mov";
+  const auto missing = ExportError::of(ExportError::Kind::sourceMissing);
+  EXPECT_EQ(exporterAwait(exporter.source(gone)).error(), missing);
+  EXPECT_EQ(exporterOutcome(exporter.exportRecording(request(gone, gifKind()))).error(), missing);
+  EXPECT_EQ(exporterAwait(exporter.estimate(request(gone, movieKind(ExportVideoCodec::h264)))),
+            (Expected<std::optional<ExportEstimate>, ExportError>(std::nullopt)));
+  EXPECT_EQ(exporterAwait(exporter.estimate(request(gone, gifKind()))).error(), missing);
+}
+
+TEST_F(MediaExporterTest, TheFreeSpaceMustHoldTheExportAndTheReserve) {
+  ExportTestMovie movie;
+  movie.frameCount = 30;
+  const fs::path source = recording(movie);
+  const std::int64_t expected = ExportPlan::expectedBytes(gifKind(), {64, 48}, 30, 1.0);
+  for (const std::int64_t shortBy : {1, 0}) {
+    MediaExporter measured(ProductIdentity::current(), [&](const fs::path&) -> std::optional<std::int64_t> {
+      return expected + ExportPlan::reservedBytes - shortBy;
+    });
+    const ExportOutcome outcome = exporterOutcome(measured.exportRecording(request(source, gifKind())));
+    if (shortBy == 1) {
+      EXPECT_EQ(outcome.error(), ExportError::notEnoughSpace(1));
+      EXPECT_TRUE(exports().empty());
+    } else {
+      EXPECT_TRUE(outcome);
+    }
+  }
+}
+
+TEST_F(MediaExporterTest, AnEstimateOfAFewPicturesIsTheFileItWouldWrite) {
+  ExportTestMovie movie;
+  movie.frameCount = 60;
+  const fs::path source = recording(movie);
+  const auto estimate = exporterAwait(exporter.estimate(request(source, gifKind())));
+  ASSERT_TRUE(estimate && *estimate);
+  EXPECT_TRUE((*estimate)->isExact());
+  const ExportOutcome outcome = exporterOutcome(exporter.exportRecording(request(source, gifKind())));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ((*estimate)->bytes, outcome->bytes);
+}
+
+TEST_F(MediaExporterTest, ACancelLeavesTheFolderAsItWas) {
+  ExportTestMovie movie;
+  movie.frameCount = 150;
+  const fs::path source = recording(movie);
+  fs::create_directories(folder / "Exports");
+  testing::writeFile(folder / "Exports" / "Mine.txt", "mine");
+  const auto cancelled = ExportError::of(ExportError::Kind::cancelled);
+
+  const ExportJob early = exporter.exportRecording(request(source, gifKind()));
+  early.cancel();
+  EXPECT_EQ(exporterOutcome(early).error(), cancelled);
+
+  std::atomic<bool> tapped{false};
+  ExportJob* running = nullptr;
+  std::mutex runningMutex;
+  exporter.setProgressTap([&](double) {
+    if (tapped.exchange(true)) return;
+    const std::lock_guard lock(runningMutex);
+    if (running != nullptr) running->cancel();
+  });
+  for (const ExportKind& kind : {gifKind(), movieKind(ExportVideoCodec::h264)}) {
+    tapped = false;
+    std::unique_lock lock(runningMutex);
+    ExportJob job = exporter.exportRecording(request(source, kind));
+    running = &job;
+    lock.unlock();
+    EXPECT_EQ(exporterOutcome(job).error(), cancelled);
+    lock.lock();
+    running = nullptr;
+  }
+
+  auto stall = std::make_shared<ExportStall>();
+  stall->set(true);
+  exporter.setProgressTap({});
+  exporter.setStall(stall);
+  const ExportJob stalled = exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264)));
+  const auto deadline = std::chrono::steady_clock::now() + exporterTestWait;
+  while (exports().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(exports().size(), 2U) << "the staged movie";
+  stalled.cancel();
+  EXPECT_EQ(exporterOutcome(stalled).error(), cancelled);
+  EXPECT_EQ(exports(), std::vector<std::string>{"Mine.txt"});
+}
+
+}  // namespace
+}  // namespace quorvel
