@@ -24,59 +24,20 @@
 #include "AudioHardware/Live/LiveAudioHardware.h"
 #include "AudioHardware/PropertyListener.h"
 #include "QuorvelCore/TemporaryFolder.h"
-
-extern char** environ;
+#include "QuorvelCore/TestPrograms.h"
 
 namespace quorvel {
 namespace {
 
 using Addresses = std::vector<AudioObjectPropertyAddress>;
-constexpr auto patience = std::chrono::seconds(30);
-
-// `log`, when given, takes the program's output.
-pid_t spawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-                   const std::filesystem::path& log = {}) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environment(extraEnvironment);
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!log.empty()) {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  }
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0 ? pid : -1;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
-}
-
-// Asks `check` again until it holds or the patience runs out.
-template <class Check>
-bool eventually(Check check) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (std::chrono::steady_clock::now() < until) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using testing::endProgram;
+using testing::eventually;
+using testing::spawnProgram;
 
 class SoundServer {
  public:
   explicit SoundServer(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  ~SoundServer() { stop(pid_); }
+  ~SoundServer() { endProgram(pid_); }
 
   void start() {
     std::filesystem::remove(socket());
@@ -89,7 +50,7 @@ class SoundServer {
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket()); }));
   }
   void kill() {
-    stop(pid_);
+    endProgram(pid_);
     pid_ = -1;
   }
   std::string address() const { return "unix:" + socket().string(); }
@@ -112,7 +73,7 @@ class Deliveries {
   }
   bool waitFor(std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, patience, [&] { return received_.size() >= count; });
+    return changed_.wait_for(lock, testing::livePatience, [&] { return received_.size() >= count; });
   }
   std::size_t count() {
     std::lock_guard lock(mutex_);
@@ -158,7 +119,7 @@ TEST_F(AudioHardwareLiveTest, APlayerIsAProcessObjectThatRunsOutput) {
     found = *info;
     return true;
   }));
-  stop(player);
+  endProgram(player);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->pid, player);
   EXPECT_TRUE(found->isRunning);
@@ -202,7 +163,7 @@ TEST_F(AudioHardwareLiveTest, ListenersHearProcessesComeAndGoUntilCancelled) {
       const auto id = AudioSystem::processObject(hardware, player);
       return id && id->has_value();
     }));
-    stop(player);
+    endProgram(player);
   };
   playBriefly();
   EXPECT_TRUE(cancelled.waitFor(2));

@@ -1,35 +1,17 @@
 #pragma once
 // A PulseAudio daemon of the test's own, in a private runtime folder, with one float 48 kHz stereo null
-// sink, plus the helpers the live tests share: starting programs against it, asking pactl, and waiting
-// for a condition with a bound only a hang reaches.
+// sink, with the sine players started against it and pactl asked about it.
 #include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "QuorvelCore/TestPrograms.h"
+
 namespace quorvel::testing {
-
-inline constexpr auto livePatience = std::chrono::seconds(30);
-
-// Asks `check` again until it holds or the patience runs out.
-template <class Check>
-bool eventually(Check check) {
-  const auto until = std::chrono::steady_clock::now() + livePatience;
-  while (std::chrono::steady_clock::now() < until) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// -1 when it could not be started; `log`, when given, takes its output.
-pid_t spawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-                   const std::filesystem::path& log = {});
-void endProgram(pid_t pid);
 
 class PulseTestServer {
  public:

@@ -33,6 +33,7 @@
 #include "QuorvelCore/PanelMarker.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "WaitOnScreen.h"
 
 namespace quorvel::testing {
 namespace {
@@ -44,18 +45,6 @@ constexpr std::uint32_t desktopColour = 0x3A6EA5;
 // Keys of the server's standard keyboard.
 constexpr std::uint8_t escapeKeycode = 9;
 constexpr std::uint8_t f12Keycode = 96;
-
-// Runs the Qt event loop until the condition holds; false when it never did within a few seconds.
-bool waitOnScreen(const std::function<bool()>& condition) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!condition()) {
-    if (elapsed.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 QColor scrimOver(QColor below, const QColor& above) {
   const double alpha = above.alphaF();

@@ -34,21 +34,10 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "WaitOnScreen.h"
 
 namespace quorvel {
 namespace {
-
-// Runs the Qt event loop until the condition holds; false when it never did within a few seconds.
-bool seriesWaitFor(const std::function<bool()>& condition) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!condition()) {
-    if (elapsed.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 xcb_window_t seriesFocus(testing::TestClient& client) {
   const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
@@ -109,7 +98,7 @@ TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
   announce.data.data32[2] = manager;
   xcb_send_event(tray.xcb(), 0, tray.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announce));
   tray.sync();
-  ASSERT_TRUE(seriesWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
+  ASSERT_TRUE(testing::waitOnScreen([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
 
   LiveStatusItemHost host;
   const std::unique_ptr<StatusItem> item = host.makeItem([] {});
@@ -117,7 +106,7 @@ TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
   EXPECT_EQ(dynamic_cast<StatusChip*>(item.get()), nullptr);
   const xcb_atom_t opcode = tray.atom("_NET_SYSTEM_TRAY_OPCODE");
   bool asked = false;
-  EXPECT_TRUE(seriesWaitFor([&] {
+  EXPECT_TRUE(testing::waitOnScreen([&] {
     while (xcb_generic_event_t* event = xcb_poll_for_event(tray.xcb())) {
       if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
         const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
@@ -157,7 +146,7 @@ TEST_F(SeriesNoticeOnScreenTest, AnEndingLeavesTheKeysWhereTheyAreTheReminderTak
   EXPECT_EQ(seriesFocus(client), other);
   EXPECT_TRUE(panelIsMarked(*panel.window()));
   show({SeriesState::Reminder{}});
-  EXPECT_TRUE(seriesWaitFor([&] { return seriesFocus(client) == seriesWindow(*panel.window()); }));
+  EXPECT_TRUE(testing::waitOnScreen([&] { return seriesFocus(client) == seriesWindow(*panel.window()); }));
 }
 
 TEST_F(SeriesNoticeOnScreenTest, TheFirstClickOnAnUnfocusedPanelPressesItsButton) {
@@ -171,7 +160,7 @@ TEST_F(SeriesNoticeOnScreenTest, TheFirstClickOnAnUnfocusedPanelPressesItsButton
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   client.sync();
-  EXPECT_TRUE(seriesWaitFor([&] {
+  EXPECT_TRUE(testing::waitOnScreen([&] {
     main.runUntilIdle();
     return controls->dismissals() == 1;
   }));

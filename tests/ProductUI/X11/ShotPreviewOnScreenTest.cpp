@@ -25,20 +25,10 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "WaitOnScreen.h"
 
 namespace quorvel {
 namespace {
-
-bool waitForPreview(const std::function<bool()>& condition) {
-  QElapsedTimer elapsed;
-  elapsed.start();
-  while (!condition()) {
-    if (elapsed.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 Task<std::optional<QImage>> greyPicture(std::filesystem::path) {
   QImage picture(640, 400, QImage::Format_RGB32);
@@ -93,7 +83,7 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
   QWidget other;
   other.resize(200, 200);
   other.show();
-  ASSERT_TRUE(waitForPreview([&] { return other.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(testing::waitOnScreen([&] { return other.windowHandle()->isExposed(); }));
   xcb_set_input_focus(client.xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(other.winId()),
                       XCB_CURRENT_TIME);
   client.sync();
@@ -102,7 +92,7 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
   main.runUntilIdle();
   ASSERT_TRUE(controller->isShown());
   ShotPreviewPanel& panel = *controller->panel();
-  ASSERT_TRUE(waitForPreview([&] { return panel.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(testing::waitOnScreen([&] { return panel.windowHandle()->isExposed(); }));
   const auto window = static_cast<xcb_window_t>(panel.winId());
   EXPECT_EQ(focus(), static_cast<xcb_window_t>(other.winId())) << "shown without taking the keyboard";
   EXPECT_TRUE(controller->isHiddenFromOtherReaders());
@@ -111,13 +101,13 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
                                        client.atom("_NET_WM_STATE_SKIP_PAGER"), client.atom("_NET_WM_STATE_STICKY")}));
 
   controller->focus();
-  EXPECT_TRUE(waitForPreview([&] { return focus() == window; })) << "focus() gives it the keyboard";
+  EXPECT_TRUE(testing::waitOnScreen([&] { return focus() == window; })) << "focus() gives it the keyboard";
 
   bool entered = false;
   panel.onHover = [&](bool inside) { entered = entered || inside; };
   const QRect frame = *controller->frame();
   movePointer(frame.center().x(), frame.center().y());
-  EXPECT_TRUE(waitForPreview([&] { return entered; }));
+  EXPECT_TRUE(testing::waitOnScreen([&] { return entered; }));
 }
 
 }  // namespace
