@@ -11,6 +11,7 @@
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/Card.h"
+#include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -45,17 +46,6 @@ SpeechAssetExplainerView::SpeechAssetExplainerView(Executor& mainExecutor, std::
 SpeechAssetExplainerView::~SpeechAssetExplainerView() = default;
 
 QString SpeechAssetExplainerView::sentence() const { return sentence_ ? sentence_->text() : QString(); }
-
-QLabel* SpeechAssetExplainerView::sentenceLabel(const QString& text, Palette::Token color, QWidget* parent) const {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(textFont(TextStyle::callout));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
-  return label;
-}
 
 void SpeechAssetExplainerView::rebuild() {
   // Later: the button pressed may be the one whose click brought the change.
@@ -93,10 +83,10 @@ void SpeechAssetExplainerView::rebuild() {
       const std::string language = L10n::Library::languageName(model_->language(), locale_);
       for (const LocalizedText& text :
            {L10n::Library::speechWhat(language), L10n::Library::speechFrom(), L10n::Library::speechPrivate()}) {
-        column->addWidget(sentenceLabel(shown(text.inLocale(locale_)), Palette::Token::textPrimary, stack));
+        column->addWidget(makeNoteLabel(stack, Palette::Token::textPrimary, shown(text.inLocale(locale_))));
       }
       if (phase.kind == SpeechAssetPhase::Kind::failed) {
-        sentence_ = sentenceLabel(phaseText, Palette::Token::error, stack);
+        sentence_ = makeNoteLabel(stack, Palette::Token::error, phaseText);
         column->addWidget(sentence_);
       }
       column->addSpacing(2);
@@ -106,7 +96,7 @@ void SpeechAssetExplainerView::rebuild() {
       break;
     }
     case SpeechAssetPhase::Kind::installing:
-      sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
+      sentence_ = makeNoteLabel(stack, Palette::Token::textSecondary, phaseText);
       column->addWidget(sentence_);
       if (!phase.fraction) {
         addButton(L10n::Library::speechCheckAgain(), [this] {
@@ -125,7 +115,7 @@ void SpeechAssetExplainerView::rebuild() {
       content_ = stack;
       break;
     case SpeechAssetPhase::Kind::installed:
-      sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
+      sentence_ = makeNoteLabel(stack, Palette::Token::textSecondary, phaseText);
       column->addWidget(sentence_);
       addButton(L10n::Library::tryAgain(), [this] {
         if (tryAgain_) tryAgain_();
@@ -133,7 +123,7 @@ void SpeechAssetExplainerView::rebuild() {
       content_ = stack;
       break;
     case SpeechAssetPhase::Kind::notSupported:
-      sentence_ = sentenceLabel(phaseText, Palette::Token::textSecondary, stack);
+      sentence_ = makeNoteLabel(stack, Palette::Token::textSecondary, phaseText);
       column->addWidget(sentence_);
       content_ = stack;
       break;

@@ -38,7 +38,6 @@ class SpeechAssetExplainerView final : public QWidget {
 
  private:
   void rebuild();
-  QLabel* sentenceLabel(const QString& text, Palette::Token color, QWidget* parent) const;
 
   Executor& main_;
   std::shared_ptr<SpeechAssetModel> model_;

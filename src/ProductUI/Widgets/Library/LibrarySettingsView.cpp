@@ -14,7 +14,7 @@
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
-#include "ProductUI/Widgets/Settings/SettingsNote.h"
+#include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 
@@ -53,9 +53,9 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
     auto* form = new QFormLayout(section);
     recorder_ = new ShortcutRecorderView(std::make_shared<SearchShortcutRecording>(shortcut_), section);
     form->addRow(settingsText(L10n::Library::settingsSearchShortcut()), recorder_);
-    problem_ = makeSettingsNote(section, Palette::Token::warning);
+    problem_ = makeNoteLabel(section, Palette::Token::warning);
     form->addRow(problem_);
-    hint_ = makeSettingsNote(section, Palette::Token::textSecondary);
+    hint_ = makeNoteLabel(section, Palette::Token::textSecondary);
     form->addRow(hint_);
     column->addWidget(section);
     for (Observed<std::optional<HotKeyError>>* watched : {&shortcut_->refusal(), &shortcut_->shortcutError()}) {
@@ -73,7 +73,7 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
     indexingColumn->addWidget(toggle);
     switches_.push_back(toggle);
   }
-  QLabel* note = makeSettingsNote(indexing, Palette::Token::textSecondary);
+  QLabel* note = makeNoteLabel(indexing, Palette::Token::textSecondary);
   note->setText(settingsText(L10n::Library::settingsIndexingNote()));
   indexingColumn->addWidget(note);
   column->addWidget(indexing);

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/Settings/SettingsNote.h"
+#include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Shortcuts/CaptureShortcutRecording.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -18,9 +18,9 @@ CaptureShortcutSection::CaptureShortcutSection(std::shared_ptr<CaptureSettingsMo
   auto* form = new QFormLayout(this);
   recorder_ = new ShortcutRecorderView(std::make_shared<CaptureShortcutRecording>(model_, bar), this);
   form->addRow(shown(L10n::Capture::settingsShortcut()), recorder_);
-  problem_ = makeSettingsNote(this, Palette::Token::warning);
+  problem_ = makeNoteLabel(this, Palette::Token::warning);
   form->addRow(problem_);
-  hint_ = makeSettingsNote(this, Palette::Token::textSecondary);
+  hint_ = makeNoteLabel(this, Palette::Token::textSecondary);
   form->addRow(hint_);
   tokens_.push_back(model_->observe([this] { update(); }));
   tokens_.push_back(bar->observe([this] { update(); }));

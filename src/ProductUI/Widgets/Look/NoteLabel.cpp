@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/Settings/SettingsNote.h"
+#include "ProductUI/Widgets/Look/NoteLabel.h"
 
 #include <QLabel>
 
@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-QLabel* makeSettingsNote(QWidget* parent, Palette::Token color) {
-  auto* label = new QLabel(parent);
+QLabel* makeNoteLabel(QWidget* parent, Palette::Token color, const QString& text) {
+  auto* label = new QLabel(text, parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   label->setFont(textFont(TextStyle::callout));
