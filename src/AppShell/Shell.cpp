@@ -28,6 +28,9 @@
 #include "ProductServices/Keys/LiveKeyLabels.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
+#include "ProductServices/Series/ManifestSeriesPictures.h"
+#include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
@@ -40,6 +43,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/HiddenLeftovers.h"
 #include "QuorvelCore/Logging.h"
 
@@ -206,7 +210,26 @@ void Shell::launchSearchPanel() {
 
 void Shell::makeLibraryWindow() {
   const LibraryWindowParts& parts = getLibraryWindowParts();
-  libraryWindow_ = std::make_unique<LibraryWindowView>(*start_.main, parts.model, parts.thumbnails);
+  LiveServices& services = getLiveServices();
+  const auto readings = std::make_shared<LibraryStoreReadings>(services.library.runtime);
+  LibraryDetailModels::Parts detailParts;
+  detailParts.texts = readings;
+  detailParts.retrier = readings;
+  detailParts.pasteboard = services.capture.pasteboard;
+  detailParts.seriesPictures = std::make_shared<ManifestSeriesPictures>(start_.identity);
+  detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
+  // Without a live player a recording's model has nothing to play: recordings stay out of the detail.
+  LibraryDetailContents contents = LibraryDetailContents::standard();
+  if (!detailParts.makePlayback) contents.recording = nullptr;
+  const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
+  libraryWindow_ = std::make_unique<LibraryWindowView>(
+      *start_.main, parts.model, parts.thumbnails,
+      LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
+                                 std::make_shared<LibraryDetailModels>(*start_.main, std::move(detailParts)),
+                                 parts.thumbnails, parts.model->calendar(), std::move(contents),
+                                 [windowModel] {
+                                   if (const auto model = windowModel.lock()) model->closeDetail();
+                                 }));
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
   libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
   libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);

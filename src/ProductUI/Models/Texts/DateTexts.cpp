@@ -26,7 +26,15 @@ icu::DateFormat::EStyle icuStyle(DateStyle style) {
 }
 
 icu::DateFormat::EStyle icuStyle(TimeStyle style) {
-  return style == TimeStyle::shortened ? icu::DateFormat::kShort : icu::DateFormat::kNone;
+  switch (style) {
+    case TimeStyle::none:
+      break;
+    case TimeStyle::shortened:
+      return icu::DateFormat::kShort;
+    case TimeStyle::standard:
+      return icu::DateFormat::kMedium;
+  }
+  return icu::DateFormat::kNone;
 }
 
 // A DateFormat changes its own calendar while it formats, so each thread keeps its own.

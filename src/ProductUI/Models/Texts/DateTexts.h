@@ -17,6 +17,7 @@ enum class DateStyle {
 enum class TimeStyle {
   none,
   shortened,  // "3:07 PM"
+  standard,   // with the seconds: "3:07:42 PM"
 };
 
 std::string text(std::chrono::system_clock::time_point time, DateStyle date, TimeStyle clock, const Calendar& calendar,

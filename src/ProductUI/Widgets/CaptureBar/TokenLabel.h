@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-class TokenLabel final : public QLabel {
+class TokenLabel : public QLabel {
  public:
   TokenLabel(Palette::Token token, TextStyle style, QWidget* parent = nullptr, QFont::Weight weight = QFont::Normal);
 

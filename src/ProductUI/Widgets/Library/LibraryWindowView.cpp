@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,15 +56,8 @@ QString actionSymbol(LibraryAction action) {
   return QStringLiteral("ellipsis.circle");
 }
 
-QIcon symbolIcon(const QString& symbol) {
-  QPixmap pixmap(windowActionIconSide * 2, windowActionIconSide * 2);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintSymbol(painter, symbol, QRectF(0, 0, windowActionIconSide, windowActionIconSide), windowActionIconSide,
-              Palette::color(Palette::Token::textPrimary));
-  return QIcon(pixmap);
+QIcon actionIcon(const QString& symbol) {
+  return symbolIcon(symbol, windowActionIconSide, Palette::color(Palette::Token::textPrimary));
 }
 
 void setLabelColor(QLabel& label, Palette::Token token) {
@@ -143,6 +135,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   tokens_.push_back(model_->sections().observe(refreshAll));
   tokens_.push_back(model_->filter().observe(refreshAll));
   tokens_.push_back(model_->opened().observe(refreshAll));
+  tokens_.push_back(model_->openedFrom().observe([this] { updateDetail(); }));
   tokens_.push_back(model_->opening().observe(refreshAll));
   tokens_.push_back(model_->selectedIDs().observe([this] {
     updateHeader();
@@ -155,6 +148,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   tokens_.push_back(model_->trashRequest().observe([this] { updateTrashDialog(); }));
   const auto routeChanged = [this] {
     if (gridFocus_) gridFocus_->routeChanged();
+    if (detailView_) detailView_->keysRouteChanged();
   };
   tokens_.push_back(model_->keys().observe(routeChanged));
   tokens_.push_back(model_->keysTurn().observe(routeChanged));
@@ -205,7 +199,7 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
 
   for (const LibraryAction action : shownActions()) {
     auto* button = new QToolButton(header_);
-    button->setIcon(symbolIcon(actionSymbol(action)));
+    button->setIcon(actionIcon(actionSymbol(action)));
     button->setIconSize(QSize(windowActionIconSide, windowActionIconSide));
     button->setAccessibleName(windowText(L10n::Library::action(action)));
     button->setToolTip(windowText(L10n::Library::actionHelp(action)).toHtmlEscaped());
@@ -218,7 +212,7 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
 
   if (model_->search()) {
     actionsMenu_ = new QToolButton(header_);
-    actionsMenu_->setIcon(symbolIcon(QStringLiteral("ellipsis.circle")));
+    actionsMenu_->setIcon(actionIcon(QStringLiteral("ellipsis.circle")));
     actionsMenu_->setAccessibleName(windowText(L10n::Library::actionsMenu()));
     actionsMenu_->setToolTip(windowText(L10n::Library::actionsMenu()));
     actionsMenu_->setPopupMode(QToolButton::InstantPopup);
@@ -227,7 +221,7 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
       menu->clear();
       for (const LibraryAction action : shownActions()) {
         if (action == LibraryAction::moveToTrash) menu->addSeparator();
-        QAction* item = menu->addAction(symbolIcon(actionSymbol(action)), windowText(L10n::Library::action(action)));
+        QAction* item = menu->addAction(actionIcon(actionSymbol(action)), windowText(L10n::Library::action(action)));
         item->setEnabled(model_->isEnabled(action));
         connect(item, &QAction::triggered, this, [this, action] { model_->perform(action); });
       }
@@ -277,7 +271,7 @@ std::optional<LibraryKeysRoute> LibraryWindowView::keysRoute() const {
 
 LibraryWindowView::Content LibraryWindowView::content() const {
   using Kind = Content::Kind;
-  if (detail_ && model_->opened().get()) return {Kind::detail, {}, LibraryFilter::all, model_->opening().get()};
+  if (detail_ && model_->opened().get()) return {Kind::detail};
   if (const std::shared_ptr<LibrarySearchModel>& search = model_->search();
       search && search->phase().get() != LibrarySearchModel::Phase::idle) {
     switch (search->phase().get()) {
@@ -307,13 +301,17 @@ LibraryWindowView::Content LibraryWindowView::content() const {
 
 void LibraryWindowView::updateContent() {
   const Content wanted = content();
-  if (shown_ == wanted) return;
+  if (shown_ == wanted) {
+    updateDetail();
+    return;
+  }
   shown_ = wanted;
   // Later, since the leaving view may be the one whose event brought the change.
   if (content_) {
     content_->hide();
     content_->deleteLater();
   }
+  detailView_.clear();
   using Kind = Content::Kind;
   const std::weak_ptr<LibraryWindowModel> weakModel = model_;
   const auto showAll = [weakModel] {
@@ -322,7 +320,8 @@ void LibraryWindowView::updateContent() {
   QWidget* made = nullptr;
   switch (wanted.kind) {
     case Kind::detail:
-      made = detail_(*model_->opened().get(), contentHolder_);
+      detailView_ = detail_([this] { return keysRoute(); }, contentHolder_);
+      made = detailView_;
       break;
     case Kind::searchFound:
       made = new LibrarySearchResultsView(
@@ -374,6 +373,12 @@ void LibraryWindowView::updateContent() {
   }
   content_ = made;
   if (made) contentHolder_->layout()->addWidget(made);
+  updateDetail();
+}
+
+void LibraryWindowView::updateDetail() {
+  if (!detailView_ || !model_->opened().get()) return;
+  detailView_->open({*model_->opened().get(), model_->openedFrom().get(), model_->opening().get()});
 }
 
 void LibraryWindowView::updateHeader() {

@@ -17,6 +17,7 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/Library/LibraryCommands.h"
 #include "ProductUI/Widgets/Library/LibraryKeysRoute.h"
+#include "ProductUI/Widgets/Library/LibraryOpenedDetail.h"
 
 class QButtonGroup;
 class QLabel;
@@ -33,7 +34,7 @@ class LibrarySearchFieldView;
 class LibraryWindowView final : public QMainWindow {
  public:
   // Builds the detail of an opened item; without one, opening means the quick preview.
-  using DetailBuilder = std::function<QWidget*(const LibraryItem&, QWidget* parent)>;
+  using DetailBuilder = LibraryOpenedDetail::Builder;
 
   // What the content area shows; a change of it replaces the content.
   struct Content {
@@ -51,7 +52,6 @@ class LibraryWindowView final : public QMainWindow {
     Kind kind = Kind::loading;
     std::string words = {};
     LibraryFilter filter = LibraryFilter::all;
-    std::int64_t opening = 0;
     bool operator==(const Content&) const = default;
   };
 
@@ -82,6 +82,7 @@ class LibraryWindowView final : public QMainWindow {
  private:
   void buildHeader(QVBoxLayout& column);
   void updateContent();
+  void updateDetail();
   void updateHeader();
   void updateStatus();
   void updateTrashDialog();
@@ -102,6 +103,7 @@ class LibraryWindowView final : public QMainWindow {
   QPointer<QWidget> content_;
   std::optional<Content> shown_;
   QPointer<LibraryKeysFocus> gridFocus_;
+  QPointer<LibraryOpenedDetail> detailView_;
   QLabel* count_ = nullptr;
   QLabel* remark_ = nullptr;
   QPointer<QMessageBox> trashDialog_;

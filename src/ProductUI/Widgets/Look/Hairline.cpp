@@ -7,9 +7,13 @@
 
 namespace quorvel {
 
-QWidget* makeHairline(QWidget* parent) {
+QWidget* makeHairline(QWidget* parent, Qt::Orientation orientation) {
   auto* line = new QWidget(parent);
-  line->setFixedHeight(1);
+  if (orientation == Qt::Horizontal) {
+    line->setFixedHeight(1);
+  } else {
+    line->setFixedWidth(1);
+  }
   line->setAutoFillBackground(true);
   QPalette palette = line->palette();
   palette.setColor(QPalette::Window, Palette::color(Palette::Token::hairline));

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -45,6 +46,16 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& area, dou
   image.setDevicePixelRatio(scale);
   const QRectF target(area.center().x() - size / 2, area.center().y() - size / 2, size, size);
   painter.drawImage(target, image);
+}
+
+QIcon symbolIcon(const QString& name, int side, const QColor& color) {
+  QPixmap pixmap(side * 2, side * 2);
+  pixmap.setDevicePixelRatio(2);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintSymbol(painter, name, QRectF(0, 0, side, side), side, color);
+  return QIcon(pixmap);
 }
 
 }  // namespace quorvel

@@ -24,6 +24,8 @@ TEST(DateTexts, WordDatesInTheLocaleAndTheCalendarsZone) {
   EXPECT_EQ(DateTexts::text(monday, DateStyle::longDate, TimeStyle::shortened, newYork, "en_US"),
             "December 14, 2026 at 10:07\u202FAM");
   EXPECT_EQ(DateTexts::text(monday, DateStyle::none, TimeStyle::shortened, Calendar{"Asia/Tokyo"}, "de_DE"), "00:07");
+  EXPECT_EQ(DateTexts::text(monday + seconds(42), DateStyle::none, TimeStyle::standard, newYork, "en_US"),
+            "10:07:42\u202FAM");
   EXPECT_EQ(DateTexts::text(monday, DateStyle::complete, TimeStyle::none, Calendar{"Asia/Tokyo"}, "de_DE"),
             "Dienstag, 15. Dezember 2026");
 }

@@ -29,6 +29,15 @@
 namespace quorvel {
 namespace {
 
+// Keeps what the window hands it.
+class OpenedItemDouble final : public LibraryOpenedDetail {
+ public:
+  using LibraryOpenedDetail::LibraryOpenedDetail;
+  void open(const Opened& opened) override { handed.push_back(opened); }
+  void keysRouteChanged() override {}
+  std::vector<Opened> handed;
+};
+
 class LibraryWindowFixture : public ::testing::Test {
  protected:
   void make(std::uint32_t count, bool withSearch, bool withDetail) {
@@ -46,7 +55,9 @@ class LibraryWindowFixture : public ::testing::Test {
     model = samples::sampleWindowModel(main, items, services, search);
     LibraryWindowView::DetailBuilder detail;
     if (withDetail) {
-      detail = [](const LibraryItem&, QWidget* parent) { return new QWidget(parent); };
+      detail = [](LibraryKeysFocus::RouteSource, QWidget* parent) -> LibraryOpenedDetail* {
+        return new OpenedItemDouble(parent);
+      };
     }
     window = std::make_unique<LibraryWindowView>(main, model, libraryThumbnailCacheSample(items), detail);
     window->show();
@@ -92,6 +103,23 @@ TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesT
   model->open(items[0].id);
   EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
   EXPECT_FALSE(window->commands().find()->isEnabled()) << "Find needs a search";
+}
+
+TEST_F(LibraryWindowFixture, oneDetailStaysWhileItemsStayOpenAndHearsEveryOpening) {
+  make(6, false, true);
+  model->open(items[0].id);
+  auto* detail = dynamic_cast<OpenedItemDouble*>(window->contentView());
+  ASSERT_NE(detail, nullptr);
+  model->open(items[0].id);
+  model->open(items[1].id);
+  EXPECT_EQ(window->contentView(), detail) << "a new opening is the detail's to show, not a new detail";
+  ASSERT_FALSE(detail->handed.empty());
+  EXPECT_EQ(detail->handed.back(), (LibraryOpenedDetail::Opened{items[1], std::nullopt, 3}));
+  EXPECT_EQ(detail->handed.front().item, items[0]);
+
+  model->closeDetail();
+  EXPECT_TRUE(detail->isHidden()) << "hidden at once, before it is let go";
+  EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
 }
 
 TEST_F(LibraryWindowFixture, theStatusLineCountsAndNamesTheReading) {

@@ -1,0 +1,105 @@
+#include "ProductUI/LibraryDetail/LibraryShotCanvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ProductUI/LibraryDetail/LibraryWordBoxes.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/MarkerPictureSwipes.h"
+#include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double shotCanvasSharpFactor = 2;
+
+int shotCanvasSide(double points) {
+  if (!std::isfinite(points) || points < 1) return 1;
+  return static_cast<int>(std::min(std::ceil(points), static_cast<double>(QWIDGETSIZE_MAX)));
+}
+
+}  // namespace
+
+LibraryShotCanvas::LibraryShotCanvas(Executor& mainExecutor, Executor& scaling, QWidget* parent)
+    : QWidget(parent), main_(mainExecutor), scaling_(scaling) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  marks_ = new MarkerPictureSwipes({}, std::nullopt, this);
+}
+
+LibraryShotCanvas::~LibraryShotCanvas() = default;
+
+QSize LibraryShotCanvas::canvasSize(const PictureLayout& layout) {
+  return {shotCanvasSide(layout.canvas.width), shotCanvasSide(layout.canvas.height)};
+}
+
+void LibraryShotCanvas::present(Shown shown) {
+  shown_ = std::move(shown);
+  const QSize size = canvasSize(shown_.layout);
+  resize(size);
+  marks_->setGeometry(QRect(QPoint(), size));
+  const LibraryWordBoxes::Marks marks = LibraryWordBoxes::marks(shown_.words, shown_.layout.picture);
+  marks_->setAreas(marks.areas, marks.current);
+  askForScaledCopy();
+  update();
+}
+
+bool LibraryShotCanvas::smooths() const { return shown_.layout.factor < shotCanvasSharpFactor; }
+
+QSize LibraryShotCanvas::drawnPixels() const {
+  const double scale = devicePixelRatioF();
+  const PictureRect& picture = shown_.layout.picture;
+  return {shotCanvasSide(picture.width * scale), shotCanvasSide(picture.height * scale)};
+}
+
+void LibraryShotCanvas::askForScaledCopy() {
+  const QImage& image = shown_.image;
+  const QSize drawn = drawnPixels();
+  if (image.isNull() || (drawn.width() >= image.width() && drawn.height() >= image.height())) {
+    scaledFor_.reset();
+    scaled_ = QImage();
+    return;
+  }
+  const std::pair<std::int64_t, QSize> wanted{image.cacheKey(), drawn};
+  if (scaledFor_ == wanted) return;
+  scaledFor_ = wanted;
+  scaled_ = QImage();
+  spawn(main_, scale(QPointer<LibraryShotCanvas>(this), &scaling_, image, drawn, ++scaleTurn_));
+}
+
+Task<void> LibraryShotCanvas::scale(QPointer<LibraryShotCanvas> canvas, Executor* scaling, QImage image, QSize size,
+                                    std::uint64_t turn) {
+  auto work = [image = std::move(image), size] {
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  };
+  QImage made = co_await runOn(*scaling, std::move(work));
+  // A newer picture, layout or canvas makes this copy moot.
+  if (!canvas || canvas->scaleTurn_ != turn) co_return;
+  canvas->scaled_ = std::move(made);
+  canvas->update();
+}
+
+void LibraryShotCanvas::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRectF exposed(event->rect());
+  const PictureRect& picture = shown_.layout.picture;
+  const QRectF target(picture.x, picture.y, picture.width, picture.height);
+  const QRectF visible = target.intersected(exposed);
+  const QImage& source = scaled_.isNull() ? shown_.image : scaled_;
+  if (!source.isNull() && !visible.isEmpty()) {
+    const double across = source.width() / target.width();
+    const double down = source.height() / target.height();
+    const QRectF from((visible.x() - target.x()) * across, (visible.y() - target.y()) * down, visible.width() * across,
+                      visible.height() * down);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooths());
+    painter.drawImage(visible, source, from);
+  }
+  LibraryWordBoxes::paint(painter, shown_.words, picture, exposed, Palette::inForce().increasedContrast);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,169 @@
+// The series detail: stepping through the pictures, the counter, the lines beside them, the notice,
+// the picture shown while loads come and go, and a series that cannot be read.
+#include "ProductUI/LibraryDetail/LibrarySeriesDetailView.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "LibraryDetailFixture.h"
+#include "ProductUI/LibraryDetail/FittedPictureView.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "Understanding/Doubles/FakeSeriesPictures.h"
+
+namespace quorvel {
+namespace {
+
+using testing::filledPicture;
+using PicturesState = LibrarySeriesDetailModel::PicturesState;
+
+LibraryItem seriesItem() {
+  LibraryItem made = samples::item(7, LibraryItemKind::series);
+  made.fileURL = "/library/Screenshot Series";
+  made.indexing.seriesText = IndexingState::done;
+  return made;
+}
+
+class LibrarySeriesDetailTest : public ::testing::Test, protected testing::DetailContextFixture {
+ protected:
+  std::unique_ptr<LibrarySeriesDetailView> makeView(
+      std::shared_ptr<SeriesPictureListing> listing, std::optional<SearchHit> hit = std::nullopt,
+      std::shared_ptr<LibraryFileRevealing> revealer = std::make_shared<FakeLibraryFiles>()) {
+    model = LibrarySeriesDetailModel::make(series, std::move(hit), std::move(listing), texts, pasteboard,
+                                           std::move(revealer));
+    auto view = std::make_unique<LibrarySeriesDetailView>(model, series, context);
+    view->resize(1000, 600);
+    view->show();
+    // The pictures are listed on the shared pool.
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (model->picturesState().get() == PicturesState::loading && std::chrono::steady_clock::now() < patience) {
+      if (main.runUntilIdle() == 0) std::this_thread::yield();
+    }
+    settle();
+    return view;
+  }
+
+  QString counterFor(std::int64_t number, std::int64_t of) const {
+    return QString::fromStdString(L10n::Library::seriesPicture(number, of).resolved());
+  }
+
+  const LibraryItem series = seriesItem();
+  std::shared_ptr<LibrarySeriesDetailModel> model;
+};
+
+TEST_F(LibrarySeriesDetailTest, stepsFromTheFirstToTheLastPictureAndNoFurther) {
+  texts->set(LibraryItemTexts{{}, {}, {}, std::vector<ShownText>{{"Inbox", 0, 2}, {"<b>x</b> %1", 3, 4}}}, series.id);
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL));
+  EXPECT_EQ(view->counter()->text(), counterFor(1, 3));
+  EXPECT_FALSE(view->previousButton()->isEnabled());
+  EXPECT_TRUE(view->nextButton()->isEnabled());
+  EXPECT_EQ(view->lines()->toPlainText(), QStringLiteral("Inbox"));
+  QTest::keyClick(view.get(), Qt::Key_Left);
+  EXPECT_EQ(model->index().get(), 0u) << "Left does nothing on the first picture";
+
+  QTest::keyClick(view.get(), Qt::Key_Right);
+  EXPECT_EQ(view->counter()->text(), counterFor(2, 3));
+  EXPECT_EQ(view->lines()->toPlainText(), QStringLiteral("<b>x</b> %1")) << "the stored text, as it is";
+  view->nextButton()->click();
+  EXPECT_EQ(view->counter()->text(), counterFor(3, 3));
+  EXPECT_FALSE(view->nextButton()->isEnabled());
+  QTest::keyClick(view.get(), Qt::Key_Right);
+  EXPECT_EQ(model->index().get(), 2u);
+  EXPECT_TRUE(view->noText()->isVisible());
+  EXPECT_FALSE(view->lines()->isVisible());
+  EXPECT_FALSE(view->time()->text().isEmpty());
+}
+
+TEST_F(LibrarySeriesDetailTest, aSeriesOfOnePictureOffersNoStep) {
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(1, 3, series.fileURL));
+  EXPECT_EQ(view->counter()->text(), counterFor(1, 1));
+  EXPECT_FALSE(view->previousButton()->isEnabled());
+  EXPECT_FALSE(view->nextButton()->isEnabled());
+}
+
+TEST_F(LibrarySeriesDetailTest, anEmptyListingWaitsWithNothingToDo) {
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(0, 3, series.fileURL));
+  EXPECT_EQ(view->shownVariant(), view->busy()->parentWidget());
+  EXPECT_TRUE(view->counter()->text().isEmpty());
+  EXPECT_TRUE(view->time()->text().isEmpty());
+  EXPECT_FALSE(view->previousButton()->isEnabled());
+  EXPECT_FALSE(view->nextButton()->isEnabled());
+  EXPECT_FALSE(view->copyButton()->isEnabled());
+  EXPECT_FALSE(view->revealButton()->isVisible());
+  EXPECT_TRUE(view->noText()->isVisible());
+}
+
+TEST_F(LibrarySeriesDetailTest, anUnreadableSeriesSaysSo) {
+  const auto view =
+      makeView(std::make_shared<FakeSeriesPictures>(SeriesPictureList{}, UnderstandingError::unreadable()));
+  EXPECT_EQ(model->picturesState().get(), PicturesState::unreadable);
+  EXPECT_EQ(view->shownVariant(), view->unreadableText());
+  EXPECT_TRUE(view->counter()->text().isEmpty());
+  EXPECT_FALSE(view->copyButton()->isEnabled());
+  EXPECT_FALSE(view->revealButton()->isVisible());
+}
+
+TEST_F(LibrarySeriesDetailTest, opensAtTheHitsSecond) {
+  const SearchHit hit = samples::hit(series, SearchSource::series, {samples::match("inbox", 4)});
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL), hit);
+  EXPECT_EQ(view->counter()->text(), counterFor(2, 3));
+}
+
+TEST_F(LibrarySeriesDetailTest, aCopyNoticeIsAnnouncedAndGoesWithTheNextPicture) {
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL));
+  view->copyButton()->click();
+  settle();
+  ASSERT_TRUE(model->notice().get().has_value());
+  EXPECT_TRUE(view->notice()->isVisible());
+  EXPECT_EQ(view->notice()->token(), model->notice().get() == LibrarySeriesNotice::copied
+                                         ? Palette::Token::textSecondary
+                                         : Palette::Token::warning);
+  EXPECT_EQ(view->announcements(), 1);
+  view->nextButton()->click();
+  EXPECT_FALSE(view->notice()->isVisible());
+  EXPECT_EQ(view->announcements(), 1) << "clearing is not announced";
+}
+
+TEST_F(LibrarySeriesDetailTest, showInFilesNeedsARevealer) {
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL), std::nullopt, nullptr);
+  EXPECT_FALSE(view->revealButton()->isVisible());
+}
+
+TEST_F(LibrarySeriesDetailTest, stepsQuicklyShowOnlyTheLastLoadAndAFailureKeepsTheOthersNavigable) {
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL));
+  ASSERT_EQ(pictures->asked.size(), 1u);
+  EXPECT_EQ(pictures->asked[0].maxPixelSize, 8192);
+  view->nextButton()->click();
+  view->nextButton()->click();
+  settle();
+  ASSERT_EQ(pictures->asked.size(), 3u);
+  pictures->answer(2, filledPicture(40, 30, Qt::blue));
+  settle();
+  pictures->answer(0, filledPicture(40, 30, Qt::red));
+  pictures->answer(1, filledPicture(40, 30, Qt::green));
+  settle();
+  EXPECT_EQ(view->picture()->picture().pixelColor(0, 0), QColor(Qt::blue));
+
+  view->previousButton()->click();
+  settle();
+  EXPECT_EQ(view->picture()->picture().pixelColor(0, 0), QColor(Qt::blue)) << "kept until the next one arrives";
+  pictures->answer(3, QImage());
+  settle();
+  EXPECT_TRUE(view->isUnreadable());
+  EXPECT_EQ(view->shownVariant(), view->unreadableText());
+  EXPECT_TRUE(view->previousButton()->isEnabled());
+  EXPECT_TRUE(view->nextButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace quorvel
