@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QImage>
 #include <chrono>
 #include <cmath>
 #include <algorithm>
@@ -16,33 +15,18 @@
 #include <optional>
 #include <vector>
 
+#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
-#include "UnderstandingLive/FrameMovie.h"
+#include "Players/CountingMovie.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 using Event = LibraryPlaybackEvent;
-
-// A movie of 15 one-second frames, each a grey of its own.
-void writeSecondsMovie(const fs::path& path) {
-  std::vector<MovieFrame> frames;
-  for (int index = 0; index < 15; ++index) {
-    PixelImage image;
-    image.width = 64;
-    image.height = 48;
-    image.bytesPerRow = 64 * 4;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(64 * 48 * 4), static_cast<std::uint8_t>(index * 16));
-    for (std::size_t alpha = 3; alpha < bytes.size(); alpha += 4) bytes[alpha] = 0xFF;
-    image.bgra = PixelBytes(std::move(bytes));
-    frames.push_back({static_cast<double>(index), std::move(image)});
-  }
-  testing::writeFrameMovie(path, frames);
-}
 
 // Everything one subscriber receives, read on a thread of its own.
 class Subscriber {
@@ -57,7 +41,11 @@ class Subscriber {
       }
     }));
   }
-  ~Subscriber() { handle_->cancel(); }
+  // The reading task uses the stream, so it ends before the stream does.
+  ~Subscriber() {
+    handle_->cancel();
+    blockingWait(*handle_, std::chrono::seconds(10));
+  }
 
   std::vector<Event> events() const {
     const std::lock_guard guard(lock_);
@@ -102,7 +90,7 @@ class LibraryPlayerTest : public ::testing::Test {
     return new QApplication(argc, argv);
   }
 
-  LibraryPlayerTest() { writeSecondsMovie(movie_); }
+  LibraryPlayerTest() { testing::writeCountingMovie(movie_, 15, 1.0); }
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
