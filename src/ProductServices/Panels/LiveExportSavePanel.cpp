@@ -1,0 +1,26 @@
+#include "ProductServices/Panels/LiveExportSavePanel.h"
+
+#include <QMimeDatabase>
+#include <QMimeType>
+#include <system_error>
+
+#include "ProductUI/Models/Texts/ExportTexts.h"
+
+namespace quorvel {
+
+Task<std::optional<ExportDestination>> LiveExportSavePanel::chooseMovieDestination(std::string suggestedName) {
+  const QString kind = QMimeDatabase().mimeTypeForName(QStringLiteral("video/mp4")).comment();
+  SavePanelRequest request{
+      .host = window ? window() : nullptr,
+      .suggestedName = std::move(suggestedName),
+      .message = L10n::Export::saveMessage().resolved(),
+      .filters = {{(kind + QStringLiteral(" (*.mp4)")).toStdString(), "mp4"}},
+  };
+  const std::optional<std::filesystem::path> file = co_await runSavePanel(std::move(request));
+  if (!file) co_return std::nullopt;
+  std::error_code error;
+  const bool exists = std::filesystem::exists(*file, error);
+  co_return ExportDestination::chosen(*file, exists);
+}
+
+}  // namespace quorvel

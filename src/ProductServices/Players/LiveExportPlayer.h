@@ -1,0 +1,36 @@
+#pragma once
+// The export window's preview player on Qt Multimedia: shows single frames while the person trims and
+// plays the chosen stretch, stopping by itself at its end. Times reach the player exactly to the
+// millisecond and time events carry ticks of a millisecond. A show or play asked before the movie is
+// ready is kept, the newest replacing the older, and carried out once it is. Every way out of a playback
+// but unloading sends `playing(false)` once. Qt's main thread only.
+#include <filesystem>
+#include <memory>
+
+#include "Export/Contracts/ExportPlaying.h"
+#include "ProductUI/Widgets/Export/ExportPicturing.h"
+
+namespace quorvel {
+
+class LiveExportPlayer final : public ExportPlaying, public ExportPicturing {
+ public:
+  LiveExportPlayer();
+  ~LiveExportPlayer() override;
+  LiveExportPlayer(const LiveExportPlayer&) = delete;
+  LiveExportPlayer& operator=(const LiveExportPlayer&) = delete;
+
+  // A path that is not absolute names no file: `failed` at once.
+  void load(const std::filesystem::path& file) override;
+  void show(const ExportTime& time) override;
+  void play(const ExportTime& from, const ExportTime& to) override;
+  void pause() override;
+  void unload() override;
+
+  QVideoSink* makePictureLayer() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvel

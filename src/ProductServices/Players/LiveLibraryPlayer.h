@@ -1,0 +1,38 @@
+#pragma once
+// Plays library recordings in the recording detail, on Qt Multimedia (the FFmpeg back end; the sound on
+// the desktop's PulseAudio server). One instance lives as long as the application: each recording is
+// loaded into it, its picture goes to one video sink kept for its life, and its subscribers stay from one
+// recording to the next. Every subscriber gets the standing state first (ready with the length, or
+// failed), then every event. Positions are exact to the millisecond. Qt's main thread only.
+#include <filesystem>
+#include <memory>
+
+#include "ProductUI/LibraryDetail/LibraryPlaybackPicturing.h"
+#include "ProductUI/Models/Detail/LibraryPlayback.h"
+
+namespace quorvel {
+
+class LiveLibraryPlayer final : public LibraryPlayback, public LibraryPlaybackPicturing {
+ public:
+  LiveLibraryPlayer();
+  ~LiveLibraryPlayer() override;
+  LiveLibraryPlayer(const LiveLibraryPlayer&) = delete;
+  LiveLibraryPlayer& operator=(const LiveLibraryPlayer&) = delete;
+
+  void load(const std::filesystem::path& file) override;
+  void play() override;
+  void pause() override;
+  // Not a finite number: ignored; below 0: 0. Before the movie is ready, the newest is kept for then.
+  void seek(double seconds) override;
+  // Silent; the subscribers stay.
+  void unload() override;
+  AsyncStream<LibraryPlaybackEvent> events() override;
+
+  QVideoSink* makePictureLayer() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvel

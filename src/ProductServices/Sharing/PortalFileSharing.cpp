@@ -1,0 +1,65 @@
+#include "ProductServices/Sharing/PortalFileSharing.h"
+
+#include <fcntl.h>
+#include <systemd/sd-bus.h>
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <cerrno>
+#include <memory>
+#include <string>
+
+#include "ProductServices/ProductServicesModule.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Logging.h"
+
+namespace quorvel::PortalFileSharing {
+namespace {
+
+// The portal answers at once with a request; the chooser itself runs on.
+constexpr std::uint64_t portalCallTimeoutMicroseconds = 10'000'000;
+
+struct PortalBusCloser {
+  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
+};
+
+// "x11:<hex id>" on X11, which the portal uses to place its chooser over our window; empty elsewhere.
+std::string portalParentWindow(const QWidget& window) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+  return "x11:" + QString::number(window.winId(), 16).toStdString();
+}
+
+// 0, or the negative errno of what failed.
+int portalOpenFile(const std::string& parentWindow, const std::filesystem::path& file) {
+  const auto opened = FileDescriptor::openAt(AT_FDCWD, file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (!opened) return -opened.error();
+  sd_bus* rawBus = nullptr;
+  const int connected = sd_bus_open_user(&rawBus);
+  const std::unique_ptr<sd_bus, PortalBusCloser> bus(rawBus);
+  if (connected < 0) return connected;
+  sd_bus_set_method_call_timeout(bus.get(), portalCallTimeoutMicroseconds);
+  sd_bus_error error{nullptr, nullptr, 0};
+  sd_bus_message* reply = nullptr;
+  const int called = sd_bus_call_method(bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+                                        "org.freedesktop.portal.OpenURI", "OpenFile", &error, &reply, "sha{sv}",
+                                        parentWindow.c_str(), opened->get(), 1, "ask", "b", 1);
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  return called < 0 ? called : 0;
+}
+
+}  // namespace
+
+void share(const Anchor& anchor, const std::filesystem::path& file) {
+  QWidget* view = anchor ? anchor() : nullptr;
+  if (view == nullptr || !view->window()->isVisible()) return;
+  globalExecutor(Priority::userInitiated).enqueue([parent = portalParentWindow(*view->window()), file] {
+    if (const int result = portalOpenFile(parent, file); result < 0) {
+      QuorvelCore::logger(ProductServicesModule::logCategory)
+          ->error("a file cannot be offered to other applications: code {}", -result);
+    }
+  });
+}
+
+}  // namespace quorvel::PortalFileSharing

@@ -1,0 +1,118 @@
+#include "ProductServices/Players/LiveExportPlayer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Players/CountingMovie.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = ExportPlaybackEvent;
+
+class ExportPlayerTest : public ::testing::Test {
+ protected:
+  static QApplication* application() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
+    static int argc = 1;
+    static char name[] = "ProductServicesTests";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }
+
+  ExportPlayerTest() {
+    testing::writeCountingMovie(movie_, 30, 0.1);
+    player_.onEvent = [this](const Event& event) { events_.push_back(event); };
+  }
+
+  // Runs the event loop until `done` or 20 s; whether it came.
+  static bool runUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(20'000);
+    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+  // Lets late events in, if any would come.
+  static void settle() {
+    const QDeadlineTimer deadline(300);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  bool pictured() const { return sink_->videoFrame().isValid(); }
+  long count(const Event& event) const { return std::count(events_.begin(), events_.end(), event); }
+
+  std::unique_ptr<QApplication> app_{application()};
+  testing::TemporaryFolder folder_;
+  fs::path movie_ = folder_ / "Recording.mov";
+  LiveExportPlayer player_;
+  QVideoSink* sink_ = player_.makePictureLayer();
+  std::vector<Event> events_;
+};
+
+TEST_F(ExportPlayerTest, AStretchAskedBeforeReadyPlaysWhenReadyAndStopsAtItsEnd) {
+  player_.load(movie_);
+  player_.play(ExportTime(300, 600), ExportTime(900, 600));
+  ASSERT_TRUE(runUntil([&] { return count(Event::playing(false)) > 0; }));
+  settle();
+  ASSERT_FALSE(events_.empty());
+  EXPECT_EQ(events_.back(), Event::playing(false)) << "no time after the end";
+  EXPECT_EQ(count(Event::playing(false)), 1);
+  for (std::size_t index = 0; index + 1 < events_.size(); ++index) {
+    const auto* time = std::get_if<Event::Time>(&events_[index].event);
+    ASSERT_NE(time, nullptr) << index;
+    EXPECT_EQ(time->time.timescale, 1000);
+    EXPECT_GE(time->time.seconds(), 0.45);
+    EXPECT_LE(time->time.seconds(), 1.5 + 1.0 / 30);
+  }
+  EXPECT_TRUE(pictured());
+}
+
+TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAPlayback) {
+  player_.load(movie_);
+  player_.show(ExportTime(1, 5));
+  player_.show(ExportTime(2, 1));
+  ASSERT_TRUE(runUntil([&] { return pictured(); }));
+  settle();
+  EXPECT_TRUE(events_.empty()) << "showing frames tells no time";
+
+  player_.pause();
+  EXPECT_TRUE(events_.empty()) << "nothing played";
+  player_.play(ExportTime(0, 1), ExportTime(3, 1));
+  ASSERT_TRUE(runUntil([&] { return !events_.empty(); }));
+  player_.show(ExportTime(500, 1000));
+  EXPECT_EQ(count(Event::playing(false)), 1);
+
+  player_.play(ExportTime(0, 1), ExportTime(3, 1));
+  ASSERT_TRUE(runUntil([&] { return events_.size() > 1 && events_.back() != Event::playing(false); }));
+  player_.unload();
+  settle();
+  EXPECT_EQ(count(Event::playing(false)), 1) << "unloading is silent";
+}
+
+TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
+  player_.load("https://example.invalid/Recording.mov");
+  EXPECT_EQ(events_, std::vector<Event>{Event::failed()});
+  events_.clear();
+  testing::writeFile(folder_ / "Broken.mov", "not a movie at all");
+  for (const fs::path& bad : {folder_ / "Missing.mov", folder_ / "Broken.mov"}) {
+    player_.load(bad);
+    player_.play(ExportTime(0, 1), ExportTime(1, 1));
+    ASSERT_TRUE(runUntil([&] { return !events_.empty(); })) << bad;
+    settle();
+    EXPECT_EQ(events_, std::vector<Event>{Event::failed()}) << bad;
+    events_.clear();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

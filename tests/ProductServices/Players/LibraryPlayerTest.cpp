@@ -1,0 +1,166 @@
+#include "ProductServices/Players/LiveLibraryPlayer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "Players/CountingMovie.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Event = LibraryPlaybackEvent;
+
+// Everything one subscriber receives, read on a thread of its own.
+class Subscriber {
+ public:
+  explicit Subscriber(AsyncStream<Event> stream) : stream_(std::move(stream)) {
+    handle_.emplace(spawn(executor_, [this]() -> Task<void> {
+      while (true) {
+        const std::optional<Event> event = co_await stream_.next();
+        if (!event) break;
+        const std::lock_guard guard(lock_);
+        events_.push_back(*event);
+      }
+    }));
+  }
+  // The reading task uses the stream, so it ends before the stream does.
+  ~Subscriber() {
+    handle_->cancel();
+    blockingWait(*handle_, std::chrono::seconds(10));
+  }
+
+  std::vector<Event> events() const {
+    const std::lock_guard guard(lock_);
+    return events_;
+  }
+  // Runs the event loop until some event from `from` on passes `test`; its index, or -1.
+  int waitFor(const std::function<bool(const Event&)>& test, std::size_t from = 0) const {
+    const QDeadlineTimer deadline(20'000);
+    while (!deadline.hasExpired()) {
+      const std::vector<Event> now = events();
+      for (std::size_t index = from; index < now.size(); ++index) {
+        if (test(now[index])) return static_cast<int>(index);
+      }
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return -1;
+  }
+
+ private:
+  SerialExecutor executor_{"player test"};
+  AsyncStream<Event> stream_;
+  mutable std::mutex lock_;
+  std::vector<Event> events_;
+  std::optional<TaskHandle<void>> handle_;
+};
+
+bool isReady(const Event& event) { return event.kind == Event::Kind::ready; }
+std::function<bool(const Event&)> isTime(double seconds) {
+  return [seconds](const Event& event) {
+    return event.kind == Event::Kind::time && std::abs(event.seconds - seconds) < 1e-9;
+  };
+}
+
+class LibraryPlayerTest : public ::testing::Test {
+ protected:
+  static QApplication* application() {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
+    static int argc = 1;
+    static char name[] = "ProductServicesTests";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }
+
+  LibraryPlayerTest() { testing::writeCountingMovie(movie_, 15, 1.0); }
+
+  std::unique_ptr<QApplication> app_{application()};
+  testing::TemporaryFolder folder_;
+  fs::path movie_ = folder_ / "Recording.mov";
+};
+
+TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheLengthFirst) {
+  LiveLibraryPlayer player;
+  QVideoSink* sink = player.makePictureLayer();
+  EXPECT_EQ(player.makePictureLayer(), sink);
+  player.load(movie_);
+  player.seek(12.5);
+  const Subscriber early(player.events());
+  const int ready = early.waitFor(isReady);
+  ASSERT_GE(ready, 0);
+  EXPECT_GT(early.events()[static_cast<std::size_t>(ready)].seconds, 14);
+  EXPECT_GT(early.waitFor(isTime(12.5), static_cast<std::size_t>(ready)), ready);
+
+  const Subscriber late(player.events());
+  ASSERT_GE(late.waitFor(isReady), 0);
+  EXPECT_EQ(late.events().front(), early.events()[static_cast<std::size_t>(ready)]);
+
+  player.seek(-3);
+  EXPECT_GE(late.waitFor(isTime(0)), 0);
+  const std::size_t before = late.events().size();
+  player.seek(std::numeric_limits<double>::quiet_NaN());
+  player.seek(std::numeric_limits<double>::infinity());
+  player.seek(2);
+  EXPECT_EQ(late.waitFor([](const Event& event) { return event.kind == Event::Kind::time; }, before),
+            late.waitFor(isTime(2), before));
+}
+
+TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
+  LiveLibraryPlayer player;
+  const Subscriber subscriber(player.events());
+  player.load(movie_);
+  ASSERT_GE(subscriber.waitFor(isReady), 0);
+  player.seek(14.5);
+  player.play();
+  const auto playing = [](bool on) { return [on](const Event& event) { return event == Event::playing(on); }; };
+  const int started = subscriber.waitFor(playing(true));
+  ASSERT_GE(started, 0);
+  ASSERT_GT(subscriber.waitFor(playing(false), static_cast<std::size_t>(started)), started);
+
+  player.play();
+  const int again = subscriber.waitFor(playing(true), static_cast<std::size_t>(started) + 1);
+  ASSERT_GE(again, 0);
+  player.load(movie_);
+  const int reloaded = subscriber.waitFor(isReady, static_cast<std::size_t>(again));
+  ASSERT_GT(reloaded, again);
+  for (int index = again + 1; index < reloaded; ++index) {
+    EXPECT_NE(subscriber.events()[static_cast<std::size_t>(index)].kind, Event::Kind::playing) << index;
+  }
+}
+
+TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfresh) {
+  testing::writeFile(folder_ / "Broken.mov", "not a movie at all");
+  for (const fs::path& bad : {folder_ / "Missing.mov", folder_ / "Broken.mov"}) {
+    LiveLibraryPlayer player;
+    const Subscriber subscriber(player.events());
+    player.load(bad);
+    player.seek(3);
+    ASSERT_GE(subscriber.waitFor([](const Event& event) { return event == Event::failed(); }), 0) << bad;
+    player.load(movie_);
+    const int ready = subscriber.waitFor(isReady);
+    ASSERT_GE(ready, 0) << bad;
+    const std::vector<Event> events = subscriber.events();
+    EXPECT_EQ(std::count(events.begin(), events.begin() + ready, Event::failed()), 1) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
