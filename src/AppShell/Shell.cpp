@@ -26,9 +26,11 @@
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
+#include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
+#include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -253,9 +255,9 @@ void Shell::makeLibraryWindow() {
   detailParts.pasteboard = services.capture.pasteboard;
   detailParts.seriesPictures = std::make_shared<ManifestSeriesPictures>(start_.identity);
   detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
-  // Without a live player a recording's model has nothing to play: recordings stay out of the detail.
+  detailParts.saver = std::make_shared<LiveLibraryTextSaver>();
+  detailParts.makePlayback = [] { return std::make_shared<LiveLibraryPlayer>(); };
   LibraryDetailContents contents = LibraryDetailContents::standard();
-  if (!detailParts.makePlayback) contents.recording = nullptr;
   const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
   libraryWindow_ = std::make_unique<LibraryWindowView>(
       *start_.main, parts.model, parts.thumbnails,

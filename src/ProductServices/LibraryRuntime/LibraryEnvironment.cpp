@@ -10,6 +10,7 @@
 #include "ProductServices/Library/LiveFolderWatcher.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
+#include "ProductServices/Session/LiveLowPowerMode.h"
 #include "Understanding/Jobs/ManualPauseSource.h"
 #include "Understanding/Text/ScreenTextReader.h"
 #include "Understanding/Text/SeriesTextReader.h"
@@ -40,8 +41,7 @@ LibraryEnvironment LibraryEnvironment::live(const ProductIdentity& identity,
       .locations = [identity] { return LibraryLocations::standard(identity); },
       .recognisers = [identity] { return liveRecognisers(identity); },
       .watcher = std::make_shared<LiveFolderWatcher>(libraryWatchLatency),
-      // The computer's low-power mode is not read yet: it never holds the queue.
-      .lowPowerMode = std::make_shared<ManualPauseSource>(false),
+      .lowPowerMode = std::make_shared<LiveLowPowerMode>(),
       .settings = stored,
       .switching = stored,
       .speechAssets = std::make_shared<LiveSpeechAssets>(),

@@ -13,6 +13,7 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Logging.h"
+#include "ProductUI/Widgets/Library/PlaybackSound.h"
 
 namespace quorvel {
 namespace {
@@ -127,8 +128,8 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
     return;
   }
   state.player = std::make_unique<QMediaPlayer>();
-  state.sound = std::make_unique<QAudioOutput>();
-  state.player->setAudioOutput(state.sound.get());
+  state.sound = playbackSound();
+  if (state.sound) state.player->setAudioOutput(state.sound.get());
   if (state.sink) state.player->setVideoSink(state.sink.get());
   QMediaPlayer* player = state.player.get();
   QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&state] { state.statusChanged(); });

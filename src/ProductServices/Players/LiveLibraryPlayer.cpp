@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+#include "ProductUI/Widgets/Library/PlaybackSound.h"
 
 namespace quorvel {
 namespace {
@@ -110,8 +111,8 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   unload();
   State& state = *state_;
   state.player = std::make_unique<QMediaPlayer>();
-  state.sound = std::make_unique<QAudioOutput>();
-  state.player->setAudioOutput(state.sound.get());
+  state.sound = playbackSound();
+  if (state.sound) state.player->setAudioOutput(state.sound.get());
   state.player->setVideoSink(&state.sink);
   QMediaPlayer* player = state.player.get();
   QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&state] { state.statusChanged(); });

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
+#include "ProductUI/Widgets/Library/PlaybackSound.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
@@ -64,7 +65,10 @@ Task<void> LibraryQuickLookWindow::load(QPointer<LibraryQuickLookWindow> window,
 void LibraryQuickLookWindow::play(const LibraryItem& item) {
   if (!player_) {
     player_ = new QMediaPlayer(this);
-    player_->setAudioOutput(new QAudioOutput(player_));
+    if (std::unique_ptr<QAudioOutput> sound = playbackSound()) {
+      sound->setParent(player_);
+      player_->setAudioOutput(sound.release());
+    }
     movie_ = new VideoFrameView(this);
     movie_->hide();
     auto* sink = new QVideoSink(player_);
