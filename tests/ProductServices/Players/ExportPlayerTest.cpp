@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Event = ExportPlaybackEvent;
+using ExportEvent = ExportPlaybackEvent;
 
 class ExportPlayerTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class ExportPlayerTest : public ::testing::Test {
 
   ExportPlayerTest() {
     testing::writeCountingMovie(movie_, 30, 0.1);
-    player_.onEvent = [this](const Event& event) { events_.push_back(event); };
+    player_.onEvent = [this](const ExportEvent& event) { events_.push_back(event); };
   }
 
   // Runs the event loop until `done` or 20 s; whether it came.
@@ -49,26 +49,26 @@ class ExportPlayerTest : public ::testing::Test {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   bool pictured() const { return sink_->videoFrame().isValid(); }
-  long count(const Event& event) const { return std::count(events_.begin(), events_.end(), event); }
+  long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
   fs::path movie_ = folder_ / "Recording.mov";
   LiveExportPlayer player_;
   QVideoSink* sink_ = player_.makePictureLayer();
-  std::vector<Event> events_;
+  std::vector<ExportEvent> events_;
 };
 
 TEST_F(ExportPlayerTest, AStretchAskedBeforeReadyPlaysWhenReadyAndStopsAtItsEnd) {
   player_.load(movie_);
   player_.play(ExportTime(300, 600), ExportTime(900, 600));
-  ASSERT_TRUE(runUntil([&] { return count(Event::playing(false)) > 0; }));
+  ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   settle();
   ASSERT_FALSE(events_.empty());
-  EXPECT_EQ(events_.back(), Event::playing(false)) << "no time after the end";
-  EXPECT_EQ(count(Event::playing(false)), 1);
+  EXPECT_EQ(events_.back(), ExportEvent::playing(false)) << "no time after the end";
+  EXPECT_EQ(count(ExportEvent::playing(false)), 1);
   for (std::size_t index = 0; index + 1 < events_.size(); ++index) {
-    const auto* time = std::get_if<Event::Time>(&events_[index].event);
+    const auto* time = std::get_if<ExportEvent::Time>(&events_[index].event);
     ASSERT_NE(time, nullptr) << index;
     EXPECT_EQ(time->time.timescale, 1000);
     EXPECT_GE(time->time.seconds(), 0.45);
@@ -90,18 +90,18 @@ TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAP
   player_.play(ExportTime(0, 1), ExportTime(3, 1));
   ASSERT_TRUE(runUntil([&] { return !events_.empty(); }));
   player_.show(ExportTime(500, 1000));
-  EXPECT_EQ(count(Event::playing(false)), 1);
+  EXPECT_EQ(count(ExportEvent::playing(false)), 1);
 
   player_.play(ExportTime(0, 1), ExportTime(3, 1));
-  ASSERT_TRUE(runUntil([&] { return events_.size() > 1 && events_.back() != Event::playing(false); }));
+  ASSERT_TRUE(runUntil([&] { return events_.size() > 1 && events_.back() != ExportEvent::playing(false); }));
   player_.unload();
   settle();
-  EXPECT_EQ(count(Event::playing(false)), 1) << "unloading is silent";
+  EXPECT_EQ(count(ExportEvent::playing(false)), 1) << "unloading is silent";
 }
 
 TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
   player_.load("https://example.invalid/Recording.mov");
-  EXPECT_EQ(events_, std::vector<Event>{Event::failed()});
+  EXPECT_EQ(events_, std::vector<ExportEvent>{ExportEvent::failed()});
   events_.clear();
   testing::writeFile(folder_ / "Broken.mov", "not a movie at all");
   for (const fs::path& bad : {folder_ / "Missing.mov", folder_ / "Broken.mov"}) {
@@ -109,7 +109,7 @@ TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
     player_.play(ExportTime(0, 1), ExportTime(1, 1));
     ASSERT_TRUE(runUntil([&] { return !events_.empty(); })) << bad;
     settle();
-    EXPECT_EQ(events_, std::vector<Event>{Event::failed()}) << bad;
+    EXPECT_EQ(events_, std::vector<ExportEvent>{ExportEvent::failed()}) << bad;
     events_.clear();
   }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -21,20 +22,21 @@
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Players/CountingMovie.h"
+#include "Export/Engine/ExportTestMovie.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Event = LibraryPlaybackEvent;
+using LibraryEvent = LibraryPlaybackEvent;
 
 // Everything one subscriber receives, read on a thread of its own.
 class Subscriber {
  public:
-  explicit Subscriber(AsyncStream<Event> stream) : stream_(std::move(stream)) {
+  explicit Subscriber(AsyncStream<LibraryEvent> stream) : stream_(std::move(stream)) {
     handle_.emplace(spawn(executor_, [this]() -> Task<void> {
       while (true) {
-        const std::optional<Event> event = co_await stream_.next();
+        const std::optional<LibraryEvent> event = co_await stream_.next();
         if (!event) break;
         const std::lock_guard guard(lock_);
         events_.push_back(*event);
@@ -47,15 +49,15 @@ class Subscriber {
     blockingWait(*handle_, std::chrono::seconds(10));
   }
 
-  std::vector<Event> events() const {
+  std::vector<LibraryEvent> events() const {
     const std::lock_guard guard(lock_);
     return events_;
   }
   // Runs the event loop until some event from `from` on passes `test`; its index, or -1.
-  int waitFor(const std::function<bool(const Event&)>& test, std::size_t from = 0) const {
+  int waitFor(const std::function<bool(const LibraryEvent&)>& test, std::size_t from = 0) const {
     const QDeadlineTimer deadline(20'000);
     while (!deadline.hasExpired()) {
-      const std::vector<Event> now = events();
+      const std::vector<LibraryEvent> now = events();
       for (std::size_t index = from; index < now.size(); ++index) {
         if (test(now[index])) return static_cast<int>(index);
       }
@@ -66,16 +68,16 @@ class Subscriber {
 
  private:
   SerialExecutor executor_{"player test"};
-  AsyncStream<Event> stream_;
+  AsyncStream<LibraryEvent> stream_;
   mutable std::mutex lock_;
-  std::vector<Event> events_;
+  std::vector<LibraryEvent> events_;
   std::optional<TaskHandle<void>> handle_;
 };
 
-bool isReady(const Event& event) { return event.kind == Event::Kind::ready; }
-std::function<bool(const Event&)> isTime(double seconds) {
-  return [seconds](const Event& event) {
-    return event.kind == Event::Kind::time && std::abs(event.seconds - seconds) < 1e-9;
+bool isReady(const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::ready; }
+std::function<bool(const LibraryEvent&)> isTime(double seconds) {
+  return [seconds](const LibraryEvent& event) {
+    return event.kind == LibraryEvent::Kind::time && std::abs(event.seconds - seconds) < 1e-9;
   };
 }
 
@@ -119,7 +121,7 @@ TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheL
   player.seek(std::numeric_limits<double>::quiet_NaN());
   player.seek(std::numeric_limits<double>::infinity());
   player.seek(2);
-  EXPECT_EQ(late.waitFor([](const Event& event) { return event.kind == Event::Kind::time; }, before),
+  EXPECT_EQ(late.waitFor([](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; }, before),
             late.waitFor(isTime(2), before));
 }
 
@@ -130,7 +132,9 @@ TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
   ASSERT_GE(subscriber.waitFor(isReady), 0);
   player.seek(14.5);
   player.play();
-  const auto playing = [](bool on) { return [on](const Event& event) { return event == Event::playing(on); }; };
+  const auto playing = [](bool on) {
+    return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+  };
   const int started = subscriber.waitFor(playing(true));
   ASSERT_GE(started, 0);
   ASSERT_GT(subscriber.waitFor(playing(false), static_cast<std::size_t>(started)), started);
@@ -142,8 +146,49 @@ TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
   const int reloaded = subscriber.waitFor(isReady, static_cast<std::size_t>(again));
   ASSERT_GT(reloaded, again);
   for (int index = again + 1; index < reloaded; ++index) {
-    EXPECT_NE(subscriber.events()[static_cast<std::size_t>(index)].kind, Event::Kind::playing) << index;
+    EXPECT_NE(subscriber.events()[static_cast<std::size_t>(index)].kind, LibraryEvent::Kind::playing) << index;
   }
+}
+
+// A sound server nobody runs, named before the application asks for sound outputs.
+class NoSoundServer {
+ public:
+  NoSoundServer() {
+    if (const char* server = std::getenv("PULSE_SERVER")) previous_ = server;
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/quorvel-no-sound/native", 1);
+  }
+  ~NoSoundServer() {
+    if (previous_) {
+      ::setenv("PULSE_SERVER", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("PULSE_SERVER");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+// Qt's FFmpeg back end writes to a sound device it could not open and crashes: without a sound output the
+// player plays silent.
+class LibraryPlayerWithoutSoundTest : public NoSoundServer, public LibraryPlayerTest {};
+
+TEST_F(LibraryPlayerWithoutSoundTest, ARecordingWithSoundPlaysSilentToItsEnd) {
+  const fs::path withSound = folder_ / "With sound.mov";
+  testing::ExportTestMovie movie;
+  movie.tones = {{}};
+  testing::writeExportTestMovie(withSound, movie);
+  LiveLibraryPlayer player;
+  const Subscriber subscriber(player.events());
+  player.load(withSound);
+  ASSERT_GE(subscriber.waitFor(isReady), 0);
+  player.play();
+  const int started =
+      subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); });
+  ASSERT_GE(started, 0);
+  EXPECT_GT(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(false); },
+                               static_cast<std::size_t>(started)),
+            started);
 }
 
 TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfresh) {
@@ -153,12 +198,12 @@ TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfres
     const Subscriber subscriber(player.events());
     player.load(bad);
     player.seek(3);
-    ASSERT_GE(subscriber.waitFor([](const Event& event) { return event == Event::failed(); }), 0) << bad;
+    ASSERT_GE(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::failed(); }), 0) << bad;
     player.load(movie_);
     const int ready = subscriber.waitFor(isReady);
     ASSERT_GE(ready, 0) << bad;
-    const std::vector<Event> events = subscriber.events();
-    EXPECT_EQ(std::count(events.begin(), events.begin() + ready, Event::failed()), 1) << bad;
+    const std::vector<LibraryEvent> events = subscriber.events();
+    EXPECT_EQ(std::count(events.begin(), events.begin() + ready, LibraryEvent::failed()), 1) << bad;
   }
 }
 
