@@ -183,16 +183,16 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     device->cycle = std::make_unique<TapCycle>(device->context, format.channelCount, format.sampleRate,
                                                static_cast<std::int64_t>(format.sampleRate * pulseLargestCycleSeconds),
                                                pulseMaximumStreams);
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate), 1};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate), 1};
     device->holdBytes = static_cast<std::size_t>(format.sampleRate * pulseHoldSeconds) * sizeof(float);
-    device->clock = pa_stream_new(context_, "capture clock", &spec, nullptr);
+    device->clock = pa_stream_new(context_, "capture clock", &sampleFormat, nullptr);
     if (device->clock == nullptr) return unexpected(AudioStatusCode::badStream);
     device->clockID = id;
     pa_stream_set_state_callback(device->clock, &Engine::clockStateChanged, this);
     pa_stream_set_read_callback(device->clock, &Engine::clockReadable, this);
     pa_stream_set_moved_callback(device->clock, &Engine::clockMoved, this);
     pa_stream_set_overflow_callback(device->clock, &Engine::clockOverflowed, this);
-    const pa_buffer_attr attributes = bufferAttributes(spec);
+    const pa_buffer_attr attributes = bufferAttributes(sampleFormat);
     const std::string monitor = device->clockSink + ".monitor";
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
                                                       PA_STREAM_AUTO_TIMING_UPDATE);
@@ -253,10 +253,10 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     TapFormat format = tap->format;
     for (const auto& [deviceID, device] : devices_) {
       if (device.tap != id || device.clock == nullptr) continue;
-      const pa_sample_spec* spec = pa_stream_get_sample_spec(device.clock);
-      if (spec == nullptr) return std::nullopt;
-      format.sampleRate = spec->rate;
-      format.isFloat32 = spec->format == PA_SAMPLE_FLOAT32LE;
+      const pa_sample_spec* sampleFormat = pa_stream_get_sample_spec(device.clock);
+      if (sampleFormat == nullptr) return std::nullopt;
+      format.sampleRate = sampleFormat->rate;
+      format.isFloat32 = sampleFormat->format == PA_SAMPLE_FLOAT32LE;
     }
     return format;
   }
@@ -499,14 +499,14 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     return view.sinkNamed(view.defaultSink);
   }
 
-  static pa_buffer_attr bufferAttributes(const pa_sample_spec& spec) {
+  static pa_buffer_attr bufferAttributes(const pa_sample_spec& sampleFormat) {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = static_cast<std::uint32_t>(-1);
     attributes.prebuf = static_cast<std::uint32_t>(-1);
     attributes.minreq = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(pulseFragmentSeconds * PA_USEC_PER_SEC), &spec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(pulseFragmentSeconds * PA_USEC_PER_SEC), &sampleFormat));
     return attributes;
   }
 
@@ -612,8 +612,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
 
   bool open(DeviceRecord& device, const TapRecord& tap, const std::string& key, const Wanted& want) {
     const TapFormat& format = tap.format;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate),
-                              static_cast<std::uint8_t>(format.channelCount)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate),
+                                      static_cast<std::uint8_t>(format.channelCount)};
     auto stream = std::make_unique<TapStream>();
     stream->engine = this;
     stream->device = running_;
@@ -623,7 +623,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     stream->staging = std::make_unique<TapStaging>(static_cast<std::int64_t>(format.sampleRate * pulseStagingSeconds),
                                                    format.channelCount,
                                                    static_cast<std::int64_t>(format.sampleRate * pulseReserveSeconds));
-    stream->stream = pa_stream_new(context_, "capture tap", &spec, nullptr);
+    stream->stream = pa_stream_new(context_, "capture tap", &sampleFormat, nullptr);
     if (stream->stream == nullptr) return false;
     if (want.input && pa_stream_set_monitor_stream(stream->stream, *want.input) < 0) {
       pa_stream_unref(stream->stream);
@@ -632,7 +632,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     pa_stream_set_state_callback(stream->stream, &Engine::tapStateChanged, stream.get());
     pa_stream_set_read_callback(stream->stream, &Engine::tapReadable, stream.get());
     pa_stream_set_overflow_callback(stream->stream, &Engine::tapOverflowed, stream.get());
-    const pa_buffer_attr attributes = bufferAttributes(spec);
+    const pa_buffer_attr attributes = bufferAttributes(sampleFormat);
     const std::string monitor = want.sink + ".monitor";
     if (pa_stream_connect_record(stream->stream, monitor.c_str(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
       pa_stream_set_state_callback(stream->stream, nullptr, nullptr);

@@ -35,10 +35,10 @@ bool parseTone(const std::string& text, Tone& tone) {
 
 void play(const std::string& sink, Tone tone) {
   std::this_thread::sleep_for(std::chrono::duration<double>(tone.delay));
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, sineRate, 2};
+  const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, sineRate, 2};
   int error = 0;
-  pa_simple* stream = pa_simple_new(nullptr, "quorvel sine player", PA_STREAM_PLAYBACK, sink.c_str(), "tone", &spec,
-                                    nullptr, nullptr, &error);
+  pa_simple* stream = pa_simple_new(nullptr, "quorvel sine player", PA_STREAM_PLAYBACK, sink.c_str(), "tone",
+                                    &sampleFormat, nullptr, nullptr, &error);
   if (stream == nullptr) {
     std::fprintf(stderr, "no stream: %s\n", pa_strerror(error));
     std::exit(1);
