@@ -23,6 +23,7 @@
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"
 #include "AppShell/SingleInstance.h"
+#include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/Settings/LiveLibraryPreferences.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Models/Look/PaletteIdentityMark.h"
@@ -44,8 +45,13 @@ void limitReadingThreads(char** argv) {
   ::execv("/proc/self/exe", argv);
 }
 
-void logIgnoredArguments(int argc, char** argv) {
+// The login entry's switch is ours; anything else is ignored.
+void logArguments(int argc, char** argv) {
   for (int index = 1; index < argc; ++index) {
+    if (argv[index] == quorvel::LiveLaunchEvent::loginSwitch) {
+      quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)->info("started by the login entry");
+      continue;
+    }
     quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)
         ->warn("an unknown argument was ignored: {}", argv[index]);
   }
@@ -77,7 +83,7 @@ int main(int argc, char** argv) {
       QIcon(QStringLiteral(":/AppShell/") + QString::fromStdString(identity.bundleID) + QStringLiteral(".svg")));
   // Kept until the process ends: pool threads the quit gave up on may still enqueue.
   auto* main = new quorvel::MainExecutor();
-  logIgnoredArguments(argc, argv);
+  logArguments(argc, argv);
   const auto logger = quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory);
 
   quorvel::Shell* shell = nullptr;
