@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -57,6 +59,35 @@ class BusPeer {
   void sleep(bool sleeping) {
     sd_bus_emit_signal(bus_, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
                        sleeping ? 1 : 0);
+    sd_bus_flush(bus_);
+  }
+
+  // A signal sent straight to every other connection, which no match rule at the bus stops.
+  void sleepToEveryone() {
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames",
+                           nullptr, &reply, "") < 0)
+      return;
+    const char* own = nullptr;
+    sd_bus_get_unique_name(bus_, &own);
+    std::vector<std::string> names;
+    if (sd_bus_message_enter_container(reply, SD_BUS_TYPE_ARRAY, "s") >= 0) {
+      const char* name = nullptr;
+      while (sd_bus_message_read(reply, "s", &name) > 0) {
+        if (name[0] == ':' && std::string_view(name) != own) names.emplace_back(name);
+      }
+    }
+    sd_bus_message_unref(reply);
+    for (const std::string& name : names) {
+      sd_bus_message* signal = nullptr;
+      if (sd_bus_message_new_signal(bus_, &signal, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                    "PrepareForSleep") < 0)
+        continue;
+      if (sd_bus_message_set_destination(signal, name.c_str()) >= 0 && sd_bus_message_append(signal, "b", 1) >= 0) {
+        sd_bus_send(bus_, signal, nullptr);
+      }
+      sd_bus_message_unref(signal);
+    }
     sd_bus_flush(bus_);
   }
 
@@ -110,6 +141,7 @@ TEST(LiveSeriesInterruptionsTest, EveryStreamHearsLogindAndNoForger) {
   std::optional<Interruptions> first = interruptions->events();
   Interruptions second = interruptions->events();
   forger.sleep(true);
+  forger.sleepToEveryone();
   logind.sleep(false);
   logind.sessionActive(true);
   logind.sessionActive(false);
