@@ -12,6 +12,7 @@
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
+#include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
@@ -22,20 +23,9 @@ namespace quorvel {
 
 namespace {
 
-// The pixels scaled down (never up) to fit a square of the side, in memory of their own.
-QImage fittedThumbnail(const QImage& full, std::int64_t side) {
-  if (full.isNull()) return {};
-  if (full.width() <= side && full.height() <= side) return full.copy();
-  const int bound = static_cast<int>(std::min<std::int64_t>(side, PictureLimits::largestSide));
-  return full.scaled(bound, bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-// Wraps without copying: only for as long as `pixels` lives.
-QImage fromPixels(const PixelImage& pixels) {
-  // BGRA bytes read as 32-bit words on a little-endian machine are Qt's xRGB.
-  QImage wrapped(pixels.bgra.bytes().data(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
-                 static_cast<qsizetype>(pixels.bytesPerRow), QImage::Format_RGB32);
-  return wrapped;
+// The thumbnail's longest side, as the scaler takes it.
+int thumbnailSide(std::int64_t side) {
+  return static_cast<int>(std::min<std::int64_t>(side, PictureLimits::largestSide));
 }
 
 // A GIF's first frame, which the picture decoders do not read; its size is checked before decoding.
@@ -48,7 +38,7 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   if (!PictureLimits::allows(size.width(), size.height())) return std::nullopt;
   const QImage frame = reader.read();
   if (frame.isNull()) return std::nullopt;
-  return fittedThumbnail(frame, side);
+  return ownThumbnail(frame, thumbnailSide(side));
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::pat
   if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
     decoded = PictureOrientation::upright(*decoded, orientation);
   }
-  QImage fitted = fittedThumbnail(fromPixels(*decoded), side);
+  QImage fitted = ownThumbnail(pixelView(*decoded, false), thumbnailSide(side));
   if (fitted.isNull()) return std::nullopt;
   return fitted;
 }
@@ -86,7 +76,7 @@ std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::
     if (!decoder) return std::nullopt;
     const Expected<std::optional<MovieFrame>, UnderstandingError> frame = decoder->frameAtOrAfter(second);
     if (frame && *frame) {
-      const QImage fitted = fittedThumbnail(fromPixels((*frame)->image), side);
+      const QImage fitted = ownThumbnail(pixelView((*frame)->image, false), thumbnailSide(side));
       const std::array<int, 4> turn = decoder->displayTurn();
       const QTransform shown(turn[0], turn[1], turn[2], turn[3], 0, 0);
       if (!fitted.isNull()) return shown.isIdentity() ? fitted : fitted.transformed(shown);

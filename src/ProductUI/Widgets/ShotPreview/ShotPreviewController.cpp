@@ -7,7 +7,7 @@
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "ProductUI/Widgets/ShotPreview/MarkupShotHandOff.h"
-#include "ProductUI/Widgets/ShotPreview/PictureDownscaler.h"
+#include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"

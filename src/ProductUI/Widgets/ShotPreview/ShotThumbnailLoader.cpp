@@ -7,7 +7,7 @@
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
-#include "ProductUI/Widgets/ShotPreview/PictureDownscaler.h"
+#include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
@@ -16,20 +16,6 @@
 
 namespace quorvel::ShotThumbnailLoader {
 namespace {
-
-// Wraps the decoded bytes without copying: only for as long as `pixels` lives. BGRA bytes read as
-// 32-bit words on a little-endian machine are Qt's ARGB; straight alpha where there is any.
-QImage wrappedPixels(const PixelImage& pixels, bool hasAlpha) {
-  return QImage(pixels.bgra.bytes().data(), static_cast<int>(pixels.width), static_cast<int>(pixels.height),
-                static_cast<qsizetype>(pixels.bytesPerRow), hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-}
-
-// The picture scaled into memory of its own: never the decoder's bytes, which go when this returns.
-QImage ownThumbnail(const QImage& wrapped, int maxPixelSize) {
-  QImage scaled = downscaledPicture(wrapped, maxPixelSize);
-  if (scaled.constBits() == wrapped.constBits()) scaled = wrapped.copy();
-  return scaled;
-}
 
 std::optional<QImage> decodedThumbnail(std::span<const std::uint8_t> bytes, int maxPixelSize) {
   const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(bytes);
@@ -51,7 +37,7 @@ std::optional<QImage> decodedThumbnail(std::span<const std::uint8_t> bytes, int 
       break;
   }
   if (!decoded) return std::nullopt;
-  const QImage wrapped = wrappedPixels(decoded->pixels, decoded->hasAlpha);
+  const QImage wrapped = pixelView(decoded->pixels, decoded->hasAlpha);
   QImage thumbnail = ownThumbnail(wrapped, maxPixelSize);
   if (thumbnail.isNull()) return std::nullopt;
   return thumbnail;

@@ -14,7 +14,7 @@
 
 #include "PictureFiles/PictureOrientation.h"
 #include "PictureFiles/PictureEncoders.h"
-#include "ProductUI/Widgets/ShotPreview/PictureDownscaler.h"
+#include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -163,7 +163,7 @@ TEST_F(ShotThumbnailLoaderTest, unreadableFilesGiveNoPicture) {
   EXPECT_TRUE(ShotThumbnailLoader::picture(folder.path() / "real.png", 640));
 }
 
-TEST(PictureDownscalerTest, longerSideAtMostTheLimit) {
+TEST(ThumbnailScalingTest, longerSideAtMostTheLimit) {
   struct DownscaleCase {
     QSize size;
     int limit;
