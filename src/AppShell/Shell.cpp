@@ -257,6 +257,9 @@ void Shell::makeLibraryWindow() {
   detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
   detailParts.saver = std::make_shared<LiveLibraryTextSaver>();
   detailParts.makePlayback = [] { return std::make_shared<LiveLibraryPlayer>(); };
+  detailParts.makeSpeechAsset = [&library = services.library, &main = *start_.main] {
+    return library.makeSpeechAssetModel(main);
+  };
   LibraryDetailContents contents = LibraryDetailContents::standard();
   const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
   libraryWindow_ = std::make_unique<LibraryWindowView>(

@@ -1,11 +1,18 @@
 // The library window's and the search panel's models as the library group makes them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "ProductServices/Composition/LibraryServices.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
@@ -39,6 +46,39 @@ TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensN
   EXPECT_NE(window->search(), panel->sharedSearch()) << "each has a search of its own";
   EXPECT_FALSE(library.runtime->isBuilt());
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST(LibraryServicesTest, SpeechFilesInstalledFromADetailWakeTheLibrary) {
+  const ProductIdentity identity{"Services App", "org.example.services"};
+  testing::TemporaryFolder folder;
+  const auto assets = std::make_shared<FakeSpeechAssets>(SpeechAssetState::notInstalled);
+  const LibraryServices library(identity, LibraryEnvironment::scratch(
+                                              identity, folder.path(),
+                                              [] {
+                                                return LibraryEnvironment::Recognisers{
+                                                    std::make_shared<FakeTextRecogniser>(),
+                                                    std::make_shared<FakeTranscriber>(),
+                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                                              },
+                                              assets));
+  ManualExecutor main;
+  const std::shared_ptr<SpeechAssetModel> model = library.makeSpeechAssetModel(main);
+  spawn(main, model->refresh());
+  main.runUntilIdle();
+  ASSERT_TRUE(model->filesAreMissing());
+  EXPECT_FALSE(library.runtime->isBuilt()) << "asking builds nothing";
+
+  model->explainedButtonPressed();
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       model->isRequesting() && std::chrono::steady_clock::now() < deadline;) {
+    main.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(model->isRequesting());
+  EXPECT_EQ(assets->installRequests(), std::vector<std::optional<std::string>>{std::nullopt})
+      << "no stored transcription language: the service's own";
+  EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was told";
+  blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
 }
 
 }  // namespace

@@ -10,14 +10,19 @@
 #include "ProductServices/Library/LiveLibraryTrash.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "LibraryIndex/Indexer/LibraryIndexer.h"
 
 namespace quorvel {
 
 namespace {
 
-// A parameter, not a lambda capture: the coroutine outlives the call that started it.
+// Parameters, not lambda captures: the coroutines outlive the calls that started them.
 Task<AsyncStream<LibraryChanges>> libraryChangeStream(std::shared_ptr<LibraryRuntime> runtime) {
   co_return co_await LibraryStoreBrowser(std::move(runtime)).changes();
+}
+
+Task<void> speechFilesInstalled(std::shared_ptr<LibraryRuntime> runtime) {
+  co_await runtime->parts().indexer->speechAssetInstalled();
 }
 
 }  // namespace
@@ -60,6 +65,14 @@ std::shared_ptr<LibrarySearchPanelModel> LibraryServices::makeSearchPanelModel(
     Executor& main, std::function<void(const SearchHit&)> open, std::function<double()> uptime) const {
   return std::make_shared<LibrarySearchPanelModel>(makeSearchModel(main, searchLimit), std::move(open),
                                                    std::move(uptime));
+}
+
+std::shared_ptr<SpeechAssetModel> LibraryServices::makeSpeechAssetModel(Executor& main) const {
+  const LibraryEnvironment& environment = runtime->environment();
+  std::optional<std::string> language;
+  if (environment.settings) language = environment.settings->transcriptLanguage();
+  return SpeechAssetModel::make(main, nullptr, environment.speechAssets, std::move(language),
+                                [runtime = runtime] { return speechFilesInstalled(runtime); });
 }
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include "ProductServices/Composition/LibraryWindowFiles.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductUI/Models/Detail/SpeechAssetModel.h"
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "ProductUI/Models/Search/LibrarySearchModel.h"
 #include "ProductUI/Models/Search/LibrarySearchPanelModel.h"
@@ -39,6 +40,10 @@ struct LibraryServices {
   std::shared_ptr<LibrarySearchPanelModel> makeSearchPanelModel(Executor& main,
                                                                 std::function<void(const SearchHit&)> open,
                                                                 std::function<double()> uptime) const;
+
+  // The recording details' speech files, in the transcription language stored now; once files were
+  // installed, the recordings waiting for them are read.
+  std::shared_ptr<SpeechAssetModel> makeSpeechAssetModel(Executor& main) const;
 
   // How many hits the window's and the panel's searches show.
   static constexpr std::int64_t searchLimit = 50;
