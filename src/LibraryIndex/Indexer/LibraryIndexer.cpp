@@ -55,6 +55,11 @@ Task<void> LibraryIndexer::start() {
   co_await runOn(*environment_.actor, startOnActor());
 }
 
+Task<void> LibraryIndexer::opened() {
+  const auto self = shared_from_this();
+  co_await runOn(*environment_.actor, waitUntilOpened());
+}
+
 Task<void> LibraryIndexer::stop() {
   const auto self = shared_from_this();
   co_await runOn(*environment_.actor, stopOnActor());

@@ -81,6 +81,9 @@ class LibraryIndexer final : public LibraryIngesting, public std::enable_shared_
   // Begins the start-up unless it has begun, and waits until all of it has finished. Later calls,
   // after `stop()` too, wait for the same start-up and start nothing again.
   Task<void> start();
+  // Begins the start-up unless it has begun, and waits only until the store's index is open: the
+  // comparison with the folders, long in a large library, may still be under way.
+  Task<void> opened();
   // Ends the folder watch, finishes the queue for termination and ends the snapshot loop. A start-up
   // still under way starts neither loop afterwards. Operations under way go on.
   Task<void> stop();

@@ -92,6 +92,11 @@ class IsolatedLibraryStore {
   // changed, moved (found again by tag or manifest identifier), restored or gone. Broadcasts and
   // returns what changed.
   Expected<LibraryChanges, LibraryIndexError> reconcile();
+  // The same over files walked before this turn in `walked`, so that a large library is walked while
+  // other turns go on. Folders changed since are walked again here. A row whose file the walk did not
+  // see is gone only when no library file lies at its place now: it may have come in after the walk.
+  Expected<LibraryChanges, LibraryIndexError> reconcile(const LibraryFolders& walked, std::vector<FoundFile> found);
+  const std::optional<std::string>& seriesManifestName() const { return configuration_.seriesManifestName; }
 
   // --- Taking in files and recordings ---
 
@@ -170,6 +175,7 @@ class IsolatedLibraryStore {
                                                     LibraryFolder previous);
   Expected<void, LibraryIndexError> deleteRows(const Uuid& id);
 
+  Expected<LibraryChanges, LibraryIndexError> reconcileFound(std::vector<FoundFile> found, bool walkedEarlier);
   // The three passes of a reconcile: found files at a known place, found files elsewhere, known rows
   // whose file was not found.
   Expected<void, LibraryIndexError> matchByPlace(Reconciliation& run);

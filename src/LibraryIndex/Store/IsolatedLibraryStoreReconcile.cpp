@@ -19,6 +19,8 @@ struct IsolatedLibraryStore::Reconciliation {
 
   Date now;
   std::vector<FoundFile> found;
+  // Walked before the turn: files that came in since are not in `found`.
+  bool walkedEarlier = false;
   std::vector<Known> rows;
   // One map per library folder, by relative path; the first row of a place wins.
   std::array<std::unordered_map<std::string, const Known*>, allLibraryFolders.size()> rowsByPlace;
@@ -57,9 +59,22 @@ Expected<LibraryChanges, LibraryIndexError> IsolatedLibraryStore::changeFolders(
 
 Expected<LibraryChanges, LibraryIndexError> IsolatedLibraryStore::reconcile() {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
+  return reconcileFound(LibraryWalk::walkFolders(folders(), configuration_.seriesManifestName), false);
+}
+
+Expected<LibraryChanges, LibraryIndexError> IsolatedLibraryStore::reconcile(const LibraryFolders& walked,
+                                                                            std::vector<FoundFile> found) {
+  if (walked.pictures() != folders().pictures() || walked.movies() != folders().movies()) return reconcile();
+  if (!database_) return unexpected(LibraryIndexError::notOpen());
+  return reconcileFound(std::move(found), true);
+}
+
+Expected<LibraryChanges, LibraryIndexError> IsolatedLibraryStore::reconcileFound(std::vector<FoundFile> found,
+                                                                                 bool walkedEarlier) {
   Reconciliation run;
   run.now = now();
-  run.found = LibraryWalk::walkFolders(folders(), configuration_.seriesManifestName);
+  run.found = std::move(found);
+  run.walkedEarlier = walkedEarlier;
   auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return unexpected(LibraryIndexError::from(rows.error()));
   run.rows = std::move(*rows);
@@ -149,6 +164,8 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fileUnmatched(Reconcilia
 Expected<void, LibraryIndexError> IsolatedLibraryStore::markGone(Reconciliation& run) {
   for (const auto& row : run.rows) {
     if (run.claimed.contains(row.id)) continue;
+    // Came in after the walk: the next comparison sees it.
+    if (run.walkedEarlier && fileFacts(folders().url(row.folder) / row.path, row.folder, row.path)) continue;
     if (auto sidecar = sidecarIn(row.folder, row.id)) {
       // No longer listed: writing it removes the rows and keeps the readings on disk.
       sidecar->missingSince = LibraryDates::roundedToMilliseconds(run.now);

@@ -1,6 +1,9 @@
 #include "LibraryIndex/Store/LibraryStore.h"
 
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
+#include "LibraryIndex/Store/LibraryWalk.h"
+#include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 
 namespace quorvel {
 
@@ -35,7 +38,23 @@ Task<Expected<LibraryChanges, LibraryIndexError>> LibraryStore::changeFolders(Li
 }
 
 Task<Expected<LibraryChanges, LibraryIndexError>> LibraryStore::reconcile() {
-  return turn([](IsolatedLibraryStore& store) { return store.reconcile(); });
+  // Each step is a named task before it is awaited: g++ 12 destroys a moved-into lambda twice when it
+  // is made inside the awaited expression.
+  const std::shared_ptr<LibraryStore> self = shared_from_this();
+  using Walk = std::pair<LibraryFolders, std::optional<std::string>>;
+  Task<Walk> asking =
+      turn([](IsolatedLibraryStore& store) { return Walk(store.folders(), store.seriesManifestName()); });
+  const Walk walk = co_await std::move(asking);
+  // Walking only reads the folders, so it runs outside the store's turns: listings, searches and
+  // hand-ins go on while a large library is walked.
+  auto walking =
+      runOn(globalExecutor(Priority::utility), [walk] { return LibraryWalk::walkFolders(walk.first, walk.second); });
+  std::vector<FoundFile> found = co_await std::move(walking);
+  Task<Expected<LibraryChanges, LibraryIndexError>> reconciling =
+      self->turn([folders = walk.first, found = std::move(found)](IsolatedLibraryStore& store) mutable {
+        return store.reconcile(folders, std::move(found));
+      });
+  co_return co_await std::move(reconciling);
 }
 
 Task<Expected<LibraryStore::Ingested, LibraryIndexError>> LibraryStore::ingestFile(std::filesystem::path url,

@@ -60,6 +60,11 @@ Task<void> LibraryRuntime::start() {
   co_await built.indexer->start();
 }
 
+Task<void> LibraryRuntime::opened() {
+  const Parts built = parts();
+  co_await built.indexer->opened();
+}
+
 Task<void> LibraryRuntime::stop() {
   std::shared_ptr<LibraryIndexer> indexer;
   {

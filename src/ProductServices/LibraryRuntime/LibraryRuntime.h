@@ -49,6 +49,9 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
 
   // Opens the library once; every later call waits for that same opening.
   Task<void> start();
+  // Begins the same start when it has not begun, and waits only until the index is open, not for the
+  // comparison with the folders.
+  Task<void> opened();
   // Nothing when the parts were never built.
   Task<void> stop();
   // Blocks the calling thread at most `seconds` while the indexer stops on a pool thread; a stop that

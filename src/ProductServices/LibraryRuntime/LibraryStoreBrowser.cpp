@@ -6,7 +6,9 @@
 namespace quorvel {
 
 Task<Expected<std::vector<LibraryItem>, LibraryIndexError>> LibraryStoreBrowser::items(std::int64_t limit) {
-  co_await runtime_->start();
+  // What the index holds is listed as soon as it is open; what the comparison with the folders finds
+  // arrives as changes, so a large library is on screen while its folders are still walked.
+  co_await runtime_->opened();
   const LibraryRuntime::Parts parts = runtime_->parts();
   Expected<std::vector<LibraryItem>, LibraryIndexError> listed =
       co_await parts.store->items(LibraryFilter::all, limit, 0);

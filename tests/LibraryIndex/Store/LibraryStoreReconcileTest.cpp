@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LibraryStoreFixture.h"
+#include "LibraryIndex/Store/LibraryWalk.h"
 #include "QuorvelCore/Logging.h"
 
 namespace quorvel {
@@ -145,6 +146,28 @@ TEST_F(LibraryStoreReconcileTest, ADeletedFileIsMissingUntilItComesBackWithItsRe
   EXPECT_EQ(restored->missingSince, std::nullopt);
   EXPECT_TRUE(restored->text);
   EXPECT_EQ(store.item(id)->value().fileURL, shot);
+}
+
+// The store walks large folders outside its turns; what came in between the walk and the turn is
+// not taken for gone, what went before the walk is.
+TEST_F(LibraryStoreReconcileTest, FilesHandedInAfterAnEarlierWalkAreNotGone) {
+  opened();
+  const fs::path kept = file(pictures, "Kept.png");
+  const fs::path deleted = file(pictures, "Deleted.png");
+  ASSERT_EQ(store.reconcile()->added.size(), 2U);
+  const Uuid deletedID = tags->itemID(deleted).value();
+  fs::remove(deleted);
+
+  std::vector<FoundFile> walked = LibraryWalk::walkFolders(store.folders(), std::nullopt);
+  const fs::path late = file(pictures, "Late.png");
+  const Uuid lateID = store.ingestFile(late, std::nullopt, {})->item.id;
+
+  EXPECT_EQ(store.reconcile(store.folders(), std::move(walked)), (LibraryChanges{.removed = {deletedID}}));
+  EXPECT_EQ(store.item(lateID)->value().fileURL, late);
+  EXPECT_TRUE(store.item(tags->itemID(kept).value())->has_value());
+
+  const LibraryFolders elsewhere(pictures / "elsewhere", movies);
+  EXPECT_EQ(store.reconcile(elsewhere, {}), LibraryChanges{}) << "folders changed since: walked again";
 }
 
 TEST_F(LibraryStoreReconcileTest, AGoneFileWithoutSidecarOnlyLosesItsRows) {
