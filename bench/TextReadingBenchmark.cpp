@@ -1,10 +1,15 @@
 // Reading a dense full-HD screen of text (60 lines across the width) through the application's text
-// recogniser against one call of the engine on the whole picture. Besides the time, each reports
-// its word recall: the share of the drawn words that it read, each reading counted once.
+// recogniser against one call of the engine on the whole picture, the work of the engine's own
+// command without its start and loading. Besides the time, each reports its word recall: the share
+// of the drawn words that it read, each reading counted once. Both run with the process held to 4
+// cores, then to 2.
 //
 // The process must start with OMP_THREAD_LIMIT=1, as the application's does (tools/bench sets it):
 // the engine's OpenMP reads it once, and tiles are read in parallel anyway.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <sched.h>
+#include <sys/types.h>
 #include <tesseract/baseapi.h>
 
 #include <chrono>
@@ -15,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -83,6 +89,46 @@ double recall(const std::vector<std::string>& read) {
   return found / static_cast<double>(drawn.size());
 }
 
+// Holds every thread of the process, and those it starts meanwhile, to the first `count` of the
+// cores it may use, for as long as it lives.
+class CoreLimit {
+ public:
+  explicit CoreLimit(int count) {
+    sched_getaffinity(0, sizeof all_, &all_);
+    CPU_ZERO(&limited_);
+    for (int core = 0, taken = 0; core < CPU_SETSIZE && taken < count; ++core) {
+      if (CPU_ISSET(core, &all_)) {
+        CPU_SET(core, &limited_);
+        ++taken;
+      }
+    }
+    held_ = CPU_COUNT(&limited_) == count;
+    if (held_) applyToEveryThread(limited_);
+  }
+  CoreLimit(const CoreLimit&) = delete;
+  CoreLimit& operator=(const CoreLimit&) = delete;
+  ~CoreLimit() {
+    if (held_) applyToEveryThread(all_);
+  }
+
+  bool held() const { return held_; }
+
+ private:
+  static void applyToEveryThread(const cpu_set_t& cores) {
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return;
+    while (const dirent* task = readdir(tasks)) {
+      const pid_t thread = static_cast<pid_t>(std::atoi(task->d_name));
+      if (thread > 0) sched_setaffinity(thread, sizeof cores, &cores);
+    }
+    closedir(tasks);
+  }
+
+  cpu_set_t all_;
+  cpu_set_t limited_;
+  bool held_ = false;
+};
+
 bool singleEngineThread(benchmark::State& state) {
   const char* limit = std::getenv("OMP_THREAD_LIMIT");
   if (limit != nullptr && std::string_view(limit) == "1") return true;
@@ -101,8 +147,13 @@ std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, Seri
   return words;
 }
 
-void recogniser(benchmark::State& state) {
+void recogniser(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
+  const CoreLimit limit(cores);
+  if (!limit.held()) {
+    state.SkipWithError("too few cores");
+    return;
+  }
   LiveTextRecogniser recogniser({"en-US"}, TileLayout::large);
   SerialExecutor executor("bench.text");
   // The first reading loads the language data, which the application keeps for the next.
@@ -110,7 +161,6 @@ void recogniser(benchmark::State& state) {
   for (auto _ : state) words = readWithRecogniser(recogniser, executor);
   state.counters["recall"] = recall(words);
 }
-BENCHMARK(recogniser)->Name("text reading")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
   const PixelImage& image = screen().image;
@@ -127,8 +177,13 @@ std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
   return words;
 }
 
-void wholePicture(benchmark::State& state) {
+void wholePicture(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
+  const CoreLimit limit(cores);
+  if (!limit.held()) {
+    state.SkipWithError("too few cores");
+    return;
+  }
   tesseract::TessBaseAPI engine;
   if (engine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
     state.SkipWithError("no English language data");
@@ -139,7 +194,22 @@ void wholePicture(benchmark::State& state) {
   for (auto _ : state) words = readWithEngine(engine);
   state.counters["recall"] = recall(words);
 }
-BENCHMARK(wholePicture)->Name("text reading/reference")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The 2-core measure's name does not begin like the 4-core one's, whose target is stricter.
+const bool registered = [] {
+  for (const auto& [name, cores] : {std::pair{"text reading 4 cores", 4}, std::pair{"2-core text reading", 2}}) {
+    const int held = cores;
+    benchmark::RegisterBenchmark(name, [held](benchmark::State& state) { recogniser(state, held); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(),
+                                 [held](benchmark::State& state) { wholePicture(state, held); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace quorvel
