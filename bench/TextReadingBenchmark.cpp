@@ -7,9 +7,6 @@
 // The process must start with OMP_THREAD_LIMIT=1, as the application's does (tools/bench sets it):
 // the engine's OpenMP reads it once, and tiles are read in parallel anyway.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <sched.h>
-#include <sys/types.h>
 #include <tesseract/baseapi.h>
 
 #include <chrono>
@@ -23,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "CoreLimit.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -89,46 +87,6 @@ double recall(const std::vector<std::string>& read) {
   return found / static_cast<double>(drawn.size());
 }
 
-// Holds every thread of the process, and those it starts meanwhile, to the first `count` of the
-// cores it may use, for as long as it lives.
-class CoreLimit {
- public:
-  explicit CoreLimit(int count) {
-    sched_getaffinity(0, sizeof all_, &all_);
-    CPU_ZERO(&limited_);
-    for (int core = 0, taken = 0; core < CPU_SETSIZE && taken < count; ++core) {
-      if (CPU_ISSET(core, &all_)) {
-        CPU_SET(core, &limited_);
-        ++taken;
-      }
-    }
-    held_ = CPU_COUNT(&limited_) == count;
-    if (held_) applyToEveryThread(limited_);
-  }
-  CoreLimit(const CoreLimit&) = delete;
-  CoreLimit& operator=(const CoreLimit&) = delete;
-  ~CoreLimit() {
-    if (held_) applyToEveryThread(all_);
-  }
-
-  bool held() const { return held_; }
-
- private:
-  static void applyToEveryThread(const cpu_set_t& cores) {
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) return;
-    while (const dirent* task = readdir(tasks)) {
-      const pid_t thread = static_cast<pid_t>(std::atoi(task->d_name));
-      if (thread > 0) sched_setaffinity(thread, sizeof cores, &cores);
-    }
-    closedir(tasks);
-  }
-
-  cpu_set_t all_;
-  cpu_set_t limited_;
-  bool held_ = false;
-};
-
 bool singleEngineThread(benchmark::State& state) {
   const char* limit = std::getenv("OMP_THREAD_LIMIT");
   if (limit != nullptr && std::string_view(limit) == "1") return true;
@@ -149,7 +107,7 @@ std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, Seri
 
 void recogniser(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
-  const CoreLimit limit(cores);
+  const testing::CoreLimit limit(cores);
   if (!limit.held()) {
     state.SkipWithError("too few cores");
     return;
@@ -179,7 +137,7 @@ std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
 
 void wholePicture(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
-  const CoreLimit limit(cores);
+  const testing::CoreLimit limit(cores);
   if (!limit.held()) {
     state.SkipWithError("too few cores");
     return;

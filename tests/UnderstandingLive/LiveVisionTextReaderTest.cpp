@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "CoreLimit.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -135,7 +136,9 @@ TEST(LiveVisionTextReaderTest, BandsFindTheWordsOneEngineFindsInTheWholePictureW
 }
 
 TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
-  if (usableCores() < 2) GTEST_SKIP() << "one core reads the picture in one band";
+  // Two bands, so that the layout analysis, which cannot be cancelled, is a small part of the reading.
+  const testing::CoreLimit twoCores(2);
+  if (!twoCores.held()) GTEST_SKIP() << "one core reads the picture in one band";
   const PixelImage& picture = renderedScreen().image;
   LiveVisionTextReader reader({"en-US"});
   SerialExecutor executor("test.reading");
@@ -151,20 +154,26 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   readingTime();
   const auto whole = std::min(readingTime(), readingTime());
 
-  auto reading = spawn(executor, reader.readLines(picture));
-  std::this_thread::sleep_for(whole / 2);
-  const auto cancelled = Clock::now();
-  reading.cancel();
-  const auto lines = blockingWait(reading, patience);
-  const auto stopping = Clock::now() - cancelled;
-  ASSERT_TRUE(lines.has_value());
-  EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
-  // A band left reading would hold the reading for a good part of its time.
-  EXPECT_LT(stopping, whole / 4) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
-                                 << " ms to stop a reading of "
-                                 << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
-  // Every engine came back fit to read.
-  readingTime();
+  // Cancelled half-way; earlier when the machine read quicker this time and the reading ended first.
+  for (auto wait = whole / 2; wait > whole / 16; wait /= 2) {
+    auto reading = spawn(executor, reader.readLines(picture));
+    std::this_thread::sleep_for(wait);
+    const auto cancelled = Clock::now();
+    reading.cancel();
+    const auto lines = blockingWait(reading, patience);
+    const auto stopping = Clock::now() - cancelled;
+    ASSERT_TRUE(lines.has_value());
+    if (lines->has_value()) continue;
+    EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
+    // A band left reading would hold the reading for about half its time.
+    EXPECT_LT(stopping, whole / 5) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
+                                   << " ms to stop a reading of "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
+    // Every engine came back fit to read.
+    readingTime();
+    return;
+  }
+  FAIL() << "every reading ended before it was cancelled";
 }
 
 }  // namespace
