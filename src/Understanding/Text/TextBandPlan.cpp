@@ -40,8 +40,8 @@ std::vector<PixelRect> bands(const std::vector<PixelRect>& lines, std::int64_t w
   double total = 0;
   for (const LineStack& stack : stacks) total += stack.area;
 
-  // After stack i the cut whose share of the area before it comes nearest its even share.
-  std::vector<std::int64_t> cuts;
+  // The bands part after the stack whose share of the area before it comes nearest an even share.
+  std::vector<std::size_t> partings;
   double before = 0;
   std::size_t next = 1;
   const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
@@ -49,17 +49,18 @@ std::vector<PixelRect> bands(const std::vector<PixelRect>& lines, std::int64_t w
     const double share = total * static_cast<double>(next) / static_cast<double>(wanted);
     const double withThis = before + stacks[i].area;
     before = withThis;
-    // Cutting after the following stack instead would come nearer the share: wait for it.
+    // Parting after the following stack instead would come nearer the share: wait for it.
     if (withThis < share && std::abs(withThis + stacks[i + 1].area - share) < std::abs(withThis - share)) continue;
-    cuts.push_back((stacks[i].bottom + stacks[i + 1].top + 1) / 2);
+    partings.push_back(i);
     ++next;
   }
 
   std::vector<PixelRect> result;
   std::int64_t top = 0;
-  for (const std::int64_t cut : cuts) {
-    result.push_back({0, top, width, cut - top});
-    top = cut;
+  for (const std::size_t after : partings) {
+    const std::int64_t bottom = stacks[after + 1].top;
+    result.push_back({0, top, width, bottom - top});
+    top = stacks[after].bottom;
   }
   result.push_back({0, top, width, height - top});
   return result;

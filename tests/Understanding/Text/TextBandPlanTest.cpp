@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Understanding/Text/TextBandPlan.h"
@@ -14,53 +15,52 @@ PixelRect textLine(std::int64_t top, std::int64_t height = 10, std::int64_t widt
   return {20, top, width, height};
 }
 
-// The rows where one band ends and the next begins.
-std::vector<std::int64_t> bandCuts(const std::vector<PixelRect>& bands) {
-  std::vector<std::int64_t> cuts;
-  for (std::size_t i = 1; i < bands.size(); ++i) cuts.push_back(bands[i].y);
-  return cuts;
+// The first row of each band and the row after its last.
+std::vector<std::pair<std::int64_t, std::int64_t>> bandRows(const std::vector<PixelRect>& bands) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  for (const PixelRect& band : bands) rows.emplace_back(band.y, band.maxY());
+  return rows;
 }
 
-TEST(TextBandPlanTest, CutsInTheMiddleOfGapsAndSharesTheLinesEvenly) {
+TEST(TextBandPlanTest, PartsBetweenLinesSharingTheGapAndTheLinesEvenly) {
   struct Case {
     std::string name;
     std::vector<PixelRect> lines;
     std::int64_t count;
-    std::vector<std::int64_t> cuts;
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
   };
   const std::vector<Case> cases = {
-      {"four even lines in two", {textLine(0), textLine(20), textLine(40), textLine(60)}, 2, {35}},
-      {"four even lines in four", {textLine(0), textLine(20), textLine(40), textLine(60)}, 4, {15, 35, 55}},
-      {"given out of order", {textLine(60), textLine(0), textLine(40), textLine(20)}, 2, {35}},
-      {"more bands than gaps", {textLine(0), textLine(20)}, 8, {15}},
-      {"one band asked", {textLine(0), textLine(20), textLine(40)}, 1, {}},
-      {"no band asked", {textLine(0), textLine(20)}, 0, {}},
-      // A side bar beside the content overlaps its lines: no cut runs through the stack.
+      {"four even lines in two", {textLine(0), textLine(20), textLine(40), textLine(60)}, 2, {{0, 40}, {30, 500}}},
+      {"four even lines in four",
+       {textLine(0), textLine(20), textLine(40), textLine(60)},
+       4,
+       {{0, 20}, {10, 40}, {30, 60}, {50, 500}}},
+      {"given out of order", {textLine(60), textLine(0), textLine(40), textLine(20)}, 2, {{0, 40}, {30, 500}}},
+      {"more bands than gaps", {textLine(0), textLine(20)}, 8, {{0, 20}, {10, 500}}},
+      {"one band asked", {textLine(0), textLine(20), textLine(40)}, 1, {{0, 500}}},
+      {"no band asked", {textLine(0), textLine(20)}, 0, {{0, 500}}},
+      // A side bar beside the content overlaps its lines: no band parts them.
       {"overlapping lines stay together",
        {textLine(0), {0, 5, 100, 50}, textLine(20), textLine(40), textLine(100), textLine(120)},
        2,
-       {78}},
+       {{0, 100}, {55, 500}}},
       // The wide line weighs as much as the three narrow ones together.
       {"shared by area",
        {textLine(0, 10, 900), textLine(20, 10, 300), textLine(40, 10, 300), textLine(60, 10, 300)},
        2,
-       {15}},
-      {"touching lines are cut where they touch", {textLine(0), textLine(10)}, 2, {10}},
-      {"lines outside the picture are left out", {textLine(-30), textLine(0), textLine(20), textLine(2000)}, 2, {15}},
+       {{0, 20}, {10, 500}}},
+      {"touching lines part where they touch", {textLine(0), textLine(10)}, 2, {{0, 10}, {10, 500}}},
+      {"lines outside the picture are left out",
+       {textLine(-30), textLine(0), textLine(20), textLine(2000)},
+       2,
+       {{0, 20}, {10, 500}}},
   };
   for (const Case& c : cases) {
     const std::vector<PixelRect> bands = TextBandPlan::bands(c.lines, 1000, 500, c.count);
-    EXPECT_EQ(bandCuts(bands), c.cuts) << c.name;
-    // Full width, from the top to the bottom without a gap.
-    ASSERT_FALSE(bands.empty()) << c.name;
-    EXPECT_EQ(bands.front().y, 0) << c.name;
-    EXPECT_EQ(bands.back().maxY(), 500) << c.name;
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-      EXPECT_EQ(bands[i].x, 0) << c.name;
-      EXPECT_EQ(bands[i].width, 1000) << c.name;
-      if (i > 0) {
-        EXPECT_EQ(bands[i].y, bands[i - 1].maxY()) << c.name;
-      }
+    EXPECT_EQ(bandRows(bands), c.rows) << c.name;
+    for (const PixelRect& band : bands) {
+      EXPECT_EQ(band.x, 0) << c.name;
+      EXPECT_EQ(band.width, 1000) << c.name;
     }
   }
 }
