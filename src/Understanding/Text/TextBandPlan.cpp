@@ -44,7 +44,8 @@ std::vector<PixelRect> bands(const std::vector<PixelRect>& lines, std::int64_t w
   std::vector<std::size_t> partings;
   double before = 0;
   std::size_t next = 1;
-  const auto wanted = static_cast<std::size_t>(std::max<std::int64_t>(count, 1));
+  const auto wanted = static_cast<std::size_t>(
+      std::max<std::int64_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(total / smallestBandArea)), 1));
   for (std::size_t i = 0; i + 1 < stacks.size() && next < wanted; ++i) {
     const double share = total * static_cast<double>(next) / static_cast<double>(wanted);
     const double withThis = before + stacks[i].area;

@@ -10,8 +10,9 @@
 namespace quorvel {
 namespace {
 
-// A line across most of a 1000-pixel-wide picture, `height` rows from `top`.
-PixelRect textLine(std::int64_t top, std::int64_t height = 10, std::int64_t width = 800) {
+// A line in a picture 12,000 pixels wide, `height` rows from `top`; with the defaults, the text of
+// one band.
+PixelRect textLine(std::int64_t top, std::int64_t height = 10, std::int64_t width = 10'000) {
   return {20, top, width, height};
 }
 
@@ -46,21 +47,23 @@ TEST(TextBandPlanTest, PartsBetweenLinesSharingTheGapAndTheLinesEvenly) {
        {{0, 100}, {55, 500}}},
       // The wide line weighs as much as the three narrow ones together.
       {"shared by area",
-       {textLine(0, 10, 900), textLine(20, 10, 300), textLine(40, 10, 300), textLine(60, 10, 300)},
+       {textLine(0, 10, 90'000), textLine(20, 10, 30'000), textLine(40, 10, 30'000), textLine(60, 10, 30'000)},
        2,
        {{0, 20}, {10, 500}}},
       {"touching lines part where they touch", {textLine(0), textLine(10)}, 2, {{0, 10}, {10, 500}}},
+      {"too little text for more than one band", {textLine(0, 10, 2000), textLine(20, 10, 2000)}, 4, {{0, 500}}},
+      {"text enough for two bands", {textLine(0), textLine(20), textLine(40, 10, 5000)}, 4, {{0, 20}, {10, 500}}},
       {"lines outside the picture are left out",
        {textLine(-30), textLine(0), textLine(20), textLine(2000)},
        2,
        {{0, 20}, {10, 500}}},
   };
   for (const Case& c : cases) {
-    const std::vector<PixelRect> bands = TextBandPlan::bands(c.lines, 1000, 500, c.count);
+    const std::vector<PixelRect> bands = TextBandPlan::bands(c.lines, 12'000, 500, c.count);
     EXPECT_EQ(bandRows(bands), c.rows) << c.name;
     for (const PixelRect& band : bands) {
       EXPECT_EQ(band.x, 0) << c.name;
-      EXPECT_EQ(band.width, 1000) << c.name;
+      EXPECT_EQ(band.width, 12'000) << c.name;
     }
   }
 }
