@@ -194,8 +194,8 @@ Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const
   if (!tile.isValid() || !PictureLimits::allows(tile.width, tile.height)) {
     return unexpected(UnderstandingError::unreadable());
   }
-  auto grey =
-      std::make_shared<GreyTile>(brightnessOf(tile), static_cast<int>(tile.width), static_cast<int>(tile.height));
+  auto grey = std::make_shared<const GreyTile>(
+      GreyTile{brightnessOf(tile), static_cast<int>(tile.width), static_cast<int>(tile.height)});
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
   engine->SetImage(grey->levels.data(), grey->width, grey->height, 1, grey->width);
