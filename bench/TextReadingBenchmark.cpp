@@ -1,6 +1,8 @@
 // Reading a dense full-HD screen of text (60 lines across the width) through the application's text
-// recogniser against one call of the engine on the whole picture. Besides the time, each reports
-// its word recall: the share of the drawn words that it read, each reading counted once.
+// recogniser against one call of the engine on the whole picture, the work of the engine's own
+// command without its start and loading. Besides the time, each reports its word recall: the share
+// of the drawn words that it read, each reading counted once. Both run with the process held to 4
+// cores, then to 2.
 //
 // The process must start with OMP_THREAD_LIMIT=1, as the application's does (tools/bench sets it):
 // the engine's OpenMP reads it once, and tiles are read in parallel anyway.
@@ -15,8 +17,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "CoreLimit.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -101,8 +105,13 @@ std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, Seri
   return words;
 }
 
-void recogniser(benchmark::State& state) {
+void recogniser(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
+  const testing::CoreLimit limit(cores);
+  if (!limit.held()) {
+    state.SkipWithError("too few cores");
+    return;
+  }
   LiveTextRecogniser recogniser({"en-US"}, TileLayout::large);
   SerialExecutor executor("bench.text");
   // The first reading loads the language data, which the application keeps for the next.
@@ -110,7 +119,6 @@ void recogniser(benchmark::State& state) {
   for (auto _ : state) words = readWithRecogniser(recogniser, executor);
   state.counters["recall"] = recall(words);
 }
-BENCHMARK(recogniser)->Name("text reading")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
   const PixelImage& image = screen().image;
@@ -127,8 +135,13 @@ std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
   return words;
 }
 
-void wholePicture(benchmark::State& state) {
+void wholePicture(benchmark::State& state, int cores) {
   if (!singleEngineThread(state)) return;
+  const testing::CoreLimit limit(cores);
+  if (!limit.held()) {
+    state.SkipWithError("too few cores");
+    return;
+  }
   tesseract::TessBaseAPI engine;
   if (engine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
     state.SkipWithError("no English language data");
@@ -139,7 +152,22 @@ void wholePicture(benchmark::State& state) {
   for (auto _ : state) words = readWithEngine(engine);
   state.counters["recall"] = recall(words);
 }
-BENCHMARK(wholePicture)->Name("text reading/reference")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// The 2-core measure's name does not begin like the 4-core one's, whose target is stricter.
+const bool registered = [] {
+  for (const auto& [name, cores] : {std::pair{"text reading 4 cores", 4}, std::pair{"2-core text reading", 2}}) {
+    const int held = cores;
+    benchmark::RegisterBenchmark(name, [held](benchmark::State& state) { recogniser(state, held); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(),
+                                 [held](benchmark::State& state) { wholePicture(state, held); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace quorvel

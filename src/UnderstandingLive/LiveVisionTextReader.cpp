@@ -4,21 +4,43 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "Understanding/Pictures/Brightness.h"
 #include "PictureFiles/PictureLimits.h"
+#include "Understanding/Text/TextBandPlan.h"
 #include "UnderstandingLive/TesseractLanguages.h"
 
 namespace quorvel {
 
-// Engines loaded with the reader's languages and idle between readings.
+namespace {
+
+// The cores this process may run on; at least one.
+std::int64_t usableCoreCount() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::max(CPU_COUNT(&cores), 1);
+}
+
+}  // namespace
+
+// Engines loaded with the reader's languages and idle between readings, and how many are reading.
 class TesseractEngines {
  public:
   using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
@@ -29,6 +51,7 @@ class TesseractEngines {
   Engine take() {
     {
       std::lock_guard lock(mutex_);
+      ++reading_;
       if (!idle_.empty()) {
         Engine engine = std::move(idle_.back());
         idle_.pop_back();
@@ -36,7 +59,11 @@ class TesseractEngines {
       }
     }
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (engine->Init(nullptr, languages_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
+    if (engine->Init(nullptr, languages_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+      std::lock_guard lock(mutex_);
+      --reading_;
+      return nullptr;
+    }
     // The engine's diagnostics would otherwise go to standard error.
     engine->SetVariable("debug_file", "/dev/null");
     // The library's default takes the whole picture for one block of text, and even its automatic
@@ -48,23 +75,47 @@ class TesseractEngines {
 
   void giveBack(Engine engine) {
     engine->Clear();
+    // Each holds tens of megabytes of language data, but loading one takes longer than reading a
+    // band: as many are kept as a reading can use at once.
+    const auto largestIdleCount = static_cast<std::size_t>(usableCoreCount());
     std::lock_guard lock(mutex_);
+    --reading_;
     if (idle_.size() < largestIdleCount) idle_.push_back(std::move(engine));
   }
 
- private:
-  // Each holds tens of megabytes of language data.
-  static constexpr std::size_t largestIdleCount = 2;
+  // Engines that may start reading besides those reading now, one per core.
+  std::int64_t spareCount() const {
+    const std::int64_t cores = usableCoreCount();
+    std::lock_guard lock(mutex_);
+    return std::max<std::int64_t>(cores - reading_, 0);
+  }
 
+ private:
   std::string languages_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::vector<Engine> idle_;
+  std::int64_t reading_ = 0;
 };
 
 namespace {
 
 // Screens show about 96 pixels per inch; the engine guesses worse without being told.
 constexpr int screenPixelsPerInch = 96;
+
+// A tile as the engines read it: 8-bit brightness, rows without padding.
+struct GreyTile {
+  std::vector<std::uint8_t> levels;
+  int width = 0;
+  int height = 0;
+};
+
+// The bands of a tile that engines read side by side; none when the tile shows no text.
+struct TileBands {
+  std::shared_ptr<const GreyTile> tile;
+  std::vector<PixelRect> bands;
+};
+
+using BandLines = Expected<std::vector<RawTextLine>, UnderstandingError>;
 
 std::vector<std::uint8_t> brightnessOf(const PixelImage& tile) {
   std::vector<std::uint8_t> levels(static_cast<std::size_t>(tile.width * tile.height));
@@ -89,25 +140,30 @@ std::string textAt(const tesseract::ResultIterator& iterator, tesseract::PageIte
   return trimmed(text.get());
 }
 
-LowerLeftBox boxAt(const tesseract::ResultIterator& iterator, tesseract::PageIteratorLevel level, double width,
-                   double height) {
+// The engine gives the box in the band it read, `bandTop` rows down the tile.
+LowerLeftBox boxAt(const tesseract::ResultIterator& iterator, tesseract::PageIteratorLevel level, int bandTop,
+                   const GreyTile& tile) {
   int left = 0, top = 0, right = 0, bottom = 0;
   if (!iterator.BoundingBox(level, &left, &top, &right, &bottom)) return {};
+  const double width = tile.width;
+  const double height = tile.height;
+  top += bandTop;
+  bottom += bandTop;
   return {left / width, (height - bottom) / height, (right - left) / width, (bottom - top) / height};
 }
 
-std::vector<RawTextLine> linesOf(tesseract::TessBaseAPI& engine, double width, double height) {
+std::vector<RawTextLine> linesOf(tesseract::TessBaseAPI& engine, int bandTop, const GreyTile& tile) {
   std::vector<RawTextLine> lines;
   const std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());
   if (!iterator || iterator->Empty(tesseract::RIL_TEXTLINE)) return lines;
   do {
     RawTextLine line{textAt(*iterator, tesseract::RIL_TEXTLINE),
                      iterator->Confidence(tesseract::RIL_TEXTLINE) / 100.0,
-                     boxAt(*iterator, tesseract::RIL_TEXTLINE, width, height),
+                     boxAt(*iterator, tesseract::RIL_TEXTLINE, bandTop, tile),
                      {}};
     do {
       std::string word = textAt(*iterator, tesseract::RIL_WORD);
-      if (!word.empty()) line.words.push_back({std::move(word), boxAt(*iterator, tesseract::RIL_WORD, width, height)});
+      if (!word.empty()) line.words.push_back({std::move(word), boxAt(*iterator, tesseract::RIL_WORD, bandTop, tile)});
     } while (!iterator->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD) &&
              iterator->Next(tesseract::RIL_WORD));
     if (!line.words.empty()) lines.push_back(std::move(line));
@@ -115,8 +171,48 @@ std::vector<RawTextLine> linesOf(tesseract::TessBaseAPI& engine, double width, d
   return lines;
 }
 
-Expected<std::vector<RawTextLine>, UnderstandingError> readWith(tesseract::TessBaseAPI& engine,
-                                                                const PixelImage& tile) {
+// The boxes of the lines the engine's layout analysis finds in the picture it holds; nothing when it
+// gives no layout, which it does for an empty page and when it fails.
+std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine) {
+  const std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
+  if (!iterator) return std::nullopt;
+  std::vector<PixelRect> boxes;
+  if (iterator->Empty(tesseract::RIL_TEXTLINE)) return boxes;
+  do {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)) {
+      boxes.push_back({left, top, right - left, bottom - top});
+    }
+  } while (iterator->Next(tesseract::RIL_TEXTLINE));
+  return boxes;
+}
+
+// Lays the tile out once and cuts it into as many bands as engines may read at once, one per core
+// besides those reading already.
+Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const PixelImage& tile) {
+  if (isCancelled()) return unexpected(UnderstandingError::cancelled());
+  if (!tile.isValid() || !PictureLimits::allows(tile.width, tile.height)) {
+    return unexpected(UnderstandingError::unreadable());
+  }
+  auto grey = std::make_shared<const GreyTile>(
+      GreyTile{brightnessOf(tile), static_cast<int>(tile.width), static_cast<int>(tile.height)});
+  TesseractEngines::Engine engine = engines.take();
+  if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
+  engine->SetImage(grey->levels.data(), grey->width, grey->height, 1, grey->width);
+  engine->SetSourceResolution(screenPixelsPerInch);
+  const std::optional<std::vector<PixelRect>> lines = lineBoxesOf(*engine);
+  // This engine counts as reading still, and its band is the one.
+  const std::int64_t bandCount = 1 + engines.spareCount();
+  engines.giveBack(std::move(engine));
+  if (isCancelled()) return unexpected(UnderstandingError::cancelled());
+  // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
+  if (!lines) return TileBands{grey, {{0, 0, grey->width, grey->height}}};
+  if (lines->empty()) return TileBands{std::move(grey), {}};
+  std::vector<PixelRect> bands = TextBandPlan::bands(*lines, grey->width, grey->height, bandCount);
+  return TileBands{std::move(grey), std::move(bands)};
+}
+
+BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band) {
   // Set from whichever thread cancels the task; the engine asks between words.
   std::atomic<bool> stop = false;
   const CancellationHandler onCancel([&stop] { stop = true; });
@@ -124,27 +220,30 @@ Expected<std::vector<RawTextLine>, UnderstandingError> readWith(tesseract::TessB
   monitor.cancel = [](void* flag, int) { return static_cast<std::atomic<bool>*>(flag)->load(); };
   monitor.cancel_this = &stop;
 
-  const std::vector<std::uint8_t> levels = brightnessOf(tile);
-  const auto width = static_cast<int>(tile.width);
-  const auto height = static_cast<int>(tile.height);
-  engine.SetImage(levels.data(), width, height, 1, width);
+  // The band is read as a picture of its own rather than through a rectangle of the whole tile:
+  // the engine cuts the lines it recognises out of a rectangle's picture at the wrong height.
+  const auto top = static_cast<int>(band.y);
+  engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
+                  static_cast<int>(band.height), 1, tile.width);
   engine.SetSourceResolution(screenPixelsPerInch);
   const int status = engine.Recognize(&monitor);
   if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
   if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
-  return linesOf(engine, width, height);
+  return linesOf(engine, top, tile);
 }
 
-Expected<std::vector<RawTextLine>, UnderstandingError> readTile(TesseractEngines& engines, const PixelImage& tile) {
+BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band) {
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
-  if (!tile.isValid() || !PictureLimits::allows(tile.width, tile.height)) {
-    return unexpected(UnderstandingError::unreadable());
-  }
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
-  Expected<std::vector<RawTextLine>, UnderstandingError> lines = readWith(*engine, tile);
+  BandLines lines = readWith(*engine, tile, band);
   engines.giveBack(std::move(engine));
   return lines;
+}
+
+Task<BandLines> bandReading(std::shared_ptr<TesseractEngines> engines, std::shared_ptr<const GreyTile> tile,
+                            PixelRect band) {
+  co_return readBand(*engines, *tile, band);
 }
 
 }  // namespace
@@ -156,8 +255,30 @@ LiveVisionTextReader::LiveVisionTextReader(std::vector<std::string> languages)
 Task<Expected<std::vector<RawTextLine>, UnderstandingError>> LiveVisionTextReader::readLines(PixelImage tile) {
   const std::shared_ptr<TesseractEngines> engines = engines_;
   // Named rather than made inside the co_await: g++ 12 destroys such a temporary twice.
-  auto work = [&engines, &tile] { return readTile(*engines, tile); };
-  co_return co_await runOn(globalExecutor(Priority::utility), std::move(work));
+  auto layOut = [&engines, &tile] { return bandsOf(*engines, tile); };
+  Expected<TileBands, UnderstandingError> laidOut =
+      co_await runOn(globalExecutor(Priority::utility), std::move(layOut));
+  if (!laidOut) co_return unexpected(laidOut.error());
+
+  // Spawned tasks have a cancellation of their own: the reading's is handed on to every band.
+  std::vector<TaskHandle<BandLines>> readings;
+  for (const PixelRect& band : laidOut->bands) {
+    readings.push_back(spawn(globalExecutor(Priority::utility),
+                             [engines, tile = laidOut->tile, band] { return bandReading(engines, tile, band); }));
+  }
+  const CancellationHandler handOn([readings] {
+    for (const TaskHandle<BandLines>& reading : readings) reading.cancel();
+  });
+  std::vector<BandLines> results;
+  for (const TaskHandle<BandLines>& reading : readings) results.push_back(co_await reading.value());
+
+  // Band by band from the top; when bands failed, the error of the topmost.
+  std::vector<RawTextLine> lines;
+  for (BandLines& result : results) {
+    if (!result) co_return unexpected(result.error());
+    std::ranges::move(*result, std::back_inserter(lines));
+  }
+  co_return lines;
 }
 
 }  // namespace quorvel

@@ -1,8 +1,12 @@
 #pragma once
-// The tile reader on Tesseract. Each reading runs on the utility pool with an engine of its own (an
-// engine is not thread-safe); engines are kept for the next reading, since loading the language data
-// takes longer than reading a screenful. The tile is fed as 8-bit brightness; lines and words come
-// with their boxes and the engine's confidence.
+// The tile reader on Tesseract. The engine's layout analysis finds the tile's lines once; the tile is
+// then cut between lines into bands, at most one per core besides the engines reading already, and
+// the bands are read side by side on the utility pool (so never more at once than it has threads),
+// each by an engine of its own (an engine is not thread-safe). Their lines come back band by band
+// from the top, with boxes in fractions of the tile; cancelling the reading cancels every band.
+// Engines are kept for the next reading, since loading the language data takes longer than reading
+// a band. The tile is fed as 8-bit brightness; lines and words come with their boxes and the
+// engine's confidence.
 //
 // Tesseract's OpenMP threads are read from OMP_THREAD_LIMIT when the process starts, not later: the
 // process that reads many tiles at once should be started with OMP_THREAD_LIMIT=1.

@@ -13,6 +13,30 @@ std::int64_t blocksAcross(std::int64_t pixels, std::int64_t block) {
   return pixels / block + (pixels % block != 0 ? 1 : 0);
 }
 
+// Rows whose brightness a 16-bit column sum holds without wrapping: 257 × 255 = 65535.
+constexpr std::int64_t signatureRowsPerColumnSum = 257;
+
+// One pass along the row without a branch or a division per pixel, which the compiler vectorises.
+void addRowBrightness(const std::uint8_t* row, std::int64_t width, std::uint16_t* columnSums) {
+  for (std::int64_t x = 0; x < width; ++x) {
+    columnSums[x] = static_cast<std::uint16_t>(columnSums[x] + brightness(row + 4 * x));
+  }
+}
+
+// Adds the column sums to the blocks of one block row, whose first sum is `blockSums`, and clears them.
+void addColumnSumsToBlocks(std::vector<std::uint16_t>& columnSums, std::int64_t block, std::int64_t columns,
+                           std::uint32_t* blockSums) {
+  const auto width = static_cast<std::int64_t>(columnSums.size());
+  for (std::int64_t column = 0; column < columns; ++column) {
+    const std::int64_t first = column * block;
+    const std::int64_t last = first + std::min(block, width - first);
+    std::uint32_t sum = 0;
+    for (std::int64_t x = first; x < last; ++x) sum += columnSums[static_cast<std::size_t>(x)];
+    blockSums[column] += sum;
+  }
+  std::ranges::fill(columnSums, 0);
+}
+
 }  // namespace
 
 std::optional<FrameSignature> FrameSignature::make(const PixelImage& image, std::int64_t blockSize) {
@@ -24,19 +48,27 @@ std::optional<FrameSignature> FrameSignature::make(const PixelImage& image, std:
   const auto blocks = static_cast<std::size_t>(signature.columns * signature.rows);
   signature.sums.assign(blocks, 0);
   signature.counts.assign(blocks, 0);
-
-  const std::uint8_t* bytes = image.bgra.bytes().data();
-  for (std::int64_t y = 0; y < image.height; ++y) {
-    const std::uint8_t* row = bytes + y * image.bytesPerRow;
-    const std::int64_t rowStart = (y / block) * signature.columns;
+  for (std::int64_t row = 0; row < signature.rows; ++row) {
+    const std::int64_t rowHeight = std::min(block, image.height - row * block);
     for (std::int64_t column = 0; column < signature.columns; ++column) {
-      const std::int64_t first = column * block;
-      const std::int64_t last = first + std::min(block, image.width - first);
-      std::uint64_t sum = 0;
-      for (std::int64_t x = first; x < last; ++x) sum += brightness(row + 4 * x);
-      const auto index = static_cast<std::size_t>(rowStart + column);
-      signature.sums[index] += static_cast<std::uint32_t>(sum);
-      signature.counts[index] += static_cast<std::uint32_t>(last - first);
+      const std::int64_t columnWidth = std::min(block, image.width - column * block);
+      signature.counts[static_cast<std::size_t>(row * signature.columns + column)] =
+          static_cast<std::uint32_t>(rowHeight * columnWidth);
+    }
+  }
+
+  // Rows are summed column by column first, and the columns into their blocks once per block row
+  // (or before a column sum could wrap).
+  const std::uint8_t* bytes = image.bgra.bytes().data();
+  std::vector<std::uint16_t> columnSums(static_cast<std::size_t>(image.width), 0);
+  std::int64_t summedRows = 0;
+  for (std::int64_t y = 0; y < image.height; ++y) {
+    addRowBrightness(bytes + y * image.bytesPerRow, image.width, columnSums.data());
+    ++summedRows;
+    if ((y + 1) % block == 0 || y + 1 == image.height || summedRows == signatureRowsPerColumnSum) {
+      addColumnSumsToBlocks(columnSums, block, signature.columns,
+                            signature.sums.data() + (y / block) * signature.columns);
+      summedRows = 0;
     }
   }
   return signature;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Understanding/Pictures/FrameSignature.h"
@@ -131,6 +132,53 @@ TEST(FrameSignature, Comparing) {
   EXPECT_FALSE(base.isSamePicture(signature(brighterBy5), FrameSignature::unchangedThreshold));
   EXPECT_EQ(base.largestBlockChange(signature(brighterBy4)), 4.0);
   EXPECT_TRUE(base.isSamePicture(signature(brighterBy4), FrameSignature::unchangedThreshold));
+}
+
+// The signature as first written, pixel by pixel, block by block: the reference for the fast one.
+FrameSignature perPixelSignature(const PixelImage& image, std::int64_t block) {
+  FrameSignature signature;
+  signature.columns = (image.width + block - 1) / block;
+  signature.rows = (image.height + block - 1) / block;
+  signature.sums.assign(static_cast<std::size_t>(signature.columns * signature.rows), 0);
+  signature.counts.assign(signature.sums.size(), 0);
+  const std::uint8_t* bytes = image.bgra.bytes().data();
+  for (std::int64_t y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = bytes + y * image.bytesPerRow;
+    for (std::int64_t column = 0; column < signature.columns; ++column) {
+      const std::int64_t first = column * block;
+      const std::int64_t last = first + std::min(block, image.width - first);
+      std::uint64_t sum = 0;
+      for (std::int64_t x = first; x < last; ++x) {
+        sum += (29u * row[4 * x] + 150u * row[4 * x + 1] + 77u * row[4 * x + 2]) >> 8;
+      }
+      const auto index = static_cast<std::size_t>((y / block) * signature.columns + column);
+      signature.sums[index] += static_cast<std::uint32_t>(sum);
+      signature.counts[index] += static_cast<std::uint32_t>(last - first);
+    }
+  }
+  return signature;
+}
+
+TEST(FrameSignature, EqualsThePerPixelSumsOnRandomFrames) {
+  struct Case {
+    std::int64_t width, height, padding, block;
+  };
+  // Edge blocks, padding, single pixels, and blocks taller than the 257 rows a column sum holds.
+  const std::vector<Case> cases = {
+      {1920, 1080, 0, 16}, {1366, 768, 8, 16}, {37, 29, 4, 16}, {1, 1, 0, 16},     {15, 3, 0, 1},
+      {33, 700, 12, 600},  {5, 1000, 0, 1000}, {300, 20, 0, 7}, {64, 520, 0, 260},
+  };
+  std::mt19937 random(43);
+  for (const Case& c : cases) {
+    const std::int64_t bytesPerRow = 4 * c.width + c.padding;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(bytesPerRow * c.height));
+    // The tall frames white, so that their column sums reach exactly where a narrow sum would wrap.
+    const bool white = c.height > 500;
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(white ? 255 : random());
+    const PixelImage image{c.width, c.height, bytesPerRow, PixelBytes(std::move(bytes))};
+    EXPECT_EQ(signature(image, c.block), perPixelSignature(image, c.block))
+        << c.width << " x " << c.height << ", block " << c.block;
+  }
 }
 
 TEST(FrameSignature, SignaturesWithoutBlocksAreUnchanged) {
