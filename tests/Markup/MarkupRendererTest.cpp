@@ -276,7 +276,12 @@ TEST(MarkupRendererTest, TextInkStaysInsideItsMeasuredFrame) {
   // The widest line fills the width, and the second line lies in the second line box.
   EXPECT_GE(ink.width(), measured.width - 4);
   EXPECT_GT(ink.bottom(), 20 + laid->lineHeight);
-  EXPECT_EQ(qRed(flattened.pixel(ink.center())), 255);
+  // Drawn in its ink: the stems of the bold glyphs are solid red.
+  int solid = 0;
+  for (int y = ink.top(); y <= ink.bottom(); ++y) {
+    for (int x = ink.left(); x <= ink.right(); ++x) solid += flattened.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+  }
+  EXPECT_GT(solid, 20);
 }
 
 // What the canvas draws at the picture's own size is what flattening gives.
