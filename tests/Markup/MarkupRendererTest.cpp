@@ -5,7 +5,8 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
+#include <thread>
+#include <vector>
 
 #include "Markup/Doubles/MarkupSamplePicture.h"
 #include "Markup/Render/MarkupRenderer.h"
@@ -300,6 +301,26 @@ TEST(MarkupRendererTest, CanvasDrawingMatchesTheFlattenedPicture) {
     MarkupRenderer(rendererInks()).draw(document, *picture, painter, true);
   }
   EXPECT_EQ(canvas, flattenedOrFail(document, picture));
+}
+
+// The flattener draws on its own thread, texts included, while the canvas draws on the main one.
+TEST(MarkupRendererTest, FlattensTheSameOnAnyThread) {
+  ensureMarkupGuiApplication();
+  const auto picture = MarkupSamplePicture::image(300, 120);
+  const MarkupDocument document =
+      documentOf(*picture, {markupText({10, 10}, "Threads\nagree", 28), markupMosaic({150, 0, 150, 120}, 9),
+                            markupArrow({0, 0}, {290, 110})});
+  const QImage expected = flattenedOrFail(document, picture);
+  std::vector<QImage> results(3);
+  std::vector<std::thread> threads;
+  for (QImage& result : results) {
+    threads.emplace_back([&] {
+      const auto flattened = MarkupRenderer(rendererInks()).flatten(document, picture);
+      if (flattened) result = **flattened;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const QImage& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace
