@@ -2,7 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+
 namespace quorvel {
+
+MarkupStoreError MarkupStoreError::fromErrno(int error) {
+  switch (error) {
+    case EPERM:
+    case EACCES:
+    case EROFS:
+      return notPermitted();
+    case ENOSPC:
+    case EDQUOT:
+      return diskFull();
+    default:
+      return failed(error);
+  }
+}
 
 std::int64_t MarkupStoreError::logCode() const {
   switch (kind) {
