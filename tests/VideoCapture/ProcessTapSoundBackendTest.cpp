@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,49 @@ TEST_F(ProcessTapSoundBackendTest, AStoppedRunReportsNoEndAndDeliversNothingAfte
   release(*run);
   EXPECT_EQ(handler_->blocks().size(), delivered);
   EXPECT_EQ(events(), std::vector<WindowSoundEvent>{WindowSoundEvent::heard});
+}
+
+TEST_F(ProcessTapSoundBackendTest, SilenceWhileTheAppPlaysIsPassedOn) {
+  scripted_->memory().setValue(tappedProcess, AudioObject::propertyAddress(AudioProperty::processIsRunningOutput),
+                               std::uint32_t{1});
+  auto run = start(playing_);
+  ASSERT_TRUE(run) << run.error().reason();
+  NumberedCycles cycles;
+  // At the device's pace, so that every round of the session finds silence, until it has heard three
+  // seconds of it; a hang ends at the bound.
+  for (int cycle = 0; cycle < 4000 && events().empty(); ++cycle) {
+    ASSERT_TRUE(cycles.play(*scripted_, true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(events(), std::vector<WindowSoundEvent>{WindowSoundEvent::silentWhilePlaying});
+  stop(**run);
+  release(*run);
+}
+
+// Whether the cancelled start still got its run or not, the session ends, and its end is not the app's.
+TEST_F(ProcessTapSoundBackendTest, CancellingTheStartStopsTheSession) {
+  scripted_->block(ScriptedCaptureBackend::Step::startDevice);
+  ProcessTapSoundBackend tapping = backend(playing_);
+  // Held by everything of the tap that can report an event; gone once all of it is.
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> tapAlive = token;
+  std::optional starting{
+      spawn(globalExecutor(), tapping.startSound(player_, handler_, [this, token](WindowSoundEvent event) {
+        const std::scoped_lock lock(eventsLock_);
+        events_.push_back(event);
+      }))};
+  token.reset();
+  ASSERT_TRUE(scripted_->waitUntilCalled(ScriptedCaptureBackend::Step::startDevice, livePatience));
+  starting->cancel();
+  scripted_->release(ScriptedCaptureBackend::Step::startDevice);
+  auto started = blockingWait(*starting, livePatience);
+  starting.reset();
+  ASSERT_TRUE(started);
+  if (*started) release(**started);
+  started.reset();
+  EXPECT_TRUE(eventually([&] { return tapAlive.expired(); }));
+  EXPECT_EQ(scripted_->calls().back(), ScriptedCaptureBackend::Step::destroyTap);
+  EXPECT_TRUE(events().empty());
 }
 
 }  // namespace

@@ -18,9 +18,10 @@
 namespace quorvel {
 namespace {
 
-Task<void> stopTapSessionIgnoringOutcome(std::shared_ptr<CaptureSession> session) {
-  Task<Expected<CaptureStatistics, CaptureError>> stopping = session->stop();
-  (void)co_await std::move(stopping);
+// A stop asked for by cancelling the start, so that the session's end is not taken for the app's.
+Task<void> stopCancelledTapRun(std::shared_ptr<ProcessTapSoundRun> run) {
+  Task<void> stopping = run->stop();
+  co_await std::move(stopping);
 }
 
 WindowSoundError tapStartError(const CaptureError& error) {
@@ -94,9 +95,7 @@ Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowSoundError>> ProcessTapSo
   auto run = std::make_shared<ProcessTapSoundRun>(session, std::move(handler));
   spawn(globalExecutor(Priority::userInitiated), ProcessTapSoundRun::watchEvents(run, std::move(events)));
 
-  Job stopWhenCancelled = [session] {
-    spawn(globalExecutor(Priority::userInitiated), stopTapSessionIgnoringOutcome(session));
-  };
+  Job stopWhenCancelled = [run] { spawn(globalExecutor(Priority::userInitiated), stopCancelledTapRun(run)); };
   Task<Expected<TapFormat, CaptureError>> guarded =
       withCancellationHandler(session->start(), std::move(stopWhenCancelled));
   const auto started = co_await std::move(guarded);
