@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "AudioHardware/Live/PulseSetup.h"
 #include "AudioHardware/Live/ServerSnapshot.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/UnicodeText.h"
@@ -79,12 +80,7 @@ void collect(int eol, const Info* info, Round& round, std::vector<ServerSnapshot
 
 class LiveAudioHardware::Connection {
  public:
-  explicit Connection(std::chrono::milliseconds deadline) : deadline_(deadline), loop_(pa_threaded_mainloop_new()) {
-    if (loop_ != nullptr && pa_threaded_mainloop_start(loop_) < 0) {
-      pa_threaded_mainloop_free(loop_);
-      loop_ = nullptr;
-    }
-  }
+  explicit Connection(std::chrono::milliseconds deadline) : deadline_(deadline), loop_(PulseSetup::startLoop()) {}
 
   ~Connection() {
     if (loop_ == nullptr) return;
@@ -93,8 +89,7 @@ class LiveAudioHardware::Connection {
     dropContext();
     for (const auto& round : rounds_) releaseOperations(*round);
     pa_threaded_mainloop_unlock(loop_);
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    PulseSetup::endLoop(loop_);
   }
 
   // A fresh snapshot, and the objects that read it, under the state lock.
@@ -186,26 +181,16 @@ class LiveAudioHardware::Connection {
   // The main loop's lock is held from here on down.
   void connect() {
     dropContext();
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    context_ = pa_context_new(api, "Quorvel");
+    context_ = PulseSetup::makeContext(loop_, "Quorvel", {&Connection::stateChanged, &Connection::serverEvent, this});
     if (context_ == nullptr) return setPhase(Phase::failed);
-    pa_context_set_state_callback(context_, &Connection::stateChanged, this);
-    pa_context_set_subscribe_callback(context_, &Connection::serverEvent, this);
     setPhase(Phase::connecting);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (!PulseSetup::connect(context_)) {
       setPhase(Phase::failed);
       scheduleRetry();
     }
   }
 
-  void dropContext() {
-    if (context_ == nullptr) return;
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
-  }
+  void dropContext() { PulseSetup::dropContext(context_); }
 
   // While anyone listens, a lost server is looked for again and again.
   void scheduleRetry() {

@@ -15,6 +15,7 @@
 
 #include "AudioHardware/AudioObject.h"
 #include "AudioHardware/Live/LiveAudioHardware.h"
+#include "AudioHardware/Live/PulseSetup.h"
 #include "Capture/AggregateDescription.h"
 #include "Capture/CaptureLog.h"
 #include "Capture/IOContext.h"
@@ -71,14 +72,7 @@ std::string pulseTapOperation(AudioObjectID tap) {
 
 class PulseCaptureBackend::Engine final : public AudioHardware {
  public:
-  explicit Engine(AudioHardware& base) : base_(base), loop_(pa_threaded_mainloop_new()) {
-    if (loop_ == nullptr) return;
-    pa_threaded_mainloop_once_unlocked(loop_, &raisePulseIOThread, nullptr);
-    if (pa_threaded_mainloop_start(loop_) < 0) {
-      pa_threaded_mainloop_free(loop_);
-      loop_ = nullptr;
-    }
-  }
+  explicit Engine(AudioHardware& base) : base_(base), loop_(PulseSetup::startLoop(&raisePulseIOThread)) {}
 
   ~Engine() override {
     if (loop_ == nullptr) return;
@@ -87,8 +81,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       for (auto& [id, device] : devices_) closeStreams(device);
       dropContext();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    PulseSetup::endLoop(loop_);
   }
 
   Expected<ProcessTap, CaptureError> makeTap(const CaptureSource& source, TapMuteBehavior mute, bool mono) {
@@ -517,11 +510,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     if (loop_ == nullptr) return false;
     if (contextReady()) return true;
     dropContext();
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Quorvel capture");
-    if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &Engine::contextStateChanged, this);
-    pa_context_set_subscribe_callback(context_, &Engine::serverEvent, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    context_ =
+        PulseSetup::makeContext(loop_, "Quorvel capture", {&Engine::contextStateChanged, &Engine::serverEvent, this});
+    if (context_ == nullptr || !PulseSetup::connect(context_)) return false;
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context_);
       if (state == PA_CONTEXT_READY) break;
@@ -537,14 +528,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     return true;
   }
 
-  void dropContext() {
-    if (context_ == nullptr) return;
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
-  }
+  void dropContext() { PulseSetup::dropContext(context_); }
 
   static void contextStateChanged(pa_context*, void* userdata) {
     auto& engine = *static_cast<Engine*>(userdata);
