@@ -1,0 +1,24 @@
+#include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
+
+#include "ProductServices/ScreenCapture/ScreenCaptureRun.h"
+
+namespace quorvel {
+
+ScreenCaptureBackend::ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry, std::string displayName)
+    : registry_(std::move(registry)), displayName_(std::move(displayName)) {}
+
+Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScreenCaptureBackend::startCapture(
+    VideoSource source, WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler) {
+  const std::optional<ContentFilter> filter = registry_->filter(source.id);
+  if (!filter) co_return unexpected(WindowCaptureError::sourceUnavailable());
+  const ScreenStream::Settings settings{configuration.width, configuration.height,
+                                        framesPerSecond(configuration.frameRate), configuration.showsCursor,
+                                        configuration.sourceRect ? configuration.sourceRect : filter->area};
+  auto stream = ScreenStream::open(displayName_, *filter, settings, handler);
+  if (!stream) co_return unexpected(stream.error());
+  (*stream)->start();
+  co_return std::make_shared<ScreenCaptureRun>(std::move(*stream), std::vector<std::shared_ptr<WindowCaptureRun>>{},
+                                               std::move(handler));
+}
+
+}  // namespace quorvel
