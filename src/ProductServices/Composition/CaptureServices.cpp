@@ -15,6 +15,7 @@
 #include "ProductServices/Shots/LiveShotRevealer.h"
 #include "ProductServices/Shots/LiveShotTrash.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
+#include "ProductServices/X11/DesktopWindowOwners.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
@@ -44,6 +45,8 @@ CaptureServices::CaptureServices(ProductIdentity identity, std::shared_ptr<X11Co
       std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop));
   trash = std::make_shared<LiveShotTrash>(std::make_shared<SystemTrash>());
   keyLabels = std::make_shared<LiveKeyLabels>(this->connection);
+  processInfo = std::make_shared<LiveProcessInfoProvider>(
+      DesktopWindowOwners::reader(this->connection, PanelMarker::atomName(this->identity)));
 }
 
 ShotPipeline CaptureServices::makeShotPipeline(std::shared_ptr<ShotSink> sink) const {

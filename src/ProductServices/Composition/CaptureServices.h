@@ -22,6 +22,7 @@ class LiveDisplayLister;
 class LiveHotKeyRegistrar;
 class LiveKeyLabels;
 class LivePasteboard;
+class LiveProcessInfoProvider;
 class LiveScreenPixelReader;
 class LiveScreenRecordingAccess;
 class LiveScreenshotCapturer;
@@ -54,6 +55,8 @@ struct CaptureServices {
   std::shared_ptr<ShotRevealing> revealer;
   std::shared_ptr<ShotTrashing> trash;
   std::shared_ptr<LiveKeyLabels> keyLabels;
+  // Which processes are applications, for the sound catalog: the owners of windows on this screen.
+  std::shared_ptr<LiveProcessInfoProvider> processInfo;
 
   // The hidden file is written without ever replacing an existing one.
   ShotPipeline makeShotPipeline(std::shared_ptr<ShotSink> sink) const;
