@@ -33,18 +33,18 @@ std::int64_t chooserArea(const PixelRect& frame) { return frame.width * frame.he
 
 const char* chooserBool(bool value) { return value ? "true" : "false"; }
 
-void parkWindow(ContentFilterRegistry& registry, const ContentWindow& window, const Uuid& sourceID) {
+void chooserParkWindow(ContentFilterRegistry& registry, const ContentWindow& window, const Uuid& sourceID) {
   registry.park(ContentFilter{ContentFilter::Window{window.id, window.processID}, std::nullopt}, sourceID);
 }
 
 // One line for the log: what is recorded and how big, never a title.
-std::string windowDescription(const ContentWindow& window, double pixelScale) {
+std::string chooserWindowDescription(const ContentWindow& window, double pixelScale) {
   return fmt::format("window; {:.0f} × {:.0f} points at {}×; windows 1",
                      static_cast<double>(window.frame.width) / pixelScale,
                      static_cast<double>(window.frame.height) / pixelScale, pixelScale);
 }
 
-std::string displayDescription(const MonitorLayout::Display& display, std::size_t keptWindows) {
+std::string chooserDisplayDescription(const MonitorLayout::Display& display, std::size_t keptWindows) {
   return fmt::format("display; {:.0f} × {:.0f} points at {}×; windows {}", display.description.appKitFrame.width,
                      display.description.appKitFrame.height, display.description.pixelScale, keptWindows);
 }
@@ -87,8 +87,8 @@ void ContentSharingWindowPicker::heard(const WindowPickerOutcome& outcome) {
     case WindowPickerOutcome::Kind::chosen: {
       if (!outcome.window) return;
       VideoSource source = videoSource(*outcome.window);
-      parkWindow(*registry_, *outcome.window, source.id);
-      videoLog()->info("the picker reported a window ({})", windowDescription(*outcome.window, pixelScale_));
+      chooserParkWindow(*registry_, *outcome.window, source.id);
+      videoLog()->info("the picker reported a window ({})", chooserWindowDescription(*outcome.window, pixelScale_));
       choice = WindowChoice::chosen(std::move(source));
       reason = "picker chose";
       break;
@@ -182,9 +182,9 @@ Task<WindowChoice> ContentSharingWindowPicker::choosePictureInPicture() {
     co_return WindowChoice::noPictureInPicture();
   }
   VideoSource source = videoSource(*largest);
-  parkWindow(*registry_, *largest, source.id);
+  chooserParkWindow(*registry_, *largest, source.id);
   videoLog()->info("a Picture in Picture window was found (request {}; {} on screen; {})", request, candidates,
-                   windowDescription(*largest, pixelScale_));
+                   chooserWindowDescription(*largest, pixelScale_));
   co_return WindowChoice::chosen(std::move(source));
 }
 
@@ -238,9 +238,9 @@ WindowChoice ContentSharingWindowPicker::takeWindow(const ContentWindow& window,
   const double height = static_cast<double>(window.frame.height) / pixelScale_;
   const OverlayWindow overlay{window.id.rawValue, window.title, window.appName, std::nullopt, width, height};
   VideoSource source = VideoSource::fromOverlayWindow(overlay, width, height, pixelScale_, Uuid::random());
-  parkWindow(*registry_, window, source.id);
+  chooserParkWindow(*registry_, window, source.id);
   videoLog()->info("a window from the overlay was taken (request {}; {})", request,
-                   windowDescription(window, pixelScale_));
+                   chooserWindowDescription(window, pixelScale_));
   return WindowChoice::chosen(std::move(source));
 }
 
@@ -288,7 +288,7 @@ WindowChoice ContentSharingWindowPicker::takeDisplay(const DisplayListing& listi
   registry_->park(ContentFilter{std::move(filter), source->display ? source->display->sourceRect : std::nullopt},
                   source->id);
   videoLog()->info("a display from the overlay was taken (request {}; {}; part: {}; own windows kept: {})", request,
-                   displayDescription(display, keptCount), chooserBool(sourceRect.has_value()), keptCount);
+                   chooserDisplayDescription(display, keptCount), chooserBool(sourceRect.has_value()), keptCount);
   return WindowChoice::chosen(std::move(*source));
 }
 
