@@ -88,16 +88,22 @@ class LiveWindowPicker::Session {
   bool isShowing() const { return !ended_; }
 
  private:
+  // The pointer's own shape where the server has no cursor font, so that picking still works.
   xcb_cursor_t crosshair() {
     xcb_connection_t* xcb = connection_->xcb();
     const xcb_font_t font = xcb_generate_id(xcb);
     const char name[] = "cursor";
-    xcb_open_font(xcb, font, sizeof name - 1, name);
+    if (const XcbReply<xcb_generic_error_t> refused(
+            xcb_request_check(xcb, xcb_open_font_checked(xcb, font, sizeof name - 1, name)));
+        refused) {
+      return XCB_NONE;
+    }
     const xcb_cursor_t cursor = xcb_generate_id(xcb);
-    xcb_create_glyph_cursor(xcb, cursor, font, font, pickerCrosshairGlyph, pickerCrosshairGlyph + 1, 0, 0, 0, 0xffff,
-                            0xffff, 0xffff);
+    const XcbReply<xcb_generic_error_t> refused(xcb_request_check(
+        xcb, xcb_create_glyph_cursor_checked(xcb, cursor, font, font, pickerCrosshairGlyph, pickerCrosshairGlyph + 1, 0,
+                                             0, 0, 0xffff, 0xffff, 0xffff)));
     xcb_close_font(xcb, font);
-    return cursor;
+    return refused ? XCB_NONE : cursor;
   }
 
   int connectionError() const { return xcb_connection_has_error(connection_->xcb()); }
