@@ -1,6 +1,7 @@
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 
 #include "ProductServices/ScreenCapture/CaptureSound.h"
+#include "ProductServices/ScreenCapture/MicrophoneStream.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureRun.h"
 
 namespace quorvel {
@@ -25,6 +26,11 @@ Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScreenCapt
     auto sound = co_await std::move(starting);
     if (!sound) co_return unexpected(sound.error());
     if (*sound) sounds.push_back(std::move(*sound));
+  }
+  if (configuration.microphone) {
+    auto microphone = MicrophoneStream::open(configuration.microphone->deviceID, handler);
+    if (!microphone) co_return unexpected(microphone.error());
+    sounds.push_back(std::move(*microphone));
   }
   (*stream)->start();
   co_return std::make_shared<ScreenCaptureRun>(std::move(*stream), std::move(sounds), std::move(handler));

@@ -1,6 +1,6 @@
 #pragma once
 // Records what the window chooser parked for a source: its pictures from the X server and, when
-// asked, the sound that comes with it (CaptureSound). The composition makes one and shares its
+// asked, the sound that comes with it (CaptureSound) and a microphone. The composition makes one and shares its
 // registry with the chooser.
 #include <memory>
 #include <string>
@@ -18,7 +18,8 @@ class ScreenCaptureBackend final : public WindowCaptureBackend {
                        std::string displayName = {});
 
   // sourceUnavailable, before anything is started, when nothing is parked for the source or the
-  // chosen window or display is gone; failed when the sound asked for cannot be tapped.
+  // chosen window or display is gone; failed when the sound asked for cannot be tapped;
+  // microphoneUnavailable when the microphone cannot be opened.
   Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> startCapture(
       VideoSource source, WindowCaptureConfiguration configuration,
       std::shared_ptr<CaptureSampleHandling> handler) override;

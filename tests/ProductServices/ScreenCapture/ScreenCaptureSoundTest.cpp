@@ -25,14 +25,15 @@ constexpr double appTone = 1000;
 constexpr double otherTone = 440;
 constexpr double ownTone = 2500;
 
-double soundAmplitude(const std::vector<float>& stereo, double frequency) {
+// Of the first channel of interleaved samples at 48 kHz.
+double soundAmplitude(const std::vector<float>& samples, double frequency, std::size_t channels = 2) {
   double real = 0;
   double imaginary = 0;
-  const std::size_t frames = stereo.size() / 2;
+  const std::size_t frames = samples.size() / channels;
   for (std::size_t frame = 0; frame < frames; ++frame) {
     const double phase = 2 * std::numbers::pi * frequency * static_cast<double>(frame) / 48000;
-    real += stereo[frame * 2] * std::cos(phase);
-    imaginary += stereo[frame * 2] * std::sin(phase);
+    real += samples[frame * channels] * std::cos(phase);
+    imaginary += samples[frame * channels] * std::sin(phase);
   }
   return 2 * std::hypot(real, imaginary) / static_cast<double>(std::max<std::size_t>(frames, 1));
 }
@@ -78,21 +79,33 @@ class ScreenCaptureSoundTest : public ScreenFixture {
                                ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
                                server.display()};
 
-  // What the recording of the filter heard in two seconds after the first half.
-  std::vector<float> recorded(const ContentFilter& filter) {
+  Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError> start(
+      const ContentFilter& filter, const std::shared_ptr<StreamFrames>& frames,
+      std::optional<VideoMicrophone> microphone = std::nullopt) {
     VideoSource source;
     source.id = Uuid::random();
     registry->park(filter, source.id);
-    auto frames = std::make_shared<StreamFrames>();
-    const WindowCaptureConfiguration configuration{64,           64,    VideoFrameRate::fps30, true,
-                                                   std::nullopt, false, std::nullopt};
+    const WindowCaptureConfiguration configuration{
+        64, 64, VideoFrameRate::fps30, true, std::move(microphone), false, std::nullopt};
     auto started =
         blockingWait(spawn(globalExecutor(), backend.startCapture(source, configuration, frames)), livePatience);
-    EXPECT_TRUE(started && *started) << (started && !*started ? started->error().reason() : "");
-    if (!started || !*started) return {};
+    EXPECT_TRUE(started.has_value());
+    return started ? *started : unexpected(WindowCaptureError::failed("no answer"));
+  }
+
+  static void stop(WindowCaptureRun& run, StreamFrames& frames) {
+    EXPECT_TRUE(blockingWait(spawn(globalExecutor(), run.stop()), livePatience));
+    frames.markStopped();
+  }
+
+  // What the recording of the filter heard in two seconds after the first half.
+  std::vector<float> recorded(const ContentFilter& filter) {
+    auto frames = std::make_shared<StreamFrames>();
+    auto run = start(filter, frames);
+    EXPECT_TRUE(run.has_value()) << (run ? "" : run.error().reason());
+    if (!run) return {};
     EXPECT_TRUE(frames->waitUntil([&] { return frames->stereo.size() >= 2 * 48000 * 5 / 2; }));
-    EXPECT_TRUE(blockingWait(spawn(globalExecutor(), (**started)->stop()), livePatience));
-    frames->markStopped();
+    stop(**run, *frames);
     return std::vector<float>(frames->stereo.begin() + 48000, frames->stereo.end());
   }
 };
@@ -121,6 +134,30 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
   EXPECT_GT(soundAmplitude(displaySound, appTone), 0.3);
   EXPECT_GT(soundAmplitude(displaySound, otherTone), 0.3);
   EXPECT_LT(soundAmplitude(displaySound, ownTone), 0.01);
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(ScreenCaptureSoundTest, TheMicrophoneIsRecordedFromItsSourceAndAMissingOneIsUnavailable) {
+  ASSERT_TRUE(sound.pactl({"load-module", "module-sine-source", "source_name=quorvel_microphone", "frequency=700"}));
+  const xcb_window_t window = client.create({.rect = {10, 10, 64, 64}});
+  const ContentFilter filter{ContentFilter::Window{WindowID{window}, -1}, {}};
+
+  auto frames = std::make_shared<StreamFrames>();
+  auto run = start(filter, frames, VideoMicrophone{"quorvel_microphone"});
+  ASSERT_TRUE(run.has_value()) << run.error().reason();
+  EXPECT_TRUE(frames->waitUntil([&] { return frames->microphone.size() >= 48000 * 3 / 2; }));
+  stop(**run, *frames);
+  const std::vector<float> steady(frames->microphone.begin() + 24000, frames->microphone.end());
+  EXPECT_GT(soundAmplitude(steady, 700, 1), 0.1);
+  EXPECT_TRUE(frames->stereo.empty()) << "a window that names no process brings no app sound";
+
+  EXPECT_EQ(start(filter, std::make_shared<StreamFrames>(), VideoMicrophone{"no_such_microphone"}),
+            unexpected(WindowCaptureError::microphoneUnavailable()));
 }
 
 }  // namespace

@@ -28,6 +28,19 @@ void StreamFrames::captureDidOutputAudio(const CapturedAudio& audio) {
   changed_.notify_all();
 }
 
+void StreamFrames::captureDidOutputMicrophone(const CapturedAudio& audio) {
+  {
+    const std::lock_guard guard(lock_);
+    const auto* block = dynamic_cast<const SampleBufferAudio*>(&audio);
+    if (block != nullptr && block->channelCount() == 1) {
+      const auto samples = block->sampleBuffer()->floatSamples();
+      microphone.insert(microphone.end(), samples.begin(), samples.end());
+    }
+    if (stopped_) ++late;
+  }
+  changed_.notify_all();
+}
+
 void StreamFrames::captureDidStop(const CaptureStopReason& reason) {
   {
     const std::lock_guard guard(lock_);

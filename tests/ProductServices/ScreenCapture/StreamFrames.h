@@ -17,6 +17,8 @@ class StreamFrames final : public CaptureSampleHandling {
   void captureDidOutputFrame(const CapturedFrame& frame) override;
   // Stereo blocks, one after the other.
   void captureDidOutputAudio(const CapturedAudio& audio) override;
+  // Mono blocks, one after the other.
+  void captureDidOutputMicrophone(const CapturedAudio& audio) override;
   void captureDidStop(const CaptureStopReason& reason) override;
 
   // Calls `done` under the lock after each delivery until it says yes; false when nothing came for
@@ -29,6 +31,7 @@ class StreamFrames final : public CaptureSampleHandling {
   std::shared_ptr<const CapturedPicture> lastPicture;
   std::vector<CaptureStopReason> stops;
   std::vector<float> stereo;
+  std::vector<float> microphone;
   int late = 0;
 
  private:
