@@ -15,6 +15,7 @@
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/PanelMarker.h"
 #include "Recording/RecordingFeed.h"
+#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "VideoCapture/LiveVideoPlatform.h"
 #include "VideoEngine/WindowVideoEngine.h"
 
@@ -48,7 +49,7 @@ Task<std::optional<LiveContentLookup::DisplayListing>> recorderListedDisplay(
   };
   const std::function<bool()> listAgain = [&] { return lister->listContent().has_value(); };
   auto found = RecordingLookup::find(lister->listedAt(), ContinuousClock::now(), inListing, listAgain);
-  if (found) co_return found;
+  if (found) co_return std::move(found);
   co_return fallback->display(DisplayID{displayID});
 }
 
@@ -76,6 +77,7 @@ LiveRecorder::LiveRecorder(const CaptureServices& capture, std::string displayNa
       connection_(capture.connection),
       windows_(capture.windows),
       storage_(capture.storage),
+      processInfo_(capture.processInfo),
       contentLookup_(std::make_shared<LiveContentLookup>(capture.connection, capture.displays,
                                                          PanelMarker::atomName(capture.identity))) {}
 
@@ -108,8 +110,10 @@ RecorderParts LiveRecorder::makeParts(const std::filesystem::path& journalFolder
   // The chooser parks what it finds here; the screen capture takes it when the recording starts.
   const auto registry = std::make_shared<ContentFilterRegistry>();
 
-  WindowVideoEngine::Environment environment(std::make_shared<ScreenCaptureBackend>(registry, displayName_),
-                                             liveVideoPlatform());
+  WindowVideoEngine::Environment environment(
+      std::make_shared<ScreenCaptureBackend>(registry, ProcessTapSoundBackend::Environment::live(processInfo_),
+                                             displayName_),
+      liveVideoPlatform());
   environment.sound = nullptr;
   environment.library = std::move(feed);
   environment.trash = std::make_shared<SystemTrash>();

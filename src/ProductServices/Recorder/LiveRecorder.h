@@ -18,6 +18,7 @@
 namespace quorvel {
 
 struct CaptureServices;
+class LiveProcessInfoProvider;
 class LiveWindowLister;
 class RecordingFeed;
 class SettingsStorage;
@@ -57,6 +58,8 @@ class LiveRecorder final : public std::enable_shared_from_this<LiveRecorder> {
   std::shared_ptr<X11Connection> connection_;
   std::shared_ptr<LiveWindowLister> windows_;
   std::shared_ptr<SettingsStorage> storage_;
+  // Whose sound a window's recording taps.
+  std::shared_ptr<LiveProcessInfoProvider> processInfo_;
   std::shared_ptr<const LiveContentLookup> contentLookup_;
   std::unique_ptr<SerialExecutor> engineQueue_;
 };

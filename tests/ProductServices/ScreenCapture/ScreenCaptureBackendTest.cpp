@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "ScreenCapture/StreamFrames.h"
@@ -21,7 +22,9 @@ constexpr std::uint32_t streamBlue = 0x0000FF;
 class ScreenCaptureBackendTest : public ScreenFixture {
  protected:
   std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
-  ScreenCaptureBackend backend{registry, server.display()};
+  ScreenCaptureBackend backend{registry,
+                               ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
+                               server.display()};
   std::shared_ptr<StreamFrames> frames = std::make_shared<StreamFrames>();
 
   static WindowCaptureConfiguration configuration(int width, int height, bool showsCursor = false,

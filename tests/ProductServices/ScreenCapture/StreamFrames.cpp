@@ -1,6 +1,7 @@
 #include "ScreenCapture/StreamFrames.h"
 
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "VideoCapture/SampleBufferAudio.h"
 
 namespace quorvel::testing {
 
@@ -9,6 +10,32 @@ void StreamFrames::captureDidOutputFrame(const CapturedFrame& frame) {
     const std::lock_guard guard(lock_);
     statuses.push_back(frame.status);
     if (frame.picture) lastPicture = frame.picture;
+    if (stopped_) ++late;
+  }
+  changed_.notify_all();
+}
+
+void StreamFrames::captureDidOutputAudio(const CapturedAudio& audio) {
+  {
+    const std::lock_guard guard(lock_);
+    const auto* block = dynamic_cast<const SampleBufferAudio*>(&audio);
+    if (block != nullptr && block->channelCount() == 2) {
+      const auto samples = block->sampleBuffer()->floatSamples();
+      stereo.insert(stereo.end(), samples.begin(), samples.end());
+    }
+    if (stopped_) ++late;
+  }
+  changed_.notify_all();
+}
+
+void StreamFrames::captureDidOutputMicrophone(const CapturedAudio& audio) {
+  {
+    const std::lock_guard guard(lock_);
+    const auto* block = dynamic_cast<const SampleBufferAudio*>(&audio);
+    if (block != nullptr && block->channelCount() == 1) {
+      const auto samples = block->sampleBuffer()->floatSamples();
+      microphone.insert(microphone.end(), samples.begin(), samples.end());
+    }
     if (stopped_) ++late;
   }
   changed_.notify_all();

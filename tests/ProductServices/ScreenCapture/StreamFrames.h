@@ -15,7 +15,10 @@ class StreamFrames final : public CaptureSampleHandling {
  public:
   SerialExecutor& sampleQueue() override { return queue_; }
   void captureDidOutputFrame(const CapturedFrame& frame) override;
-  void captureDidOutputAudio(const CapturedAudio&) override {}
+  // Stereo blocks, one after the other.
+  void captureDidOutputAudio(const CapturedAudio& audio) override;
+  // Mono blocks, one after the other.
+  void captureDidOutputMicrophone(const CapturedAudio& audio) override;
   void captureDidStop(const CaptureStopReason& reason) override;
 
   // Calls `done` under the lock after each delivery until it says yes; false when nothing came for
@@ -27,6 +30,8 @@ class StreamFrames final : public CaptureSampleHandling {
   std::vector<FrameStatus> statuses;
   std::shared_ptr<const CapturedPicture> lastPicture;
   std::vector<CaptureStopReason> stops;
+  std::vector<float> stereo;
+  std::vector<float> microphone;
   int late = 0;
 
  private:
