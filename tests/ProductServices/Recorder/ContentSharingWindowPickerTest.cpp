@@ -200,7 +200,13 @@ TEST_F(ContentSharingWindowPickerTest, ADisplayLeavesOurPanelsAndFloatingWindows
   EXPECT_EQ(parked(choice), expected);
 }
 
-TEST_F(ContentSharingWindowPickerTest, ADisplayChoiceFailsOrIsGoneUnlessTheListingNamesItAndUs) {
+TEST_F(ContentSharingWindowPickerTest, ADisplayChoiceFailsOrIsGoneUnlessTheListingNamesItAndUsAndFailuresParkNothing) {
+  // One short of a full table: a single stray park would make the success below empty it.
+  const Uuid earlier = Uuid::random();
+  for (std::size_t index = 0; index + 1 < ContentFilterRegistry::capacity; ++index) {
+    registry->park(ContentFilter{ContentFilter::Window{WindowID{1}, -1}, std::nullopt},
+                   index == 0 ? earlier : Uuid::random());
+  }
   const MonitorLayout::Display five = chooserDisplay(5);
   struct Case {
     const char* name;
@@ -222,11 +228,15 @@ TEST_F(ContentSharingWindowPickerTest, ADisplayChoiceFailsOrIsGoneUnlessTheListi
     display = each.found;
     EXPECT_EQ(choose([&] { return chooser->chooseDisplay(5, each.area); }), each.expected);
   }
+  window = chooserWindow(7, {0, 0, 0, 0});
+  EXPECT_EQ(choose([&] { return chooser->chooseWindowWithID(7); }), WindowChoice::windowGone());
+  EXPECT_EQ(choose([&] { return chooser->choosePictureInPicture(); }), WindowChoice::noPictureInPicture());
   display = ContentSharingWindowPicker::DisplayListing{five, {{getpid(), {}}}, {}};
   const WindowChoice whole = choose([&] { return chooser->chooseDisplay(5, std::nullopt); });
   ASSERT_EQ(whole.kind, WindowChoice::Kind::chosen);
   EXPECT_EQ(whole.source->display, (VideoDisplayArea{5, std::nullopt}));
   EXPECT_TRUE(parked(whole).has_value());
+  EXPECT_TRUE(registry->filter(earlier).has_value());
 }
 
 TEST_F(ContentSharingWindowPickerTest, PictureInPictureTakesTheLargestViewableCandidateFirstOfEqualOnes) {
