@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -52,19 +53,24 @@ struct MicrophoneStream::Connection {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
 
-  // On the loop's thread: one block, stamped from where the last one ended unless that strays.
+  // On the loop's thread: everything the server has for us, as one block that ends now. Sources may
+  // hand over their sound in bursts, so a block is stamped by the frames counted since the first one
+  // unless that strays from the clock (sound was lost, or the clocks drifted apart).
   static void readable(pa_stream* stream, std::size_t, void* self) {
     auto& connection = *static_cast<Connection*>(self);
+    std::vector<float> samples;
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
-      if (data != nullptr) connection.deliver(static_cast<const float*>(data), bytes / sizeof(float));
+      const auto* first = static_cast<const float*>(data);
+      if (first != nullptr) samples.insert(samples.end(), first, first + bytes / sizeof(float));
       pa_stream_drop(stream);
     }
+    if (!samples.empty()) connection.deliver(samples);
   }
 
-  void deliver(const float* samples, std::size_t count) {
-    const auto frameCount = static_cast<std::int64_t>(count);
+  void deliver(const std::vector<float>& samples) {
+    const auto frameCount = static_cast<std::int64_t>(samples.size());
     const std::int64_t arrivedStart = HostClock::now().time_since_epoch().count() -
                                       nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate);
     const auto counted = [&] {
@@ -75,10 +81,11 @@ struct MicrophoneStream::Connection {
       anchorFrame = frames;
     }
     auto block = std::make_shared<const SoundSampleBuffer>(
-        SoundSampleBuffer::float32({samples, count}, 1, sampleRate, captureTimeOfNanoseconds(counted())));
+        SoundSampleBuffer::float32(samples, 1, sampleRate, captureTimeOfNanoseconds(counted())));
     frames += frameCount;
-    handler->sampleQueue().async(
-        [receiver = handler, block = std::move(block)] { deliverMicrophone(*receiver, block); });
+    handler->sampleQueue().async([receiver = handler, block = std::move(block)] {
+      deliverMicrophone(*receiver, block);
+    });
   }
 
   // Under the loop's lock.

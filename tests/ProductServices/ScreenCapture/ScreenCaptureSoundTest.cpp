@@ -10,12 +10,16 @@
 #include <thread>
 
 #include "Live/PulseTestServer.h"
+#include "MovieFacts.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "VideoCapture/LiveVideoPlatform.h"
+#include "VideoEngine/WindowVideoEngine.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -158,6 +162,85 @@ TEST_F(ScreenCaptureSoundTest, TheMicrophoneIsRecordedFromItsSourceAndAMissingOn
 
   EXPECT_EQ(start(filter, std::make_shared<StreamFrames>(), VideoMicrophone{"no_such_microphone"}),
             unexpected(WindowCaptureError::microphoneUnavailable()));
+}
+
+}  // namespace
+}  // namespace quorvel::testing
+
+namespace quorvel::testing {
+namespace {
+
+TEST_F(ScreenCaptureSoundTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovieOfThreeTracks) {
+  // A microphone that delivers as steadily as a real one: a tone into a sink of its own, recorded from
+  // that sink's monitor (the sine source hands over seconds at a time).
+  ASSERT_TRUE(sound.pactl(
+      {"load-module", "module-null-sink", "sink_name=quorvel_voice", "format=float32le", "rate=48000", "channels=1"}));
+  sound.startPlayer({"700:0.3"}, "quorvel_voice");
+  const pid_t app = sound.startPlayer({"1000:0.4"});
+  const xcb_window_t window = client.create(
+      {.rect = {40, 40, 320, 240}, .colour = 0x3060C0, .title = "Tone", .processID = static_cast<std::uint32_t>(app)});
+  // Stripes, since a picture of one colour reads as blank.
+  PixelImage stripes{320, 240, 1280, PixelBytes(std::vector<std::uint8_t>(1280 * 240, 0))};
+  for (std::size_t byte = 0; byte < stripes.bgra.size(); byte += 4)
+    stripes.bgra.mutableBytes()[byte + byte / 1280 % 3] = 0xFF;
+  client.draw(window, stripes);
+  ASSERT_TRUE(eventually([&] {
+    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
+    return inputs && !inputs->empty();
+  }));
+  const VideoSource source = VideoSource::fromOverlayWindow(
+      OverlayWindow{window, "Tone", "Player", std::nullopt, 320, 240}, 320, 240, 1, Uuid::random());
+  registry->park({ContentFilter::Window{WindowID{window}, app}, {}}, source.id);
+
+  std::filesystem::create_directories(folder.path() / "Library");
+  WindowVideoEngine::Environment environment(
+      std::make_shared<ScreenCaptureBackend>(
+          registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
+          server.display()),
+      liveVideoPlatform());
+  const auto library = std::make_shared<CollectingVideoLibrarySink>();
+  environment.library = library;
+  environment.trash = nullptr;
+  environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
+  SerialExecutor queue("test.video.engine");
+  const auto engine = std::make_shared<WindowVideoEngine>(queue, folder.path() / "Journals", std::move(environment));
+  VideoRecordingRequest request;
+  request.source = source;
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  request.sound = VideoSoundSource::windowApp();
+  request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
+  request.libraryRoot = folder.path() / "Library";
+
+  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->start(request)), livePatience));
+  ASSERT_TRUE(eventually([&] {
+    const auto now = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
+    EXPECT_TRUE(now && (now->phase == VideoRecorderPhase::recording || now->phase == VideoRecorderPhase::starting))
+        << (now && now->problem
+                ? std::to_string(static_cast<int>(now->problem->kind)) + " " + now->problem->detail.value_or("")
+                : "");
+    return now && now->recordedSeconds >= 3;
+  }));
+  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->stop()), livePatience));
+  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->untilIdle()), livePatience));
+  const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
+  ASSERT_TRUE(ended && ended->lastSaved) << (ended && ended->problem
+                                                 ? std::to_string(static_cast<int>(ended->problem->kind)) + " " +
+                                                       ended->problem->detail.value_or("")
+                                                 : "");
+  const SavedVideo& saved = *ended->lastSaved;
+  EXPECT_TRUE(saved.recordedMicrophone);
+
+  const auto tracks = movieFacts(saved.fileURL);
+  ASSERT_TRUE(tracks);
+  ASSERT_EQ(tracks->size(), 3u);
+  EXPECT_EQ((*tracks)[0].kind, "video");
+  EXPECT_EQ((*tracks)[0].width, 320);
+  EXPECT_EQ((*tracks)[1].codec, "aac");
+  EXPECT_EQ((*tracks)[2].name, "Microphone");
+  // A still window's picture is written once a second, so the sound tracks tell the movie's length.
+  EXPECT_GE((*tracks)[0].end, saved.duration);
+  EXPECT_NEAR((*tracks)[1].end, saved.duration, 1.0 / 30) << "the movie is as long as the recording";
+  EXPECT_NEAR((*tracks)[2].end, saved.duration, 1.0 / 30);
 }
 
 }  // namespace
