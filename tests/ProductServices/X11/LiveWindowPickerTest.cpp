@@ -9,8 +9,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 
+#include "ProductServices/Recorder/ContentSharingWindowPicker.h"
 #include "ProductServices/Recorder/LiveWindowPicker.h"
+#include "ProductServices/ScreenCapture/ContentFilterRegistry.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/XcbReply.h"
 #include "X11/ScreenFixture.h"
 
@@ -148,6 +154,31 @@ TEST_F(LiveWindowPickerTest, CancellingTakesThePickerAwayWithoutAnOutcome) {
   EXPECT_TRUE(grabsAreFree());
   click(200, 200);
   EXPECT_EQ(outcomeCount(), 0u);
+}
+
+TEST_F(LiveWindowPickerTest, TheChooserHearsTheClickOnThePickersThreadAndParksTheWindow) {
+  const xcb_window_t other = client.create({.rect = {100, 100, 300, 200}, .title = "Other program", .processID = 4242});
+  ManualExecutor main;
+  const auto registry = std::make_shared<ContentFilterRegistry>();
+  const auto chooser = std::make_shared<ContentSharingWindowPicker>(
+      main, registry,
+      std::make_shared<LiveWindowPicker>(server.display(), marker, static_cast<std::int32_t>(ownProcess)),
+      [] { return std::vector<ContentWindow>{}; }, 1.0, nullptr, nullptr);
+  auto request = spawn(main, [&] { return chooser->chooseWindow(); });
+  main.runUntilIdle();
+  click(200, 200);
+  // The answer comes through the main executor; the limit only keeps a broken chooser from hanging.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!request.isFinished() && std::chrono::steady_clock::now() < giveUp) {
+    main.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const auto choice = blockingWait(request, std::chrono::nanoseconds(0));
+  ASSERT_TRUE(choice && choice->kind == WindowChoice::Kind::chosen);
+  EXPECT_EQ(choice->source->windowID, other);
+  EXPECT_EQ(registry->filter(choice->source->id),
+            (ContentFilter{ContentFilter::Window{WindowID{other}, 4242}, std::nullopt}));
+  EXPECT_TRUE(grabsAreFree());
 }
 
 }  // namespace
