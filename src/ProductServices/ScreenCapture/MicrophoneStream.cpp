@@ -83,9 +83,8 @@ struct MicrophoneStream::Connection {
     auto block = std::make_shared<const SoundSampleBuffer>(
         SoundSampleBuffer::float32(samples, 1, sampleRate, captureTimeOfNanoseconds(counted())));
     frames += frameCount;
-    handler->sampleQueue().async([receiver = handler, block = std::move(block)] {
-      deliverMicrophone(*receiver, block);
-    });
+    handler->sampleQueue().async(
+        [receiver = handler, block = std::move(block)] { deliverMicrophone(*receiver, block); });
   }
 
   // Under the loop's lock.
@@ -132,7 +131,8 @@ Expected<std::shared_ptr<MicrophoneStream>, WindowCaptureError> MicrophoneStream
   const auto connected = connection->connect(deviceID);
   pa_threaded_mainloop_unlock(connection->loop);
   if (!connected) {
-    QuorvelCore::logger("video")->info("the microphone was refused: {}", PlatformErrors::errorDetail(connected.error()));
+    QuorvelCore::logger("video")->info("the microphone was refused: {}",
+                                       PlatformErrors::errorDetail(connected.error()));
     return unexpected(WindowCaptureError::microphoneUnavailable());
   }
   return std::shared_ptr<MicrophoneStream>(new MicrophoneStream(std::move(connection)));

@@ -9,7 +9,9 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "ProductServices/ScreenCapture/FrameFitting.h"
@@ -34,6 +36,32 @@ struct StreamHeldPicture {
 
   ~StreamHeldPicture() { held->fetch_sub(1); }
 };
+
+// Draws the pointer into a picture just read, in place: only the few rows under it are copied out
+// and back, since the picture's memory is a shared segment that a whole copy would have to fault in
+// anew for every frame. Nobody else holds the picture yet.
+void streamDrawPointer(const CursorImage& cursor, PixelImage& picture, const PixelRect& shown) {
+  const std::int64_t left = std::max(cursor.placement.x, shown.x);
+  const std::int64_t top = std::max(cursor.placement.y, shown.y);
+  const std::int64_t right = std::min(cursor.placement.maxX(), shown.x + picture.width);
+  const std::int64_t bottom = std::min(cursor.placement.maxY(), shown.y + picture.height);
+  if (right <= left || bottom <= top) return;
+  const PixelRect under{left, top, right - left, bottom - top};
+  auto* pixels = const_cast<std::uint8_t*>(picture.bgra.bytes().data());
+  const auto rowBytes = static_cast<std::size_t>(under.width * 4);
+  std::vector<std::uint8_t> copied(rowBytes * static_cast<std::size_t>(under.height));
+  const auto at = [&](std::int64_t row) {
+    return pixels + (under.y - shown.y + row) * picture.bytesPerRow + (under.x - shown.x) * 4;
+  };
+  for (std::int64_t row = 0; row < under.height; ++row) {
+    std::memcpy(copied.data() + static_cast<std::size_t>(row) * rowBytes, at(row), rowBytes);
+  }
+  PixelImage small{under.width, under.height, under.width * 4, PixelBytes(std::move(copied))};
+  cursor.drawOver(small, under);
+  for (std::int64_t row = 0; row < under.height; ++row) {
+    std::memcpy(at(row), small.bgra.bytes().data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+  }
+}
 
 std::optional<std::uint32_t> streamTopLevel(xcb_connection_t* xcb, std::uint32_t window, std::uint8_t& errorCode) {
   std::uint32_t current = window;
@@ -283,7 +311,7 @@ struct ScreenStream::Source {
         return unexpected(PlatformError{"The screen could not be read.", PlatformError::Source::x11, read.error()});
       }
     }
-    if (cursor) cursor->drawOver(*read, shown);
+    if (cursor) streamDrawPointer(*cursor, *read, shown);
     status = FrameStatus::complete;
     return std::optional(std::move(*read));
   }

@@ -170,64 +170,86 @@ TEST_F(ScreenCaptureSoundTest, TheMicrophoneIsRecordedFromItsSourceAndAMissingOn
 namespace quorvel::testing {
 namespace {
 
-TEST_F(ScreenCaptureSoundTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovieOfThreeTracks) {
+// The recording engine of the running application over the screen capture back end.
+class ScreenRecordingTest : public ScreenCaptureSoundTest {
+ protected:
+  SerialExecutor queue{"test.video.engine"};
+  std::shared_ptr<WindowVideoEngine> engine = makeEngine();
+
+  std::shared_ptr<WindowVideoEngine> makeEngine() {
+    std::filesystem::create_directories(folder.path() / "Library");
+    WindowVideoEngine::Environment environment(
+        std::make_shared<ScreenCaptureBackend>(
+            registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
+            server.display()),
+        liveVideoPlatform());
+    environment.library = std::make_shared<CollectingVideoLibrarySink>();
+    environment.trash = nullptr;
+    environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
+    return std::make_shared<WindowVideoEngine>(queue, folder.path() / "Journals", std::move(environment));
+  }
+
+  // A window of stripes, since a picture of one colour reads as blank, parked for a recording.
+  VideoSource stripedWindow(std::int32_t processID) {
+    const xcb_window_t window = client.create(
+        {.rect = {40, 40, 320, 240}, .title = "Tone", .processID = static_cast<std::uint32_t>(processID)});
+    PixelImage stripes{320, 240, 1280, PixelBytes(std::vector<std::uint8_t>(1280 * 240, 0))};
+    const auto bytes = stripes.bgra.mutableBytes();
+    for (std::size_t byte = 0; byte < bytes.size(); byte += 4) bytes[byte + byte / 1280 % 3] = 0xFF;
+    client.draw(window, stripes);
+    const VideoSource source = VideoSource::fromOverlayWindow(
+        OverlayWindow{window, "Tone", "Player", std::nullopt, 320, 240}, 320, 240, 1, Uuid::random());
+    registry->park({ContentFilter::Window{WindowID{window}, processID}, {}}, source.id);
+    return source;
+  }
+
+  void record(const VideoSource& source, VideoSoundSource sound, std::optional<VideoMicrophone> microphone) {
+    VideoRecordingRequest request;
+    request.source = source;
+    request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+    request.sound = std::move(sound);
+    request.microphone = std::move(microphone);
+    request.libraryRoot = folder.path() / "Library";
+    ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->start(request)), livePatience));
+  }
+
+  VideoRecorderSnapshot snapshot() {
+    const auto now = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
+    EXPECT_TRUE(now.has_value());
+    return now.value_or(VideoRecorderSnapshot{});
+  }
+
+  static std::string problemText(const VideoRecorderSnapshot& snapshot) {
+    if (!snapshot.problem) return "no problem";
+    return std::to_string(static_cast<int>(snapshot.problem->kind)) + " " + snapshot.problem->detail.value_or("");
+  }
+};
+
+TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovieOfThreeTracks) {
   // A microphone that delivers as steadily as a real one: a tone into a sink of its own, recorded from
   // that sink's monitor (the sine source hands over seconds at a time).
   ASSERT_TRUE(sound.pactl(
       {"load-module", "module-null-sink", "sink_name=quorvel_voice", "format=float32le", "rate=48000", "channels=1"}));
   sound.startPlayer({"700:0.3"}, "quorvel_voice");
   const pid_t app = sound.startPlayer({"1000:0.4"});
-  const xcb_window_t window = client.create(
-      {.rect = {40, 40, 320, 240}, .colour = 0x3060C0, .title = "Tone", .processID = static_cast<std::uint32_t>(app)});
-  // Stripes, since a picture of one colour reads as blank.
-  PixelImage stripes{320, 240, 1280, PixelBytes(std::vector<std::uint8_t>(1280 * 240, 0))};
-  for (std::size_t byte = 0; byte < stripes.bgra.size(); byte += 4)
-    stripes.bgra.mutableBytes()[byte + byte / 1280 % 3] = 0xFF;
-  client.draw(window, stripes);
+  const VideoSource source = stripedWindow(app);
   ASSERT_TRUE(eventually([&] {
     const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && !inputs->empty();
+    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 2;
   }));
-  const VideoSource source = VideoSource::fromOverlayWindow(
-      OverlayWindow{window, "Tone", "Player", std::nullopt, 320, 240}, 320, 240, 1, Uuid::random());
-  registry->park({ContentFilter::Window{WindowID{window}, app}, {}}, source.id);
 
-  std::filesystem::create_directories(folder.path() / "Library");
-  WindowVideoEngine::Environment environment(
-      std::make_shared<ScreenCaptureBackend>(
-          registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-          server.display()),
-      liveVideoPlatform());
-  const auto library = std::make_shared<CollectingVideoLibrarySink>();
-  environment.library = library;
-  environment.trash = nullptr;
-  environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
-  SerialExecutor queue("test.video.engine");
-  const auto engine = std::make_shared<WindowVideoEngine>(queue, folder.path() / "Journals", std::move(environment));
-  VideoRecordingRequest request;
-  request.source = source;
-  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
-  request.sound = VideoSoundSource::windowApp();
-  request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
-  request.libraryRoot = folder.path() / "Library";
-
-  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->start(request)), livePatience));
+  record(source, VideoSoundSource::windowApp(), VideoMicrophone{"quorvel_voice.monitor"});
   ASSERT_TRUE(eventually([&] {
-    const auto now = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
-    EXPECT_TRUE(now && (now->phase == VideoRecorderPhase::recording || now->phase == VideoRecorderPhase::starting))
-        << (now && now->problem
-                ? std::to_string(static_cast<int>(now->problem->kind)) + " " + now->problem->detail.value_or("")
-                : "");
-    return now && now->recordedSeconds >= 3;
+    const VideoRecorderSnapshot now = snapshot();
+    EXPECT_TRUE(now.phase == VideoRecorderPhase::recording || now.phase == VideoRecorderPhase::starting)
+        << problemText(now);
+    return now.recordedSeconds >= 3;
   }));
   ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->stop()), livePatience));
   ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->untilIdle()), livePatience));
-  const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
-  ASSERT_TRUE(ended && ended->lastSaved) << (ended && ended->problem
-                                                 ? std::to_string(static_cast<int>(ended->problem->kind)) + " " +
-                                                       ended->problem->detail.value_or("")
-                                                 : "");
-  const SavedVideo& saved = *ended->lastSaved;
+  const VideoRecorderSnapshot ended = snapshot();
+  ASSERT_TRUE(ended.lastSaved) << problemText(ended);
+  const SavedVideo& saved = *ended.lastSaved;
   EXPECT_TRUE(saved.recordedMicrophone);
 
   const auto tracks = movieFacts(saved.fileURL);
@@ -241,6 +263,26 @@ TEST_F(ScreenCaptureSoundTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAM
   EXPECT_GE((*tracks)[0].end, saved.duration);
   EXPECT_NEAR((*tracks)[1].end, saved.duration, 1.0 / 30) << "the movie is as long as the recording";
   EXPECT_NEAR((*tracks)[2].end, saved.duration, 1.0 / 30);
+}
+
+TEST_F(ScreenRecordingTest, ClosingTheWindowEndsTheRecordingAndKeepsIt) {
+  const VideoSource source = stripedWindow(-1);
+  record(source, VideoSoundSource::none(), std::nullopt);
+  ASSERT_TRUE(eventually([&] { return snapshot().recordedSeconds >= 1.5; }));
+  xcb_destroy_window(client.xcb(), static_cast<xcb_window_t>(*source.windowID));
+  client.sync();
+
+  ASSERT_TRUE(eventually([&] { return snapshot().phase == VideoRecorderPhase::idle; }));
+  const VideoRecorderSnapshot ended = snapshot();
+  ASSERT_TRUE(ended.problem) << problemText(ended);
+  EXPECT_EQ(ended.problem->kind, VideoRecorderProblem::Kind::captureEnded);
+  EXPECT_TRUE(ended.problem->saved);
+  ASSERT_TRUE(ended.lastSaved);
+  const auto tracks = movieFacts(ended.lastSaved->fileURL);
+  ASSERT_TRUE(tracks);
+  ASSERT_FALSE(tracks->empty());
+  EXPECT_EQ((*tracks)[0].kind, "video");
+  EXPECT_GE(ended.lastSaved->duration, 1.5);
 }
 
 }  // namespace
