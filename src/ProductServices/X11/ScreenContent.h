@@ -47,6 +47,8 @@ struct DisplayFilter {
   MonitorLayout::Display display;
   // Top-level windows whose pixels stay out of the picture.
   std::vector<std::uint32_t> excludedTopLevels;
+
+  bool operator==(const DisplayFilter&) const = default;
 };
 
 }  // namespace quorvel

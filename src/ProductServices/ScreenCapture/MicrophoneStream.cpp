@@ -1,0 +1,163 @@
+#include "ProductServices/ScreenCapture/MicrophoneStream.h"
+
+#include <pulse/pulseaudio.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "ProductServices/ScreenCapture/PlatformError.h"
+#include "QuorvelCore/Concurrency/Clocks.h"
+#include "QuorvelCore/Logging.h"
+#include "VideoCapture/HostNanoseconds.h"
+#include "VideoCapture/SampleBufferAudio.h"
+
+namespace quorvel {
+namespace {
+
+// How far the blocks' own count may stray from the host clock before they are stamped anew.
+constexpr std::int64_t microphoneDriftLimit = 50'000'000;
+
+}  // namespace
+
+struct MicrophoneStream::Connection {
+  std::shared_ptr<CaptureSampleHandling> handler;
+  pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+  pa_context* context = nullptr;
+  pa_stream* stream = nullptr;
+  // Host-clock nanoseconds of the frame `anchorFrame`, set by the first block.
+  std::optional<std::int64_t> anchorTime;
+  std::int64_t anchorFrame = 0;
+  std::int64_t frames = 0;
+
+  ~Connection() {
+    if (loop == nullptr) return;
+    pa_threaded_mainloop_stop(loop);
+    if (stream != nullptr) pa_stream_unref(stream);
+    if (context != nullptr) {
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+    }
+    pa_threaded_mainloop_free(loop);
+  }
+
+  PlatformError failure() const {
+    return {"The microphone could not be started.", PlatformError::Source::pulseAudio,
+            context != nullptr ? pa_context_errno(context) : PA_ERR_INTERNAL};
+  }
+
+  static void signal(pa_context*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+  static void streamSignal(pa_stream*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+
+  // On the loop's thread: everything the server has for us, as one block that ends now. Sources may
+  // hand over their sound in bursts, so a block is stamped by the frames counted since the first one
+  // unless that strays from the clock (sound was lost, or the clocks drifted apart).
+  static void readable(pa_stream* stream, std::size_t, void* self) {
+    auto& connection = *static_cast<Connection*>(self);
+    std::vector<float> samples;
+    const void* data = nullptr;
+    std::size_t bytes = 0;
+    while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
+      const auto* first = static_cast<const float*>(data);
+      if (first != nullptr) samples.insert(samples.end(), first, first + bytes / sizeof(float));
+      pa_stream_drop(stream);
+    }
+    if (!samples.empty()) connection.deliver(samples);
+  }
+
+  void deliver(const std::vector<float>& samples) {
+    const auto frameCount = static_cast<std::int64_t>(samples.size());
+    const std::int64_t arrivedStart = HostClock::now().time_since_epoch().count() -
+                                      nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate);
+    const auto counted = [&] {
+      return *anchorTime + nanosecondsOfSeconds(static_cast<double>(frames - anchorFrame) / sampleRate);
+    };
+    if (!anchorTime || std::llabs(counted() - arrivedStart) > microphoneDriftLimit) {
+      anchorTime = arrivedStart;
+      anchorFrame = frames;
+    }
+    auto block = std::make_shared<const SoundSampleBuffer>(
+        SoundSampleBuffer::float32(samples, 1, sampleRate, captureTimeOfNanoseconds(counted())));
+    frames += frameCount;
+    handler->sampleQueue().async(
+        [receiver = handler, block = std::move(block)] { deliverMicrophone(*receiver, block); });
+  }
+
+  // Under the loop's lock.
+  Expected<void, PlatformError> connect(const std::optional<std::string>& deviceID) {
+    context = pa_context_new(pa_threaded_mainloop_get_api(loop), "microphone");
+    if (context == nullptr) return unexpected(failure());
+    pa_context_set_state_callback(context, signal, loop);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return unexpected(failure());
+    for (;;) {
+      const pa_context_state_t state = pa_context_get_state(context);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) return unexpected(failure());
+      pa_threaded_mainloop_wait(loop);
+    }
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(sampleRate), 1};
+    stream = pa_stream_new(context, "Microphone", &format, nullptr);
+    if (stream == nullptr) return unexpected(failure());
+    pa_stream_set_state_callback(stream, streamSignal, loop);
+    pa_stream_set_read_callback(stream, readable, this);
+    // Blocks of about 20 ms, so that the writer gets the microphone as steadily as the pictures.
+    const pa_buffer_attr sizes{static_cast<std::uint32_t>(-1), 0, 0, 0,
+                               static_cast<std::uint32_t>(sampleRate / 50 * sizeof(float))};
+    if (pa_stream_connect_record(stream, deviceID ? deviceID->c_str() : nullptr, &sizes, PA_STREAM_ADJUST_LATENCY) <
+        0) {
+      return unexpected(failure());
+    }
+    for (;;) {
+      const pa_stream_state_t state = pa_stream_get_state(stream);
+      if (state == PA_STREAM_READY) return {};
+      if (!PA_STREAM_IS_GOOD(state)) return unexpected(failure());
+      pa_threaded_mainloop_wait(loop);
+    }
+  }
+};
+
+Expected<std::shared_ptr<MicrophoneStream>, WindowCaptureError> MicrophoneStream::open(
+    const std::optional<std::string>& deviceID, std::shared_ptr<CaptureSampleHandling> handler) {
+  auto connection = std::make_unique<Connection>();
+  connection->handler = std::move(handler);
+  if (connection->loop == nullptr || pa_threaded_mainloop_start(connection->loop) < 0) {
+    return unexpected(WindowCaptureError::microphoneUnavailable());
+  }
+  pa_threaded_mainloop_lock(connection->loop);
+  const auto connected = connection->connect(deviceID);
+  pa_threaded_mainloop_unlock(connection->loop);
+  if (!connected) {
+    QuorvelCore::logger("video")->info("the microphone was refused: {}",
+                                       PlatformErrors::errorDetail(connected.error()));
+    return unexpected(WindowCaptureError::microphoneUnavailable());
+  }
+  return std::shared_ptr<MicrophoneStream>(new MicrophoneStream(std::move(connection)));
+}
+
+MicrophoneStream::MicrophoneStream(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+MicrophoneStream::~MicrophoneStream() { end(); }
+
+void MicrophoneStream::end() {
+  if (!connection_) return;
+  pa_threaded_mainloop_lock(connection_->loop);
+  if (connection_->stream != nullptr) {
+    pa_stream_set_read_callback(connection_->stream, nullptr, nullptr);
+    pa_stream_disconnect(connection_->stream);
+  }
+  pa_threaded_mainloop_unlock(connection_->loop);
+  connection_.reset();
+}
+
+Task<void> MicrophoneStream::stop() {
+  const auto handler = connection_ ? connection_->handler : nullptr;
+  end();
+  if (handler) handler->sampleQueue().sync([] {});
+  co_return;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,33 @@
+#pragma once
+// Records what the window chooser parked for a source: its pictures from the X server and, when
+// asked, the sound that comes with it (CaptureSound) and a microphone. The composition makes one and shares its
+// registry with the chooser.
+#include <memory>
+#include <string>
+
+#include "ProductServices/ScreenCapture/ContentFilterRegistry.h"
+#include "VideoCapture/TapSound/ProcessTapSoundBackend.h"
+#include "VideoRecorderModel/CaptureBackends.h"
+
+namespace quorvel {
+
+class ScreenCaptureBackend final : public WindowCaptureBackend {
+ public:
+  // `sound`: the catalog and sound-server back end of the process tap; `displayName` empty: $DISPLAY.
+  ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry, ProcessTapSoundBackend::Environment sound,
+                       std::string displayName = {});
+
+  // sourceUnavailable, before anything is started, when nothing is parked for the source or the
+  // chosen window or display is gone; failed when the sound asked for cannot be tapped;
+  // microphoneUnavailable when the microphone cannot be opened.
+  Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> startCapture(
+      VideoSource source, WindowCaptureConfiguration configuration,
+      std::shared_ptr<CaptureSampleHandling> handler) override;
+
+ private:
+  std::shared_ptr<ContentFilterRegistry> registry_;
+  ProcessTapSoundBackend::Environment sound_;
+  std::string displayName_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,189 @@
+#include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ProductServices/X11/LiveDisplayLister.h"
+#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
+#include "ScreenCapture/StreamFrames.h"
+#include "X11/ScreenFixture.h"
+
+namespace quorvel::testing {
+namespace {
+
+constexpr std::uint32_t streamBlack = 0x000000;
+constexpr std::uint32_t streamRed = 0xFF0000;
+constexpr std::uint32_t streamGreen = 0x00FF00;
+constexpr std::uint32_t streamBlue = 0x0000FF;
+
+class ScreenCaptureBackendTest : public ScreenFixture {
+ protected:
+  std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
+  ScreenCaptureBackend backend{registry,
+                               ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
+                               server.display()};
+  std::shared_ptr<StreamFrames> frames = std::make_shared<StreamFrames>();
+
+  static WindowCaptureConfiguration configuration(int width, int height, bool showsCursor = false,
+                                                  std::optional<CaptureRect> area = std::nullopt) {
+    return {width, height, VideoFrameRate::fps30, false, std::nullopt, showsCursor, area};
+  }
+
+  VideoSource parked(ContentFilter filter) {
+    VideoSource source;
+    source.id = Uuid::random();
+    registry->park(std::move(filter), source.id);
+    return source;
+  }
+
+  ContentFilter windowFilter(xcb_window_t window) { return {ContentFilter::Window{WindowID{window}, 4242}, {}}; }
+
+  ContentFilter displayFilter() {
+    const auto windows = lister();
+    EXPECT_TRUE(windows->listContent().has_value());
+    auto filter = windows->displayFilter(windows->content()->displays.at(0));
+    EXPECT_TRUE(filter.has_value());
+    return {ContentFilter::Display{*filter, {}}, {}};
+  }
+
+  Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError> start(const VideoSource& source,
+                                                                        const WindowCaptureConfiguration& asked) {
+    ManualExecutor main;
+    return *runUntilIdle(main, [&] { return backend.startCapture(source, asked, frames); });
+  }
+
+  void stop(WindowCaptureRun& run) {
+    ManualExecutor main;
+    auto handle = spawn(main, [&] { return run.stop(); });
+    main.runUntilIdle();
+    ASSERT_TRUE(blockingWait(handle, patience));
+    frames->markStopped();
+  }
+
+  // The first picture after `after` frames for which `check` holds.
+  std::shared_ptr<const CapturedPicture> pictureWhere(const std::function<bool(const CapturedPicture&)>& check,
+                                                      std::size_t after = 0) {
+    std::shared_ptr<const CapturedPicture> found;
+    const bool came = frames->waitUntil([&] {
+      if (frames->statuses.size() <= after || !frames->lastPicture || !check(*frames->lastPicture)) return false;
+      found = frames->lastPicture;
+      return true;
+    });
+    EXPECT_TRUE(came);
+    return found;
+  }
+
+  std::size_t delivered() {
+    std::size_t count = 0;
+    frames->waitUntil([&] {
+      count = frames->statuses.size();
+      return true;
+    });
+    return count;
+  }
+};
+
+TEST_F(ScreenCaptureBackendTest, AWindowIsFittedToTheFrameAndGoesIdleWhileStill) {
+  const xcb_window_t window = client.create({.rect = {300, 200, 200, 100}, .colour = streamRed});
+  auto run = start(parked(windowFilter(window)), configuration(100, 100));
+  ASSERT_TRUE(run.has_value());
+
+  const auto first =
+      pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 50, 50) == streamRed; });
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->width(), 100);
+  EXPECT_EQ(first->height(), 100);
+  EXPECT_EQ(colourAt(*first, 50, 5), streamBlack) << "the aspect is kept";
+  EXPECT_EQ(colourAt(*first, 50, 94), streamBlack);
+  EXPECT_TRUE(frames->waitUntil([&] {
+    const auto& seen = frames->statuses;
+    return std::count(seen.begin(), seen.end(), FrameStatus::idle) >= 3;
+  })) << "a still window gives idle frames";
+
+  const std::size_t before = delivered();
+  PixelImage blue{200, 100, 800, PixelBytes(std::vector<std::uint8_t>(80000, 0))};
+  for (std::size_t byte = 0; byte < 80000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
+  client.draw(window, blue);
+  EXPECT_NE(
+      pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 50, 50) == streamBlue; }, before),
+      nullptr)
+      << "a change brings a picture again";
+
+  stop(**run);
+  frames->sampleQueue().sync([] {});
+  EXPECT_EQ(frames->late, 0) << "nothing arrives once stop() has returned";
+  EXPECT_TRUE(frames->stops.empty());
+}
+
+TEST_F(ScreenCaptureBackendTest, AnUnmappedWindowIsSuspendedAndAClosedOneEndsTheStreamOnce) {
+  const xcb_window_t window = client.create({.rect = {100, 100, 120, 80}, .colour = streamGreen});
+  auto run = start(parked(windowFilter(window)), configuration(120, 80));
+  ASSERT_TRUE(run.has_value());
+  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
+
+  client.unmap(window);
+  EXPECT_TRUE(frames->waitUntil([&] { return frames->statuses.back() == FrameStatus::suspended; }));
+  xcb_destroy_window(client.xcb(), window);
+  client.sync();
+  EXPECT_TRUE(frames->waitUntil([&] { return !frames->stops.empty(); }));
+
+  stop(**run);
+  EXPECT_EQ(frames->stops, std::vector{CaptureStopReason::sourceGone()});
+}
+
+TEST_F(ScreenCaptureBackendTest, ADisplayLeavesOurPanelsOutKeepsOurWindowsAndDrawsThePointer) {
+  client.create({.rect = {0, 0, 200, 200}, .colour = streamRed, .title = "Library", .processID = ownProcess});
+  ownPanel({100, 100, 200, 200}, streamGreen);
+  xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 600, 400);
+  client.sync();
+  const ContentFilter display = displayFilter();
+
+  auto whole = start(parked(display), configuration(1280, 800, true));
+  ASSERT_TRUE(whole.has_value());
+  const auto picture = pictureWhere([](const CapturedPicture&) { return true; });
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(colourAt(*picture, 150, 150), streamRed) << "the panel over our window is left out";
+  EXPECT_EQ(colourAt(*picture, 250, 250), streamBlack) << "and so over the desktop";
+  bool pointerDrawn = false;
+  for (int y = 395; y < 420; ++y) {
+    for (int x = 595; x < 620; ++x) pointerDrawn = pointerDrawn || colourAt(*picture, x, y) != streamBlack;
+  }
+  EXPECT_TRUE(pointerDrawn);
+  stop(**whole);
+
+  for (const bool showsCursor : {false, true}) {
+    frames = std::make_shared<StreamFrames>();
+    auto area = start(parked(display), configuration(40, 40, showsCursor, CaptureRect{580, 380, 40, 40}));
+    ASSERT_TRUE(area.has_value());
+    const auto around = pictureWhere([](const CapturedPicture&) { return true; });
+    ASSERT_NE(around, nullptr);
+    bool drawn = false;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) drawn = drawn || colourAt(*around, x, y) != streamBlack;
+    }
+    EXPECT_EQ(drawn, showsCursor);
+    stop(**area);
+  }
+}
+
+TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {
+  const xcb_window_t closed = client.create({.rect = {0, 0, 50, 50}});
+  xcb_destroy_window(client.xcb(), closed);
+  client.sync();
+  ContentFilter unplugged = displayFilter();
+  std::get<ContentFilter::Display>(unplugged.content).filter.display.description.id = DisplayID{12345};
+  VideoSource forgotten;
+  forgotten.id = Uuid::random();
+
+  for (const VideoSource& source : {forgotten, parked(windowFilter(closed)), parked(unplugged)}) {
+    EXPECT_EQ(start(source, configuration(50, 50)), unexpected(WindowCaptureError::sourceUnavailable()));
+  }
+  frames->sampleQueue().sync([] {});
+  EXPECT_TRUE(frames->statuses.empty());
+}
+
+}  // namespace
+}  // namespace quorvel::testing
