@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "PictureFiles/JpegSegments.h"
@@ -37,6 +38,34 @@ std::optional<double> tiffDensity(std::span<const std::uint8_t> tiff) {
   const std::optional<TiffDirectory> directory = TiffDirectory::first(tiff);
   if (!directory) return std::nullopt;
   return perInch(directory->rationalValue(0x011A), directory->shortValue(0x0128).value_or(2), 2, 3);
+}
+
+std::uint32_t bigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) | (std::uint32_t{bytes[at + 2]} << 8) |
+         bytes[at + 3];
+}
+
+// The pHYs chunk, which comes before the first IDAT when there is one: pixels per metre in its unit 1;
+// unit 0 states an aspect ratio only.
+std::optional<double> pngDensity(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t signatureBytes = 8;
+  constexpr std::size_t chunkFrameBytes = 12;  // length, type and check sum
+  constexpr std::size_t physBytes = 9;
+  constexpr double metresPerInch = 0.0254;
+  std::size_t at = signatureBytes;
+  while (at <= bytes.size() && bytes.size() - at >= chunkFrameBytes) {
+    const std::size_t length = bigEndian32(bytes, at);
+    const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    if (type == "IDAT" || type == "IEND" || length > bytes.size() - at - chunkFrameBytes) return std::nullopt;
+    if (type == "pHYs") {
+      if (length != physBytes || bytes[at + 16] != 1) return std::nullopt;
+      const std::uint32_t perMetre = bigEndian32(bytes, at + 8);
+      if (perMetre == 0) return std::nullopt;
+      return perMetre * metresPerInch;
+    }
+    at += chunkFrameBytes + length;
+  }
+  return std::nullopt;
 }
 
 struct ContextRelease {
@@ -77,6 +106,7 @@ std::optional<double> dotsPerInch(std::span<const std::uint8_t> bytes) {
     case PictureDecoders::Format::heic:
       return heicDensity(bytes);
     case PictureDecoders::Format::png:
+      if (PictureDecoders::formatOf(bytes)) return pngDensity(bytes);
       return std::nullopt;
   }
   return std::nullopt;

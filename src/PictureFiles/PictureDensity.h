@@ -1,6 +1,7 @@
 #pragma once
 // The density a picture file states, so that a converted copy opens at the same size: the JFIF
-// header of a JPEG, the EXIF resolution of a HEIC. Read from untrusted files: every offset is checked.
+// header of a JPEG, the EXIF resolution of a HEIC, the pHYs chunk of a PNG. Read from untrusted
+// files: every offset is checked.
 #include <cstdint>
 #include <optional>
 #include <span>

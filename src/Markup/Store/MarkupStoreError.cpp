@@ -2,7 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+
 namespace quorvel {
+
+MarkupStoreError MarkupStoreError::fromErrno(int code) {
+  switch (code) {
+    case EPERM:
+    case EACCES:
+    case EROFS:
+      return notPermitted();
+    case ENOSPC:
+    case EDQUOT:
+      return diskFull();
+    default:
+      return failed(code);
+  }
+}
 
 std::int64_t MarkupStoreError::logCode() const {
   switch (kind) {
