@@ -4,12 +4,17 @@
 
 #include "Markup/Flattening/MarkupSession.h"
 #include "MarkupFlatteningFixture.h"
+#include "PictureFiles/PictureDecoders.h"
 #include "QuorvelCore/Logging.h"
 
 namespace quorvel {
 namespace {
 
 using MarkupFlattenerTest = MarkupFlatteningFixture;
+
+std::optional<PictureDecoders::Format> flattenerTestFormatOf(const std::string& bytes) {
+  return PictureDecoders::formatOf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
 
 TEST_F(MarkupFlattenerTest, OpeningKeepsOnlyADocumentOfThePicturesSize) {
   const MarkupDocument document = marked();
@@ -105,6 +110,50 @@ TEST_F(MarkupFlattenerTest, HasMarkupAsksTheStoredDocumentAlone) {
   EXPECT_FALSE(finished(flattener->hasMarkup("/pictures/empty.png")));
   EXPECT_TRUE(finished(flattener->hasMarkup("/pictures/cropped.png")));
   EXPECT_TRUE(finished(flattener->hasMarkup("/pictures/other-size.png")));
+}
+
+TEST_F(MarkupFlattenerTest, AnUnchangedPictureInItsOwnContainerIsHandedOutAsTheFilesBytes) {
+  const std::string png = encodedSample("PNG");
+  const auto file = pictureFile("Shot.png", png);
+  const auto same = finished(flattener->encoded(file, std::nullopt));
+  ASSERT_TRUE(same);
+  EXPECT_EQ(*same, (MarkupEncodedPicture{png, MarkupPictureFormat::png, false}));
+
+  const auto asJpeg = finished(flattener->encoded(file, MarkupPictureFormat::jpeg));
+  ASSERT_TRUE(asJpeg);
+  EXPECT_EQ(asJpeg->format, MarkupPictureFormat::jpeg);
+  EXPECT_FALSE(asJpeg->isChanged);
+  EXPECT_EQ(flattenerTestFormatOf(asJpeg->data), PictureDecoders::Format::jpeg);
+}
+
+TEST_F(MarkupFlattenerTest, BytesAreReusedOnlyWhenTheFileHoldsTheTargetContainer) {
+  // Named as a PNG, the name is all the reader double had to go by.
+  const std::string gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13);
+  const auto disguised = pictureFile("Shot.png", gif);
+  const auto encoded = finished(flattener->encoded(disguised, std::nullopt));
+  ASSERT_TRUE(encoded);
+  EXPECT_EQ(encoded->format, MarkupPictureFormat::png);
+  EXPECT_EQ(flattenerTestFormatOf(encoded->data), PictureDecoders::Format::png);
+  EXPECT_FALSE(encoded->isChanged);
+
+  const auto gone = finished(flattener->encoded(folder / "gone.png", std::nullopt));
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(flattenerTestFormatOf(gone->data), PictureDecoders::Format::png);
+}
+
+TEST_F(MarkupFlattenerTest, AChangedPictureIsEncodedInTheAskedFormat) {
+  const auto file = pictureFile("Shot.jpg", encodedSample("JPEG"));
+  store->seed(marked(), file);
+  const auto encoded = finished(flattener->encoded(file, std::nullopt));
+  ASSERT_TRUE(encoded);
+  EXPECT_EQ(encoded->format, MarkupPictureFormat::jpeg);
+  EXPECT_TRUE(encoded->isChanged);
+  EXPECT_EQ(flattenerTestFormatOf(encoded->data), PictureDecoders::Format::jpeg);
+
+  const auto asPng = finished(flattener->encoded(marked(), original(file), MarkupPictureFormat::png));
+  ASSERT_TRUE(asPng);
+  EXPECT_TRUE(asPng->isChanged);
+  EXPECT_EQ(flattenerTestFormatOf(asPng->data), PictureDecoders::Format::png);
 }
 
 }  // namespace

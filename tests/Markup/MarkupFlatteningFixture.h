@@ -40,7 +40,7 @@ class MarkupFlatteningFixture : public ::testing::Test {
     return std::move(*result);
   }
 
-  // The sample picture in a file format Qt writes: "PNG", "JPEG" or "GIF".
+  // The sample picture in a file format Qt writes: "PNG" or "JPEG".
   static std::string encodedSample(const char* format) {
     const auto image = MarkupSamplePicture::image(pictureSize.width, pictureSize.height);
     QByteArray bytes;

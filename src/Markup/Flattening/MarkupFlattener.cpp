@@ -5,15 +5,41 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <span>
 #include <utility>
 
 #include "Markup/MarkupModule.h"
+#include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Logging.h"
 
 namespace quorvel {
 namespace {
+
+bool flattenerHolds(const std::string& bytes, MarkupPictureFormat target) {
+  const auto format =
+      PictureDecoders::formatOf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  switch (target) {
+    case MarkupPictureFormat::png:
+      return format == PictureDecoders::Format::png;
+    case MarkupPictureFormat::jpeg:
+      return format == PictureDecoders::Format::jpeg;
+    case MarkupPictureFormat::heic:
+      return format == PictureDecoders::Format::heic;
+  }
+  return false;
+}
+
+// The file's bytes when they hold the `target` container, told by their first bytes: a file renamed,
+// replaced or gone since it was opened is encoded anew rather than handed out as something else.
+std::optional<std::string> flattenerReusableBytes(const std::filesystem::path& file, MarkupPictureFormat target) {
+  auto bytes = BoundedFileRead::wholeFile(file, PictureLimits::largestFileBytes);
+  if (!bytes || !flattenerHolds(*bytes, target)) return std::nullopt;
+  return std::move(*bytes);
+}
 
 // Runs `work` on the flattener's executor; the awaiting task goes on on its own.
 template <class F>
@@ -54,6 +80,33 @@ Task<Expected<MarkupFlattened, MarkupExportError>> MarkupFlattener::flattened(st
   return flattenerOnQueue(queue_, [this, picture = std::move(picture)] { return flattenedNow(picture); });
 }
 
+Task<Expected<MarkupEncodedPicture, MarkupExportError>> MarkupFlattener::encoded(
+    std::filesystem::path picture, std::optional<MarkupPictureFormat> format) {
+  return flattenerOnQueue(
+      queue_, [this, picture = std::move(picture), format]() -> Expected<MarkupEncodedPicture, MarkupExportError> {
+        auto flattened = flattenedNow(picture);
+        if (!flattened) return unexpected(flattened.error());
+        return encodedNow(*flattened, format);
+      });
+}
+
+Task<Expected<MarkupEncodedPicture, MarkupExportError>> MarkupFlattener::encoded(
+    MarkupDocument document, MarkupOriginal original, std::optional<MarkupPictureFormat> format) {
+  return flattenerOnQueue(queue_,
+                          [this, document = std::move(document), original = std::move(original),
+                           format]() -> Expected<MarkupEncodedPicture, MarkupExportError> {
+                            auto flattened = flattenNow(document, original);
+                            if (!flattened) return unexpected(MarkupExportError::render(flattened.error()));
+                            return encodedNow(*flattened, format);
+                          });
+}
+
+Task<Expected<MarkupEncodedPicture, MarkupExportError>> MarkupFlattener::encoded(
+    MarkupFlattened flattened, std::optional<MarkupPictureFormat> format) {
+  return flattenerOnQueue(queue_,
+                          [this, flattened = std::move(flattened), format] { return encodedNow(flattened, format); });
+}
+
 Task<bool> MarkupFlattener::hasMarkup(std::filesystem::path picture) {
   return flattenerOnQueue(queue_, [this, picture = std::move(picture)] {
     const auto document = store_->document(picture);
@@ -92,6 +145,19 @@ Expected<MarkupFlattened, MarkupExportError> MarkupFlattener::flattenedNow(const
   auto flattened = flattenNow(document, opened->original);
   if (!flattened) return unexpected(MarkupExportError::render(flattened.error()));
   return std::move(*flattened);
+}
+
+Expected<MarkupEncodedPicture, MarkupExportError> MarkupFlattener::encodedNow(
+    const MarkupFlattened& flattened, std::optional<MarkupPictureFormat> format) const {
+  const MarkupPictureFormat target = format.value_or(flattened.original.format);
+  if (!flattened.isChanged && target == flattened.original.format) {
+    if (auto bytes = flattenerReusableBytes(flattened.original.info.fileURL, target)) {
+      return MarkupEncodedPicture{std::move(*bytes), target, false};
+    }
+  }
+  auto bytes = encoder_.data(*flattened.image, target, flattened.original.info.scale);
+  if (!bytes) return unexpected(MarkupExportError::encoding(target));
+  return MarkupEncodedPicture{std::move(*bytes), target, flattened.isChanged};
 }
 
 }  // namespace quorvel

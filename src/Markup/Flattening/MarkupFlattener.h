@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "Markup/Document/MarkupDocument.h"
+#include "Markup/Flattening/MarkupEncodedPicture.h"
 #include "Markup/Flattening/MarkupFlattened.h"
 #include "Markup/Flattening/MarkupOpened.h"
 #include "Markup/Pictures/MarkupExportError.h"
+#include "Markup/Pictures/MarkupPictureEncoder.h"
 #include "Markup/Pictures/MarkupPictureReading.h"
 #include "Markup/Render/MarkupRenderer.h"
 #include "Markup/Store/MarkupStoring.h"
@@ -37,6 +39,15 @@ class MarkupFlattener final {
   Task<Expected<MarkupFlattened, MarkupRenderError>> flatten(MarkupDocument document, MarkupOriginal original);
   // The picture with its stored document drawn in (an empty one when none fits).
   Task<Expected<MarkupFlattened, MarkupExportError>> flattened(std::filesystem::path picture);
+  // Without a format, in the original file's own. An unchanged picture asked for in the container its
+  // file holds is handed out as the file's bytes, unencoded.
+  Task<Expected<MarkupEncodedPicture, MarkupExportError>> encoded(std::filesystem::path picture,
+                                                                  std::optional<MarkupPictureFormat> format);
+  Task<Expected<MarkupEncodedPicture, MarkupExportError>> encoded(MarkupDocument document, MarkupOriginal original,
+                                                                  std::optional<MarkupPictureFormat> format);
+  // The encoding step of the two above, for a picture flattened already.
+  Task<Expected<MarkupEncodedPicture, MarkupExportError>> encoded(MarkupFlattened flattened,
+                                                                  std::optional<MarkupPictureFormat> format);
   // A stored document with a crop or an annotation, whatever picture size it was made for.
   Task<bool> hasMarkup(std::filesystem::path picture);
 
@@ -45,10 +56,13 @@ class MarkupFlattener final {
   Expected<MarkupFlattened, MarkupRenderError> flattenNow(const MarkupDocument& document,
                                                           const MarkupOriginal& original) const;
   Expected<MarkupFlattened, MarkupExportError> flattenedNow(const std::filesystem::path& picture) const;
+  Expected<MarkupEncodedPicture, MarkupExportError> encodedNow(const MarkupFlattened& flattened,
+                                                               std::optional<MarkupPictureFormat> format) const;
 
   MarkupRenderer renderer_;
   std::shared_ptr<MarkupStoring> store_;
   std::shared_ptr<const MarkupPictureReading> pictures_;
+  MarkupPictureEncoder encoder_;
   // Last, so that it is destroyed first and finishes its jobs while the rest is still there.
   SerialExecutor queue_;
 };
