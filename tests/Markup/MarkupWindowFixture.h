@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,57 @@ class GatedMarkupPictures final : public MarkupPictureReading {
   std::map<std::filesystem::path, MarkupPictureError> failures_;
 };
 
+// Hands writes on to the in-memory files; while holding, each write waits until the test releases its
+// file.
+class GatedMarkupFiles final : public MarkupFileWriting {
+ public:
+  explicit GatedMarkupFiles(std::shared_ptr<FakeMarkupFiles> files) : files_(std::move(files)) {}
+
+  Expected<void, MarkupStoreError> write(const std::string& bytes, const std::filesystem::path& file) override {
+    {
+      std::unique_lock lock(mutex_);
+      waiting_.push_back(file);
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !holding_ || released_.contains(file); });
+      std::erase(waiting_, file);
+    }
+    return files_->write(bytes, file);
+  }
+  std::filesystem::path dragFile(std::string_view name) override { return files_->dragFile(name); }
+  void removeDragFile(const std::filesystem::path& file) override { files_->removeDragFile(file); }
+
+  void hold() {
+    std::lock_guard lock(mutex_);
+    holding_ = true;
+  }
+  void release(const std::filesystem::path& file) {
+    {
+      std::lock_guard lock(mutex_);
+      released_.insert(file);
+    }
+    changed_.notify_all();
+  }
+  void releaseAll() {
+    {
+      std::lock_guard lock(mutex_);
+      holding_ = false;
+    }
+    changed_.notify_all();
+  }
+  std::vector<std::filesystem::path> waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+
+ private:
+  const std::shared_ptr<FakeMarkupFiles> files_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool holding_ = false;
+  std::set<std::filesystem::path> released_;
+  std::vector<std::filesystem::path> waiting_;
+};
+
 // Holds every save question until the test answers it.
 class ManualMarkupSaveLocation final : public MarkupSaveLocationChoosing {
  public:
@@ -106,6 +159,7 @@ class MarkupWindowFixture : public ::testing::Test {
 
   void TearDown() override {
     pictures->open();
+    gatedFiles->releaseAll();
     while (!saveLocation->pending.empty()) saveLocation->answer(std::nullopt);
     model.reset();
     // Every task still under way holds the store through an editor's saver.
@@ -162,11 +216,12 @@ class MarkupWindowFixture : public ::testing::Test {
       MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0x2040FF); })), store, pictures,
       ProductIdentity::placeholder());
   std::shared_ptr<FakeMarkupFiles> files = std::make_shared<FakeMarkupFiles>();
+  std::shared_ptr<GatedMarkupFiles> gatedFiles = std::make_shared<GatedMarkupFiles>(files);
   std::shared_ptr<FakeMarkupPasteboard> pasteboard = std::make_shared<FakeMarkupPasteboard>();
   std::shared_ptr<ManualMarkupSaveLocation> saveLocation = std::make_shared<ManualMarkupSaveLocation>();
   std::shared_ptr<FakeMarkupSharer> sharer = std::make_shared<FakeMarkupSharer>();
   std::shared_ptr<MarkupWindowModel> model =
-      MarkupWindowModel::make(main, flattener, MarkupExporter{flattener, files}, pasteboard, saveLocation, sharer,
+      MarkupWindowModel::make(main, flattener, MarkupExporter(flattener, gatedFiles), pasteboard, saveLocation, sharer,
                               ProductIdentity::placeholder());
   const long storeHolders = store.use_count();
 };

@@ -271,6 +271,38 @@ TEST_F(MarkupWindowHandOutTest, FilesNobodyTookGoWithTheNextEditAndTheWindow) {
   EXPECT_FALSE(model->handsOut(*dragged));
 }
 
+// A making for an earlier document that ends after the one share() waits for discards that file;
+// share() then makes the file once more and shares that one.
+TEST_F(MarkupWindowHandOutTest, ShareMakesAgainAFileDiscardedBeforeItWasHandedOut) {
+  openAndWait(pictureA);
+  gatedFiles->hold();
+  drawArrow({100, 100}, {300, 200});
+  const auto earlier = spawn(main, [model = model] { return model->flattenedFile(); });
+  runUntil([&] { return gatedFiles->waiting().size() == 1; });
+  const std::filesystem::path earlierFile = gatedFiles->waiting()[0];
+  drawArrow({100, 300}, {300, 400});
+  const auto sharing = spawn(main, [model = model] { return model->share(); });
+  runUntil([&] { return gatedFiles->waiting().size() == 2; });
+  const std::filesystem::path laterFile = gatedFiles->waiting()[1];
+
+  // The later making's end waits on the main executor, then the earlier one's behind it.
+  gatedFiles->release(laterFile);
+  while (main.pendingCount() < 1) std::this_thread::yield();
+  gatedFiles->releaseAll();
+  while (main.pendingCount() < 2) std::this_thread::yield();
+  runUntilFinished(sharing);
+
+  EXPECT_EQ(resultOf(earlier), earlierFile);
+  ASSERT_EQ(sharer->shared.size(), 1u);
+  const std::filesystem::path shared = sharer->shared[0];
+  EXPECT_NE(shared, laterFile);
+  EXPECT_NE(shared, earlierFile);
+  EXPECT_FALSE(model->handsOut(laterFile));
+  EXPECT_EQ(dragFiles().count(laterFile), 0u);
+  EXPECT_EQ(model->taken(), (std::set<std::filesystem::path>{shared}));
+  EXPECT_EQ(model->readyFlattenedFile(), shared);
+}
+
 TEST_F(MarkupWindowHandOutTest, SharesTheFinishedFileAndReportsAFailedMaking) {
   openAndWait(pictureA);
   drawArrow({100, 100}, {300, 200});
