@@ -34,6 +34,21 @@ TEST_F(MarkupWindowSessionTest, OpensAPictureWithItsStoredMarkup) {
   EXPECT_GT(changes, 0);
 }
 
+TEST_F(MarkupWindowSessionTest, ObserversHearOnlyChanges) {
+  openAndWait(pictureA);
+  model->setViewport({800, 600});
+  int changes = 0;
+  const auto token = model->observe([&] { ++changes; });
+  model->setViewport({800, 600});
+  model->zoomToFit();
+  model->show(std::nullopt, false);
+  EXPECT_EQ(changes, 0);
+  model->zoomToActualSize();
+  EXPECT_EQ(changes, 1);
+  model->show(*model->session());  // every assignment of the session is told
+  EXPECT_GT(changes, 1);
+}
+
 // What comes while a's picture is being read decides the window; a's late result changes nothing.
 TEST_F(MarkupWindowSessionTest, TheLastOpenShowOrDoneWins) {
   struct Case {
