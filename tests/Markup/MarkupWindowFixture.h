@@ -162,8 +162,9 @@ class MarkupWindowFixture : public ::testing::Test {
     gatedFiles->releaseAll();
     while (!saveLocation->pending.empty()) saveLocation->answer(std::nullopt);
     model.reset();
-    // Every task still under way holds the store through an editor's saver.
-    while (store.use_count() > storeHolders) {
+    // The main executor goes with the fixture, so every task must have come back to it first: a save
+    // holds the store through its editor's saver, an exporter's task its flattener and files.
+    while (store.use_count() > storeHolders || flattener.use_count() > 1 || gatedFiles.use_count() > 1) {
       main.runUntilIdle();
       std::this_thread::yield();
     }

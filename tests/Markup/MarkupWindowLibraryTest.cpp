@@ -28,7 +28,8 @@ class MarkupWindowLibraryTest : public ::testing::Test {
 
   void TearDown() override {
     model.reset();
-    while (store.use_count() > 2) {
+    // The main executor goes with the fixture, so every task must have come back to it first.
+    while (store.use_count() > 2 || flattener.use_count() > 1 || files.use_count() > 1) {
       main.runUntilIdle();
       std::this_thread::yield();
     }
