@@ -4,6 +4,7 @@
 #include "Markup/Doubles/FakeMarkupPasteboard.h"
 #include "Markup/HandOut/MarkupExportFiles.h"
 #include "Markup/HandOut/MarkupExporter.h"
+#include "Markup/Pictures/MarkupImageFileReader.h"
 #include "MarkupFlatteningFixture.h"
 #include "PictureFiles/PictureDecoders.h"
 
@@ -126,6 +127,24 @@ TEST_F(MarkupExporterTest, AnExportOntoThePictureItselfIsRefusedBeforeAnythingIs
   }
   EXPECT_EQ(readFile(picture), png);
   EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.png"));
+}
+
+TEST_F(MarkupExporterTest, OnRealFilesTheContainerTheFileHoldsDecidesWhatIsReused) {
+  MarkupExporter reading(
+      std::make_shared<MarkupFlattener>(flattener->renderer(), store, std::make_shared<MarkupImageFileReader>(),
+                                        ProductIdentity::placeholder()),
+      files);
+  const std::string png = encodedSample("PNG");
+  const auto misnamed = pictureFile("Shot.jpg", png);
+  ASSERT_TRUE(finished(reading.copy(misnamed, pasteboard)));
+  ASSERT_EQ(pasteboard->copies.size(), 1u);
+  EXPECT_EQ(pasteboard->copies[0].first, png);
+  ASSERT_TRUE(finished(reading.exportPicture(misnamed, folder / "copy.jpg")));
+  EXPECT_EQ(exporterTestFormatOf(readFile(folder / "copy.jpg")), PictureDecoders::Format::jpeg);
+
+  const auto gif = pictureFile("Moving.png", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 13));
+  EXPECT_EQ(finished(reading.fileForDragOut(gif)).error(), MarkupExportError::picture(MarkupPictureError::unreadable));
+  EXPECT_FALSE(finished(reading.copy(gif, pasteboard)));
 }
 
 TEST_F(MarkupExporterTest, FlattenedAndHasMarkupAnswerForTheStoredDocument) {

@@ -113,9 +113,13 @@ TEST_F(MarkupFileStoreTest, ReadingFallsBackToTheByNameDocument) {
   EXPECT_EQ(store.document(picture), named);
   writeFile(itemDocument(id), encodedOrEmpty(markedDocument()));
   EXPECT_EQ(store.document(picture), markedDocument());
-  // Beyond the cap a file is no document.
+  // Beyond the bound a file is no document, and no such document is written.
   writeFile(itemDocument(id),
             encodedOrEmpty(markedDocument()) + std::string(MarkupFileStore::largestDocumentBytes, ' '));
+  EXPECT_EQ(store.document(picture), named);
+  const MarkupText huge{{1, 1}, std::string(MarkupFileStore::largestDocumentBytes, 'x'), MarkupColor::red, 20};
+  EXPECT_EQ(store.save(MarkupDocument(storePicture, std::nullopt, {{Uuid::random(), {huge}}}), picture, id).error(),
+            MarkupStoreError::failed(EFBIG));
   EXPECT_EQ(store.document(picture), named);
 }
 

@@ -71,6 +71,7 @@ TEST_F(MarkupFlattenerTest, ShownIsTheCropAsItWasClampedToThePicture) {
 
   MarkupDocument outside(pictureSize, MarkupPixelRect{100, 100, 10, 10});
   EXPECT_EQ(finished(flattener->flatten(outside, picture)).error(), MarkupRenderError::nothingToDraw);
+  EXPECT_EQ(finished(flattener->flatten(marked(), MarkupOriginal{})).error(), MarkupRenderError::nothingToDraw);
   store->seed(outside, "/pictures/a.png");
   EXPECT_EQ(finished(flattener->flattened("/pictures/a.png")).error(),
             MarkupExportError::render(MarkupRenderError::nothingToDraw));

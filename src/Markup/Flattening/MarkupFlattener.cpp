@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "Markup/MarkupModule.h"
@@ -125,6 +125,8 @@ Expected<MarkupOpened, MarkupPictureError> MarkupFlattener::openNow(const std::f
 
 Expected<MarkupFlattened, MarkupRenderError> MarkupFlattener::flattenNow(const MarkupDocument& document,
                                                                          const MarkupOriginal& original) const {
+  // An original made without pixels has nothing to draw on.
+  if (!original.image) return unexpected(MarkupRenderError::nothingToDraw);
   const auto start = ContinuousClock::now();
   auto image = renderer_.flatten(document, original.image);
   if (!image) return unexpected(image.error());

@@ -1,5 +1,6 @@
 #include "Markup/Store/MarkupFileStore.h"
 
+#include <cerrno>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,8 @@ Expected<std::optional<Uuid>, MarkupStoreError> MarkupFileStore::save(const Mark
 
   const Expected<std::string, MarkupDocumentError> encoded = document.encoded();
   if (!encoded) return unexpected(MarkupStoreError::failed(0));
+  // Written, it could never be read back: the save fails instead, and the previous document stays.
+  if (encoded->size() > largestDocumentBytes) return unexpected(MarkupStoreError::failed(EFBIG));
 
   std::optional<Uuid> item = identity ? identity : current;
   if (!item) {

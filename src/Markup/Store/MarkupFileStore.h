@@ -46,7 +46,7 @@ class MarkupFileStore final : public MarkupStoring {
   // An empty document removes the picture's documents of its picture size and sets aside those of
   // another size. Failures of the file system map their errno (MarkupStoreError::fromErrno);
   // `pictureGone` for markup of an untagged picture that no longer exists, `failed(0)` for a document
-  // that cannot be encoded.
+  // that cannot be encoded, `failed(EFBIG)` for one beyond the bound of reading.
   Expected<std::optional<Uuid>, MarkupStoreError> save(const MarkupDocument& document,
                                                        const std::filesystem::path& picture,
                                                        const std::optional<Uuid>& identity) override;

@@ -6,8 +6,8 @@
 
 namespace quorvel {
 
-MarkupStoreError MarkupStoreError::fromErrno(int code) {
-  switch (code) {
+MarkupStoreError MarkupStoreError::fromErrno(int error) {
+  switch (error) {
     case EPERM:
     case EACCES:
     case EROFS:
@@ -16,7 +16,7 @@ MarkupStoreError MarkupStoreError::fromErrno(int code) {
     case EDQUOT:
       return diskFull();
     default:
-      return failed(code);
+      return failed(error);
   }
 }
 

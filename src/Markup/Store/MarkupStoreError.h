@@ -19,8 +19,8 @@ struct MarkupStoreError {
   static MarkupStoreError diskFull() { return {Kind::diskFull, 0}; }
   static MarkupStoreError notPermitted() { return {Kind::notPermitted, 0}; }
   static MarkupStoreError pictureGone() { return {Kind::pictureGone, 0}; }
-  // A failed file-system call by its errno value.
-  static MarkupStoreError fromErrno(int code);
+  // EPERM, EACCES, EROFS: not permitted; ENOSPC, EDQUOT: disk full; any other errno: failed.
+  static MarkupStoreError fromErrno(int error);
 
   // The reason number of the log: 1 disk full, 2 not permitted, 3 picture gone, a failure's own code
   // (4 for code 0). A failure whose code is 1, 2 or 3 therefore logs like the named case.
