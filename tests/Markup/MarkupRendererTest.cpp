@@ -5,7 +5,8 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
+#include <thread>
+#include <vector>
 
 #include "Markup/Doubles/MarkupSamplePicture.h"
 #include "Markup/Render/MarkupRenderer.h"
@@ -276,7 +277,12 @@ TEST(MarkupRendererTest, TextInkStaysInsideItsMeasuredFrame) {
   // The widest line fills the width, and the second line lies in the second line box.
   EXPECT_GE(ink.width(), measured.width - 4);
   EXPECT_GT(ink.bottom(), 20 + laid->lineHeight);
-  EXPECT_EQ(qRed(flattened.pixel(ink.center())), 255);
+  // Drawn in its ink: the stems of the bold glyphs are solid red.
+  int solid = 0;
+  for (int y = ink.top(); y <= ink.bottom(); ++y) {
+    for (int x = ink.left(); x <= ink.right(); ++x) solid += flattened.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+  }
+  EXPECT_GT(solid, 20);
 }
 
 // What the canvas draws at the picture's own size is what flattening gives.
@@ -295,6 +301,26 @@ TEST(MarkupRendererTest, CanvasDrawingMatchesTheFlattenedPicture) {
     MarkupRenderer(rendererInks()).draw(document, *picture, painter, true);
   }
   EXPECT_EQ(canvas, flattenedOrFail(document, picture));
+}
+
+// The flattener draws on its own thread, texts included, while the canvas draws on the main one.
+TEST(MarkupRendererTest, FlattensTheSameOnAnyThread) {
+  ensureMarkupGuiApplication();
+  const auto picture = MarkupSamplePicture::image(300, 120);
+  const MarkupDocument document =
+      documentOf(*picture, {markupText({10, 10}, "Threads\nagree", 28), markupMosaic({150, 0, 150, 120}, 9),
+                            markupArrow({0, 0}, {290, 110})});
+  const QImage expected = flattenedOrFail(document, picture);
+  std::vector<QImage> results(3);
+  std::vector<std::thread> threads;
+  for (QImage& result : results) {
+    threads.emplace_back([&] {
+      const auto flattened = MarkupRenderer(rendererInks()).flatten(document, picture);
+      if (flattened) result = **flattened;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const QImage& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace
