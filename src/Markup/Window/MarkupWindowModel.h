@@ -75,8 +75,6 @@ class MarkupWindowModel final : public std::enable_shared_from_this<MarkupWindow
   void setCopyName(CopyNaming copyName) { copyName_ = std::move(copyName); }
   // The pixel size of the last document Done finished: its crop's, else its picture's.
   const std::optional<MarkupPixelSize>& finishedSize() const { return finishedSize_; }
-  const std::shared_ptr<MarkupFlattener>& flattener() const { return flattener_; }
-  const MarkupExporter& exporter() const { return exporter_; }
   // Hand-out files made and not yet given away, which the model deletes once they are not needed, and
   // those given away, which it leaves alone.
   const std::set<std::filesystem::path>& untaken() const { return untaken_; }
