@@ -112,6 +112,16 @@ TEST_F(ScreenCaptureBackendTest, AWindowIsFittedToTheFrameAndGoesIdleWhileStill)
       nullptr)
       << "a change brings a picture again";
 
+  const std::uint32_t wider[] = {300, 100};
+  xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, wider);
+  client.sync();
+  const auto resized = pictureWhere([](const CapturedPicture& picture) {
+    return colourAt(picture, 50, 30) == streamBlack && colourAt(picture, 50, 50) != streamBlack;
+  });
+  ASSERT_NE(resized, nullptr) << "a resized window is read anew and fitted again";
+  EXPECT_EQ(resized->width(), 100);
+  EXPECT_EQ(resized->height(), 100);
+
   stop(**run);
   frames->sampleQueue().sync([] {});
   EXPECT_EQ(frames->late, 0) << "nothing arrives once stop() has returned";
