@@ -9,6 +9,7 @@
 
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PosixHelpers.h"
+#include "QuorvelCore/SdBus.h"
 
 namespace quorvel {
 namespace {
@@ -17,29 +18,12 @@ namespace {
 // bus's default of 25 seconds.
 constexpr std::uint64_t callTimeoutMicroseconds = 5'000'000;
 
-struct BusCloser {
-  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
-};
-struct MessageUnref {
-  void operator()(sd_bus_message* message) const noexcept { sd_bus_message_unref(message); }
-};
-
-class BusError {
- public:
-  BusError() = default;
-  ~BusError() { sd_bus_error_free(&error_); }
-  BusError(const BusError&) = delete;
-  BusError& operator=(const BusError&) = delete;
-
-  sd_bus_error* get() { return &error_; }
-  std::string text(int result) const {
-    if (sd_bus_error_is_set(&error_)) return std::string(error_.name) + ": " + (error_.message ? error_.message : "");
-    return POSIXHelpers::errnoText(-result);
+std::string busErrorText(const SdBusError& error, int result) {
+  if (sd_bus_error_is_set(&error.raw())) {
+    return std::string(error.raw().name) + ": " + (error.raw().message ? error.raw().message : "");
   }
-
- private:
-  sd_bus_error error_{nullptr, nullptr, 0};
-};
+  return POSIXHelpers::errnoText(-result);
+}
 
 }  // namespace
 
@@ -51,7 +35,7 @@ std::optional<std::uint32_t> LogindSleepInhibitor::inhibit(const std::string& na
   // A connection of its own for the one call: the inhibitor lives on in the descriptor, not the bus.
   sd_bus* rawBus = nullptr;
   int result = sd_bus_open_system(&rawBus);
-  std::unique_ptr<sd_bus, BusCloser> bus(rawBus);
+  SdBus bus(rawBus);
   if (result < 0) {
     log->info("no system bus, so idle sleep is not held off for \"{}\": {}", name, POSIXHelpers::errnoText(-result));
     return std::nullopt;
@@ -60,18 +44,18 @@ std::optional<std::uint32_t> LogindSleepInhibitor::inhibit(const std::string& na
   sd_bus_message* rawCall = nullptr;
   result = sd_bus_message_new_method_call(bus.get(), &rawCall, "org.freedesktop.login1", "/org/freedesktop/login1",
                                           "org.freedesktop.login1.Manager", "Inhibit");
-  std::unique_ptr<sd_bus_message, MessageUnref> call(rawCall);
+  SdBusMessage call(rawCall);
   if (result >= 0) {
     result = sd_bus_message_append(call.get(), "ssss", "idle:sleep", who_.c_str(), name.c_str(), "block");
   }
-  BusError error;
+  SdBusError error;
   sd_bus_message* rawReply = nullptr;
   if (result >= 0) result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, error.get(), &rawReply);
-  std::unique_ptr<sd_bus_message, MessageUnref> reply(rawReply);
+  SdBusMessage reply(rawReply);
   int descriptor = -1;
   if (result >= 0) result = sd_bus_message_read(reply.get(), "h", &descriptor);
   if (result < 0) {
-    log->warn("logind gave no idle-sleep hold for \"{}\": {}", name, error.text(result));
+    log->warn("logind gave no idle-sleep hold for \"{}\": {}", name, busErrorText(error, result));
     return std::nullopt;
   }
 

@@ -12,19 +12,13 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/SdBus.h"
 
 namespace quorvel {
 namespace {
 
 // A file manager started on demand may take a while to answer.
 constexpr std::uint64_t callTimeoutMicroseconds = 10'000'000;
-
-struct BusCloser {
-  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
-};
-struct MessageUnref {
-  void operator()(sd_bus_message* message) const noexcept { sd_bus_message_unref(message); }
-};
 
 // Every byte but the unreserved ones and "/" percent-encoded, so that any file name, UTF-8 or not,
 // travels whole.
@@ -50,13 +44,13 @@ std::string fileUri(const std::filesystem::path& file) {
 int showItems(const std::vector<std::string>& uris) {
   sd_bus* rawBus = nullptr;
   const int opened = sd_bus_open_user(&rawBus);
-  const std::unique_ptr<sd_bus, BusCloser> bus(rawBus);
+  const SdBus bus(rawBus);
   if (opened < 0) return opened;
   sd_bus_message* rawCall = nullptr;
   int result =
       sd_bus_message_new_method_call(bus.get(), &rawCall, "org.freedesktop.FileManager1",
                                      "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems");
-  const std::unique_ptr<sd_bus_message, MessageUnref> call(rawCall);
+  const SdBusMessage call(rawCall);
   if (result < 0) return result;
   result = sd_bus_message_open_container(call.get(), SD_BUS_TYPE_ARRAY, "s");
   for (const std::string& uri : uris) {
@@ -65,9 +59,8 @@ int showItems(const std::vector<std::string>& uris) {
   if (result >= 0) result = sd_bus_message_close_container(call.get());
   if (result >= 0) result = sd_bus_message_append(call.get(), "s", "");
   if (result < 0) return result;
-  sd_bus_error error{nullptr, nullptr, 0};
-  result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, &error, nullptr);
-  sd_bus_error_free(&error);
+  SdBusError error;
+  result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, error.get(), nullptr);
   return result < 0 ? result : 0;
 }
 

@@ -25,13 +25,13 @@ constexpr std::uint64_t callTimeoutMicroseconds = 5'000'000;
 
 // An object path from a call to logind's manager, or nothing.
 std::optional<std::string> managerPath(sd_bus* bus, const char* method, std::uint32_t argument) {
-  SystemBusError error;
+  SdBusError error;
   sd_bus_message* rawReply = nullptr;
   if (sd_bus_call_method(bus, logind, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", method, error.get(),
                          &rawReply, "u", argument) < 0) {
     return std::nullopt;
   }
-  const SystemBusMessage reply(rawReply);
+  const SdBusMessage reply(rawReply);
   const char* path = nullptr;
   if (sd_bus_message_read(reply.get(), "o", &path) < 0 || path == nullptr) return std::nullopt;
   return std::string(path);
@@ -42,13 +42,13 @@ std::optional<std::string> ourSession(sd_bus* bus) {
   if (auto session = managerPath(bus, "GetSessionByPID", static_cast<std::uint32_t>(::getpid()))) return session;
   const std::optional<std::string> user = managerPath(bus, "GetUser", static_cast<std::uint32_t>(::getuid()));
   if (!user) return std::nullopt;
-  SystemBusError error;
+  SdBusError error;
   sd_bus_message* rawReply = nullptr;
   if (sd_bus_get_property(bus, logind, user->c_str(), "org.freedesktop.login1.User", "Display", error.get(), &rawReply,
                           "(so)") < 0) {
     return std::nullopt;
   }
-  const SystemBusMessage reply(rawReply);
+  const SdBusMessage reply(rawReply);
   const char* id = nullptr;
   const char* path = nullptr;
   if (sd_bus_message_read(reply.get(), "(so)", &id, &path) < 0 || path == nullptr || std::string_view(path) == "/") {

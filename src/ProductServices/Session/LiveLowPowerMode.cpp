@@ -22,10 +22,10 @@ constexpr std::string_view powerSaverProfile = "power-saver";
 // A daemon that never answers must not hold a reader or a stream's end for long.
 constexpr std::uint64_t powerCallTimeoutMicroseconds = 2'000'000;
 
-SystemBus openPowerBus() { return openSystemBus(powerCallTimeoutMicroseconds).bus; }
+SdBus openPowerBus() { return openSystemBus(powerCallTimeoutMicroseconds).bus; }
 
 bool powerSaverActive(sd_bus* bus) {
-  SystemBusError error;
+  SdBusError error;
   char* profile = nullptr;
   if (sd_bus_get_property_string(bus, powerService, powerPath, powerService, "ActiveProfile", error.get(), &profile) <
       0)
@@ -60,7 +60,7 @@ class PowerNoticeListener {
   explicit PowerNoticeListener(AsyncStream<bool>::Continuation feed) : feed_(std::move(feed)) {}
 
   // Nothing when the bus refused the match; the stream then keeps its first state.
-  static std::unique_ptr<PowerNoticeListener> start(SystemBus bus, AsyncStream<bool>::Continuation feed) {
+  static std::unique_ptr<PowerNoticeListener> start(SdBus bus, AsyncStream<bool>::Continuation feed) {
     auto listener = std::make_unique<PowerNoticeListener>(std::move(feed));
     const int added =
         sd_bus_match_signal(bus.get(), nullptr, powerService, powerPath, "org.freedesktop.DBus.Properties",
@@ -93,7 +93,7 @@ class PowerNoticeListener {
 
 Task<bool> LiveLowPowerMode::isPaused() {
   auto read = [] {
-    const SystemBus bus = openPowerBus();
+    const SdBus bus = openPowerBus();
     return bus && powerSaverActive(bus.get());
   };
   co_return co_await runOn(globalExecutor(Priority::utility), std::move(read));
@@ -101,7 +101,7 @@ Task<bool> LiveLowPowerMode::isPaused() {
 
 AsyncStream<bool> LiveLowPowerMode::pauseStates() {
   auto [stream, feed] = AsyncStream<bool>::make(StreamBuffering::bufferingNewest(bufferedStates));
-  SystemBus bus = openPowerBus();
+  SdBus bus = openPowerBus();
   feed.yield(bus && powerSaverActive(bus.get()));
   if (!bus) return std::move(stream);
   std::shared_ptr<PowerNoticeListener> listener = PowerNoticeListener::start(std::move(bus), feed);

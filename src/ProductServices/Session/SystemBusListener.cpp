@@ -33,7 +33,7 @@ int systemBusPollTimeout(std::uint64_t deadline) {
 SystemBusOpening openSystemBus(std::uint64_t callTimeoutMicroseconds) {
   sd_bus* raw = nullptr;
   const int opened = sd_bus_open_system(&raw);
-  SystemBus bus(raw);
+  SdBus bus(raw);
   if (opened < 0) return {nullptr, opened};
   sd_bus_set_method_call_timeout(bus.get(), callTimeoutMicroseconds);
   return {std::move(bus), 0};
@@ -42,18 +42,17 @@ SystemBusOpening openSystemBus(std::uint64_t callTimeoutMicroseconds) {
 bool sentByOwnerOf(sd_bus_message* message, const char* name) {
   const char* sender = sd_bus_message_get_sender(message);
   if (sender == nullptr) return false;
-  SystemBusError error;
+  SdBusError error;
   sd_bus_message* raw = nullptr;
   if (sd_bus_call_method(sd_bus_message_get_bus(message), "org.freedesktop.DBus", "/org/freedesktop/DBus",
                          "org.freedesktop.DBus", "GetNameOwner", error.get(), &raw, "s", name) < 0)
     return false;
-  const SystemBusMessage reply(raw);
+  const SdBusMessage reply(raw);
   const char* owner = nullptr;
   return sd_bus_message_read(reply.get(), "s", &owner) >= 0 && owner != nullptr && std::string_view(owner) == sender;
 }
 
-std::unique_ptr<SystemBusListener> SystemBusListener::start(SystemBus bus, const char* threadName,
-                                                            std::string followed) {
+std::unique_ptr<SystemBusListener> SystemBusListener::start(SdBus bus, const char* threadName, std::string followed) {
   FileDescriptor stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!stop.isOpen()) {
     QuorvelCore::logger(ProductServicesModule::logCategory)->error("{} are not followed: code {}", followed, errno);
@@ -67,7 +66,7 @@ std::unique_ptr<SystemBusListener> SystemBusListener::start(SystemBus bus, const
   return listener;
 }
 
-SystemBusListener::SystemBusListener(SystemBus bus, FileDescriptor stop, std::string followed)
+SystemBusListener::SystemBusListener(SdBus bus, FileDescriptor stop, std::string followed)
     : bus_(std::move(bus)), stop_(std::move(stop)), followed_(std::move(followed)) {}
 
 SystemBusListener::~SystemBusListener() {

@@ -2,8 +2,6 @@
 // What the system bus services share: a connection of their own with a bounded call time, the
 // sender check every signal needs (a peer can send any signal straight to us, past every match
 // rule), and a thread that serves the connection until its owner ends.
-#include <systemd/sd-bus.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -11,34 +9,12 @@
 #include <thread>
 
 #include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/SdBus.h"
 
 namespace quorvel {
 
-struct SystemBusCloser {
-  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
-};
-using SystemBus = std::unique_ptr<sd_bus, SystemBusCloser>;
-
-struct SystemBusMessageUnref {
-  void operator()(sd_bus_message* message) const noexcept { sd_bus_message_unref(message); }
-};
-using SystemBusMessage = std::unique_ptr<sd_bus_message, SystemBusMessageUnref>;
-
-class SystemBusError {
- public:
-  SystemBusError() = default;
-  ~SystemBusError() { sd_bus_error_free(&error_); }
-  SystemBusError(const SystemBusError&) = delete;
-  SystemBusError& operator=(const SystemBusError&) = delete;
-
-  sd_bus_error* get() { return &error_; }
-
- private:
-  sd_bus_error error_{nullptr, nullptr, 0};
-};
-
 struct SystemBusOpening {
-  SystemBus bus;
+  SdBus bus;
   // The negative code when there is no bus.
   int failure = 0;
 };
@@ -54,9 +30,9 @@ class SystemBusListener {
   // The matches are added before: nothing said after the start is missed. Nothing when no thread
   // could be made ready. `followed` names what the connection listens for in the log lines, e.g.
   // "low-power changes".
-  static std::unique_ptr<SystemBusListener> start(SystemBus bus, const char* threadName, std::string followed);
+  static std::unique_ptr<SystemBusListener> start(SdBus bus, const char* threadName, std::string followed);
 
-  SystemBusListener(SystemBus bus, FileDescriptor stop, std::string followed);
+  SystemBusListener(SdBus bus, FileDescriptor stop, std::string followed);
   ~SystemBusListener();
   SystemBusListener(const SystemBusListener&) = delete;
   SystemBusListener& operator=(const SystemBusListener&) = delete;
@@ -66,7 +42,7 @@ class SystemBusListener {
  private:
   void serve();
 
-  SystemBus bus_;
+  SdBus bus_;
   FileDescriptor stop_;
   std::string followed_;
   std::thread thread_;

@@ -13,16 +13,13 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/FileDescriptor.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/SdBus.h"
 
 namespace quorvel::PortalFileSharing {
 namespace {
 
 // The portal answers at once with a request; the chooser itself runs on.
 constexpr std::uint64_t portalCallTimeoutMicroseconds = 10'000'000;
-
-struct PortalBusCloser {
-  void operator()(sd_bus* bus) const noexcept { sd_bus_flush_close_unref(bus); }
-};
 
 // "x11:<hex id>" on X11, which the portal uses to place its chooser over our window; empty elsewhere.
 std::string portalParentWindow(const QWidget& window) {
@@ -36,16 +33,15 @@ int portalOpenFile(const std::string& parentWindow, const std::filesystem::path&
   if (!opened) return -opened.error();
   sd_bus* rawBus = nullptr;
   const int connected = sd_bus_open_user(&rawBus);
-  const std::unique_ptr<sd_bus, PortalBusCloser> bus(rawBus);
+  const SdBus bus(rawBus);
   if (connected < 0) return connected;
   sd_bus_set_method_call_timeout(bus.get(), portalCallTimeoutMicroseconds);
-  sd_bus_error error{nullptr, nullptr, 0};
-  sd_bus_message* reply = nullptr;
+  SdBusError error;
+  sd_bus_message* rawReply = nullptr;
   const int called = sd_bus_call_method(bus.get(), "org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-                                        "org.freedesktop.portal.OpenURI", "OpenFile", &error, &reply, "sha{sv}",
+                                        "org.freedesktop.portal.OpenURI", "OpenFile", error.get(), &rawReply, "sha{sv}",
                                         parentWindow.c_str(), opened->get(), 1, "ask", "b", 1);
-  sd_bus_message_unref(reply);
-  sd_bus_error_free(&error);
+  const SdBusMessage reply(rawReply);
   return called < 0 ? called : 0;
 }
 
