@@ -22,18 +22,23 @@
 namespace quorvel {
 namespace {
 
-TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensNoLibrary) {
+// A library below `folder` whose readers answer at once.
+LibraryServices scratchLibrary(const testing::TemporaryFolder& folder, std::shared_ptr<FakeSpeechAssets> assets) {
   const ProductIdentity identity{"Services App", "org.example.services"};
+  return LibraryServices(identity, LibraryEnvironment::scratch(
+                                       identity, folder.path(),
+                                       [] {
+                                         return LibraryEnvironment::Recognisers{
+                                             std::make_shared<FakeTextRecogniser>(),
+                                             std::make_shared<FakeTranscriber>(),
+                                             std::make_shared<FakeScreenTextReader>(), nullptr};
+                                       },
+                                       std::move(assets)));
+}
+
+TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensNoLibrary) {
   testing::TemporaryFolder folder;
-  const LibraryServices library(identity, LibraryEnvironment::scratch(
-                                              identity, folder.path(),
-                                              [] {
-                                                return LibraryEnvironment::Recognisers{
-                                                    std::make_shared<FakeTextRecogniser>(),
-                                                    std::make_shared<FakeTranscriber>(),
-                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
-                                              },
-                                              std::make_shared<FakeSpeechAssets>()));
+  const LibraryServices library = scratchLibrary(folder, std::make_shared<FakeSpeechAssets>());
   ManualExecutor main;
 
   const auto window = library.makeWindowModel(main, LibraryWindowFiles{}, [] { return std::nullopt; });
@@ -49,18 +54,9 @@ TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensN
 }
 
 TEST(LibraryServicesTest, SpeechFilesInstalledFromADetailWakeTheLibrary) {
-  const ProductIdentity identity{"Services App", "org.example.services"};
   testing::TemporaryFolder folder;
   const auto assets = std::make_shared<FakeSpeechAssets>(SpeechAssetState::notInstalled);
-  const LibraryServices library(identity, LibraryEnvironment::scratch(
-                                              identity, folder.path(),
-                                              [] {
-                                                return LibraryEnvironment::Recognisers{
-                                                    std::make_shared<FakeTextRecogniser>(),
-                                                    std::make_shared<FakeTranscriber>(),
-                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
-                                              },
-                                              assets));
+  const LibraryServices library = scratchLibrary(folder, assets);
   ManualExecutor main;
   const std::shared_ptr<SpeechAssetModel> model = library.makeSpeechAssetModel(main);
   spawn(main, model->refresh());
