@@ -1,12 +1,12 @@
 #pragma once
 // A store for saver tests: records every save with the identity it was given, can hold saves at a gate
 // until the test opens it, can fail the next saves, and can answer an identifier of its own.
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "BlockingGate.h"
 #include "Markup/Store/MarkupStoring.h"
 
 namespace quorvel {
@@ -18,22 +18,9 @@ class GatedMarkupStore final : public MarkupStoring {
     std::optional<Uuid> identity;
   };
 
-  void close() {
-    std::lock_guard lock(mutex_);
-    open_ = false;
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-  // Blocks until a save waits at the closed gate.
-  void waitForArrival() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_ > 0; });
-  }
+  void close() { gate_.close(); }
+  void open() { gate_.open(); }
+  void waitForArrival() { gate_.waitForArrival(); }
   void failNext(MarkupStoreError error) {
     std::lock_guard lock(mutex_);
     failures_.push_back(error);
@@ -51,11 +38,8 @@ class GatedMarkupStore final : public MarkupStoring {
 
   Expected<std::optional<Uuid>, MarkupStoreError> save(const MarkupDocument& document, const std::filesystem::path&,
                                                        const std::optional<Uuid>& identity) override {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-    --waiting_;
+    gate_.pass();
+    std::lock_guard lock(mutex_);
     if (!failures_.empty()) {
       const MarkupStoreError error = failures_.front();
       failures_.pop_front();
@@ -66,10 +50,8 @@ class GatedMarkupStore final : public MarkupStoring {
   }
 
  private:
+  BlockingGate gate_;
   mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = true;
-  int waiting_ = 0;
   std::deque<MarkupStoreError> failures_;
   std::optional<Uuid> answer_;
   std::vector<Save> saves_;

@@ -22,6 +22,7 @@
 #include "Markup/Doubles/InMemoryMarkupStore.h"
 #include "MarkupGuiApplication.h"
 #include "Markup/Window/MarkupWindowModel.h"
+#include "BlockingGate.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
@@ -32,11 +33,8 @@ namespace quorvel {
 class GatedMarkupPictures final : public MarkupPictureReading {
  public:
   Expected<MarkupOriginal, MarkupPictureError> picture(const std::filesystem::path& file) const override {
-    std::unique_lock lock(mutex_);
-    ++waiting_;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return open_; });
-    --waiting_;
+    gate_.pass();
+    std::lock_guard lock(mutex_);
     const auto failure = failures_.find(file);
     if (failure != failures_.end()) return unexpected(failure->second);
     return FakeMarkupPictures(pixelSize_, scale_).picture(file);
@@ -51,28 +49,13 @@ class GatedMarkupPictures final : public MarkupPictureReading {
     std::lock_guard lock(mutex_);
     failures_.insert_or_assign(file, error);
   }
-  void close() {
-    std::lock_guard lock(mutex_);
-    open_ = false;
-  }
-  void open() {
-    {
-      std::lock_guard lock(mutex_);
-      open_ = true;
-    }
-    changed_.notify_all();
-  }
-  // Blocks until a read waits at the closed gate.
-  void waitForArrival() const {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return waiting_ > 0; });
-  }
+  void close() { gate_.close(); }
+  void open() { gate_.open(); }
+  void waitForArrival() const { gate_.waitForArrival(); }
 
  private:
+  BlockingGate gate_;
   mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
-  mutable int waiting_ = 0;
-  bool open_ = true;
   MarkupPixelSize pixelSize_{1000, 800};
   double scale_ = 1;
   std::map<std::filesystem::path, MarkupPictureError> failures_;
