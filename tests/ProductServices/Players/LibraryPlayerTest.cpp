@@ -145,8 +145,9 @@ TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
   player.load(movie_);
   const int reloaded = subscriber.waitFor(isReady, static_cast<std::size_t>(again));
   ASSERT_GT(reloaded, again);
+  // The playback from the end may still report its stop; nothing may report playing again.
   for (int index = again + 1; index < reloaded; ++index) {
-    EXPECT_NE(subscriber.events()[static_cast<std::size_t>(index)].kind, LibraryEvent::Kind::playing) << index;
+    EXPECT_NE(subscriber.events()[static_cast<std::size_t>(index)], LibraryEvent::playing(true)) << index;
   }
 }
 
