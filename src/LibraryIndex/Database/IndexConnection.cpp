@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "LibraryIndex/Database/StatementCache.h"
+
 namespace quorvel {
 namespace {
 
@@ -32,11 +34,19 @@ void bind(SQLite::Statement& statement, int index, const SqlValue& value) {
   }
 }
 
-SQLite::Statement prepared(SQLite::Database& database, std::string_view sql, const std::vector<SqlValue>& arguments) {
-  SQLite::Statement statement(database, std::string(sql));
-  for (std::size_t i = 0; i < arguments.size(); ++i) bind(statement, static_cast<int>(i + 1), arguments[i]);
-  return statement;
-}
+// A kept statement with its arguments bound, for one use.
+class BoundStatement {
+ public:
+  BoundStatement(StatementCache& statements, std::string_view sql, const std::vector<SqlValue>& arguments)
+      : lease_(statements.statement(sql)) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) bind(*lease_, static_cast<int>(i + 1), arguments[i]);
+  }
+
+  SQLite::Statement& operator*() const { return *lease_; }
+
+ private:
+  StatementCache::Lease lease_;
+};
 
 SqlValue columnValue(const SQLite::Column& column) {
   const int type = column.getType();
@@ -50,9 +60,9 @@ SqlValue columnValue(const SQLite::Column& column) {
   return SqlNull{};
 }
 
-// Rows of a prepared statement; with `firstOnly`, stops after the first.
-std::vector<SqlRow> rowsOf(SQLite::Statement& statement, bool firstOnly) {
-  std::vector<SqlRow> rows;
+// Steps through the rows of a statement until `visit` answers false.
+template <class Visit>
+void eachRow(SQLite::Statement& statement, Visit&& visit) {
   std::shared_ptr<const std::vector<std::string>> names;
   while (statement.executeStep()) {
     const int columns = statement.getColumnCount();
@@ -64,18 +74,16 @@ std::vector<SqlRow> rowsOf(SQLite::Statement& statement, bool firstOnly) {
     std::vector<SqlValue> values;
     values.reserve(static_cast<std::size_t>(columns));
     for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement.getColumn(i)));
-    rows.emplace_back(names, std::move(values));
-    if (firstOnly) break;
+    if (!visit(SqlRow(names, std::move(values)))) break;
   }
-  return rows;
 }
 
 }  // namespace
 
 Expected<void, DatabaseError> IndexSession::execute(std::string_view sql, const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    while (statement.executeStep()) {
+    const BoundStatement statement(statements_, sql, arguments);
+    while ((*statement).executeStep()) {
     }
     return {};
   } catch (const SQLite::Exception& exception) {
@@ -95,8 +103,13 @@ Expected<void, DatabaseError> IndexSession::executeScript(std::string_view scrip
 Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_view sql,
                                                                     const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    return rowsOf(statement, false);
+    const BoundStatement statement(statements_, sql, arguments);
+    std::vector<SqlRow> rows;
+    eachRow(*statement, [&rows](SqlRow&& row) {
+      rows.push_back(std::move(row));
+      return true;
+    });
+    return rows;
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
   }
@@ -105,20 +118,33 @@ Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_
 Expected<std::optional<SqlRow>, DatabaseError> IndexSession::fetchOne(std::string_view sql,
                                                                       const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    std::vector<SqlRow> rows = rowsOf(statement, true);
-    if (rows.empty()) return std::optional<SqlRow>();
-    return std::optional<SqlRow>(std::move(rows.front()));
+    const BoundStatement statement(statements_, sql, arguments);
+    std::optional<SqlRow> first;
+    eachRow(*statement, [&first](SqlRow&& row) {
+      first.emplace(std::move(row));
+      return false;
+    });
+    return first;
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
   }
 }
 
-std::int64_t IndexSession::lastInsertedRowID() const { return database_.getLastInsertRowid(); }
+Expected<void, DatabaseError> IndexSession::visitRows(std::string_view sql, const std::vector<SqlValue>& arguments,
+                                                      const std::function<bool(const SqlRow&)>& visit) {
+  try {
+    const BoundStatement statement(statements_, sql, arguments);
+    eachRow(*statement, [&visit](SqlRow&& row) { return visit(row); });
+    return {};
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
 
 sqlite3* IndexSession::handle() const { return database_.getHandle(); }
 
-IndexConnection::IndexConnection(std::unique_ptr<SQLite::Database> database) : database_(std::move(database)) {}
+IndexConnection::IndexConnection(std::unique_ptr<SQLite::Database> database)
+    : database_(std::move(database)), statements_(std::make_unique<StatementCache>(*database_)) {}
 
 IndexConnection::~IndexConnection() = default;
 
@@ -148,11 +174,11 @@ Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::openI
 
 Expected<void, DatabaseError> IndexConnection::transaction(Kind kind, const Body& body) {
   const std::lock_guard lock(mutex_);
-  IndexSession session(*database_);
-  if (auto begun = session.executeScript(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) return begun;
+  IndexSession session(*database_, *statements_);
+  if (auto begun = session.execute(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) return begun;
   Expected<void, DatabaseError> outcome = body(session);
-  if (outcome) outcome = session.executeScript("COMMIT");
-  if (!outcome) static_cast<void>(session.executeScript("ROLLBACK"));
+  if (outcome) outcome = session.execute("COMMIT");
+  if (!outcome) static_cast<void>(session.execute("ROLLBACK"));
   return outcome;
 }
 

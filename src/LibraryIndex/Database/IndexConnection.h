@@ -22,6 +22,8 @@ class Database;
 
 namespace quorvel {
 
+class StatementCache;
+
 class IndexConnection {
  public:
   ~IndexConnection();
@@ -67,6 +69,8 @@ class IndexConnection {
 
   std::mutex mutex_;
   std::unique_ptr<SQLite::Database> database_;
+  // Declared after the database: its statements are finalised before the database closes.
+  std::unique_ptr<StatementCache> statements_;
 };
 
 }  // namespace quorvel

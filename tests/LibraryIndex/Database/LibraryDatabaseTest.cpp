@@ -87,7 +87,7 @@ TEST_F(LibraryDatabaseTest, CreatesTheFileOnceAndKeepsItAfterwards) {
     auto created = LibraryDatabase::open(file);
     ASSERT_TRUE(created) << created.error().reason();
     EXPECT_TRUE(created->isNew);
-    EXPECT_EQ(number(*created, "PRAGMA user_version"), 4);
+    EXPECT_EQ(number(*created, "PRAGMA user_version"), 5);
     EXPECT_EQ(rows(*created, "PRAGMA journal_mode").front().text(0), "wal");
     EXPECT_EQ(number(*created, "PRAGMA synchronous"), 1);
     insert(*created, {{sidecarOf(idTextA), LibraryFolder::pictures, 1.5}});
@@ -101,19 +101,21 @@ TEST_F(LibraryDatabaseTest, CreatesTheFileOnceAndKeepsItAfterwards) {
 TEST_F(LibraryDatabaseTest, WithoutAFileTheIndexLivesInMemory) {
   const LibraryDatabase database = memory();
   EXPECT_TRUE(database.isNew);
-  EXPECT_EQ(number(database, "PRAGMA user_version"), 4);
+  EXPECT_EQ(number(database, "PRAGMA user_version"), 5);
   EXPECT_EQ(number(database, "SELECT count(*) FROM content"), 0);
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTextTable) {
-  // The last one holds a full-text table whose stored rows are gone.
+  // Version 4 without tables cannot be migrated; the last one holds a full-text table whose stored rows
+  // are gone.
   const char* setups[] = {
       "PRAGMA user_version = 3; CREATE TABLE marker (x);",
+      "PRAGMA user_version = 6; CREATE TABLE marker (x);",
       "PRAGMA user_version = 5; CREATE TABLE marker (x);",
       "PRAGMA user_version = 4; CREATE TABLE marker (x);",
       // One element in two pieces (in parentheses, so that clang does not take it for a missing comma).
-      ("PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);"
+      ("PRAGMA user_version=5;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);"
        "DROP TABLE content_content"),
   };
   for (const char* setup : setups) {
@@ -125,7 +127,7 @@ TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTe
       auto opened = LibraryDatabase::open(file);
       ASSERT_TRUE(opened) << setup;
       EXPECT_TRUE(opened->isNew) << setup;
-      EXPECT_EQ(number(*opened, "PRAGMA user_version"), 4) << setup;
+      EXPECT_EQ(number(*opened, "PRAGMA user_version"), 5) << setup;
       EXPECT_EQ(number(*opened, "SELECT count(*) FROM sqlite_master WHERE name = 'marker'"), 0) << setup;
       EXPECT_EQ(number(*opened, "SELECT count(*) FROM item"), 0) << setup;
     }
