@@ -227,13 +227,21 @@ Expected<void, DatabaseError> LibraryDatabase::wipeAndInsert(IndexSession& sessi
   return insertAll(session, entries);
 }
 
+// The full-text rows go one statement each: a statement that may change several rows of the full-text
+// table makes it write out all it holds in memory first, which, once per item, makes filling slow.
 Expected<void, DatabaseError> LibraryDatabase::deleteItem(IndexSession& session, const Uuid& id) {
   const std::vector<SqlValue> arguments{id.text()};
-  for (std::string_view sql : {"DELETE FROM content WHERE rowid IN (SELECT id FROM owner WHERE item = ?)",
-                               "DELETE FROM owner WHERE item = ?", "DELETE FROM item WHERE id = ?"}) {
-    if (auto deleted = session.execute(sql, arguments); !deleted) return deleted;
+  const auto owners = session.fetchAll("SELECT id FROM owner WHERE item = ?", arguments);
+  if (!owners) return unexpected(owners.error());
+  for (const SqlRow& owner : *owners) {
+    if (auto deleted = session.execute("DELETE FROM content WHERE rowid = ?", {sqlValue(owner.integer(0))}); !deleted) {
+      return deleted;
+    }
   }
-  return {};
+  if (!owners->empty()) {
+    if (auto deleted = session.execute("DELETE FROM owner WHERE item = ?", arguments); !deleted) return deleted;
+  }
+  return session.execute("DELETE FROM item WHERE id = ?", arguments);
 }
 
 Expected<std::vector<LibraryDatabase::Known>, DatabaseError> LibraryDatabase::knownRows(IndexSession& session) {
