@@ -43,6 +43,7 @@ class BoundStatement {
   }
 
   SQLite::Statement& operator*() const { return *lease_; }
+  std::shared_ptr<const std::vector<std::string>> columnNames() { return lease_.columnNames(); }
 
  private:
   StatementCache::Lease lease_;
@@ -62,18 +63,14 @@ SqlValue columnValue(const SQLite::Column& column) {
 
 // Steps through the rows of a statement until `visit` answers false.
 template <class Visit>
-void eachRow(SQLite::Statement& statement, Visit&& visit) {
+void eachRow(BoundStatement& statement, Visit&& visit) {
   std::shared_ptr<const std::vector<std::string>> names;
-  while (statement.executeStep()) {
-    const int columns = statement.getColumnCount();
-    if (!names) {
-      auto collected = std::make_shared<std::vector<std::string>>();
-      for (int i = 0; i < columns; ++i) collected->emplace_back(statement.getColumnName(i));
-      names = std::move(collected);
-    }
+  while ((*statement).executeStep()) {
+    if (!names) names = statement.columnNames();
     std::vector<SqlValue> values;
-    values.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement.getColumn(i)));
+    values.reserve(names->size());
+    for (std::size_t i = 0; i < names->size(); ++i)
+      values.push_back(columnValue((*statement).getColumn(static_cast<int>(i))));
     if (!visit(SqlRow(names, std::move(values)))) break;
   }
 }
@@ -103,9 +100,9 @@ Expected<void, DatabaseError> IndexSession::executeScript(std::string_view scrip
 Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_view sql,
                                                                     const std::vector<SqlValue>& arguments) {
   try {
-    const BoundStatement statement(statements_, sql, arguments);
+    BoundStatement statement(statements_, sql, arguments);
     std::vector<SqlRow> rows;
-    eachRow(*statement, [&rows](SqlRow&& row) {
+    eachRow(statement, [&rows](SqlRow&& row) {
       rows.push_back(std::move(row));
       return true;
     });
@@ -118,9 +115,9 @@ Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_
 Expected<std::optional<SqlRow>, DatabaseError> IndexSession::fetchOne(std::string_view sql,
                                                                       const std::vector<SqlValue>& arguments) {
   try {
-    const BoundStatement statement(statements_, sql, arguments);
+    BoundStatement statement(statements_, sql, arguments);
     std::optional<SqlRow> first;
-    eachRow(*statement, [&first](SqlRow&& row) {
+    eachRow(statement, [&first](SqlRow&& row) {
       first.emplace(std::move(row));
       return false;
     });
@@ -133,8 +130,8 @@ Expected<std::optional<SqlRow>, DatabaseError> IndexSession::fetchOne(std::strin
 Expected<void, DatabaseError> IndexSession::visitRows(std::string_view sql, const std::vector<SqlValue>& arguments,
                                                       const std::function<bool(const SqlRow&)>& visit) {
   try {
-    const BoundStatement statement(statements_, sql, arguments);
-    eachRow(*statement, [&visit](SqlRow&& row) { return visit(row); });
+    BoundStatement statement(statements_, sql, arguments);
+    eachRow(statement, [&visit](SqlRow&& row) { return visit(row); });
     return {};
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));

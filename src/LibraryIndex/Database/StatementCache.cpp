@@ -17,6 +17,19 @@ StatementCache::Lease::~Lease() {
   if (kept_ != nullptr) kept_->inUse = false;
 }
 
+std::shared_ptr<const std::vector<std::string>> StatementCache::Lease::columnNames() {
+  auto& names = kept_ != nullptr ? kept_->columnNames : unkeptNames_;
+  const auto count = static_cast<std::size_t>(statement_->getColumnCount());
+  bool same = names && names->size() == count;
+  for (std::size_t i = 0; same && i < count; ++i) same = (*names)[i] == statement_->getColumnName(static_cast<int>(i));
+  if (!same) {
+    auto made = std::make_shared<std::vector<std::string>>();
+    for (std::size_t i = 0; i < count; ++i) made->emplace_back(statement_->getColumnName(static_cast<int>(i)));
+    names = std::move(made);
+  }
+  return names;
+}
+
 StatementCache::StatementCache(SQLite::Database& database) : database_(database) {}
 
 StatementCache::~StatementCache() = default;
@@ -36,7 +49,7 @@ StatementCache::Lease StatementCache::statement(std::string_view sql) {
   }
   auto prepared = std::make_unique<SQLite::Statement>(database_, std::string(sql));
   if (kept_.size() < capacity) {
-    kept_.push_back(std::make_unique<Kept>(Kept{std::string(sql), std::move(prepared), uses_, false}));
+    kept_.push_back(std::make_unique<Kept>(Kept{std::string(sql), std::move(prepared), nullptr, uses_, false}));
     return Lease(*kept_.back());
   }
   std::unique_ptr<Kept>* oldest = nullptr;
@@ -44,7 +57,7 @@ StatementCache::Lease StatementCache::statement(std::string_view sql) {
     if (!kept->inUse && (oldest == nullptr || kept->lastUse < (*oldest)->lastUse)) oldest = &kept;
   }
   if (oldest == nullptr) return Lease(std::move(prepared));
-  **oldest = Kept{std::string(sql), std::move(prepared), uses_, false};
+  **oldest = Kept{std::string(sql), std::move(prepared), nullptr, uses_, false};
   return Lease(**oldest);
 }
 

@@ -32,6 +32,9 @@ class StatementCache {
     Lease& operator=(const Lease&) = delete;
 
     SQLite::Statement& operator*() const { return *statement_; }
+    // The names of the result columns, made once per kept statement and checked on every use (the
+    // statement may have been compiled again for a changed table).
+    std::shared_ptr<const std::vector<std::string>> columnNames();
 
    private:
     friend class StatementCache;
@@ -40,6 +43,7 @@ class StatementCache {
 
     Kept* kept_ = nullptr;
     std::unique_ptr<SQLite::Statement> unkept_;
+    std::shared_ptr<const std::vector<std::string>> unkeptNames_;
     SQLite::Statement* statement_ = nullptr;
   };
 
@@ -57,6 +61,7 @@ class StatementCache {
   struct Kept {
     std::string sql;
     std::unique_ptr<SQLite::Statement> statement;
+    std::shared_ptr<const std::vector<std::string>> columnNames;
     std::uint64_t lastUse = 0;
     bool inUse = false;
   };
