@@ -7,8 +7,7 @@
 // and the store refills it from the sidecars.
 //
 // The operations that take an IndexSession must run inside one read or one write of `queue`; the
-// caller chooses the grouping. Only the search splices anything into a statement: row identifiers
-// it read from the index itself, written as integers.
+// caller chooses the grouping. Every value is bound; nothing is spliced into a statement.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -28,7 +28,7 @@ Expected<void, DatabaseError> numberOwnerRows(IndexSession& session) {
         const auto createdAt = row.real(1);
         if (!old || !createdAt) return true;
         const std::int64_t step = ContentRowIDs::step(*createdAt);
-        auto [next, isFirst] = nextInStep.try_emplace(step, ContentRowIDs::firstOf(step));
+        const auto next = nextInStep.try_emplace(step, ContentRowIDs::firstOf(step)).first;
         if (next->second > ContentRowIDs::lastOf(step)) {
           failure = DatabaseError{SQLITE_FULL, "too many texts share one date step"};
           return false;

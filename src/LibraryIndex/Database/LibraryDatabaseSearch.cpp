@@ -2,11 +2,14 @@
 // table is scanned in descending row number, which follows the items' dates in steps, and the scan
 // ends once the wanted number of rows is reached and the step of the last of them is passed. The rows
 // read are put in the order of date (newest first), item, source and row number, and the first
-// `limit` kept. Only then are the texts and items of those rows read, one row each.
+// `limit` kept; owner rows whose values cannot be read are passed over. Only then are the texts and
+// items of those rows read.
 #include "LibraryIndex/Database/LibraryDatabase.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "LibraryIndex/Database/ContentRowIDs.h"
@@ -69,17 +72,45 @@ Expected<std::vector<OwnerRow>, DatabaseError> ownerRows(IndexSession& session, 
   return owners;
 }
 
+// Identifiers per detail read. A read for fewer repeats its first identifier in the places left, so
+// that one statement text serves every page.
+constexpr std::size_t idsPerRead = 32;
+
+// The rows of `select` + " IN (?,...)" for the identifiers, a batch at a time.
+Expected<void, DatabaseError> readByIDs(IndexSession& session, std::string_view select,
+                                        const std::vector<SqlValue>& ids,
+                                        const std::function<void(const SqlRow&)>& use) {
+  std::string sql(select);
+  sql += " IN (";
+  for (std::size_t i = 0; i < idsPerRead; ++i) sql += i == 0 ? "?" : ",?";
+  sql += ")";
+  for (std::size_t begin = 0; begin < ids.size(); begin += idsPerRead) {
+    std::vector<SqlValue> batch(idsPerRead, ids[begin]);
+    std::copy(ids.begin() + static_cast<std::ptrdiff_t>(begin),
+              ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), begin + idsPerRead)), batch.begin());
+    const auto read = session.visitRows(sql, batch, [&use](const SqlRow& row) {
+      use(row);
+      return true;
+    });
+    if (!read) return read;
+  }
+  return {};
+}
+
 Expected<std::map<std::int64_t, ContentRow>, DatabaseError> contentRows(IndexSession& session,
                                                                         const std::vector<OwnerRow>& owners,
                                                                         const SearchMarker& marker) {
+  std::vector<SqlValue> ids;
+  for (const OwnerRow& owner : owners) ids.emplace_back(owner.contentID);
   std::map<std::int64_t, ContentRow> contents;
-  for (const OwnerRow& owner : owners) {
-    auto row = session.fetchOne("SELECT text, units FROM content WHERE rowid = ?", {owner.contentID});
-    if (!row) return unexpected(row.error());
-    if (!*row) continue;
-    const std::string text = (*row)->text(0).value_or("");
-    contents[owner.contentID] = ContentRow{marker.marks(text, SearchHit::maximumMatches), (*row)->blob(1).value_or("")};
-  }
+  const auto read =
+      readByIDs(session, "SELECT rowid, text, units FROM content WHERE rowid", ids, [&](const SqlRow& row) {
+        const auto rowID = row.integer(0);
+        if (!rowID) return;
+        const std::string text = row.text(1).value_or("");
+        contents[*rowID] = ContentRow{marker.marks(text, SearchHit::maximumMatches), row.blob(2).value_or("")};
+      });
+  if (!read) return unexpected(read.error());
   return contents;
 }
 
@@ -88,15 +119,17 @@ Expected<std::map<std::int64_t, ContentRow>, DatabaseError> contentRows(IndexSes
 Expected<std::map<std::string, LibraryItem>, DatabaseError> itemRows(IndexSession& session,
                                                                      const std::vector<OwnerRow>& owners,
                                                                      const LibraryFolders& folders) {
+  std::set<std::string> distinct;
+  for (const OwnerRow& owner : owners) distinct.insert(owner.item);
+  const std::vector<SqlValue> ids(distinct.begin(), distinct.end());
   std::map<std::string, LibraryItem> items;
-  for (const OwnerRow& owner : owners) {
-    if (items.contains(owner.item)) continue;
-    auto row = session.fetchOne("SELECT * FROM item WHERE id = ?", {owner.item});
-    if (!row) return unexpected(row.error());
-    if (!*row) continue;
-    auto item = LibraryDatabase::libraryItem(**row, folders);
-    if (item && item->id.text() == owner.item) items.emplace(owner.item, std::move(*item));
-  }
+  const auto read = readByIDs(session, "SELECT * FROM item WHERE id", ids, [&](const SqlRow& row) {
+    if (auto item = LibraryDatabase::libraryItem(row, folders)) {
+      std::string key = item->id.text();
+      items.insert_or_assign(std::move(key), std::move(*item));
+    }
+  });
+  if (!read) return unexpected(read.error());
   return items;
 }
 
