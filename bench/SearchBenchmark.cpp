@@ -229,6 +229,8 @@ const std::vector<LibraryDatabase::Entry>& fillEntries() {
     for (std::size_t item = 0; item < fillCount; ++item) {
       made.push_back({maker.screenshot(item), LibraryFolder::pictures, 1.0});
     }
+    // Sidecars are read in the order of their names, which have nothing to do with their dates.
+    std::ranges::shuffle(made, std::mt19937_64(2'000));
     return made;
   }();
   return entries;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unordered_map>
 
 #include "LibraryIndex/Database/ContentRowIDs.h"
 #include "LibraryIndex/Database/IndexContent.h"
@@ -213,9 +214,19 @@ Expected<void, DatabaseError> LibraryDatabase::insert(IndexSession& session, con
   return {};
 }
 
+// The full-text table writes out what it holds in memory whenever a row comes with a lower number than
+// the row before, so a fill in any other order than by date would write it out for nearly every item.
 Expected<void, DatabaseError> LibraryDatabase::insertAll(IndexSession& session, const std::vector<Entry>& entries) {
+  std::unordered_map<Uuid, const Entry*> lastOfItem;
+  for (const Entry& entry : entries) lastOfItem.insert_or_assign(entry.sidecar.id, &entry);
+  std::vector<const Entry*> ordered;
+  ordered.reserve(lastOfItem.size());
   for (const Entry& entry : entries) {
-    if (auto inserted = insert(session, entry.sidecar, entry.folder, entry.stamp); !inserted) return inserted;
+    if (lastOfItem.at(entry.sidecar.id) == &entry) ordered.push_back(&entry);
+  }
+  std::ranges::stable_sort(ordered, {}, [](const Entry* entry) { return entry->sidecar.createdAt; });
+  for (const Entry* entry : ordered) {
+    if (auto inserted = insert(session, entry->sidecar, entry->folder, entry->stamp); !inserted) return inserted;
   }
   return {};
 }

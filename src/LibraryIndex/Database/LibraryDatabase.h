@@ -84,7 +84,8 @@ struct LibraryDatabase {
   // Replaces every row of the sidecar's item; an unlisted sidecar leaves the item without rows.
   static Expected<void, DatabaseError> insert(IndexSession& session, const LibrarySidecar& sidecar,
                                               LibraryFolder folder, std::optional<double> stamp);
-  // `insert` for each entry in order, stopping at the first failure.
+  // `insert` for each item, oldest first (the order of the entries among equal dates), stopping at the
+  // first failure; of several entries for one item, the last counts.
   static Expected<void, DatabaseError> insertAll(IndexSession& session, const std::vector<Entry>& entries);
   // Every row of every table removed first.
   static Expected<void, DatabaseError> wipeAndInsert(IndexSession& session, const std::vector<Entry>& entries);

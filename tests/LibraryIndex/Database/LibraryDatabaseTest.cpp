@@ -276,6 +276,18 @@ TEST_F(LibraryDatabaseTest, UnlistedSidecarsLoseTheirRowsAndBareOnesGetOnlyAnIte
   EXPECT_TRUE(deleted);
 }
 
+// Entries are written oldest first, but of two for one item the later entry still wins.
+TEST_F(LibraryDatabaseTest, OfSeveralEntriesForAnItemTheLastCounts) {
+  const LibraryDatabase database = memory();
+  insert(database, {{sidecarOf(idTextA, LibraryItemKind::screenshot, 100, "first.png"), LibraryFolder::pictures, 1},
+                    {sidecarOf(idTextB, LibraryItemKind::screenshot, 70), LibraryFolder::pictures, 2},
+                    {sidecarOf(idTextA, LibraryItemKind::screenshot, 50, "second.png"), LibraryFolder::pictures, 3}});
+  const auto items = rows(database, "SELECT path, sidecarStamp FROM item ORDER BY id");
+  ASSERT_EQ(items.size(), 2U);
+  EXPECT_EQ(items[0].text(0), "second.png");
+  EXPECT_EQ(items[0].real(1), 3);
+}
+
 TEST_F(LibraryDatabaseTest, AFailedWriteLeavesNothingBehind) {
   const LibraryDatabase database = memory();
   auto trigger = database.queue->write([](IndexSession& session) {
