@@ -154,6 +154,7 @@ Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::open(
     SQLite::Statement journal(*database, "PRAGMA journal_mode = WAL");
     if (journal.executeStep()) static_cast<void>(journal.getColumn(0).getText());
     database->exec("PRAGMA synchronous = NORMAL");
+    database->exec("PRAGMA cache_size = -32768");
     return std::shared_ptr<IndexConnection>(new IndexConnection(std::move(database)));
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
