@@ -2,12 +2,16 @@
 // plain full-text table that holds the same texts. Both are filled once per run: every screenshot
 // holds 50 to 300 words drawn from one seeded vocabulary with a Zipf-like spread, so that a few words
 // are everywhere and most are rare, as in real screen text.
+//
+// Filling an index from sidecars is measured beside inserting the same texts into a plain full-text
+// table, each into a new database file per run.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <random>
@@ -102,35 +106,51 @@ void check(int status, int expected, sqlite3* plain) {
   if (status != expected) throw std::runtime_error(std::string("plain table: ") + sqlite3_errmsg(plain));
 }
 
+constexpr std::string_view plainSchema =
+    "CREATE VIRTUAL TABLE plain USING fts5(text, tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3')";
+
+// Screenshots created one second apart from a fixed start, each holding words drawn with a Zipf-like
+// spread.
+class ScreenshotMaker {
+ public:
+  explicit ScreenshotMaker(std::uint64_t seed) : random_(seed) {
+    std::vector<double> weights(vocabulary().size());
+    for (std::size_t rank = 0; rank < weights.size(); ++rank) weights[rank] = 1.0 / static_cast<double>(rank + 1);
+    pick_ = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
+  }
+
+  LibrarySidecar screenshot(std::size_t item) {
+    std::vector<std::string> words(length_(random_));
+    for (std::string& word : words) word = vocabulary()[pick_(random_)];
+    const LibrarySidecar::Date start{std::chrono::seconds(1'741'944'413)};
+    const auto createdAt = start + std::chrono::seconds(item);
+    LibrarySidecar sidecar(Uuid::random(), LibraryItemKind::screenshot, LibrarySidecar::FileState::saved,
+                           "Screenshot " + std::to_string(item) + ".png", createdAt, createdAt, 1);
+    sidecar.text = LibrarySidecar::TextPart(textOf(words), createdAt);
+    return sidecar;
+  }
+
+ private:
+  std::mt19937_64 random_;
+  std::discrete_distribution<std::size_t> pick_;
+  std::uniform_int_distribution<std::size_t> length_{50, 300};
+};
+
 class Library {
  public:
   Library() {
-    std::mt19937_64 random(20'250'314);
-    std::vector<double> weights(vocabulary().size());
-    for (std::size_t rank = 0; rank < weights.size(); ++rank) weights[rank] = 1.0 / static_cast<double>(rank + 1);
-    std::discrete_distribution<std::size_t> pick(weights.begin(), weights.end());
-    std::uniform_int_distribution<std::size_t> length(50, 300);
-
+    ScreenshotMaker maker(20'250'314);
     database_ = *LibraryDatabase::open(folder_ / "Library.sqlite");
     check(sqlite3_open((folder_ / "Plain.sqlite").c_str(), &plain_), SQLITE_OK, plain_);
-    check(sqlite3_exec(plain_,
-                       "CREATE VIRTUAL TABLE plain USING fts5(text, tokenize = 'unicode61 remove_diacritics 2', "
-                       "prefix = '2 3'); BEGIN",
-                       nullptr, nullptr, nullptr),
-          SQLITE_OK, plain_);
+    check(sqlite3_exec(plain_, (std::string(plainSchema) + "; BEGIN").c_str(), nullptr, nullptr, nullptr), SQLITE_OK,
+          plain_);
     sqlite3_stmt* insert = nullptr;
     check(sqlite3_prepare_v2(plain_, "INSERT INTO plain (text) VALUES (?)", -1, &insert, nullptr), SQLITE_OK, plain_);
 
     // Items are created one second apart, so the plain table's newest rows are its last.
-    const LibrarySidecar::Date start{std::chrono::seconds(1'741'944'413)};
     auto written = database_->queue->write([&](IndexSession& session) -> Expected<void, DatabaseError> {
       for (std::size_t item = 0; item < itemCount; ++item) {
-        std::vector<std::string> words(length(random));
-        for (std::string& word : words) word = vocabulary()[pick(random)];
-        const auto createdAt = start + std::chrono::seconds(item);
-        LibrarySidecar sidecar(Uuid::random(), LibraryItemKind::screenshot, LibrarySidecar::FileState::saved,
-                               "Screenshot " + std::to_string(item) + ".png", createdAt, createdAt, 1);
-        sidecar.text = LibrarySidecar::TextPart(textOf(words), createdAt);
+        const LibrarySidecar sidecar = maker.screenshot(item);
         if (auto inserted = LibraryDatabase::insert(session, sidecar, LibraryFolder::pictures, std::nullopt);
             !inserted) {
           return inserted;
@@ -200,6 +220,77 @@ const Library& library() {
   return built;
 }
 
+constexpr std::size_t fillCount = 2'000;
+
+const std::vector<LibraryDatabase::Entry>& fillEntries() {
+  static const std::vector<LibraryDatabase::Entry> entries = [] {
+    ScreenshotMaker maker(1'741'944'413);
+    std::vector<LibraryDatabase::Entry> made;
+    for (std::size_t item = 0; item < fillCount; ++item) {
+      made.push_back({maker.screenshot(item), LibraryFolder::pictures, 1.0});
+    }
+    // Sidecars are read in the order of their names, which have nothing to do with their dates.
+    std::ranges::shuffle(made, std::mt19937_64(2'000));
+    return made;
+  }();
+  return entries;
+}
+
+// Each run fills a new database file; making and removing it is outside the clock.
+void fillIndex(benchmark::State& state) {
+  const auto& entries = fillEntries();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const testing::TemporaryFolder folder;
+      const LibraryDatabase database = *LibraryDatabase::open(folder / "Fill.sqlite");
+      state.ResumeTiming();
+      auto written = database.queue->write(
+          [&](IndexSession& session) { return LibraryDatabase::wipeAndInsert(session, entries); });
+      if (!written) throw std::runtime_error("fill failed: " + written.error().message);
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(entries.size() * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same texts, cut from the sidecars before the clock starts, into a plain full-text table with one
+// prepared statement in one transaction, and the same journal and synchronisation as the index.
+void fillPlain(benchmark::State& state) {
+  std::vector<std::string> texts;
+  for (const LibraryDatabase::Entry& entry : fillEntries()) {
+    for (IndexContent& content : IndexContent::contents(entry.sidecar)) texts.push_back(std::move(content.text));
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      const testing::TemporaryFolder folder;
+      sqlite3* plain = nullptr;
+      check(sqlite3_open((folder / "Fill.sqlite").c_str(), &plain), SQLITE_OK, plain);
+      const std::string setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; " + std::string(plainSchema);
+      check(sqlite3_exec(plain, setup.c_str(), nullptr, nullptr, nullptr), SQLITE_OK, plain);
+      state.ResumeTiming();
+      check(sqlite3_exec(plain, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK, plain);
+      sqlite3_stmt* insert = nullptr;
+      check(sqlite3_prepare_v2(plain, "INSERT INTO plain (text) VALUES (?)", -1, &insert, nullptr), SQLITE_OK, plain);
+      for (const std::string& text : texts) {
+        sqlite3_bind_text(insert, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        check(sqlite3_step(insert), SQLITE_DONE, plain);
+        sqlite3_reset(insert);
+      }
+      sqlite3_finalize(insert);
+      check(sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK, plain);
+      state.PauseTiming();
+      sqlite3_close(plain);
+    }
+    state.ResumeTiming();
+  }
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(fillCount * state.iterations()), benchmark::Counter::kIsRate);
+}
+
 struct Query {
   std::string name;
   std::string typed;
@@ -226,6 +317,10 @@ void run(benchmark::State& state, const std::string& typed, Searching search) {
 }
 
 [[maybe_unused]] const bool registered = [] {
+  benchmark::RegisterBenchmark("index fill 2000 items", fillIndex)->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("index fill 2000 items/reference", fillPlain)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(5);
   for (const Query& query : queries()) {
     for (const auto& [name, search] :
          {std::pair{"search/" + query.name, Searching{&Library::search}},

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "LibraryIndex/Database/StatementCache.h"
+
 namespace quorvel {
 namespace {
 
@@ -32,11 +34,20 @@ void bind(SQLite::Statement& statement, int index, const SqlValue& value) {
   }
 }
 
-SQLite::Statement prepared(SQLite::Database& database, std::string_view sql, const std::vector<SqlValue>& arguments) {
-  SQLite::Statement statement(database, std::string(sql));
-  for (std::size_t i = 0; i < arguments.size(); ++i) bind(statement, static_cast<int>(i + 1), arguments[i]);
-  return statement;
-}
+// A kept statement with its arguments bound, for one use.
+class BoundStatement {
+ public:
+  BoundStatement(StatementCache& statements, std::string_view sql, const std::vector<SqlValue>& arguments)
+      : lease_(statements.statement(sql)) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) bind(*lease_, static_cast<int>(i + 1), arguments[i]);
+  }
+
+  SQLite::Statement& operator*() const { return *lease_; }
+  std::shared_ptr<const std::vector<std::string>> columnNames() { return lease_.columnNames(); }
+
+ private:
+  StatementCache::Lease lease_;
+};
 
 SqlValue columnValue(const SQLite::Column& column) {
   const int type = column.getType();
@@ -50,32 +61,26 @@ SqlValue columnValue(const SQLite::Column& column) {
   return SqlNull{};
 }
 
-// Rows of a prepared statement; with `firstOnly`, stops after the first.
-std::vector<SqlRow> rowsOf(SQLite::Statement& statement, bool firstOnly) {
-  std::vector<SqlRow> rows;
+// Steps through the rows of a statement until `visit` answers false.
+template <class Visit>
+void eachRow(BoundStatement& statement, Visit&& visit) {
   std::shared_ptr<const std::vector<std::string>> names;
-  while (statement.executeStep()) {
-    const int columns = statement.getColumnCount();
-    if (!names) {
-      auto collected = std::make_shared<std::vector<std::string>>();
-      for (int i = 0; i < columns; ++i) collected->emplace_back(statement.getColumnName(i));
-      names = std::move(collected);
-    }
+  while ((*statement).executeStep()) {
+    if (!names) names = statement.columnNames();
     std::vector<SqlValue> values;
-    values.reserve(static_cast<std::size_t>(columns));
-    for (int i = 0; i < columns; ++i) values.push_back(columnValue(statement.getColumn(i)));
-    rows.emplace_back(names, std::move(values));
-    if (firstOnly) break;
+    values.reserve(names->size());
+    for (std::size_t i = 0; i < names->size(); ++i)
+      values.push_back(columnValue((*statement).getColumn(static_cast<int>(i))));
+    if (!visit(SqlRow(names, std::move(values)))) break;
   }
-  return rows;
 }
 
 }  // namespace
 
 Expected<void, DatabaseError> IndexSession::execute(std::string_view sql, const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    while (statement.executeStep()) {
+    const BoundStatement statement(statements_, sql, arguments);
+    while ((*statement).executeStep()) {
     }
     return {};
   } catch (const SQLite::Exception& exception) {
@@ -95,8 +100,13 @@ Expected<void, DatabaseError> IndexSession::executeScript(std::string_view scrip
 Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_view sql,
                                                                     const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    return rowsOf(statement, false);
+    BoundStatement statement(statements_, sql, arguments);
+    std::vector<SqlRow> rows;
+    eachRow(statement, [&rows](SqlRow&& row) {
+      rows.push_back(std::move(row));
+      return true;
+    });
+    return rows;
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
   }
@@ -105,20 +115,33 @@ Expected<std::vector<SqlRow>, DatabaseError> IndexSession::fetchAll(std::string_
 Expected<std::optional<SqlRow>, DatabaseError> IndexSession::fetchOne(std::string_view sql,
                                                                       const std::vector<SqlValue>& arguments) {
   try {
-    SQLite::Statement statement = prepared(database_, sql, arguments);
-    std::vector<SqlRow> rows = rowsOf(statement, true);
-    if (rows.empty()) return std::optional<SqlRow>();
-    return std::optional<SqlRow>(std::move(rows.front()));
+    BoundStatement statement(statements_, sql, arguments);
+    std::optional<SqlRow> first;
+    eachRow(statement, [&first](SqlRow&& row) {
+      first.emplace(std::move(row));
+      return false;
+    });
+    return first;
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
   }
 }
 
-std::int64_t IndexSession::lastInsertedRowID() const { return database_.getLastInsertRowid(); }
+Expected<void, DatabaseError> IndexSession::visitRows(std::string_view sql, const std::vector<SqlValue>& arguments,
+                                                      const std::function<bool(const SqlRow&)>& visit) {
+  try {
+    BoundStatement statement(statements_, sql, arguments);
+    eachRow(statement, [&visit](SqlRow&& row) { return visit(row); });
+    return {};
+  } catch (const SQLite::Exception& exception) {
+    return unexpected(databaseError(exception));
+  }
+}
 
 sqlite3* IndexSession::handle() const { return database_.getHandle(); }
 
-IndexConnection::IndexConnection(std::unique_ptr<SQLite::Database> database) : database_(std::move(database)) {}
+IndexConnection::IndexConnection(std::unique_ptr<SQLite::Database> database)
+    : database_(std::move(database)), statements_(std::make_unique<StatementCache>(*database_)) {}
 
 IndexConnection::~IndexConnection() = default;
 
@@ -131,6 +154,7 @@ Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::open(
     SQLite::Statement journal(*database, "PRAGMA journal_mode = WAL");
     if (journal.executeStep()) static_cast<void>(journal.getColumn(0).getText());
     database->exec("PRAGMA synchronous = NORMAL");
+    database->exec("PRAGMA cache_size = -32768");
     return std::shared_ptr<IndexConnection>(new IndexConnection(std::move(database)));
   } catch (const SQLite::Exception& exception) {
     return unexpected(databaseError(exception));
@@ -148,11 +172,11 @@ Expected<std::shared_ptr<IndexConnection>, DatabaseError> IndexConnection::openI
 
 Expected<void, DatabaseError> IndexConnection::transaction(Kind kind, const Body& body) {
   const std::lock_guard lock(mutex_);
-  IndexSession session(*database_);
-  if (auto begun = session.executeScript(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) return begun;
+  IndexSession session(*database_, *statements_);
+  if (auto begun = session.execute(kind == Kind::write ? "BEGIN IMMEDIATE" : "BEGIN"); !begun) return begun;
   Expected<void, DatabaseError> outcome = body(session);
-  if (outcome) outcome = session.executeScript("COMMIT");
-  if (!outcome) static_cast<void>(session.executeScript("ROLLBACK"));
+  if (outcome) outcome = session.execute("COMMIT");
+  if (!outcome) static_cast<void>(session.execute("ROLLBACK"));
   return outcome;
 }
 

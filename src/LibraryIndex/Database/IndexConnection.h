@@ -22,6 +22,8 @@ class Database;
 
 namespace quorvel {
 
+class StatementCache;
+
 class IndexConnection {
  public:
   ~IndexConnection();
@@ -29,7 +31,8 @@ class IndexConnection {
   IndexConnection& operator=(const IndexConnection&) = delete;
 
   // A database file, created when missing; a link in its place is not followed (the open fails).
-  // Write-ahead logging and normal synchronisation are set up as it opens.
+  // Write-ahead logging and normal synchronisation are set up as it opens, and a page cache of up to
+  // 32 MB, so that the pages one search reads are still there for the next keystroke's.
   static Expected<std::shared_ptr<IndexConnection>, DatabaseError> open(const std::filesystem::path& file);
   // A private database in memory that no other connection can reach.
   static Expected<std::shared_ptr<IndexConnection>, DatabaseError> openInMemory();
@@ -67,6 +70,8 @@ class IndexConnection {
 
   std::mutex mutex_;
   std::unique_ptr<SQLite::Database> database_;
+  // Declared after the database: its statements are finalised before the database closes.
+  std::unique_ptr<StatementCache> statements_;
 };
 
 }  // namespace quorvel

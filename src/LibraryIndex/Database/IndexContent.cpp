@@ -12,6 +12,14 @@
 namespace quorvel {
 namespace {
 
+// Whether every character of the piece begins with white space. A printable ASCII byte settles it
+// without cutting the piece into characters: it begins a character, or follows a prepended mark,
+// and neither is white space.
+bool isBlankPiece(std::string_view piece) {
+  if (std::ranges::any_of(piece, [](char byte) { return byte > ' ' && byte < '\x7f'; })) return false;
+  return std::ranges::all_of(GraphemeText::characters(piece), CharacterClasses::isWhiteSpace);
+}
+
 class ContentBuilder {
  public:
   explicit ContentBuilder(SearchSource source) { content_.source = source; }
@@ -26,8 +34,7 @@ class ContentBuilder {
         cleaned += scalar.bytes;
       }
     }
-    const auto characters = GraphemeText::characters(cleaned);
-    if (std::ranges::all_of(characters, CharacterClasses::isWhiteSpace)) return;
+    if (isBlankPiece(cleaned)) return;
     content_.text += separator_;
     const auto start = static_cast<std::int64_t>(content_.text.size());
     IndexUnits::append(content_.units, start, values);

@@ -1,7 +1,9 @@
 #pragma once
 // The statements of the index database, available only inside one read or one write of an
 // IndexConnection. Every outside value is bound as an argument, never spliced into the statement text.
-#include <cstdint>
+// Statements are prepared once per connection and kept (see StatementCache), so a statement text
+// should be the same on every call, with its values bound.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,8 @@ class Database;
 
 namespace quorvel {
 
+class StatementCache;
+
 class IndexSession {
  public:
   IndexSession(const IndexSession&) = delete;
@@ -33,7 +37,10 @@ class IndexSession {
   // The first row, or nothing when there is none.
   Expected<std::optional<SqlRow>, DatabaseError> fetchOne(std::string_view sql,
                                                           const std::vector<SqlValue>& arguments = {});
-  std::int64_t lastInsertedRowID() const;
+  // The rows in the order SQLite gives them, each to `visit` as it is stepped to, until `visit`
+  // answers false; the rows not visited are never computed.
+  Expected<void, DatabaseError> visitRows(std::string_view sql, const std::vector<SqlValue>& arguments,
+                                          const std::function<bool(const SqlRow&)>& visit);
 
   // The connection itself, for SQLite interfaces beyond statements (the full-text tokenizer). Valid
   // only during this session.
@@ -41,9 +48,10 @@ class IndexSession {
 
  private:
   friend class IndexConnection;
-  explicit IndexSession(SQLite::Database& database) : database_(database) {}
+  IndexSession(SQLite::Database& database, StatementCache& statements) : database_(database), statements_(statements) {}
 
   SQLite::Database& database_;
+  StatementCache& statements_;
 };
 
 }  // namespace quorvel

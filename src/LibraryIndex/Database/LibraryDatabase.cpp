@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <unordered_map>
 
+#include "LibraryIndex/Database/ContentRowIDs.h"
 #include "LibraryIndex/Database/IndexContent.h"
+#include "LibraryIndex/LibraryIndexModule.h"
 #include "LibraryIndex/Items/LibraryDates.h"
 #include "LibraryIndex/Search/LibraryExcerpt.h"
 #include "Library/LibraryPathRules.h"
 #include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Logging.h"
 
 namespace quorvel {
 namespace {
 
-constexpr std::string_view schemaScript =
+constexpr std::string_view itemTableScript =
     "CREATE TABLE item (\n"
     "    id TEXT PRIMARY KEY NOT NULL,\n"
     "    kind TEXT NOT NULL,\n"
@@ -38,19 +42,7 @@ constexpr std::string_view schemaScript =
     ") WITHOUT ROWID;\n"
     "CREATE INDEX item_by_date ON item (createdAt DESC, id);\n"
     "CREATE INDEX item_by_kind ON item (kind, createdAt DESC, id);\n"
-    "CREATE INDEX item_by_place ON item (folder, path);\n"
-    "CREATE VIRTUAL TABLE content USING fts5(\n"
-    "    text, units UNINDEXED, tokenize = 'unicode61 remove_diacritics 2',\n"
-    "    prefix = '2 3');\n"
-    "CREATE TABLE owner (\n"
-    "    id INTEGER PRIMARY KEY,\n"
-    "    item TEXT NOT NULL,\n"
-    "    source INTEGER NOT NULL,\n"
-    "    kind TEXT NOT NULL,\n"
-    "    createdAt REAL NOT NULL\n"
-    ");\n"
-    "CREATE INDEX owner_by_item ON owner (item);\n"
-    "PRAGMA user_version = 4;";
+    "CREATE INDEX item_by_place ON item (folder, path);\n";
 
 constexpr std::string_view insertItemStatement =
     "INSERT INTO item (id, kind, folder, path, createdAt, sizeBytes, modifiedAt, appName, duration,\n"
@@ -130,7 +122,18 @@ Expected<LibraryDatabase, LibraryIndexError> LibraryDatabase::open(const std::op
   if (auto existing = IndexConnection::open(*file)) {
     const auto version =
         (*existing)->read([](IndexSession& session) { return session.fetchOne("PRAGMA user_version"); });
-    const bool current = version && *version && (*version)->integer(0) == schemaVersion;
+    const std::optional<std::int64_t> found = version && *version ? (*version)->integer(0) : std::nullopt;
+    bool current = found == schemaVersion;
+    if (found == 4) {
+      const auto migrated = (*existing)->write(migrateFromVersion4);
+      if (migrated) {
+        LibraryIndexModule::logger()->info("index brought from version 4 to {}", schemaVersion);
+      } else {
+        LibraryIndexModule::logger()->warn("index of version 4 not migrated ({}); it is made anew",
+                                           migrated.error().message);
+      }
+      current = migrated.has_value();
+    }
     if (current) {
       const auto probe =
           (*existing)->read([](IndexSession& session) { return session.fetchOne("SELECT count(*) FROM content"); });
@@ -150,7 +153,29 @@ Expected<LibraryDatabase, LibraryIndexError> LibraryDatabase::open(const std::op
 }
 
 Expected<void, DatabaseError> LibraryDatabase::createSchema(IndexSession& session) {
-  return session.executeScript(schemaScript);
+  std::string script(itemTableScript);
+  script += contentTable("content") + ";\n" + ownerTable("owner") + ";\n";
+  script += ownerIndex;
+  script += ";\nPRAGMA user_version = " + std::to_string(schemaVersion);
+  return session.executeScript(script);
+}
+
+std::string LibraryDatabase::contentTable(std::string_view name) {
+  return "CREATE VIRTUAL TABLE " + std::string(name) +
+         " USING fts5(\n"
+         "    text, units UNINDEXED, tokenize = 'unicode61 remove_diacritics 2',\n"
+         "    prefix = '2 3')";
+}
+
+std::string LibraryDatabase::ownerTable(std::string_view name) {
+  return "CREATE TABLE " + std::string(name) +
+         " (\n"
+         "    id INTEGER PRIMARY KEY,\n"
+         "    item TEXT NOT NULL,\n"
+         "    source INTEGER NOT NULL,\n"
+         "    kind TEXT NOT NULL,\n"
+         "    createdAt REAL NOT NULL\n"
+         ")";
 }
 
 Expected<void, DatabaseError> LibraryDatabase::insert(IndexSession& session, const LibrarySidecar& sidecar,
@@ -176,21 +201,32 @@ Expected<void, DatabaseError> LibraryDatabase::insert(IndexSession& session, con
   if (!inserted) return inserted;
 
   for (const IndexContent& content : contents) {
-    auto row =
-        session.execute("INSERT INTO content (text, units) VALUES (?, ?)", {content.text, SqlBlob{content.units}});
+    const auto rowID = ContentRowIDs::next(session, createdAt);
+    if (!rowID) return unexpected(rowID.error());
+    auto row = session.execute("INSERT INTO content (rowid, text, units) VALUES (?, ?, ?)",
+                               {*rowID, content.text, SqlBlob{content.units}});
     if (!row) return row;
-    const std::int64_t rowID = session.lastInsertedRowID();
     auto owner =
         session.execute("INSERT INTO owner (id, item, source, kind, createdAt) VALUES (?, ?, ?, ?, ?)",
-                        {rowID, id, std::int64_t{rawValue(content.source)}, text(toString(sidecar.kind)), createdAt});
+                        {*rowID, id, std::int64_t{rawValue(content.source)}, text(toString(sidecar.kind)), createdAt});
     if (!owner) return owner;
   }
   return {};
 }
 
+// The full-text table writes out what it holds in memory whenever a row comes with a lower number than
+// the row before, so a fill in any other order than by date would write it out for nearly every item.
 Expected<void, DatabaseError> LibraryDatabase::insertAll(IndexSession& session, const std::vector<Entry>& entries) {
+  std::unordered_map<Uuid, const Entry*> lastOfItem;
+  for (const Entry& entry : entries) lastOfItem.insert_or_assign(entry.sidecar.id, &entry);
+  std::vector<const Entry*> ordered;
+  ordered.reserve(lastOfItem.size());
   for (const Entry& entry : entries) {
-    if (auto inserted = insert(session, entry.sidecar, entry.folder, entry.stamp); !inserted) return inserted;
+    if (lastOfItem.at(entry.sidecar.id) == &entry) ordered.push_back(&entry);
+  }
+  std::ranges::stable_sort(ordered, {}, [](const Entry* entry) { return entry->sidecar.createdAt; });
+  for (const Entry* entry : ordered) {
+    if (auto inserted = insert(session, entry->sidecar, entry->folder, entry->stamp); !inserted) return inserted;
   }
   return {};
 }
@@ -202,13 +238,21 @@ Expected<void, DatabaseError> LibraryDatabase::wipeAndInsert(IndexSession& sessi
   return insertAll(session, entries);
 }
 
+// The full-text rows go one statement each: a statement that may change several rows of the full-text
+// table makes it write out all it holds in memory first, which, once per item, makes filling slow.
 Expected<void, DatabaseError> LibraryDatabase::deleteItem(IndexSession& session, const Uuid& id) {
   const std::vector<SqlValue> arguments{id.text()};
-  for (std::string_view sql : {"DELETE FROM content WHERE rowid IN (SELECT id FROM owner WHERE item = ?)",
-                               "DELETE FROM owner WHERE item = ?", "DELETE FROM item WHERE id = ?"}) {
-    if (auto deleted = session.execute(sql, arguments); !deleted) return deleted;
+  const auto owners = session.fetchAll("SELECT id FROM owner WHERE item = ?", arguments);
+  if (!owners) return unexpected(owners.error());
+  for (const SqlRow& owner : *owners) {
+    if (auto deleted = session.execute("DELETE FROM content WHERE rowid = ?", {sqlValue(owner.integer(0))}); !deleted) {
+      return deleted;
+    }
   }
-  return {};
+  if (!owners->empty()) {
+    if (auto deleted = session.execute("DELETE FROM owner WHERE item = ?", arguments); !deleted) return deleted;
+  }
+  return session.execute("DELETE FROM item WHERE id = ?", arguments);
 }
 
 Expected<std::vector<LibraryDatabase::Known>, DatabaseError> LibraryDatabase::knownRows(IndexSession& session) {

@@ -1,12 +1,13 @@
 #pragma once
 // The library's searchable index: one row per listed item, its recognised texts in a full-text table,
-// and a table tying each full-text row to its item. It is a cache of the sidecars, so there is no
-// migration: a file of another schema version, or one whose full-text table does not work, is removed
-// and created anew, and the store refills it from the sidecars.
+// and a table tying each full-text row to its item. The full-text rows are numbered by their items'
+// dates (see ContentRowIDs), which lets a search stop early. It is a cache of the sidecars: a file of
+// version 4 (numbered in order of writing) is renumbered in place; a file of any other version, one
+// that cannot be renumbered, or one whose full-text table does not work is removed and created anew,
+// and the store refills it from the sidecars.
 //
 // The operations that take an IndexSession must run inside one read or one write of `queue`; the
-// caller chooses the grouping. Only the search splices anything into a statement: row identifiers
-// it read from the index itself, written as integers.
+// caller chooses the grouping. Every value is bound; nothing is spliced into a statement.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,7 +35,7 @@
 namespace quorvel {
 
 struct LibraryDatabase {
-  static constexpr std::int64_t schemaVersion = 4;
+  static constexpr std::int64_t schemaVersion = 5;
 
   // The short form of an item row that the store compares with files and sidecars.
   struct Known {
@@ -72,11 +73,19 @@ struct LibraryDatabase {
   static Expected<LibraryDatabase, LibraryIndexError> open(const std::optional<std::filesystem::path>& file);
 
   static Expected<void, DatabaseError> createSchema(IndexSession& session);
+  // Renumbers the full-text and owner rows of a version-4 file by their items' dates, keeping every
+  // text, and sets the current version; rows of either table without their partner are dropped.
+  static Expected<void, DatabaseError> migrateFromVersion4(IndexSession& session);
+  // The statements that create the full-text and the owner table under a name, and the owner's index.
+  static std::string contentTable(std::string_view name);
+  static std::string ownerTable(std::string_view name);
+  static constexpr std::string_view ownerIndex = "CREATE INDEX owner_by_item ON owner (item)";
 
   // Replaces every row of the sidecar's item; an unlisted sidecar leaves the item without rows.
   static Expected<void, DatabaseError> insert(IndexSession& session, const LibrarySidecar& sidecar,
                                               LibraryFolder folder, std::optional<double> stamp);
-  // `insert` for each entry in order, stopping at the first failure.
+  // `insert` for each item, oldest first (the order of the entries among equal dates), stopping at the
+  // first failure; of several entries for one item, the last counts.
   static Expected<void, DatabaseError> insertAll(IndexSession& session, const std::vector<Entry>& entries);
   // Every row of every table removed first.
   static Expected<void, DatabaseError> wipeAndInsert(IndexSession& session, const std::vector<Entry>& entries);

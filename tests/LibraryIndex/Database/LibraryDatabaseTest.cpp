@@ -87,7 +87,7 @@ TEST_F(LibraryDatabaseTest, CreatesTheFileOnceAndKeepsItAfterwards) {
     auto created = LibraryDatabase::open(file);
     ASSERT_TRUE(created) << created.error().reason();
     EXPECT_TRUE(created->isNew);
-    EXPECT_EQ(number(*created, "PRAGMA user_version"), 4);
+    EXPECT_EQ(number(*created, "PRAGMA user_version"), 5);
     EXPECT_EQ(rows(*created, "PRAGMA journal_mode").front().text(0), "wal");
     EXPECT_EQ(number(*created, "PRAGMA synchronous"), 1);
     insert(*created, {{sidecarOf(idTextA), LibraryFolder::pictures, 1.5}});
@@ -101,19 +101,21 @@ TEST_F(LibraryDatabaseTest, CreatesTheFileOnceAndKeepsItAfterwards) {
 TEST_F(LibraryDatabaseTest, WithoutAFileTheIndexLivesInMemory) {
   const LibraryDatabase database = memory();
   EXPECT_TRUE(database.isNew);
-  EXPECT_EQ(number(database, "PRAGMA user_version"), 4);
+  EXPECT_EQ(number(database, "PRAGMA user_version"), 5);
   EXPECT_EQ(number(database, "SELECT count(*) FROM content"), 0);
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTextTable) {
-  // The last one holds a full-text table whose stored rows are gone.
+  // Version 4 without tables cannot be migrated; the last one holds a full-text table whose stored rows
+  // are gone.
   const char* setups[] = {
       "PRAGMA user_version = 3; CREATE TABLE marker (x);",
+      "PRAGMA user_version = 6; CREATE TABLE marker (x);",
       "PRAGMA user_version = 5; CREATE TABLE marker (x);",
       "PRAGMA user_version = 4; CREATE TABLE marker (x);",
       // One element in two pieces (in parentheses, so that clang does not take it for a missing comma).
-      ("PRAGMA user_version=4;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);"
+      ("PRAGMA user_version=5;CREATE TABLE marker(x);CREATE VIRTUAL TABLE content USING fts5(text);"
        "DROP TABLE content_content"),
   };
   for (const char* setup : setups) {
@@ -125,7 +127,7 @@ TEST_F(LibraryDatabaseTest, RebuildsFilesOfAnotherVersionOrWithoutAWorkingFullTe
       auto opened = LibraryDatabase::open(file);
       ASSERT_TRUE(opened) << setup;
       EXPECT_TRUE(opened->isNew) << setup;
-      EXPECT_EQ(number(*opened, "PRAGMA user_version"), 4) << setup;
+      EXPECT_EQ(number(*opened, "PRAGMA user_version"), 5) << setup;
       EXPECT_EQ(number(*opened, "SELECT count(*) FROM sqlite_master WHERE name = 'marker'"), 0) << setup;
       EXPECT_EQ(number(*opened, "SELECT count(*) FROM item"), 0) << setup;
     }
@@ -272,6 +274,18 @@ TEST_F(LibraryDatabaseTest, UnlistedSidecarsLoseTheirRowsAndBareOnesGetOnlyAnIte
   auto deleted = database.queue->write(
       [](IndexSession& session) { return LibraryDatabase::deleteItem(session, *Uuid::parse(idTextC)); });
   EXPECT_TRUE(deleted);
+}
+
+// Entries are written oldest first, but of two for one item the later entry still wins.
+TEST_F(LibraryDatabaseTest, OfSeveralEntriesForAnItemTheLastCounts) {
+  const LibraryDatabase database = memory();
+  insert(database, {{sidecarOf(idTextA, LibraryItemKind::screenshot, 100, "first.png"), LibraryFolder::pictures, 1},
+                    {sidecarOf(idTextB, LibraryItemKind::screenshot, 70), LibraryFolder::pictures, 2},
+                    {sidecarOf(idTextA, LibraryItemKind::screenshot, 50, "second.png"), LibraryFolder::pictures, 3}});
+  const auto items = rows(database, "SELECT path, sidecarStamp FROM item ORDER BY id");
+  ASSERT_EQ(items.size(), 2U);
+  EXPECT_EQ(items[0].text(0), "second.png");
+  EXPECT_EQ(items[0].real(1), 3);
 }
 
 TEST_F(LibraryDatabaseTest, AFailedWriteLeavesNothingBehind) {

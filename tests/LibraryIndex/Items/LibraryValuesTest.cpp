@@ -49,6 +49,9 @@ TEST(LibraryExcerptTest, TakesTheFirstWholeWordsWithinTheLimits) {
       {repeated("e\u0301", 80, "") + " z", repeated("e\u0301", 80, "")},
       // A word beginning after the 640th character never reaches the excerpt.
       {std::string(639, ' ') + "x" + " late", "x"},
+      // A mark after the 640th character still belongs to it, and CR LF is one character.
+      {std::string(639, ' ') + "e\u0301 late", "e\u0301"},
+      {std::string(638, ' ') + "\r\nx late", "x"},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(LibraryExcerpt::firstWords(test.text), test.excerpt) << test.text;

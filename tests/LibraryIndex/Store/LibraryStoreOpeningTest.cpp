@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "LibraryIndex/Database/IndexConnection.h"
 #include "LibraryStoreFixture.h"
 #include "QuorvelCore/Logging.h"
 
@@ -77,6 +78,32 @@ TEST_F(LibraryStoreOpeningTest, AKeptIndexRereadsOnlyTheSidecarsThatChanged) {
   IsolatedLibraryStore again(configuration());
   ASSERT_TRUE(again.openIndex());
   EXPECT_EQ(logged(log).size(), 1U);
+}
+
+TEST_F(LibraryStoreOpeningTest, AVersionFourIndexThatCannotBeMigratedIsFilledFromTheSidecarsAgain) {
+  LibrarySidecar read = listed(idA);
+  read.text = LibrarySidecar::TextPart(wordsOnScreen(), epoch);
+  put(LibraryFolder::pictures, read);
+  put(LibraryFolder::pictures, listed(idB, "Other.png"));
+  ASSERT_TRUE(store.openIndex());
+  {
+    auto other = IndexConnection::open(root / "Library.sqlite");
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->write(
+        [](IndexSession& session) { return session.executeScript("DROP TABLE owner; PRAGMA user_version = 4"); }));
+  }
+  QuorvelCore::LogCapture log;
+
+  IsolatedLibraryStore relaunched(configuration());
+  ASSERT_TRUE(relaunched.openIndex());
+  EXPECT_EQ(logged(log),
+            (std::vector<std::string>{"index of version 4 not migrated (no such table: owner); it is made anew",
+                                      "index filled from sidecars: 2 items, 0 not read"}));
+  EXPECT_EQ(relaunched.count(LibraryFilter::all), 2);
+  const auto hits = relaunched.search("hello", LibraryFilter::all, 10);
+  ASSERT_TRUE(hits);
+  ASSERT_EQ(hits->size(), 1U);
+  EXPECT_EQ(hits->front().item.id, idA);
 }
 
 TEST_F(LibraryStoreOpeningTest, SidecarsOfFilesGoneLongerThanTheRetentionAreRemoved) {
