@@ -26,16 +26,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const Uuid firstID = *Uuid::parse("11111111-2222-3333-4444-555555555555");
-const Uuid secondID = *Uuid::parse("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
+const Uuid firstNoteID = *Uuid::parse("11111111-2222-3333-4444-555555555555");
+const Uuid secondNoteID = *Uuid::parse("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
 
-std::string contentsOf(const fs::path& file) {
+std::string noteFileContents(const fs::path& file) {
   std::ostringstream text;
   text << std::ifstream(file).rdbuf();
   return text.str();
 }
 
-void writeFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+void writeNoteFile(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
 
 class HandInNotesTest : public ::testing::Test {
  protected:
@@ -78,8 +78,8 @@ class HandInNotesTest : public ::testing::Test {
 };
 
 TEST(HandInNoteTest, ANoteIsCompactJsonInFieldOrderWithEscapedSolidiAndReadsBack) {
-  const SavedRecordingFile full{firstID, "/m/a b.mov", std::chrono::system_clock::time_point(1'700'000'000'500ms),
-                                12.25,   "Café",       true};
+  const SavedRecordingFile full{firstNoteID, "/m/a b.mov", std::chrono::system_clock::time_point(1'700'000'000'500ms),
+                                12.25,       "Café",       true};
   EXPECT_EQ(HandInNote::fileName(full), "11111111-2222-3333-4444-555555555555.json");
   EXPECT_EQ(HandInNote::encoded(full),
             "{\"id\":\"11111111-2222-3333-4444-555555555555\",\"file\":\"\\/m\\/a b.mov\","
@@ -116,13 +116,13 @@ TEST(HandInNoteTest, ANoteIsReadByItsKeysAndRefusedWhenARequiredOneIsMissingOrAm
 TEST_F(HandInNotesTest, ARecordingFiledInTimeIsTaggedNotedWhileFilingAndReleasesItsCallerWhenFiled) {
   const auto handIn = makeHandIn(1h);
   library->gate.hold();
-  const SavedRecordingFile saved = recording(firstID, "a.mov");
+  const SavedRecordingFile saved = recording(firstNoteID, "a.mov");
   const TaskHandle<void> call = spawn(caller, handIn->recordingSaved(saved));
   pump();
 
   EXPECT_FALSE(call.isFinished());
-  EXPECT_EQ(tags->itemID(saved.fileURL), firstID);
-  EXPECT_EQ(HandInNote::decoded(contentsOf(notes / "11111111-2222-3333-4444-555555555555.json")), saved);
+  EXPECT_EQ(tags->itemID(saved.fileURL), firstNoteID);
+  EXPECT_EQ(HandInNote::decoded(noteFileContents(notes / "11111111-2222-3333-4444-555555555555.json")), saved);
 
   library->gate.releaseAll();
   pump();
@@ -155,17 +155,17 @@ TEST_F(HandInNotesTest, TheNextStartFilesWhatWaitedInNameOrderAndRemovesWhatCann
     // The earlier run ends while the library still files its two recordings.
     const auto earlier = makeHandIn(0s);
     library->gate.hold();
-    for (const auto& [id, name] : {std::pair{secondID, "second.mov"}, std::pair{firstID, "first.mov"}}) {
-      writeFile(folder / name, "movie");
+    for (const auto& [id, name] : {std::pair{secondNoteID, "second.mov"}, std::pair{firstNoteID, "first.mov"}}) {
+      writeNoteFile(folder / name, "movie");
       pumpUntil(spawn(caller, earlier->recordingSaved(recording(id, name))));
     }
   }
-  writeFile(notes / "CCCCCCCC-0000-0000-0000-000000000000.json",
-            *HandInNote::encoded(recording(std::nullopt, "deleted.mov")));
-  writeFile(notes / "DDDDDDDD-0000-0000-0000-000000000000.json", "{\"file\":\"/m/x.mov\",\"startedAt\":0,\"dura");
-  writeFile(notes / "EEEEEEEE-0000-0000-0000-000000000000.json",
-            "{\"file\":\"/m/x.mov\",\"startedAt\":0,\"durationSeconds\":3}");
-  writeFile(notes / "notes.txt", "not a note");
+  writeNoteFile(notes / "CCCCCCCC-0000-0000-0000-000000000000.json",
+                *HandInNote::encoded(recording(std::nullopt, "deleted.mov")));
+  writeNoteFile(notes / "DDDDDDDD-0000-0000-0000-000000000000.json", "{\"file\":\"/m/x.mov\",\"startedAt\":0,\"dura");
+  writeNoteFile(notes / "EEEEEEEE-0000-0000-0000-000000000000.json",
+                "{\"file\":\"/m/x.mov\",\"startedAt\":0,\"durationSeconds\":3}");
+  writeNoteFile(notes / "notes.txt", "not a note");
 
   library = std::make_shared<testing::GatedIngest>();
   const auto handIn = makeHandIn(1h);

@@ -33,7 +33,7 @@ Task<void> answerAtDeadline(std::chrono::nanoseconds patience, std::shared_ptr<Q
 }
 
 // The recorder is built on this task's first turn, off the caller's.
-Task<void> recoverWith(RecorderComposition* recorder) {
+Task<void> recoverRecordingsWith(RecorderComposition* recorder) {
   const std::shared_ptr<RecordingModel> model = recorder->model();
   co_await model->recoverUnfinishedRecordings();
 }
@@ -71,6 +71,6 @@ bool RecorderComposition::finishBeforeQuitting(std::chrono::nanoseconds patience
   return true;
 }
 
-TaskHandle<void> RecorderComposition::recoverAtLaunch() { return spawn(main_, recoverWith(this)); }
+TaskHandle<void> RecorderComposition::recoverAtLaunch() { return spawn(main_, recoverRecordingsWith(this)); }
 
 }  // namespace quorvel

@@ -11,12 +11,12 @@ namespace quorvel::HandInNote {
 
 namespace {
 
-using SecondsSince1970 = std::chrono::duration<double>;
+using NoteSeconds = std::chrono::duration<double>;
 
 // Far beyond any recording's start, and within what the system clock can hold.
-constexpr double latestStartSeconds = 1e11;
+constexpr double latestNoteStartSeconds = 1e11;
 
-std::optional<std::optional<std::string>> optionalText(const nlohmann::json& object, const char* key) {
+std::optional<std::optional<std::string>> noteOptionalText(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
   if (found == object.end() || found->is_null()) return std::optional<std::string>();
   std::optional<std::string> text = Json::readText(*found);
@@ -31,7 +31,7 @@ std::string fileName(const SavedRecordingFile& recording) {
 }
 
 std::optional<std::string> encoded(const SavedRecordingFile& recording) {
-  const double startedAt = std::chrono::duration_cast<SecondsSince1970>(recording.startedAt.time_since_epoch()).count();
+  const double startedAt = std::chrono::duration_cast<NoteSeconds>(recording.startedAt.time_since_epoch()).count();
   if (!std::isfinite(startedAt) || !std::isfinite(recording.durationSeconds)) return std::nullopt;
   nlohmann::ordered_json note = nlohmann::ordered_json::object();
   if (recording.id) note["id"] = recording.id->text();
@@ -75,10 +75,10 @@ std::optional<SavedRecordingFile> decoded(std::string_view bytes) {
   const std::optional<double> seconds = Json::readNumber(*startedAt);
   const std::optional<double> length = Json::readNumber(*duration);
   const std::optional<bool> recovered = Json::readBool(*wasRecovered);
-  const auto id = optionalText(note, "id");
-  const auto appName = optionalText(note, "appName");
+  const auto id = noteOptionalText(note, "id");
+  const auto appName = noteOptionalText(note, "appName");
   if (!path || !seconds || !length || !recovered || !id || !appName) return std::nullopt;
-  if (std::abs(*seconds) > latestStartSeconds) return std::nullopt;
+  if (std::abs(*seconds) > latestNoteStartSeconds) return std::nullopt;
   // A relative path would be taken from wherever the process happens to run.
   if (!std::filesystem::path(*path).is_absolute()) return std::nullopt;
   if (*id) {
@@ -88,7 +88,7 @@ std::optional<SavedRecordingFile> decoded(std::string_view bytes) {
   }
   recording.fileURL = *path;
   recording.startedAt = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(SecondsSince1970(*seconds)));
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(NoteSeconds(*seconds)));
   recording.durationSeconds = *length;
   recording.appName = *appName;
   recording.wasRecovered = *recovered;

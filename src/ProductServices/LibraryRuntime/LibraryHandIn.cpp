@@ -68,7 +68,7 @@ Task<void> handInFiling(std::shared_ptr<LibraryIngesting> ingest, SavedRecording
   answer->answer();
 }
 
-bool writeAtomically(const fs::path& folder, const std::string& name, const std::string& bytes) {
+bool writeNoteAtomically(const fs::path& folder, const std::string& name, const std::string& bytes) {
   const FileSystemCalls& calls = FileSystemCalls::live();
   const fs::path file = folder / name;
   // Hidden and without the note's extension: never read as a note, and replaced by the next write.
@@ -135,7 +135,7 @@ std::optional<fs::path> LibraryHandIn::writeNote(const SavedRecordingFile& recor
   const std::string name = HandInNote::fileName(recording);
   const fs::path folder = notes_();
   const std::optional<std::string> bytes = HandInNote::encoded(recording);
-  if (!bytes || !FileSystemCalls::live().makeFolders(folder, 0700) || !writeAtomically(folder, name, *bytes)) {
+  if (!bytes || !FileSystemCalls::live().makeFolders(folder, 0700) || !writeNoteAtomically(folder, name, *bytes)) {
     QuorvelCore::logger(ProductServicesModule::logCategory)->error("the note of a handed-in recording was not written");
     return std::nullopt;
   }
