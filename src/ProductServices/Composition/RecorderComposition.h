@@ -31,7 +31,6 @@ class RecorderComposition {
   RecorderComposition(const RecorderComposition&) = delete;
   RecorderComposition& operator=(const RecorderComposition&) = delete;
 
-  const RecordingFolders& folders() const { return folders_; }
   const std::shared_ptr<RecordingFeed>& feed() const { return feed_; }
 
   // Builds the model and its engine on the first read; starts no recording.

@@ -23,8 +23,6 @@ struct RecordingServices {
   std::shared_ptr<RecordingFeed> feed;
   std::shared_ptr<LiveRecorder> live;
   std::shared_ptr<RecorderComposition> recorder;
-
-  bool isRecorderBuilt() const { return recorder->isBuilt(); }
 };
 
 }  // namespace quorvel
