@@ -106,6 +106,7 @@ TEST(HandInNoteTest, ANoteIsReadByItsKeysAndRefusedWhenARequiredOneIsMissingOrAm
            R"({"file":"x.mov","startedAt":0,"durationSeconds":3,"wasRecovered":false})",
            R"({"id":"not an id","file":"/m/x.mov","startedAt":0,"durationSeconds":3,"wasRecovered":false})",
            R"({"file":"/m/x.mov","startedAt":1e300,"durationSeconds":3,"wasRecovered":false})",
+           R"({"file":"/m/x.mov","startedAt":-1e10,"durationSeconds":3,"wasRecovered":false})",
            R"({"file":"/m/x.mov","startedAt":0,"durationSec)",
            R"([])",
        }) {

@@ -13,8 +13,8 @@ namespace {
 
 using NoteSeconds = std::chrono::duration<double>;
 
-// Far beyond any recording's start, and within what the system clock can hold.
-constexpr double latestNoteStartSeconds = 1e11;
+// Far beyond any recording's start, and within the system clock's nanoseconds (about 9.2e9 seconds).
+constexpr double latestNoteStartSeconds = 9e9;
 
 std::optional<std::optional<std::string>> noteOptionalText(const nlohmann::json& object, const char* key) {
   const auto found = object.find(key);
