@@ -266,13 +266,14 @@ struct StartedLibrary {
 
 void handInToIndexRow(benchmark::State& state) {
   StartedLibrary library;
-  LibraryHandIn handIn(library.runtime, globalExecutor(Priority::utility));
+  const auto handIn =
+      LibraryHandIn::over(library.runtime, LibraryHandIn::defaultPatience, globalExecutor(Priority::utility));
   int number = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path file = library.newShot(++number);
     state.ResumeTiming();
-    blockingWait(spawn(library.caller, handIn.shotSaved({file, std::chrono::system_clock::now()})), 1min);
+    blockingWait(spawn(library.caller, handIn->shotSaved({file, std::chrono::system_clock::now()})), 1min);
     while (!library.isListed(file)) std::this_thread::sleep_for(100us);
   }
 }

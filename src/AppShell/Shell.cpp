@@ -31,6 +31,7 @@
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
+#include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -87,7 +88,7 @@ ProductJoins& Shell::getProductJoins() {
   if (!productJoins_) {
     LiveServices& services = getLiveServices();
     productJoins_ = std::make_unique<ProductJoins>(
-        *start_.main, *start_.pool, services.library.runtime,
+        *start_.main, *start_.pool, services.library.runtime, services.recording.recorder,
         [pasteboard = services.capture.pasteboard] { pasteboard->keepPromise(); },
         [services](std::shared_ptr<SeriesSink> sink) { return services.series().makeSeriesModel(std::move(sink)); },
         ProductJoins::Patience{});
@@ -147,8 +148,13 @@ Shell::SearchPanelParts& Shell::getSearchPanelParts() {
 void Shell::launch() {
   if (overlayController_) return;
   sweepLeftovers();
+  LiveServices& services = getLiveServices();
+  services.recording.live->useListing(services.capture);
+  getProductJoins().connect();
   launchCaptureBar();
   launchShotPreview();
+  // Not kept: what it recovers reaches the library through the joins.
+  services.recording.recorder->recoverAtLaunch();
   launchSeries();
   launchLibrary();
   // No menu bar of the desktop's own: the capture menu hangs in the tray's menu and the windows' bars.

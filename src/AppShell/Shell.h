@@ -99,7 +99,8 @@ class Shell {
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
 
-  // Once: the capture bar and its shortcut, the shot preview, the series recovery, the library, the tray.
+  // Once: the recorder's lookups and the library following it, the capture bar and its shortcut, the shot
+  // preview, the recording and series recoveries, the library, the tray.
   void launch();
   // The Capture command: toggles the bar once it is in place, else nothing.
   void showBar();

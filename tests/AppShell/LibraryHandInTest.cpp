@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GatedIngest.h"
+#include "LibraryIndex/Doubles/InMemoryItemTags.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
@@ -23,7 +24,9 @@ class LibraryHandInTest : public ::testing::Test {
   ManualExecutor caller;
   ManualExecutor pool;
   std::shared_ptr<testing::GatedIngest> library = std::make_shared<testing::GatedIngest>();
-  LibraryHandIn handIn{library, pool};
+  // Never written to: nothing here saves a recording.
+  LibraryHandIn handIn{library, std::make_shared<InMemoryItemTags>(), [] { return fs::path("/nonexistent/notes"); },
+                       LibraryHandIn::defaultPatience, pool};
 };
 
 TEST_F(LibraryHandInTest, ShotsReachTheLibraryInCallOrderOneAtATimeWhileEachCallReturnsAtOnce) {

@@ -74,7 +74,7 @@ class LibraryRoundTripTest : public ::testing::Test {
 };
 
 TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
-  const auto handIn = std::make_shared<LibraryHandIn>(runtime, globalExecutor(Priority::utility));
+  const auto handIn = LibraryHandIn::over(runtime, LibraryHandIn::defaultPatience, globalExecutor(Priority::utility));
   const auto sink = std::make_shared<LibraryShotSink>(handIn);
   const auto searcher = std::make_shared<LibraryStoreSearcher>(runtime);
   const auto browser = std::make_shared<LibraryStoreBrowser>(runtime);

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "CaptureBar/Series/SavedSeries.h"
+#include "GatedIngest.h"
+#include "LibraryIndex/Doubles/InMemoryItemTags.h"
 #include "CaptureBar/Shots/SavedShot.h"
 #include "LibraryIndex/Store/LibraryStore.h"
+#include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
@@ -21,6 +24,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Recording/RecordingFeed.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
@@ -131,6 +135,41 @@ TEST_F(LibraryRuntimeTest, TheSinksHandOnWhatTheLibraryKeeps) {
     EXPECT_EQ(folder.pixelWidth, 640);
     EXPECT_EQ(folder.facts, (SeriesFacts{4, "1.png", 3.0, "stopped", each.fact})) << "recovered " << each.recovered;
   }
+}
+
+TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHandsSavedMoviesIn) {
+  const std::shared_ptr<RecordingFeed> feed = RecordingFeed::make();
+  const auto library = std::make_shared<testing::GatedIngest>();
+  const auto tags = std::make_shared<InMemoryItemTags>();
+  const auto handIn = std::make_shared<LibraryHandIn>(
+      library, tags, [notes = folder / "notes"] { return notes; }, std::chrono::hours(1), caller);
+  ASSERT_TRUE(run(runtime->start()));
+  runtime->followRecorder(feed, handIn, caller);
+  // The events are read in order, each after the one before has been dealt with.
+  const auto paused = [this](bool expected) {
+    for (int turn = 0; turn < 100000 && runtime->recordingPause()->isPausedNow() != expected; ++turn) {
+      caller.sync([] {});
+      std::this_thread::yield();
+    }
+    return runtime->recordingPause()->isPausedNow();
+  };
+
+  feed->setRecording(true);
+  EXPECT_TRUE(paused(true));
+
+  const Uuid id = Uuid::random();
+  feed->announceStarted(id);
+
+  SavedVideo video;
+  video.fileURL = folder / "Recording.mov";
+  video.recordingID = id;
+  ASSERT_TRUE(run(feed->videoSaved(video)));
+  EXPECT_THAT(library->finished(), ::testing::ElementsAre(folder / "Recording.mov"));
+  EXPECT_EQ(tags->itemID(folder / "Recording.mov"), id) << "through the hand-in";
+
+  feed->setRecording(false);
+  EXPECT_FALSE(paused(false));
+  ASSERT_TRUE(run(runtime->stop()));
 }
 
 TEST(LibraryLocationsTest, ScratchAndNotesPlaces) {

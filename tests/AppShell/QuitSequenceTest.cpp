@@ -19,6 +19,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "RecorderDoubles.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 
 namespace quorvel {
@@ -46,8 +47,8 @@ class QuitSequenceTest : public ::testing::Test {
       };
     }
     return std::make_unique<ProductJoins>(
-        main, pool, runtime, [this] { steps.push_back("promise"); }, std::move(parts),
-        ProductJoins::Patience{0.05, 0.05, 0.05});
+        main, pool, runtime, recorder.recorder, [this] { steps.push_back("promise"); }, std::move(parts),
+        ProductJoins::Patience{0.05, 0.05, 0.05, std::chrono::hours(1), std::chrono::hours(1)});
   }
 
   void settle(ProductJoins& joins) {
@@ -66,6 +67,7 @@ class QuitSequenceTest : public ::testing::Test {
   // Never run: what is handed in stays queued.
   ManualExecutor pool;
   std::shared_ptr<FakeSeriesCapturer> capturer = std::make_shared<FakeSeriesCapturer>(main);
+  testing::RecorderDoubles recorder{main};
   std::vector<std::string> steps;
 };
 
@@ -77,6 +79,7 @@ TEST_F(QuitSequenceTest, WithNothingRunningEverythingFinishesBeforeTheAnswerAndT
   settle(*joins);
   EXPECT_EQ(thens, 0);
   EXPECT_FALSE(runtime->isBuilt()) << "stopping a library never opened builds nothing";
+  EXPECT_FALSE(recorder.recorder->isBuilt()) << "asking the recorder builds nothing";
   EXPECT_EQ(joins->captureActivity()(), CaptureActivity::idle);
 
   EXPECT_FALSE(joins->finishBeforeQuitting([&thens] { ++thens; }));
@@ -115,6 +118,56 @@ TEST_F(QuitSequenceTest, ARunningSeriesIsStoppedFirstAndThenComesOnceAfterTheSte
   EXPECT_THAT(atThen, ::testing::ElementsAre("promise"));
   EXPECT_FALSE(joins->series()->isRunning());
   EXPECT_EQ(joins->captureActivity()(), CaptureActivity::idle);
+}
+
+TEST_F(QuitSequenceTest, ARecordingBeingFinishedHoldsTheStepsUntilTheEngineStopsAndThenComesOnce) {
+  const auto joins = makeJoins(false);
+  recorder.startHeldRecording();
+  EXPECT_EQ(joins->captureActivity()(), CaptureActivity::recording);
+
+  std::vector<std::string> atThen;
+  int thens = 0;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&] {
+    ++thens;
+    atThen = steps;
+  }));
+  settle(*joins);
+  EXPECT_TRUE(steps.empty()) << "the steps wait for the recording";
+  EXPECT_EQ(thens, 0);
+
+  recorder.engine->releaseStart(false);
+  settle(*joins);
+  EXPECT_EQ(thens, 1);
+  EXPECT_THAT(atThen, ::testing::ElementsAre("promise"));
+}
+
+TEST_F(QuitSequenceTest, ASeriesIsStoppedBeforeTheRecordingIsAskedAndThenComesOnlyOnce) {
+  const auto joins = makeJoins(true);
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+  recorder.startHeldRecording();
+  ASSERT_TRUE(joins->series()->isRunning());
+
+  int thens = 0;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&thens] { ++thens; }));
+  settle(*joins);
+  EXPECT_FALSE(joins->series()->isRunning());
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(thens, 0);
+
+  recorder.engine->releaseStart(false);
+  settle(*joins);
+  EXPECT_EQ(thens, 1);
+  EXPECT_THAT(steps, ::testing::ElementsAre("promise"));
+}
+
+TEST_F(QuitSequenceTest, ConnectingTwiceFollowsTheRecorderOnce) {
+  const auto joins = makeJoins(false);
+  EXPECT_FALSE(joins->isConnected());
+  joins->connect();
+  joins->connect();
+  EXPECT_TRUE(joins->isConnected());
+  EXPECT_EQ(recorder.recorder->feed()->listenerCount(), 1U);
 }
 
 }  // namespace

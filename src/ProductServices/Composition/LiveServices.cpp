@@ -8,6 +8,7 @@ LiveServices::LiveServices(ProductIdentity identity, std::shared_ptr<X11Connecti
                            std::shared_ptr<SettingsStorage> storage, Executor& main)
     : identity(identity),
       capture(identity, std::move(connection), pixelScale, storage, main),
+      recording(capture),
       library(identity, LibraryEnvironment::live(identity, storage)) {}
 
 }  // namespace quorvel

@@ -10,13 +10,22 @@
 namespace quorvel {
 
 ProductJoins::ProductJoins(Executor& main, Executor& pool, std::shared_ptr<LibraryRuntime> runtime,
-                           std::function<void()> keepPasteboardPromise, SeriesParts seriesParts, Patience patience)
+                           std::shared_ptr<RecorderComposition> recorder, std::function<void()> keepPasteboardPromise,
+                           SeriesParts seriesParts, Patience patience)
     : main_(main),
+      pool_(pool),
       runtime_(std::move(runtime)),
-      handIn_(std::make_shared<LibraryHandIn>(runtime_, pool)),
+      recorder_(std::move(recorder)),
+      handIn_(LibraryHandIn::over(runtime_, patience.savedRecording, pool)),
       keepPasteboardPromise_(std::move(keepPasteboardPromise)),
       series_(seriesParts ? seriesParts(std::make_shared<LibrarySeriesSink>(handIn_)) : nullptr),
       patience_(patience) {}
+
+void ProductJoins::connect() {
+  if (following_) return;
+  following_ = runtime_->followRecorder(recorder_->feed(), handIn_, pool_);
+  spawn(pool_, handIn_->fileWhatWaited());
+}
 
 std::shared_ptr<ShotSink> ProductJoins::shotSink(std::shared_ptr<ShotSink> preview) const {
   std::vector<std::shared_ptr<ShotSink>> sinks;
@@ -26,7 +35,11 @@ std::shared_ptr<ShotSink> ProductJoins::shotSink(std::shared_ptr<ShotSink> previ
 }
 
 std::function<CaptureActivity()> ProductJoins::captureActivity() const {
-  return [series = std::weak_ptr<SeriesModel>(series_)] {
+  return [recorder = std::weak_ptr<RecorderComposition>(recorder_), series = std::weak_ptr<SeriesModel>(series_)] {
+    if (const std::shared_ptr<RecorderComposition> composition = recorder.lock();
+        composition && composition->isRecording()) {
+      return CaptureActivity::recording;
+    }
     const std::shared_ptr<SeriesModel> model = series.lock();
     return model && model->isRunning() ? CaptureActivity::series : CaptureActivity::idle;
   };
@@ -42,9 +55,17 @@ void ProductJoins::finishingSteps() {
   keepPasteboardPromise_();
 }
 
+std::function<void()> ProductJoins::followUp(std::function<void()> then) {
+  return [this, then = std::move(then)] {
+    finishingSteps();
+    then();
+  };
+}
+
 Task<void> ProductJoins::stopSeriesThenFinish(ProductJoins* joins, std::function<void()> then) {
   const std::shared_ptr<SeriesModel> series = joins->series_;
   co_await series->stopBeforeQuitting(joins->patience_.series);
+  if (joins->recorder_->finishBeforeQuitting(joins->patience_.recorder, joins->followUp(then))) co_return;
   joins->finishingSteps();
   then();
 }
@@ -54,6 +75,7 @@ bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
     spawn(main_, stopSeriesThenFinish(this, std::move(then)));
     return true;
   }
+  if (recorder_->finishBeforeQuitting(patience_.recorder, followUp(std::move(then)))) return true;
   finishingSteps();
   return false;
 }

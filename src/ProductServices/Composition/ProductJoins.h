@@ -1,17 +1,20 @@
 #pragma once
-// Joins the capture features to the library: every saved screenshot goes to the floating preview and
-// then through the hand-in to the library runtime, a finished series goes through the same hand-in,
-// and the capture bar learns whether a series runs. It also owns the quit sequence: what is running is
-// stopped, the hand-in and the library get bounded waits, and the clipboard's promised picture is made
-// real, in that order.
+// Joins the capture features and the recorder to the library: every saved screenshot goes to the
+// floating preview and then through the hand-in to the library runtime, a finished series and a saved
+// recording go through the same hand-in, and the capture bar learns whether a recording or a series
+// runs. It also owns the quit sequence: what is running is stopped, the hand-in and the library get
+// bounded waits, and the clipboard's promised picture is made real, in that order.
 //
 // Made once, on the main executor, and used only there.
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "CaptureBar/Bar/CaptureActivity.h"
 #include "CaptureBar/Series/SeriesModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
+#include "ProductServices/Composition/RecorderComposition.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "QuorvelCore/Concurrency/Executor.h"
@@ -23,44 +26,61 @@ class ProductJoins {
   // Makes the series model over the sink it is given.
   using SeriesParts = std::function<std::shared_ptr<SeriesModel>(std::shared_ptr<SeriesSink>)>;
 
-  // The bounded waits of the quit sequence, in seconds.
+  // The bounded waits of the quit sequence, in seconds, then the recorder's; and how long a saved
+  // recording's hand-in keeps the recorder waiting for the library.
   struct Patience {
     double series = 2;
     double handIn = 1;
     double library = 2;
+    std::chrono::nanoseconds recorder = RecorderComposition::quitPatience;
+    std::chrono::nanoseconds savedRecording = LibraryHandIn::defaultPatience;
   };
 
-  // The hand-in's queue runs on `pool`. Without series parts there is no series model.
+  // The hand-in's queue, the library's following of the recorder and the filing of what an earlier run
+  // left run on `pool`. Without series parts there is no series model.
   ProductJoins(Executor& main, Executor& pool, std::shared_ptr<LibraryRuntime> runtime,
-               std::function<void()> keepPasteboardPromise, SeriesParts seriesParts, Patience patience);
+               std::shared_ptr<RecorderComposition> recorder, std::function<void()> keepPasteboardPromise,
+               SeriesParts seriesParts, Patience patience);
   ProductJoins(const ProductJoins&) = delete;
   ProductJoins& operator=(const ProductJoins&) = delete;
 
   const std::shared_ptr<LibraryHandIn>& handIn() const { return handIn_; }
   const std::shared_ptr<SeriesModel>& series() const { return series_; }
 
+  // Once: the library follows the recorder, saved recordings reaching it through the hand-in, and the
+  // hand-in files the recordings an earlier run handed in but never saw filed.
+  void connect();
+  bool isConnected() const { return following_.has_value(); }
+
   // The preview first, then the library.
   std::shared_ptr<ShotSink> shotSink(std::shared_ptr<ShotSink> preview) const;
-  // Asked anew at each call: a running series, else idle.
+  // Asked anew at each call: a recording under way, else a running series, else idle. Never builds the
+  // recorder.
   std::function<CaptureActivity()> captureActivity() const;
   // Repairs the series an earlier run left and hands them in.
   Task<void> recoverSeriesAtLaunch();
 
   // The quit sequence. False: everything is finished when it returns and `then` is never called. True:
-  // a series is being stopped; `then` is called exactly once on the main executor when it and the
-  // finishing steps are done. It keeps no state: a second call runs every step again.
+  // a series is being stopped or a recording finished; `then` is called exactly once on the main
+  // executor when that and the finishing steps are done, or the recorder's patience is over. It keeps
+  // no state: a second call runs every step again.
   bool finishBeforeQuitting(std::function<void()> then);
 
  private:
   void finishingSteps();
+  // The finishing steps, then `then`.
+  std::function<void()> followUp(std::function<void()> then);
   static Task<void> stopSeriesThenFinish(ProductJoins* joins, std::function<void()> then);
 
   Executor& main_;
+  Executor& pool_;
   std::shared_ptr<LibraryRuntime> runtime_;
+  std::shared_ptr<RecorderComposition> recorder_;
   std::shared_ptr<LibraryHandIn> handIn_;
   std::function<void()> keepPasteboardPromise_;
   std::shared_ptr<SeriesModel> series_;
   Patience patience_;
+  std::optional<TaskHandle<void>> following_;
 };
 
 }  // namespace quorvel

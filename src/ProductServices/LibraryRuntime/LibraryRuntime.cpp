@@ -6,11 +6,14 @@
 #include "LibraryIndex/Indexer/LibraryIndexer.h"
 #include "LibraryIndex/Items/ExtendedAttributeTags.h"
 #include "LibraryIndex/Store/LibraryStore.h"
+#include "ProductServices/LibraryRuntime/LibraryHandIn.h"
+#include "ProductServices/LibraryRuntime/LibraryVideoSink.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateFolder.h"
+#include "Recording/RecordingFeed.h"
 #include "Understanding/Jobs/UnderstandingJobQueue.h"
 
 namespace quorvel {
@@ -92,6 +95,33 @@ Task<void> LibraryRuntime::shotSaved(SavedShotFile shot) {
 Task<void> LibraryRuntime::recordingStarted(StartedRecording recording) {
   const Parts built = parts();
   co_await built.indexer->recordingStarted(std::move(recording));
+}
+
+namespace {
+
+// Saved and recovered movies arrive through the feed's library sink, not here.
+Task<void> followRecordingEvents(std::shared_ptr<LibraryRuntime> runtime, AsyncStream<RecordingEvent> events) {
+  while (true) {
+    std::optional<RecordingEvent> event = co_await events.next();
+    if (!event) break;
+    if (event->kind == RecordingEvent::Kind::recordingChanged) {
+      runtime->recordingPause()->set(event->isRecording);
+    } else if (event->kind == RecordingEvent::Kind::started) {
+      const std::shared_ptr<LibraryIndexer> indexer = runtime->parts().indexer;
+      Task<void> announce = indexer->recordingStarted({event->id, std::chrono::system_clock::now(), std::nullopt});
+      co_await std::move(announce);
+    }
+  }
+}
+
+}  // namespace
+
+TaskHandle<void> LibraryRuntime::followRecorder(const std::shared_ptr<RecordingFeed>& feed,
+                                                std::shared_ptr<LibraryHandIn> handIn, Executor& executor) {
+  std::shared_ptr<LibraryIngesting> target = handIn;
+  if (!target) target = shared_from_this();
+  feed->connect(std::make_shared<LibraryVideoSink>(std::move(target)));
+  return spawn(executor, followRecordingEvents(shared_from_this(), feed->events()));
 }
 
 Task<void> LibraryRuntime::recordingSaved(SavedRecordingFile recording) {

@@ -11,6 +11,8 @@
 #include <optional>
 
 #include "LibraryIndex/Store/LibraryIngesting.h"
+#include "QuorvelCore/Concurrency/Executor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "Understanding/Jobs/ManualPauseSource.h"
@@ -18,8 +20,10 @@
 
 namespace quorvel {
 
+class LibraryHandIn;
 class LibraryIndexer;
 class LibraryStore;
+class RecordingFeed;
 class UnderstandingJobQueue;
 
 class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_from_this<LibraryRuntime> {
@@ -64,6 +68,12 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   Task<void> recordingSaved(SavedRecordingFile recording) override;
   Task<void> fileSaved(std::filesystem::path fileURL) override;
   Task<void> seriesSaved(SavedSeriesFolder series) override;
+
+  // Every movie the recorder saves reaches `handIn` (the runtime itself when none) through the feed's
+  // library sink; on `executor`, until the feed's events end, a running recording holds the
+  // understanding queue and each started one is announced to the indexer. The task holds the runtime.
+  TaskHandle<void> followRecorder(const std::shared_ptr<RecordingFeed>& feed, std::shared_ptr<LibraryHandIn> handIn,
+                                  Executor& executor);
 
   // One line of the system log per event of the understanding queue; callable from any thread.
   static void log(const UnderstandingQueueEvent& event);

@@ -6,6 +6,7 @@
 
 #include "Library/SystemTrash.h"
 #include "ProductServices/Composition/CaptureServices.h"
+#include "ProductServices/Composition/RecordingFolders.h"
 #include "ProductServices/Permissions/LiveMicrophoneAccess.h"
 #include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
 #include "ProductServices/Recorder/LiveRecordingSettings.h"
@@ -118,7 +119,7 @@ RecorderParts LiveRecorder::makeParts(const std::filesystem::path& journalFolder
   environment.library = std::move(feed);
   environment.trash = std::make_shared<SystemTrash>();
   environment.now = [] { return std::chrono::system_clock::now(); };
-  environment.minimumFreeBytes = 500'000'000;
+  environment.minimumFreeBytes = RecordingFolders::minimumFreeBytes;
   environment.monitor = ProtectedContentMonitor::Configuration::standard;
   environment.fragmentInterval = 2.0;
   environment.tickInterval = std::chrono::seconds(1);

@@ -1,0 +1,28 @@
+#pragma once
+// What the application records windows, areas and displays with: where recordings and their journals
+// go, the one feed through which the recorder announces what it starts and saves, the live recorder
+// that finds windows and displays for the engine, and the composition that builds the recorder on
+// first use. Making it builds no engine and touches no file. A plain value: copies share every service.
+#include <memory>
+
+#include "ProductServices/Composition/RecorderComposition.h"
+#include "ProductServices/Composition/RecordingFolders.h"
+
+namespace quorvel {
+
+struct CaptureServices;
+class LiveRecorder;
+class RecordingFeed;
+
+struct RecordingServices {
+  // The feed starts with no library sink: the joins connect the library at launch.
+  explicit RecordingServices(const CaptureServices& capture);
+
+  ProductIdentity identity;
+  RecordingFolders folders;
+  std::shared_ptr<RecordingFeed> feed;
+  std::shared_ptr<LiveRecorder> live;
+  std::shared_ptr<RecorderComposition> recorder;
+};
+
+}  // namespace quorvel
