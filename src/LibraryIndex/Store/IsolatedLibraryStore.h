@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,14 +71,17 @@ class IsolatedLibraryStore {
   // up with the sidecars whose stamps changed; then the sidecars of files long gone are removed. When
   // the fill or catch-up fails the store stays open, and a later call only removes old sidecars.
   Expected<void, LibraryIndexError> openIndex();
+  // The stamp of every sidecar, by library folder.
+  using SidecarStamps = std::array<std::map<Uuid, double>, allLibraryFolders.size()>;
+  SidecarStamps sidecarStamps() const;
   // In one write, the index becomes exactly the listed sidecars of both folders (movies last wins).
   Expected<void, LibraryIndexError> fillFromSidecars();
   // Re-reads the sidecars whose stamp differs from their row's; sidecars without a row are left to
   // the comparison with the folders.
-  Expected<void, LibraryIndexError> catchUpWithSidecars();
+  Expected<void, LibraryIndexError> catchUpWithSidecars(const SidecarStamps& stamps);
   // Removes sidecars without a row whose file has been missing (or whose recording never finished)
   // for longer than the retention. Reports nothing.
-  void removeOrphanSidecars();
+  void removeOrphanSidecars(const SidecarStamps& stamps);
 
   // --- Comparing with the folders ---
 

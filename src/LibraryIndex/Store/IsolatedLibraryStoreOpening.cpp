@@ -10,15 +10,26 @@
 namespace quorvel {
 
 Expected<void, LibraryIndexError> IsolatedLibraryStore::openIndex() {
+  // One look at the sidecars serves the catch-up and the sweep: in a large library each look is a stat
+  // of every sidecar. The catch-up writes rows only, so the sidecars are the same for the sweep.
+  const SidecarStamps stamps = sidecarStamps();
   if (!database_) {
     auto opened = LibraryDatabase::open(configuration_.databaseFile);
     if (!opened) return unexpected(opened.error());
     database_ = std::move(*opened);
-    const auto brought = database_->isNew ? fillFromSidecars() : catchUpWithSidecars();
+    const auto brought = database_->isNew ? fillFromSidecars() : catchUpWithSidecars(stamps);
     if (!brought) return brought;
   }
-  removeOrphanSidecars();
+  removeOrphanSidecars(stamps);
   return {};
+}
+
+IsolatedLibraryStore::SidecarStamps IsolatedLibraryStore::sidecarStamps() const {
+  SidecarStamps stamps;
+  for (LibraryFolder folder : allLibraryFolders) {
+    stamps[static_cast<std::size_t>(folder)] = sidecarFolder(folder).stamps();
+  }
+  return stamps;
 }
 
 Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
@@ -45,7 +56,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
   return {};
 }
 
-Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
+Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars(const SidecarStamps& stamps) {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
   const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return unexpected(LibraryIndexError::from(rows.error()));
@@ -54,7 +65,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
 
   std::vector<LibraryDatabase::Entry> entries;
   for (LibraryFolder folder : allLibraryFolders) {
-    for (const auto& [id, stamp] : sidecarFolder(folder).stamps()) {
+    for (const auto& [id, stamp] : stamps[static_cast<std::size_t>(folder)]) {
       const auto row = byID.find(id);
       if (row == byID.end() || row->second->sidecarStamp == stamp) continue;
       if (auto sidecar = sidecarIn(folder, id)) entries.push_back({std::move(*sidecar), folder, stamp});
@@ -68,7 +79,7 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars() {
   return {};
 }
 
-void IsolatedLibraryStore::removeOrphanSidecars() {
+void IsolatedLibraryStore::removeOrphanSidecars(const SidecarStamps& stamps) {
   if (!database_) return;
   const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return;
@@ -80,7 +91,7 @@ void IsolatedLibraryStore::removeOrphanSidecars() {
   std::size_t removed = 0;
   for (LibraryFolder folder : allLibraryFolders) {
     const SidecarFolder sidecars = sidecarFolder(folder);
-    for (const auto& [id, stamp] : sidecars.stamps()) {
+    for (const auto& [id, stamp] : stamps[static_cast<std::size_t>(folder)]) {
       if (withRow.contains(id)) continue;
       const auto sidecar = sidecarIn(folder, id);
       if (!sidecar) continue;
