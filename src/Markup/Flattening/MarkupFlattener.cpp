@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "Markup/MarkupModule.h"
-#include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 #include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -19,25 +18,13 @@
 namespace quorvel {
 namespace {
 
-bool flattenerHolds(const std::string& bytes, MarkupPictureFormat target) {
-  const auto format =
-      PictureDecoders::formatOf(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  switch (target) {
-    case MarkupPictureFormat::png:
-      return format == PictureDecoders::Format::png;
-    case MarkupPictureFormat::jpeg:
-      return format == PictureDecoders::Format::jpeg;
-    case MarkupPictureFormat::heic:
-      return format == PictureDecoders::Format::heic;
-  }
-  return false;
-}
-
 // The file's bytes when they hold the `target` container, told by their first bytes: a file renamed,
 // replaced or gone since it was opened is encoded anew rather than handed out as something else.
 std::optional<std::string> flattenerReusableBytes(const std::filesystem::path& file, MarkupPictureFormat target) {
   auto bytes = BoundedFileRead::wholeFile(file, PictureLimits::largestFileBytes);
-  if (!bytes || !flattenerHolds(*bytes, target)) return std::nullopt;
+  if (!bytes) return std::nullopt;
+  const std::span<const std::uint8_t> held(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  if (markupPictureFormatOfBytes(held) != target) return std::nullopt;
   return std::move(*bytes);
 }
 

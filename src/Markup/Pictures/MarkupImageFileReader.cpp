@@ -21,18 +21,6 @@ namespace {
 constexpr double readerPointsPerInch = 72;
 constexpr double readerLargestScale = 8;
 
-MarkupPictureFormat readerFormat(PictureDecoders::Format format) {
-  switch (format) {
-    case PictureDecoders::Format::png:
-      return MarkupPictureFormat::png;
-    case PictureDecoders::Format::jpeg:
-      return MarkupPictureFormat::jpeg;
-    case PictureDecoders::Format::heic:
-      return MarkupPictureFormat::heic;
-  }
-  return MarkupPictureFormat::png;
-}
-
 std::optional<PictureDecoders::TransparentPixels> readerDecoded(PictureDecoders::Format format,
                                                                 std::span<const std::uint8_t> bytes) {
   switch (format) {
@@ -82,13 +70,14 @@ Expected<MarkupOriginal, MarkupPictureError> MarkupImageFileReader::picture(cons
   if (!read) return unexpected(MarkupPictureError::unreadable);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
   const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(bytes);
-  if (!format) return unexpected(MarkupPictureError::unreadable);
+  const std::optional<MarkupPictureFormat> container = markupPictureFormatOfBytes(bytes);
+  if (!format || !container) return unexpected(MarkupPictureError::unreadable);
   const std::optional<PictureDecoders::TransparentPixels> decoded = readerDecoded(*format, bytes);
   if (!decoded || !decoded->pixels.isValid()) return unexpected(MarkupPictureError::unreadable);
   std::shared_ptr<const QImage> image = readerImage(*decoded);
   if (!image) return unexpected(MarkupPictureError::unreadable);
   const std::optional<double> density = PictureDensity::dotsPerInch(bytes);
-  return MarkupOriginal::make(std::move(image), file, density ? scale(*density) : 1, readerFormat(*format));
+  return MarkupOriginal::make(std::move(image), file, density ? scale(*density) : 1, *container);
 }
 
 }  // namespace quorvel

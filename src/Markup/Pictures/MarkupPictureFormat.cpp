@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PictureFiles/PictureDecoders.h"
 #include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
@@ -36,6 +37,20 @@ MarkupPictureFormat markupPictureFormatOfExtension(std::string_view extension) {
   if (lowered == "jpg" || lowered == "jpeg") return MarkupPictureFormat::jpeg;
   if (lowered == "heic" || lowered == "heif") return MarkupPictureFormat::heic;
   return MarkupPictureFormat::png;
+}
+
+std::optional<MarkupPictureFormat> markupPictureFormatOfBytes(std::span<const std::uint8_t> bytes) {
+  const std::optional<PictureDecoders::Format> format = PictureDecoders::formatOf(bytes);
+  if (!format) return std::nullopt;
+  switch (*format) {
+    case PictureDecoders::Format::png:
+      return MarkupPictureFormat::png;
+    case PictureDecoders::Format::jpeg:
+      return MarkupPictureFormat::jpeg;
+    case PictureDecoders::Format::heic:
+      return MarkupPictureFormat::heic;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quorvel

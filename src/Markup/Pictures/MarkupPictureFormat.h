@@ -1,6 +1,8 @@
 #pragma once
 // The encodings a marked-up picture is read and written in.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "QuorvelCore/RawValueTable.h"
@@ -27,5 +29,7 @@ std::string_view typeIdentifier(MarkupPictureFormat format);
 std::string_view fileExtension(MarkupPictureFormat format);
 // Letter case ignored, with or without the dot: jpg and jpeg, heic and heif; anything else is png.
 MarkupPictureFormat markupPictureFormatOfExtension(std::string_view extension);
+// The container the first bytes name, whatever the file is called; nothing for any other.
+std::optional<MarkupPictureFormat> markupPictureFormatOfBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel
