@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "AudioHardware/Live/PulseSetup.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Logging.h"
@@ -22,7 +23,7 @@ constexpr std::int64_t microphoneDriftLimit = 50'000'000;
 
 struct MicrophoneStream::Connection {
   std::shared_ptr<CaptureSampleHandling> handler;
-  pa_threaded_mainloop* loop = pa_threaded_mainloop_new();
+  pa_threaded_mainloop* loop = PulseSetup::startLoop();
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
   // Host-clock nanoseconds of the frame `anchorFrame`, set by the first block.
@@ -32,13 +33,11 @@ struct MicrophoneStream::Connection {
 
   ~Connection() {
     if (loop == nullptr) return;
-    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_lock(loop);
     if (stream != nullptr) pa_stream_unref(stream);
-    if (context != nullptr) {
-      pa_context_disconnect(context);
-      pa_context_unref(context);
-    }
-    pa_threaded_mainloop_free(loop);
+    PulseSetup::dropContext(context);
+    pa_threaded_mainloop_unlock(loop);
+    PulseSetup::endLoop(loop);
   }
 
   PlatformError failure() const {
@@ -89,10 +88,8 @@ struct MicrophoneStream::Connection {
 
   // Under the loop's lock.
   Expected<void, PlatformError> connect(const std::optional<std::string>& deviceID) {
-    context = pa_context_new(pa_threaded_mainloop_get_api(loop), "microphone");
-    if (context == nullptr) return unexpected(failure());
-    pa_context_set_state_callback(context, signal, loop);
-    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return unexpected(failure());
+    context = PulseSetup::makeContext(loop, "microphone", {.stateChanged = signal, .userdata = loop});
+    if (context == nullptr || !PulseSetup::connect(context)) return unexpected(failure());
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context);
       if (state == PA_CONTEXT_READY) break;
@@ -124,9 +121,7 @@ Expected<std::shared_ptr<MicrophoneStream>, WindowCaptureError> MicrophoneStream
     const std::optional<std::string>& deviceID, std::shared_ptr<CaptureSampleHandling> handler) {
   auto connection = std::make_unique<Connection>();
   connection->handler = std::move(handler);
-  if (connection->loop == nullptr || pa_threaded_mainloop_start(connection->loop) < 0) {
-    return unexpected(WindowCaptureError::microphoneUnavailable());
-  }
+  if (connection->loop == nullptr) return unexpected(WindowCaptureError::microphoneUnavailable());
   pa_threaded_mainloop_lock(connection->loop);
   const auto connected = connection->connect(deviceID);
   pa_threaded_mainloop_unlock(connection->loop);
