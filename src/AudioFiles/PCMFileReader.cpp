@@ -28,14 +28,82 @@ constexpr const char* notAudio = "it is not an audio file this tool can read.";
 struct CodecCloser {
   void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
-struct ConverterCloser {
-  void operator()(SwrContext* converter) const { swr_free(&converter); }
-};
 struct PacketCloser {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 struct FrameCloser {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+
+// Turns decoded frames into interleaved floats in the channel layout and at the rate the stream began
+// with. A stream may change its layout, sample format or rate from one frame to the next, so the
+// resampler is made again for each frame that differs from those it was made for.
+class FloatConversion {
+ public:
+  FloatConversion() = default;
+  FloatConversion(const FloatConversion&) = delete;
+  FloatConversion& operator=(const FloatConversion&) = delete;
+  ~FloatConversion() {
+    swr_free(&resampler_);
+    av_channel_layout_uninit(&input_);
+    av_channel_layout_uninit(&output_);
+  }
+
+  // FFmpeg's error code when the layout cannot be kept.
+  int setOutput(const AVChannelLayout& layout, int rate) {
+    rate_ = rate;
+    return av_channel_layout_copy(&output_, &layout);
+  }
+  int channels() const { return output_.nb_channels; }
+  int rate() const { return rate_; }
+
+  bool fits(const AVFrame& frame) const {
+    return resampler_ != nullptr && frame.format == inputFormat_ && frame.sample_rate == inputRate_ &&
+           av_channel_layout_compare(&frame.ch_layout, &input_) == 0;
+  }
+
+  // A resampler for the frame's own layout, format and rate; FFmpeg's error code when there is none.
+  int prepare(const AVFrame& frame) {
+    swr_free(&resampler_);
+    av_channel_layout_uninit(&input_);
+    if (const int copied = av_channel_layout_copy(&input_, &frame.ch_layout); copied < 0) return copied;
+    AVChannelLayout from = input_;
+    if (from.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&from, from.nb_channels);
+    const auto format = static_cast<AVSampleFormat>(frame.format);
+    if (const int made = swr_alloc_set_opts2(&resampler_, &output_, AV_SAMPLE_FMT_FLT, rate_, &from, format,
+                                             frame.sample_rate, 0, nullptr);
+        made < 0) {
+      return made;
+    }
+    if (const int ready = swr_init(resampler_); ready < 0) {
+      swr_free(&resampler_);
+      return ready;
+    }
+    inputFormat_ = frame.format;
+    inputRate_ = frame.sample_rate;
+    return 0;
+  }
+
+  // Converts the frame (none: what the resampler still holds) into `samples`; the frames it gave, or
+  // FFmpeg's error code.
+  int convert(const AVFrame* frame, std::vector<float>& samples) {
+    if (resampler_ == nullptr) return 0;
+    const int frames = frame != nullptr ? frame->nb_samples : 0;
+    const int capacity = swr_get_out_samples(resampler_, frames);
+    if (capacity < 0) return capacity;
+    samples.resize(static_cast<std::size_t>(capacity) * static_cast<std::size_t>(channels()));
+    auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
+    return swr_convert(resampler_, &out, capacity,
+                       frame != nullptr ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, frames);
+  }
+
+ private:
+  SwrContext* resampler_ = nullptr;
+  AVChannelLayout input_{};
+  int inputFormat_ = AV_SAMPLE_FMT_NONE;
+  int inputRate_ = 0;
+  AVChannelLayout output_{};
+  int rate_ = 0;
 };
 
 class Decoding {
@@ -71,8 +139,8 @@ class Decoding {
   }
 
   Expected<PCMAudio, AudioFileError> frames(std::int64_t begin, std::int64_t end) {
-    const std::int64_t channels = decoder_->ch_layout.nb_channels;
-    const PCMFormat format{static_cast<double>(decoder_->sample_rate), channels};
+    const std::int64_t channels = conversion_->channels();
+    const PCMFormat format{static_cast<double>(conversion_->rate()), channels};
     if (!format.isValid())
       return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
     PCMAudio audio{format, {}};
@@ -122,15 +190,9 @@ class Decoding {
       av_channel_layout_uninit(&decoder_->ch_layout);
       av_channel_layout_default(&decoder_->ch_layout, channels);
     }
-    AVChannelLayout layout = decoder_->ch_layout;
-    SwrContext* converter = nullptr;
-    if (swr_alloc_set_opts2(&converter, &layout, AV_SAMPLE_FMT_FLT, decoder_->sample_rate, &layout,
-                            decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr) < 0 ||
-        swr_init(converter) < 0) {
-      swr_free(&converter);
+    if (conversion_->setOutput(decoder_->ch_layout, decoder_->sample_rate) < 0) {
       return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
     }
-    converter_.reset(converter);
     return {};
   }
 
@@ -138,19 +200,30 @@ class Decoding {
   template <class Take>
   Expected<void, AudioFileError> decode(Take take) {
     bool wanted = true;
+    // Converts a frame, or with none what the resampler still holds, and hands it over.
+    const auto hand = [&](const AVFrame* frame) -> Expected<void, AudioFileError> {
+      const int count = conversion_->convert(frame, converted_);
+      if (count < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(count)));
+      if (wanted && count > 0) wanted = take(converted_.data(), static_cast<std::int64_t>(count));
+      return {};
+    };
+    const auto handDecoded = [&]() -> Expected<void, AudioFileError> {
+      if (!conversion_->fits(*frame_)) {
+        if (auto flushed = hand(nullptr); !flushed) return flushed;
+        if (const int made = conversion_->prepare(*frame_); made < 0) {
+          return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(made)));
+        }
+      }
+      return hand(frame_.get());
+    };
     const auto drain = [&]() -> Expected<void, AudioFileError> {
       for (;;) {
         const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
         if (received < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(received)));
-        const std::int64_t channels = decoder_->ch_layout.nb_channels;
-        converted_.resize(static_cast<std::size_t>(frame_->nb_samples * channels));
-        auto* out = reinterpret_cast<std::uint8_t*>(converted_.data());
-        const int count = swr_convert(converter_.get(), &out, frame_->nb_samples,
-                                      const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        auto handed = handDecoded();
         av_frame_unref(frame_.get());
-        if (count < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(count)));
-        if (wanted) wanted = take(converted_.data(), static_cast<std::int64_t>(count));
+        if (!handed) return handed;
       }
     };
     while (wanted) {
@@ -169,7 +242,8 @@ class Decoding {
     }
     if (!wanted) return {};
     avcodec_send_packet(decoder_.get(), nullptr);
-    return drain();
+    if (auto drained = drain(); !drained) return drained;
+    return hand(nullptr);
   }
 
   std::filesystem::path url_;
@@ -177,7 +251,7 @@ class Decoding {
   std::int64_t fileBytes_;
   AVStream* stream_ = nullptr;
   std::unique_ptr<AVCodecContext, CodecCloser> decoder_;
-  std::unique_ptr<SwrContext, ConverterCloser> converter_;
+  std::unique_ptr<FloatConversion> conversion_{std::make_unique<FloatConversion>()};
   std::unique_ptr<AVPacket, PacketCloser> packet_{av_packet_alloc()};
   std::unique_ptr<AVFrame, FrameCloser> frame_{av_frame_alloc()};
   std::vector<float> converted_;

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -160,6 +161,32 @@ TEST(PCMFileTest, AFullDiskKeepsTheBlocksWrittenAndAFailedFinishSaysSo) {
   ASSERT_FALSE(finished);
   EXPECT_TRUE(finished.error().reason().starts_with("Writing odd.wav failed: "));
   EXPECT_TRUE(odd->isClosed());
+}
+
+TEST(PCMFileTest, AStreamThatChangesItsChannelsOrRateMidwayReadsInTheFormatItBeganWith) {
+  // Five MP3 frames of 576 samples of a 440 Hz tone as stereo at 8 kHz, then five more as given.
+  struct Case {
+    const char* file;
+    double frames;
+  };
+  for (const Case& example :
+       {Case{"StereoThenMono.mp3", 10 * 576}, Case{"EightThenElevenKilohertz.mp3", 5 * 576 * (1 + 8000 / 11025.0)}}) {
+    SCOPED_TRACE(example.file);
+    const auto read = PCMFileReader::read(std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Fixtures") / example.file);
+    ASSERT_TRUE(read) << read.error().reason();
+    EXPECT_EQ(read->format, (PCMFormat{8000, 2}));
+    // Within an MP3 frame: the decoder may hand the first frame after the change over in the old format.
+    EXPECT_NEAR(static_cast<double>(read->frameCount()), example.frames, 576);
+    // The second half carries the tone on both channels.
+    const std::vector<float> left = read->channel(0);
+    const std::vector<float> right = read->channel(1);
+    float loudest = 0;
+    for (std::size_t index = left.size() / 2; index < left.size(); ++index) {
+      ASSERT_NEAR(left[index], right[index], 1e-6) << index;
+      loudest = std::max(loudest, std::abs(left[index]));
+    }
+    EXPECT_GT(loudest, 0.05F);
+  }
 }
 
 TEST(PCMFileTest, ResamplingKeepsATone) {
