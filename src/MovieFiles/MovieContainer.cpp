@@ -3,6 +3,7 @@
 #include <cerrno>
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
@@ -24,7 +25,13 @@ Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::fil
     if (input.error() == AVERROR(ENOMEM)) return unexpected(UnderstandingError::failed(ENOMEM));
     return unexpected(UnderstandingError::unreadable());
   }
-  return MovieContainer(std::move(*input));
+  const std::int64_t fileSize = avio_size(input->format()->pb);
+  return MovieContainer(std::move(*input), fileSize);
+}
+
+bool MovieContainer::holdsWholeSample(const AVPacket& packet) const {
+  if ((packet.flags & AV_PKT_FLAG_CORRUPT) != 0) return false;
+  return fileSize_ < 0 || packet.pos < 0 || packet.pos + packet.size <= fileSize_;
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 // A movie file opened for demuxing with FFmpeg as an untrusted one: read through its descriptor only
 // (see UntrustedFile), in the QuickTime or Matroska family, with no other file or address that the
 // movie may name ever opened, and its streams probed.
+#include <cstdint>
 #include <filesystem>
 
 #include "AudioFiles/FFmpegInput.h"
@@ -9,6 +10,7 @@
 #include "Understanding/UnderstandingError.h"
 
 struct AVFormatContext;
+struct AVPacket;
 
 namespace quorvel {
 
@@ -19,10 +21,17 @@ class MovieContainer {
 
   AVFormatContext* format() const { return input_.format(); }
 
+  // Whether all of a packet read from the file is there. A recording that stopped mid-write ends in a
+  // sample cut short, which FFmpeg hands on flagged corrupt or reaching past the file's end, and which
+  // no decoder takes.
+  bool holdsWholeSample(const AVPacket& packet) const;
+
  private:
-  explicit MovieContainer(FFmpegInput input) : input_(std::move(input)) {}
+  MovieContainer(FFmpegInput input, std::int64_t fileSize) : input_(std::move(input)), fileSize_(fileSize) {}
 
   FFmpegInput input_;
+  // Negative when unknown.
+  std::int64_t fileSize_;
 };
 
 }  // namespace quorvel

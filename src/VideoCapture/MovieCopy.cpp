@@ -37,9 +37,10 @@ VideoFileError copyFailure(int error) {
   return {text};
 }
 
-// Writes every packet of the source before `upTo` into the new movie; the error of the first failure.
-Expected<void, VideoFileError> copyPackets(AVFormatContext& input, AVFormatContext& output, MovieFileOutput& file,
+// Writes every whole packet of the source before `upTo` into the new movie; the error of the first failure.
+Expected<void, VideoFileError> copyPackets(const MovieContainer& source, AVFormatContext& output, MovieFileOutput& file,
                                            std::optional<double> upTo) {
+  AVFormatContext& input = *source.format();
   std::vector<int> streamOf(input.nb_streams, -1);
   for (unsigned int index = 0; index < input.nb_streams; ++index) {
     const AVStream& from = *input.streams[index];
@@ -102,7 +103,9 @@ Expected<void, VideoFileError> copyPackets(AVFormatContext& input, AVFormatConte
     if (read == AVERROR_EOF) break;
     if (read < 0) return unexpected(copyFailure(read));
     const int stream = packet->stream_index;
-    if (streamOf[static_cast<std::size_t>(stream)] < 0 || packet->pts == AV_NOPTS_VALUE) {
+    // A sample a crash cut short would be copied as a whole one that no player can decode.
+    if (streamOf[static_cast<std::size_t>(stream)] < 0 || packet->pts == AV_NOPTS_VALUE ||
+        !source.holdsWholeSample(*packet)) {
       av_packet_unref(packet.get());
       continue;
     }
@@ -140,7 +143,7 @@ Expected<void, VideoFileError> copyMovie(const std::filesystem::path& source, co
     auto file = MovieFileOutput::make(std::move(*created));
     if (file && avformat_alloc_output_context2(&made, nullptr, "mov", nullptr) >= 0 && made != nullptr) {
       std::unique_ptr<AVFormatContext, CopyFormatRelease> output(made);
-      copied = copyPackets(*input->format(), *output, *file, upTo);
+      copied = copyPackets(*input, *output, *file, upTo);
     }
   }
   if (!copied) (void)calls.unlink(destination);

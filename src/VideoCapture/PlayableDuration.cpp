@@ -20,7 +20,6 @@ std::optional<double> playableDuration(const std::filesystem::path& movie) {
   for (unsigned int index = 0; index < format->nb_streams; ++index) {
     if (static_cast<int>(index) != video) format->streams[index]->discard = AVDISCARD_ALL;
   }
-  const std::int64_t fileSize = avio_size(format->pb);
   const AVRational base = format->streams[video]->time_base;
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   if (!packet) return std::nullopt;
@@ -30,9 +29,7 @@ std::optional<double> playableDuration(const std::filesystem::path& movie) {
   // the last as long as the one before it.
   std::int64_t lastDuration = 0;
   while (av_read_frame(format, packet.get()) >= 0) {
-    const bool whole = (packet->flags & AV_PKT_FLAG_CORRUPT) == 0 &&
-                       (fileSize < 0 || packet->pos < 0 || packet->pos + packet->size <= fileSize);
-    if (packet->stream_index == video && whole && packet->pts != AV_NOPTS_VALUE) {
+    if (packet->stream_index == video && container->holdsWholeSample(*packet) && packet->pts != AV_NOPTS_VALUE) {
       if (packet->duration > 0) {
         lastDuration = packet->duration;
       } else if (lastStart && packet->pts > *lastStart) {

@@ -3,8 +3,11 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -93,6 +96,69 @@ TEST_F(MovieUtilitiesTest, ACopyNeverOpensWhatIsAlreadyAtItsNameAndLeavesNothing
   ASSERT_FALSE(cancelled);
   EXPECT_EQ(cancelled.error().detail, "Operation canceled");
   EXPECT_FALSE(std::filesystem::exists(folder / "copy.mov"));
+}
+
+// Where the movie's video sample presented at or after `seconds` lies in the file: its first byte and
+// its size.
+std::pair<std::int64_t, int> videoSampleAt(const std::filesystem::path& movie, double seconds) {
+  auto container = MovieContainer::open(movie);
+  if (!container) return {0, 0};
+  AVFormatContext* format = container->format();
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  while (av_read_frame(format, packet.get()) >= 0) {
+    const bool found = packet->stream_index == video &&
+                       static_cast<double>(packet->pts) * av_q2d(format->streams[video]->time_base) >= seconds;
+    const std::pair<std::int64_t, int> place{packet->pos, packet->size};
+    av_packet_unref(packet.get());
+    if (found) return place;
+  }
+  return {0, 0};
+}
+
+// The movie's video packets that its decoder refuses.
+int refusedPictures(const std::filesystem::path& movie) {
+  auto container = MovieContainer::open(movie);
+  if (!container) return -1;
+  AVFormatContext* format = container->format();
+  const AVCodec* codec = nullptr;
+  const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+  if (video < 0) return -1;
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+      avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+  if (avcodec_parameters_to_context(decoder.get(), format->streams[video]->codecpar) < 0 ||
+      avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    return -1;
+  }
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  int refused = 0;
+  const auto drain = [&] {
+    for (int received = 0; received != AVERROR(EAGAIN) && received != AVERROR_EOF;) {
+      received = avcodec_receive_frame(decoder.get(), frame.get());
+      if (received < 0 && received != AVERROR(EAGAIN) && received != AVERROR_EOF) ++refused;
+    }
+  };
+  while (av_read_frame(format, packet.get()) >= 0) {
+    if (packet->stream_index == video && avcodec_send_packet(decoder.get(), packet.get()) < 0) ++refused;
+    av_packet_unref(packet.get());
+    drain();
+  }
+  if (avcodec_send_packet(decoder.get(), nullptr) < 0) ++refused;
+  drain();
+  return refused;
+}
+
+TEST_F(MovieUtilitiesTest, ACopyOfAMovieCutShortLeavesOutTheSampleTheCutWentThrough) {
+  TemporaryFolder folder;
+  const auto [start, size] = videoSampleAt(movie(), 2.5);
+  ASSERT_GT(size, 1);
+  ::quorvel::testing::writeFile(folder / "cut.mov", readFile(movie()).substr(0, start + size / 2));
+  ASSERT_TRUE(copyMovie(folder / "cut.mov", folder / "copy.mov", std::nullopt));
+  EXPECT_EQ(refusedPictures(folder / "copy.mov"), 0);
+  const auto playable = playableDuration(folder / "cut.mov");
+  ASSERT_TRUE(playable);
+  EXPECT_NEAR(playableDuration(folder / "copy.mov").value_or(0), *playable, 1e-3);
 }
 
 TEST_F(MovieUtilitiesTest, APlayableLengthCountsOnlyVideoWhoseBytesAreInTheFile) {
