@@ -36,6 +36,9 @@ struct MovieFrameDecoder::State {
   AVRational timeBase{0, 1};
   std::int64_t startTime = 0;
   bool draining = false;
+  bool decodedAny = false;
+  // FFmpeg's code for the last packet the decoder refused, 0 when none was.
+  int refused = 0;
 
   ~State() {
     sws_freeContext(scaler);
@@ -58,21 +61,31 @@ struct MovieFrameDecoder::State {
     return avcodec_open2(codec, decoder, nullptr) >= 0;
   }
 
-  // Hands the decoder the next packet of the track, or the end of the file; the error code of a
-  // failed read or send, 0 otherwise.
+  // Hands the decoder the next packet of the track it takes, or the end of the file; the error code of
+  // a failed read or of memory running out, 0 otherwise. A damaged packet costs its own picture, not
+  // the movie's: the decoder goes on with the packets after one it refuses.
   int feed() {
     for (;;) {
       const int read = av_read_frame(format, packet);
       if (read == AVERROR_EOF) {
         draining = true;
-        return avcodec_send_packet(codec, nullptr);
+        if (const int sent = avcodec_send_packet(codec, nullptr); sent < 0) refused = sent;
+        return 0;
       }
       if (read < 0) return read;
       const bool ours = packet->stream_index == stream;
       const int sent = ours ? avcodec_send_packet(codec, packet) : 0;
       av_packet_unref(packet);
-      if (ours) return sent;
+      if (sent == AVERROR(ENOMEM)) return sent;
+      if (sent < 0) refused = sent;
+      if (ours && sent >= 0) return 0;
     }
+  }
+
+  // The track has no frame left: a failure only when not one of its pictures could be decoded.
+  Expected<std::optional<MovieFrame>, UnderstandingError> ended() const {
+    if (!decodedAny && refused < 0) return unexpected(UnderstandingError::failed(refused));
+    return std::optional<MovieFrame>{};
   }
 
   std::optional<PixelImage> converted() {
@@ -146,13 +159,18 @@ Expected<std::optional<MovieFrame>, UnderstandingError> MovieFrameDecoder::frame
   if (s.stream < 0) return std::optional<MovieFrame>{};
   for (;;) {
     const int received = avcodec_receive_frame(s.codec, s.frame);
-    if (received == AVERROR_EOF) return std::optional<MovieFrame>{};
+    if (received == AVERROR_EOF) return s.ended();
     if (received == AVERROR(EAGAIN)) {
-      if (s.draining) return std::optional<MovieFrame>{};
+      if (s.draining) return s.ended();
       if (const int fed = s.feed(); fed < 0) return unexpected(UnderstandingError::failed(fed));
       continue;
     }
-    if (received < 0) return unexpected(UnderstandingError::failed(received));
+    if (received == AVERROR(ENOMEM)) return unexpected(UnderstandingError::failed(received));
+    if (received < 0) {
+      s.refused = received;
+      continue;
+    }
+    s.decodedAny = true;
 
     const std::int64_t stamp = s.frame->best_effort_timestamp;
     const double time = stamp == AV_NOPTS_VALUE ? NAN : static_cast<double>(stamp - s.startTime) * av_q2d(s.timeBase);

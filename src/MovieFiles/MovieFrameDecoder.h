@@ -35,8 +35,9 @@ class MovieFrameDecoder {
 
   // The next decoded frame presented at or after `target` seconds (up to `onTheMark` before counts as
   // at), its time counted from the start of the track and never negative; earlier frames
-  // are dropped unconverted. Nothing once the track has ended. `failed` with FFmpeg's error code when
-  // decoding stops with an error, `unreadable` when a frame cannot be converted.
+  // are dropped unconverted. Nothing once the track has ended. Packets the decoder refuses are passed
+  // over: `failed` with FFmpeg's error code when reading the file fails, or when the track ends without
+  // one picture decoded and a packet was refused; `unreadable` when a frame cannot be converted.
   Expected<std::optional<MovieFrame>, UnderstandingError> frameAtOrAfter(double target);
 
  private:

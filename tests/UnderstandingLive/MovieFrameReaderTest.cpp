@@ -73,6 +73,36 @@ TEST(MovieFrameReaderTest, DeliversTheFirstFrameAtOrAfterEachWholeInterval) {
   EXPECT_EQ(visits.seen, (std::vector<Visited>{{0, 10}, {3, 30}, {6, 50}}));
 }
 
+// Spoils the signature of the movie's picture number `index` (counted from 0), so that the decoder
+// refuses its packet.
+void damagePicture(const std::filesystem::path& movie, std::size_t index) {
+  std::string bytes = testing::readFile(movie);
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  std::size_t at = bytes.find(signature);
+  for (std::size_t skipped = 0; skipped < index && at != std::string::npos; ++skipped) {
+    at = bytes.find(signature, at + 1);
+  }
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 1] = 'X';
+  testing::writeFile(movie, bytes);
+}
+
+TEST(MovieFrameReaderTest, ADamagedPictureCostsOnlyItselfAndAMovieWithoutOneWholePictureFails) {
+  testing::TemporaryFolder folder;
+  testing::writeFrameMovie(folder / "damaged.mov", framesAt({0, 1, 2, 3, 4, 5, 6}));
+  damagePicture(folder / "damaged.mov", 4);
+  Visits visits = readFrames(folder / "damaged.mov", 1);
+  ASSERT_TRUE(visits.outcome.has_value());
+  EXPECT_EQ(visits.seen, (std::vector<Visited>{{0, 10}, {1, 30}, {2, 50}, {3, 70}, {5, 110}, {6, 130}}));
+
+  testing::writeFrameMovie(folder / "ruined.mov", framesAt({0}));
+  damagePicture(folder / "ruined.mov", 0);
+  visits = readFrames(folder / "ruined.mov", 1);
+  EXPECT_TRUE(visits.seen.empty());
+  ASSERT_FALSE(visits.outcome.has_value());
+  EXPECT_EQ(visits.outcome.error().kind, UnderstandingError::Kind::failed);
+}
+
 TEST(MovieFrameReaderTest, AMovieWithoutPicturesIsReadWithoutVisits) {
   testing::TemporaryFolder folder;
   testing::writeTestMovie(folder / "sound.mov", {{.samples = testing::constantSound(1000, 16000)}});
