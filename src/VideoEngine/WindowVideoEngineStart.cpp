@@ -82,6 +82,21 @@ Task<void> WindowVideoEngine::startRecording(VideoRecordingRequest request) {
   auto eventChannel = AsyncStream<Event>::make(StreamBuffering::unbounded());
   const AsyncStream<Event>::Continuation events = eventChannel.second;
 
+  // The journal comes before the movie: a recording killed in between leaves a journal whose movie is
+  // missing, which recovery clears, and never a hidden movie no journal names.
+  VideoJournal journal;
+  journal.id = id;
+  journal.temporaryPath = movie;
+  journal.libraryRoot = request.libraryRoot;
+  journal.source = request.source;
+  journal.format = request.format;
+  journal.startedAt = environment_.now();
+  if (request.microphone) journal.recordsMicrophone = true;
+  if (auto written = VideoFiles::writeJournal(journal, journalFolder_, *environment_.calls); !written) {
+    publishIdle(VideoRecorderProblem::captureFailed(written.error().detail));
+    co_return;
+  }
+
   VideoWriterRequest writerRequest;
   writerRequest.url = movie;
   writerRequest.format = request.format;
@@ -98,25 +113,11 @@ Task<void> WindowVideoEngine::startRecording(VideoRecordingRequest request) {
   auto made = environment_.makeWriter(writerRequest);
   if (!made) {
     VideoFiles::removeOwnFile(movie);
+    VideoFiles::removeJournal(id, journalFolder_);
     publishIdle(VideoRecorderProblem::captureFailed(made.error().reason()));
     co_return;
   }
   const std::shared_ptr<VideoWriting> writer = std::move(*made);
-
-  VideoJournal journal;
-  journal.id = id;
-  journal.temporaryPath = movie;
-  journal.libraryRoot = request.libraryRoot;
-  journal.source = request.source;
-  journal.format = request.format;
-  journal.startedAt = environment_.now();
-  if (request.microphone) journal.recordsMicrophone = true;
-  if (auto written = VideoFiles::writeJournal(journal, journalFolder_, *environment_.calls); !written) {
-    writer->cancel();
-    VideoFiles::removeOwnFile(movie);
-    publishIdle(VideoRecorderProblem::captureFailed(written.error().detail));
-    co_return;
-  }
 
   current_ = Recording{id, request, writer, nullptr, nullptr, journal, events};
   snapshot_.recordingID = id;

@@ -166,6 +166,21 @@ TEST_F(WindowVideoEngineStartTest, AWriterOrJournalThatCannotBeMadeFailsTheStart
   expectNothingLeft();
 }
 
+TEST_F(WindowVideoEngineStartTest, TheJournalNamesTheMovieBeforeTheWriterMakesIt) {
+  std::vector<VideoJournal> journalsAtTheWriter;
+  adjust = [this, &journalsAtTheWriter](WindowVideoEngine::Environment& environment) {
+    environment.makeWriter = [this, &journalsAtTheWriter,
+                              make = environment.makeWriter](const VideoWriterRequest& asked) {
+      journalsAtTheWriter = VideoFiles::journals(journals);
+      return make(asked);
+    };
+  };
+  makeEngine();
+  ASSERT_TRUE(done(startRecording()));
+  ASSERT_EQ(journalsAtTheWriter.size(), 1u);
+  EXPECT_EQ(journalsAtTheWriter[0].temporaryPath, writer()->request().url);
+}
+
 TEST_F(WindowVideoEngineStartTest, ChecksTheLibraryFolderAndItsFreeSpaceFirst) {
   const struct {
     const char* what;
