@@ -15,6 +15,7 @@
 
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
+#include "AppShell/LaunchSweep.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -52,7 +53,6 @@
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/HiddenLeftovers.h"
 #include "QuorvelCore/Logging.h"
 
 namespace quorvel {
@@ -315,11 +315,13 @@ void Shell::sweepLeftovers() {
         ProductIdentity::HiddenFileKind::exportKind(), ProductIdentity::HiddenFileKind::split()}) {
     prefixes.push_back(start_.identity.hiddenFilePrefix(kind));
   }
-  spawn(*start_.pool,
-        [folders = std::move(folders), prefixes = std::move(prefixes), launchedAt = start_.launchedAt]() -> Task<void> {
-          for (const std::filesystem::path& folder : folders) HiddenLeftovers::sweep(folder, prefixes, launchedAt);
-          co_return;
-        });
+  LaunchSweep sweep{{folders.begin(), folders.end()}, std::move(prefixes),
+                    LaunchSweep::exportRecordIn(locations.databaseFile.parent_path()), start_.launchedAt};
+  sweep.recordExports();
+  spawn(*start_.pool, [sweep = std::move(sweep)]() -> Task<void> {
+    sweep.sweep();
+    co_return;
+  });
 }
 
 void Shell::showBar() {

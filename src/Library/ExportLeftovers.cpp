@@ -62,44 +62,34 @@ State& state() {
   return shared;
 }
 
-std::optional<Entries> decodedEntries(const nlohmann::json& array) {
-  Entries entries;
-  for (const auto& element : array) {
-    if (!element.is_object()) return std::nullopt;
-    const auto path = element.find("path");
-    if (path == element.end()) return std::nullopt;
-    auto text = Json::readText(*path);
-    if (!text) return std::nullopt;
-    Entry entry{std::move(*text), std::nullopt};
-    if (const auto pid = element.find("pid"); pid != element.end() && !pid->is_null()) {
-      entry.pid = Json::readInteger<std::int32_t>(*pid);
-      if (!entry.pid) return std::nullopt;
-    }
-    entries.insert(std::move(entry));
+// One element: an object with a path and maybe its writer, or a path alone (the older form).
+std::optional<Entry> decodedEntry(const nlohmann::json& element) {
+  if (auto text = Json::readText(element)) return Entry{std::move(*text), std::nullopt};
+  if (!element.is_object()) return std::nullopt;
+  const auto path = element.find("path");
+  if (path == element.end()) return std::nullopt;
+  auto text = Json::readText(*path);
+  if (!text) return std::nullopt;
+  Entry entry{std::move(*text), std::nullopt};
+  if (const auto pid = element.find("pid"); pid != element.end() && !pid->is_null()) {
+    entry.pid = Json::readInteger<std::int32_t>(*pid);
+    if (!entry.pid) return std::nullopt;
   }
-  return entries;
+  return entry;
 }
 
-// The older journal form: an array of paths.
-std::optional<Entries> decodedPaths(const nlohmann::json& array) {
-  Entries entries;
-  for (const auto& element : array) {
-    auto text = Json::readText(element);
-    if (!text) return std::nullopt;
-    entries.insert({std::move(*text), std::nullopt});
-  }
-  return entries;
-}
-
+// A damaged element is skipped on its own: the others still name files to sweep.
 Entries readJournal(const std::filesystem::path& journal) {
   std::ifstream stream(journal, std::ios::binary);
   if (!stream) return {};
   const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
   const auto parsed = Json::parse(text);
   if (!parsed || !parsed->is_array()) return {};
-  if (auto entries = decodedEntries(*parsed)) return std::move(*entries);
-  if (auto entries = decodedPaths(*parsed)) return std::move(*entries);
-  return {};
+  Entries entries;
+  for (const auto& element : *parsed) {
+    if (auto entry = decodedEntry(element)) entries.insert(std::move(*entry));
+  }
+  return entries;
 }
 
 // Writes the journal from the state; called with the lock held. Failures leave the old journal.

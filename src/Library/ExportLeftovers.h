@@ -20,8 +20,9 @@ const std::string& prefix();
 const std::string& splitPrefix();
 
 // Takes the journal and this process's launch time, inherits the journal's entries from earlier runs
-// and forgets the files of this run; rewrites the journal. Call once, early in a run. `calls` is kept
-// until the next `configure` and must live that long.
+// (an entry that cannot be read is skipped, a journal that cannot be read counts as empty) and forgets
+// the files of this run; rewrites the journal. Call once, early in a run. `calls` is kept until the
+// next `configure` and must live that long.
 void configure(const std::filesystem::path& journal, std::chrono::system_clock::time_point launchedAt,
                const FileSystemCalls& calls = FileSystemCalls::live());
 // A hidden export file is about to be created / has been given its final name or deleted. Nothing

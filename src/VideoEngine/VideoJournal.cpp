@@ -45,12 +45,8 @@ Expected<std::string, Json::Error> VideoJournal::encoded() const {
   object["id"] = id.text();
   object["temporaryPath"] = temporaryPath.string();
   object["libraryRoot"] = libraryRoot.string();
-  try {
-    object["source"] = source;
-    if (protectedCutAt) object["protectedCutAt"] = RecorderJson::finite(*protectedCutAt, "protectedCutAt");
-  } catch (const nlohmann::json::exception& error) {
-    return unexpected(Json::Error{Json::Error::Kind::nonFiniteNumber, error.what()});
-  }
+  object["source"] = source;
+  if (protectedCutAt) object["protectedCutAt"] = *protectedCutAt;
   object["format"] = format;
   object["startedAt"] = iso8601Text(startedAt, {.precision = Iso8601Precision::seconds, .utcOffsetMinutes = 0});
   if (finishedCopy) object["finishedCopy"] = *finishedCopy;

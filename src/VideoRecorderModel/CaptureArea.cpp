@@ -9,10 +9,10 @@ namespace quorvel {
 
 void to_json(nlohmann::ordered_json& json, const CaptureRect& rect) {
   json = nlohmann::ordered_json::object();
-  json["x"] = RecorderJson::finite(rect.x, "x");
-  json["y"] = RecorderJson::finite(rect.y, "y");
-  json["width"] = RecorderJson::finite(rect.width, "width");
-  json["height"] = RecorderJson::finite(rect.height, "height");
+  json["x"] = rect.x;
+  json["y"] = rect.y;
+  json["width"] = rect.width;
+  json["height"] = rect.height;
 }
 
 void from_json(const nlohmann::json& json, CaptureRect& rect) {

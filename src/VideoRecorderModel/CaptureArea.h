@@ -24,7 +24,9 @@ struct VideoDisplayArea {
   bool operator==(const VideoDisplayArea&) const = default;
 };
 
-// {"x", "y", "width", "height"}, all required; writing refuses a number that is not finite.
+// {"x", "y", "width", "height"}, all required. A number that is not finite goes into the value as it
+// is, for Json::dump to refuse: to_json runs inside nlohmann's constructors, where a throw would leak
+// the value half built.
 void to_json(nlohmann::ordered_json& json, const CaptureRect& rect);
 void from_json(const nlohmann::json& json, CaptureRect& rect);
 // {"displayID", "sourceRect"}, the rectangle left out when absent.

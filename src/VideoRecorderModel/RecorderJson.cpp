@@ -1,6 +1,5 @@
 #include "VideoRecorderModel/RecorderJson.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -41,14 +40,6 @@ Uuid uuid(const nlohmann::json& object, std::string_view key) {
 const nlohmann::json& requiredObject(const nlohmann::json& object, std::string_view key) {
   const nlohmann::json& value = JsonFields::member(object, key);
   if (!value.is_object()) refuse(value, key, "an object");
-  return value;
-}
-
-double finite(double value, std::string_view key) {
-  if (!std::isfinite(value)) {
-    throw nlohmann::json::type_error::create(
-        302, "\"" + std::string(key) + "\" is not a finite number and cannot be written", nullptr);
-  }
   return value;
 }
 

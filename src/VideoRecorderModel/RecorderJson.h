@@ -1,7 +1,7 @@
 #pragma once
-// The reading and writing rules the recorder's JSON forms share. They come back from the journal of an
-// earlier run, so a damaged form fails whole; writing refuses what could never be read back. Include
-// only in .cpp files: it pulls in nlohmann/json.hpp.
+// The reading rules the recorder's JSON forms share. They come back from the journal of an earlier
+// run, so a damaged form fails whole. (What could never be read back, Json::dump refuses to write.)
+// Include only in .cpp files: it pulls in nlohmann/json.hpp.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,8 +20,5 @@ std::optional<std::uint32_t> optionalUInt32(const nlohmann::json& object, std::s
 Uuid uuid(const nlohmann::json& object, std::string_view key);
 // An object under `key` that must be present and not null.
 const nlohmann::json& requiredObject(const nlohmann::json& object, std::string_view key);
-
-// The number, which must be finite: NaN would be written as null and the form could not be read back.
-double finite(double value, std::string_view key);
 
 }  // namespace quorvel::RecorderJson

@@ -114,9 +114,9 @@ void to_json(nlohmann::ordered_json& json, const VideoSource& source) {
   if (source.appName) json["appName"] = *source.appName;
   if (source.bundleID) json["bundleID"] = *source.bundleID;
   if (source.windowTitle) json["windowTitle"] = *source.windowTitle;
-  json["widthPoints"] = RecorderJson::finite(source.widthPoints, "widthPoints");
-  json["heightPoints"] = RecorderJson::finite(source.heightPoints, "heightPoints");
-  json["pixelScale"] = RecorderJson::finite(source.pixelScale, "pixelScale");
+  json["widthPoints"] = source.widthPoints;
+  json["heightPoints"] = source.heightPoints;
+  json["pixelScale"] = source.pixelScale;
   if (source.windowID) json["windowID"] = *source.windowID;
   if (source.display) json["display"] = *source.display;
 }

@@ -61,7 +61,8 @@ struct VideoSource {
 };
 
 // The keys "id", "appName", "bundleID", "windowTitle", "widthPoints", "heightPoints", "pixelScale",
-// "windowID", "display" in that order, absent optionals left out. Reading ignores unknown keys, takes
+// "windowID", "display" in that order, absent optionals left out. Writing never throws (see
+// CaptureArea.h): Json::dump refuses a number that is not finite. Reading ignores unknown keys, takes
 // null for absent, and fails whole (nlohmann::json::exception) on anything else amiss.
 void to_json(nlohmann::ordered_json& json, const VideoSource& source);
 void from_json(const nlohmann::json& json, VideoSource& source);

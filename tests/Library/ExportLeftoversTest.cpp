@@ -109,7 +109,7 @@ TEST(ExportLeftoversJournalTest, WritesThisRunsFilesBesideTheInheritedEntriesInP
   EXPECT_EQ(fs::status(journal).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST(ExportLeftoversJournalTest, ReadsTheOlderFormAndCountsAnythingElseAsEmpty) {
+TEST(ExportLeftoversJournalTest, ReadsTheOlderFormAndSkipsWhatIsDamaged) {
   TemporaryFolder folder;
   const fs::path journal = folder / "exports.json";
   struct Case {
@@ -124,9 +124,12 @@ TEST(ExportLeftoversJournalTest, ReadsTheOlderFormAndCountsAnythingElseAsEmpty) 
       {R"([{"path":"/x/a","pid":1.5}])", "[]"},
       {R"([{"path":"/x/a","pid":4294967296}])", "[]"},
       {R"([{"path":"/x/a","pid":1e999}])", "[]"},
-      {R"(["/x/a",-1e400])", "[]"},
       {R"([{"pid":3}])", "[]"},
-      {R"(["/x/a",3])", "[]"},
+      {R"(["/x/a",3])", R"([{"path":"\/x\/a"}])"},
+      {R"([{"path":"/x/a","pid":3},{"path":7},{"path":"/x/b","pid":-1.5},null,"/x/c"])",
+       R"([{"path":"\/x\/a","pid":3},{"path":"\/x\/c"}])"},
+      {R"(["/x/a",-1e400])", "[]"},
+      {R"([{"path":"/x/a","pid":3},{"path":"/x/)", "[]"},
       {R"({"path":"/x/a"})", "[]"},
       {"not json", "[]"},
   };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/FaultInjectingFileSystemCalls.h"
@@ -120,6 +122,29 @@ TEST_F(VideoJournalFilesTest, AFullDiskFailsTheWriteWithTheSystemsSentenceAndLea
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().detail, "No space left on device.");
   EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+TEST_F(VideoJournalFilesTest, ANumberThatIsNotFiniteIsRefusedAndTheJournalBeforeItStays) {
+  const VideoJournal kept = plainJournal("/lib");
+  write(kept);
+  const std::string keptText = readFile(VideoFiles::journalURL(journalID, folder.path()));
+  static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  static constexpr double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<std::function<void(VideoJournal&)>> spoilers = {
+      [](VideoJournal& journal) { journal.source.display = VideoDisplayArea{1, CaptureRect{nan, 0, 10, 10}}; },
+      [](VideoJournal& journal) { journal.source.display = VideoDisplayArea{1, CaptureRect{0, 0, -infinity, 10}}; },
+      [](VideoJournal& journal) { journal.source.pixelScale = nan; },
+      [](VideoJournal& journal) { journal.protectedCutAt = infinity; },
+  };
+  for (std::size_t index = 0; index < spoilers.size(); ++index) {
+    VideoJournal spoiled = kept;
+    spoilers[index](spoiled);
+    const auto written = VideoFiles::writeJournal(spoiled, folder.path());
+    ASSERT_FALSE(written) << index;
+    EXPECT_EQ(written.error().detail, "A number that is not finite cannot be written as JSON.") << index;
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{journalID.text() + ".json"}) << index;
+    EXPECT_EQ(readFile(VideoFiles::journalURL(journalID, folder.path())), keptText) << index;
+  }
 }
 
 TEST_F(VideoJournalFilesTest, ListsOldestFirstKeepingTheFolderOrderForEqualStarts) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "QuorvelCore/Json.h"
 #include "VideoRecorderModel/VideoFormat.h"
 #include "VideoRecorderModel/VideoRecorderPhase.h"
 #include "VideoRecorderModel/VideoSound.h"
@@ -94,14 +95,21 @@ TEST(RecorderJsonTest, SourceReadingRules) {
   EXPECT_THROW(readBack<VideoSource>("[]"), nlohmann::json::exception);
 }
 
-TEST(RecorderJsonTest, WritingRefusesNumbersThatCannotBeReadBack) {
+// A number that could not be read back reaches the value untouched, without a throw from inside
+// nlohmann's constructors, and the dump refuses it.
+TEST(RecorderJsonTest, NumbersThatCannotBeReadBackAreLeftForTheDumpToRefuse) {
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-    VideoSource source = fullSource();
-    source.pixelScale = bad;
-    EXPECT_THROW(written(source), nlohmann::json::exception);
-    source = fullSource();
-    source.display->sourceRect->width = bad;
-    EXPECT_THROW(written(source), nlohmann::json::exception);
+    VideoSource scaled = fullSource();
+    scaled.pixelScale = bad;
+    VideoSource area = fullSource();
+    area.display->sourceRect->width = bad;
+    for (const VideoSource& source : {scaled, area}) {
+      nlohmann::ordered_json value;
+      ASSERT_NO_THROW(value = source);
+      const auto text = Json::dump(nlohmann::json(value));
+      ASSERT_FALSE(text) << *text;
+      EXPECT_EQ(text.error().kind, Json::Error::Kind::nonFiniteNumber);
+    }
   }
 }
 

@@ -107,9 +107,9 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     stream->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
     stream->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
     stream->codecpar->sample_rate = movie.sampleRate;
-    av_channel_layout_default(&stream->codecpar->ch_layout, 1);
+    av_channel_layout_default(&stream->codecpar->ch_layout, tone.channels);
     stream->codecpar->bits_per_coded_sample = 16;
-    stream->codecpar->block_align = 2;
+    stream->codecpar->block_align = 2 * tone.channels;
     stream->time_base = AVRational{1, movie.sampleRate};
     if (tone.name) storeTrackName(*stream, *tone.name);
     tones.push_back({stream, tone});
@@ -126,12 +126,14 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
       const std::int64_t count = std::min(block, samples - soundWritten);
       for (const Tone& tone : tones) {
         AVPacket* packet = av_packet_alloc();
-        av_new_packet(packet, static_cast<int>(2 * count));
+        const int channels = tone.tone.channels;
+        av_new_packet(packet, static_cast<int>(2 * channels * count));
         auto* out = reinterpret_cast<std::int16_t*>(packet->data);
         for (std::int64_t i = 0; i < count; ++i) {
           const double t = static_cast<double>(soundWritten + i) / movie.sampleRate;
-          out[i] = static_cast<std::int16_t>(
+          const auto sample = static_cast<std::int16_t>(
               std::lround(32767.0 * tone.tone.amplitude * std::sin(2 * std::numbers::pi * tone.tone.frequency * t)));
+          std::fill_n(out + i * channels, channels, sample);
         }
         packet->stream_index = tone.stream->index;
         packet->pts = packet->dts = soundWritten;

@@ -23,6 +23,8 @@ struct ExportTestTone {
   double frequency = 440;
   // Peak, 0 to 1.
   double amplitude = 0.2;
+  // The same tone in every channel.
+  int channels = 1;
 };
 
 struct ExportTestMovie {

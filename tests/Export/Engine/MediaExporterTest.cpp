@@ -245,6 +245,30 @@ TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   EXPECT_FALSE(exporterDecode(off->url).hasSound);
 }
 
+// A track of either kind, mono or stereo, reaches both channels at its gain: a sine of peak p mixed at
+// gain g keeps the level g × p / √2 (the reader takes the mean of the channels).
+TEST_F(MediaExporterTest, MonoAndStereoTracksKeepTheirLevelInBothChannels) {
+  struct Case {
+    const char* track;
+    int channels;
+    double gain;
+  };
+  constexpr double peak = 0.5;
+  for (const Case& c : {Case{"Computer", 1, 1.0}, Case{"Computer", 2, 1.0}, Case{"Microphone", 1, 0.4},
+                        Case{"Microphone", 2, 0.4}}) {
+    ExportTestMovie movie;
+    movie.frameCount = 60;
+    movie.tones = {{c.track, 440, peak, c.channels}};
+    const fs::path source = recording(movie);
+    const ExportOutcome outcome =
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {c.gain}))));
+    ASSERT_TRUE(outcome);
+    EXPECT_NEAR(exporterSoundLevel(outcome->url) / (c.gain * peak / std::sqrt(2.0)), 1.0, 0.05)
+        << c.track << ", " << c.channels << " channels";
+    fs::remove(outcome->url);
+  }
+}
+
 TEST_F(MediaExporterTest, AMissingRecordingIsMissingAndAMovieHasNoEstimate) {
   const fs::path gone = folder / "Recordings" / "Gone.mov";
   const auto missing = ExportError::of(ExportError::Kind::sourceMissing);

@@ -20,6 +20,10 @@ namespace {
 constexpr int mixChannels = 2;
 constexpr int mixRate = static_cast<int>(ExportPlan::audioSampleRate);
 
+// A mono track at its full level in both channels. The resampler's own upmix would put it at 1/√2 a
+// side, as if one loudspeaker were spread over two, and every microphone would come out 3 dB low.
+constexpr double monoToBoth[mixChannels] = {1.0, 1.0};
+
 ExportError mixUnreadable() { return ExportError::of(ExportError::Kind::sourceUnreadable); }
 
 }  // namespace
@@ -147,6 +151,7 @@ Expected<std::unique_ptr<MovieSoundMix>, ExportError> MovieSoundMix::open(AVForm
     }
     if (swr_alloc_set_opts2(&source.resampler, &stereo, AV_SAMPLE_FMT_FLTP, mixRate, &source.decoder->ch_layout,
                             source.decoder->sample_fmt, source.decoder->sample_rate, 0, nullptr) < 0 ||
+        (source.decoder->ch_layout.nb_channels == 1 && swr_set_matrix(source.resampler, monoToBoth, 1) < 0) ||
         swr_init(source.resampler) < 0) {
       return unexpected(mixUnreadable());
     }
