@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,10 +186,18 @@ class IsolatedLibraryStore {
   Expected<void, LibraryIndexError> matchByPlace(Reconciliation& run);
   Expected<void, LibraryIndexError> fileUnmatched(Reconciliation& run, const FoundFile& found);
   Expected<void, LibraryIndexError> markGone(Reconciliation& run);
+  // Whether a reconcile's write for the file went through. One whose sidecar cannot be written (a full
+  // or read-only folder, a record that has no JSON form) is left as it was, so that one file never
+  // keeps the rest of the library from being compared; it is logged the first time only, as every
+  // later comparison meets it again. Other failures are raised.
+  Expected<bool, LibraryIndexError> recorded(Expected<void, LibraryIndexError> written,
+                                             const std::filesystem::path& file);
 
   LibraryStoreConfiguration configuration_;
   std::optional<LibraryDatabase> database_;
   std::map<Uuid, Listener> listeners_;
+  // The files a reconcile has left out and logged, until one of its writes for them goes through.
+  std::set<std::filesystem::path> unrecordedFiles_;
 };
 
 }  // namespace quorvel
