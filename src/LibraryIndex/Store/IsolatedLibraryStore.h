@@ -72,6 +72,9 @@ class IsolatedLibraryStore {
   // up with the sidecars whose stamps changed; then the sidecars of files long gone are removed. When
   // the fill or catch-up fails the store stays open, and a later call only removes old sidecars.
   Expected<void, LibraryIndexError> openIndex();
+  // Closes the index for good, which folds its write-ahead log back into the file: later operations
+  // that need the index raise `notOpen`, and opening it again does nothing. For the quit.
+  void close();
   // The stamp of every sidecar, by library folder.
   using SidecarStamps = std::array<std::map<Uuid, double>, allLibraryFolders.size()>;
   SidecarStamps sidecarStamps() const;
@@ -195,6 +198,7 @@ class IsolatedLibraryStore {
 
   LibraryStoreConfiguration configuration_;
   std::optional<LibraryDatabase> database_;
+  bool closed_ = false;
   std::map<Uuid, Listener> listeners_;
   // The files a reconcile has left out and logged, until one of its writes for them goes through.
   std::set<std::filesystem::path> unrecordedFiles_;
