@@ -1,12 +1,15 @@
-// The instance lock of sessions without a bus.
+// The instance lock, and the lock together with the name on a bus of the test's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <filesystem>
 #include <string>
 #include <variant>
 
 #include "AppShell/SingleInstance.h"
+#include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -49,6 +52,52 @@ TEST(SingleInstanceTest, ALockThatIsALinkOrNotPrivateIsRefusedWithTheReason) {
   fs::remove(lock);
   fs::create_directory(lock);
   EXPECT_NE(refusal(SingleInstance::claimLock(folder.path(), lockBundle)).find(lock.string()), std::string::npos);
+}
+
+class SingleInstanceOnABus : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bus.isConnected()) << "no dbus-daemon"; }
+  void TearDown() override { QDBusConnection::disconnectFromBus(busName); }
+
+  SingleInstance::Claim claimOnBus(const std::string& bundleID) {
+    return SingleInstance::claim(bundleID, bus, runtime.path(), [](const std::string&) {});
+  }
+  SingleInstance::Claim claimWithoutBus(const std::string& bundleID) {
+    return SingleInstance::claim(bundleID, QDBusConnection(QStringLiteral("quorvel.test.nobus")), runtime.path(),
+                                 [](const std::string&) {});
+  }
+  bool nameIsOwned(const std::string& bundleID) const {
+    return bus.interface()->isServiceRegistered(QString::fromStdString(bundleID)).value();
+  }
+
+  testing::TemporaryFolder busFolder;
+  PrivateBus daemon{busFolder.path()};
+  const QString busName = QStringLiteral("quorvel.test.instance");
+  QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(daemon.address()), busName);
+  testing::TemporaryFolder runtime;
+};
+
+TEST_F(SingleInstanceOnABus, TheFirstOnTheBusHoldsTheNameAndTheLockSoALaunchWithoutABusDoesNotRun) {
+  const std::string bundleID = "org.example.both";
+  const SingleInstance::Claim first = claimOnBus(bundleID);
+  ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+  EXPECT_TRUE(nameIsOwned(bundleID));
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimWithoutBus(bundleID)));
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(SingleInstance::claimLock(runtime.path(), bundleID)));
+}
+
+TEST_F(SingleInstanceOnABus, ALaunchOnTheBusDoesNotRunBesideOneWithoutABus) {
+  const std::string bundleID = "org.example.lockonly";
+  const SingleInstance::Claim first = claimWithoutBus(bundleID);
+  ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimOnBus(bundleID)));
+  EXPECT_FALSE(nameIsOwned(bundleID)) << "the launch that ended took no name";
+}
+
+TEST(SingleInstanceTest, WithoutABusAndWithoutARuntimeFolderTheClaimIsRefused) {
+  EXPECT_NE(refusal(SingleInstance::claim("org.example.none", QDBusConnection(QStringLiteral("quorvel.test.nobus")),
+                                          std::nullopt, [](const std::string&) {})),
+            "");
 }
 
 }  // namespace
