@@ -158,13 +158,4 @@ SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, const Q
   return Second{};
 }
 
-SingleInstance::Claim SingleInstance::claimLock(const std::filesystem::path& folder, const std::string& bundleID) {
-  auto taken = takeInstanceLock(folder, bundleID);
-  if (!taken) return Refused{taken.error()};
-  if (!*taken) return Second{};
-  auto held = std::make_unique<Held>();
-  held->lock = std::move(**taken);
-  return First{std::make_shared<SingleInstance>(std::move(held))};
-}
-
 }  // namespace quorvel

@@ -26,7 +26,8 @@ class SingleInstance {
   };
   // Another instance runs (and was asked to show itself when a bus was there).
   struct Second {};
-  // Neither the bus name nor the lock could be taken; `reason` says why.
+  // The lock or the application object on the bus cannot be had, or there is neither a bus nor a
+  // runtime folder; `reason` says why.
   struct Refused {
     std::string reason;
   };
@@ -38,12 +39,11 @@ class SingleInstance {
   // Needs the Qt application.
   static Claim claim(const std::string& bundleID, Activation activate);
   // The lock in `lockFolder` (none: a session without a runtime folder, where the bus alone keeps
-  // the second launch out) and the name on `bus` when it is connected. Neither: refused.
+  // the second launch out) and the name on `bus` when it is connected. Neither: refused. The lock is
+  // `lockFolder`/<bundleID>.lock, a plain file of this user with mode 0600, never reached through a
+  // link; one that is not so refuses the claim with the reason.
   static Claim claim(const std::string& bundleID, const QDBusConnection& bus,
                      const std::optional<std::filesystem::path>& lockFolder, Activation activate);
-  // The lock alone: `folder`/<bundleID>.lock, a plain file of this user with mode 0600, never reached
-  // through a link.
-  static Claim claimLock(const std::filesystem::path& folder, const std::string& bundleID);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
