@@ -1,16 +1,20 @@
 #pragma once
-// One running application per person. On the session bus the application owns its bundle identifier
-// and answers org.freedesktop.Application's Activate; a second launch calls Activate with its start-up
-// id and ends. Without a bus an flock on a private file in $XDG_RUNTIME_DIR keeps the second launch
-// out, which then ends without showing the first.
+// One running application per person, held two ways at once so that a launch with a session bus and
+// one without keep each other out: an flock on a private file in $XDG_RUNTIME_DIR, and, when a bus
+// answers, the bundle identifier on it, where the application answers org.freedesktop.Application's
+// Activate. A later launch that finds either held ends; on a bus it first calls Activate with its
+// start-up id, which shows the first instance when that one is on the bus too.
 //
 // Activate is the only call taken: Open and ActivateAction carry paths and commands from another
 // program and are refused.
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+
+class QDBusConnection;
 
 namespace quorvel {
 
@@ -22,7 +26,8 @@ class SingleInstance {
   };
   // Another instance runs (and was asked to show itself when a bus was there).
   struct Second {};
-  // Neither the bus name nor the lock could be taken; `reason` says why.
+  // The lock or the application object on the bus cannot be had, or there is neither a bus nor a
+  // runtime folder; `reason` says why.
   struct Refused {
     std::string reason;
   };
@@ -30,12 +35,15 @@ class SingleInstance {
   // Given the start-up id of the launch that asked, possibly empty.
   using Activation = std::function<void(const std::string& startupID)>;
 
-  // On the session bus when one answers, else through the lock file. `activate` runs on the main
-  // thread. Needs the Qt application.
+  // The lock in $XDG_RUNTIME_DIR and the name on the session bus. `activate` runs on the main thread.
+  // Needs the Qt application.
   static Claim claim(const std::string& bundleID, Activation activate);
-  // The lock alone, for sessions without a bus: `folder`/<bundleID>.lock, a plain file of this user
-  // with mode 0600, never reached through a link.
-  static Claim claimLock(const std::filesystem::path& folder, const std::string& bundleID);
+  // The lock in `lockFolder` (none: a session without a runtime folder, where the bus alone keeps
+  // the second launch out) and the name on `bus` when it is connected. Neither: refused. The lock is
+  // `lockFolder`/<bundleID>.lock, a plain file of this user with mode 0600, never reached through a
+  // link; one that is not so refuses the claim with the reason.
+  static Claim claim(const std::string& bundleID, const QDBusConnection& bus,
+                     const std::optional<std::filesystem::path>& lockFolder, Activation activate);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
         if (shell != nullptr) shell->showLibraryWindow();
       });
   if (std::holds_alternative<quorvel::SingleInstance::Second>(claim)) {
-    logger->info("another instance runs: it was asked to show itself");
+    logger->info("another instance runs: when on the session bus, it was asked to show itself");
     return 0;
   }
   if (const auto* refused = std::get_if<quorvel::SingleInstance::Refused>(&claim)) {

@@ -89,6 +89,20 @@ TEST_F(LibraryRuntimeTest, AShotHandedInBeforeTheStartIsFiled) {
   EXPECT_TRUE(run(runtime->stop()));
 }
 
+TEST_F(LibraryRuntimeTest, StoppingAtQuitClosesTheIndexSoThatNoLogStaysBesideIt) {
+  const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
+  fs::create_directories(locations.folders.pictures());
+  const fs::path shot = locations.folders.pictures() / "Screenshot.png";
+  { std::ofstream(shot) << "not really a picture"; }
+  ASSERT_TRUE(run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10})));
+  fs::path writeAhead = locations.databaseFile;
+  writeAhead += "-wal";
+  ASSERT_TRUE(fs::exists(writeAhead));
+
+  runtime->stopBeforeQuit(60);
+  EXPECT_FALSE(fs::exists(writeAhead));
+}
+
 TEST_F(LibraryRuntimeTest, AListingFindingTheStoreNotOpenOpensItAgainOnce) {
   const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
   // A folder where the index file belongs keeps the store from opening at the start.

@@ -1,12 +1,15 @@
-// The instance lock of sessions without a bus.
+// The instance lock, and the lock together with the name on a bus of the test's own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <filesystem>
 #include <string>
 #include <variant>
 
 #include "AppShell/SingleInstance.h"
+#include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -16,6 +19,12 @@ namespace fs = std::filesystem;
 
 const std::string lockBundle = "org.example.lock";
 
+// A claim in a session without a bus: the lock alone.
+SingleInstance::Claim claimLock(const fs::path& folder, const std::string& bundleID) {
+  return SingleInstance::claim(bundleID, QDBusConnection(QStringLiteral("quorvel.test.nobus")), folder,
+                               [](const std::string&) {});
+}
+
 std::string refusal(const SingleInstance::Claim& claim) {
   const auto* refused = std::get_if<SingleInstance::Refused>(&claim);
   return refused != nullptr ? refused->reason : std::string();
@@ -24,13 +33,13 @@ std::string refusal(const SingleInstance::Claim& claim) {
 TEST(SingleInstanceTest, TheFirstClaimHoldsTheLockUntilItGoes) {
   testing::TemporaryFolder folder;
   {
-    const SingleInstance::Claim first = SingleInstance::claimLock(folder.path(), lockBundle);
+    const SingleInstance::Claim first = claimLock(folder.path(), lockBundle);
     ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
     EXPECT_EQ(fs::status(folder / (lockBundle + ".lock")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(SingleInstance::claimLock(folder.path(), lockBundle)));
+    EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimLock(folder.path(), lockBundle)));
   }
-  EXPECT_TRUE(std::holds_alternative<SingleInstance::First>(SingleInstance::claimLock(folder.path(), lockBundle)));
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::First>(claimLock(folder.path(), lockBundle)));
 }
 
 TEST(SingleInstanceTest, ALockThatIsALinkOrNotPrivateIsRefusedWithTheReason) {
@@ -38,17 +47,59 @@ TEST(SingleInstanceTest, ALockThatIsALinkOrNotPrivateIsRefusedWithTheReason) {
   const fs::path lock = folder / (lockBundle + ".lock");
   testing::writeFile(folder / "elsewhere", "");
   fs::create_symlink(folder / "elsewhere", lock);
-  EXPECT_NE(refusal(SingleInstance::claimLock(folder.path(), lockBundle)).find("is a link"), std::string::npos);
+  EXPECT_NE(refusal(claimLock(folder.path(), lockBundle)).find("is a link"), std::string::npos);
 
   fs::remove(lock);
   testing::writeFile(lock, "");
   ::chmod(lock.c_str(), 0644);
-  EXPECT_NE(refusal(SingleInstance::claimLock(folder.path(), lockBundle)).find("open to other users"),
+  EXPECT_NE(refusal(claimLock(folder.path(), lockBundle)).find("open to other users"),
             std::string::npos);
 
   fs::remove(lock);
   fs::create_directory(lock);
-  EXPECT_NE(refusal(SingleInstance::claimLock(folder.path(), lockBundle)).find(lock.string()), std::string::npos);
+  EXPECT_NE(refusal(claimLock(folder.path(), lockBundle)).find(lock.string()), std::string::npos);
+}
+
+class SingleInstanceOnABus : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(bus.isConnected()) << "no dbus-daemon"; }
+  void TearDown() override { QDBusConnection::disconnectFromBus(busName); }
+
+  SingleInstance::Claim claimOnBus(const std::string& bundleID) {
+    return SingleInstance::claim(bundleID, bus, runtime.path(), [](const std::string&) {});
+  }
+  SingleInstance::Claim claimWithoutBus(const std::string& bundleID) { return claimLock(runtime.path(), bundleID); }
+  bool nameIsOwned(const std::string& bundleID) const {
+    return bus.interface()->isServiceRegistered(QString::fromStdString(bundleID)).value();
+  }
+
+  testing::TemporaryFolder busFolder;
+  PrivateBus daemon{busFolder.path()};
+  const QString busName = QStringLiteral("quorvel.test.instance");
+  QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(daemon.address()), busName);
+  testing::TemporaryFolder runtime;
+};
+
+TEST_F(SingleInstanceOnABus, TheFirstOnTheBusHoldsTheNameAndTheLockSoALaunchWithoutABusDoesNotRun) {
+  const std::string bundleID = "org.example.both";
+  const SingleInstance::Claim first = claimOnBus(bundleID);
+  ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+  EXPECT_TRUE(nameIsOwned(bundleID));
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimWithoutBus(bundleID)));
+}
+
+TEST_F(SingleInstanceOnABus, ALaunchOnTheBusDoesNotRunBesideOneWithoutABus) {
+  const std::string bundleID = "org.example.lockonly";
+  const SingleInstance::Claim first = claimWithoutBus(bundleID);
+  ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimOnBus(bundleID)));
+  EXPECT_FALSE(nameIsOwned(bundleID)) << "the launch that ended took no name";
+}
+
+TEST(SingleInstanceTest, WithoutABusAndWithoutARuntimeFolderTheClaimIsRefused) {
+  EXPECT_NE(refusal(SingleInstance::claim("org.example.none", QDBusConnection(QStringLiteral("quorvel.test.nobus")),
+                                          std::nullopt, [](const std::string&) {})),
+            "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Library/LibraryPathRules.h"
 #include "LibraryIndex/Sidecars/OptionalJsonFields.h"
+#include "LibraryIndex/Sidecars/SidecarPathText.h"
 #include "QuorvelCore/JsonFields.h"
 #include "QuorvelCore/RawValueJson.h"
 
@@ -88,7 +89,10 @@ LibrarySidecar readSidecar(const nlohmann::json& json) {
   sidecar.id = *parsedID;
   sidecar.kind = RawValueJson::read(JsonFields::member(json, "kind"), libraryItemKindRawValues, "library item kind");
   sidecar.state = RawValueJson::read(JsonFields::member(json, "state"), fileStateRawValues, "file state");
-  sidecar.file = JsonFields::optionalText(json, "file");
+  if (const auto file = JsonFields::optionalText(json, "file")) {
+    sidecar.file = SidecarPathText::path(*file);
+    if (!sidecar.file) throw nlohmann::json::type_error::create(302, "\"file\" holds a broken byte escape", &json);
+  }
   sidecar.createdAt = requiredDate(json, "createdAt");
   sidecar.addedAt = requiredDate(json, "addedAt");
   sidecar.sizeBytes = JsonFields::integer(json, "sizeBytes");
@@ -115,7 +119,7 @@ nlohmann::json sidecarJson(const LibrarySidecar& sidecar) {
   json["id"] = sidecar.id.text();
   json["kind"] = sidecar.kind;
   json["state"] = std::string(toString(sidecar.state));
-  if (sidecar.file) json["file"] = *sidecar.file;
+  if (sidecar.file) json["file"] = SidecarPathText::text(*sidecar.file);
   json["createdAt"] = dateJson(sidecar.createdAt);
   json["addedAt"] = dateJson(sidecar.addedAt);
   json["sizeBytes"] = sidecar.sizeBytes;

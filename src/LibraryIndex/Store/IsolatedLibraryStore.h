@@ -18,6 +18,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ class IsolatedLibraryStore {
   // up with the sidecars whose stamps changed; then the sidecars of files long gone are removed. When
   // the fill or catch-up fails the store stays open, and a later call only removes old sidecars.
   Expected<void, LibraryIndexError> openIndex();
+  // Closes the index for good, which folds its write-ahead log back into the file: later operations
+  // that need the index raise `notOpen`, and opening it again does nothing. For the quit.
+  void close();
   // The stamp of every sidecar, by library folder.
   using SidecarStamps = std::array<std::map<Uuid, double>, allLibraryFolders.size()>;
   SidecarStamps sidecarStamps() const;
@@ -185,10 +189,19 @@ class IsolatedLibraryStore {
   Expected<void, LibraryIndexError> matchByPlace(Reconciliation& run);
   Expected<void, LibraryIndexError> fileUnmatched(Reconciliation& run, const FoundFile& found);
   Expected<void, LibraryIndexError> markGone(Reconciliation& run);
+  // Whether a reconcile's write for the file went through. One whose sidecar cannot be written (a full
+  // or read-only folder, a record that has no JSON form) is left as it was, so that one file never
+  // keeps the rest of the library from being compared; it is logged the first time only, as every
+  // later comparison meets it again. Other failures are raised.
+  Expected<bool, LibraryIndexError> recorded(Expected<void, LibraryIndexError> written,
+                                             const std::filesystem::path& file);
 
   LibraryStoreConfiguration configuration_;
   std::optional<LibraryDatabase> database_;
+  bool closed_ = false;
   std::map<Uuid, Listener> listeners_;
+  // The files a reconcile has left out and logged, until one of its writes for them goes through.
+  std::set<std::filesystem::path> unrecordedFiles_;
 };
 
 }  // namespace quorvel

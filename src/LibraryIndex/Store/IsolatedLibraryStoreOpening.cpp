@@ -10,6 +10,7 @@
 namespace quorvel {
 
 Expected<void, LibraryIndexError> IsolatedLibraryStore::openIndex() {
+  if (closed_) return unexpected(LibraryIndexError::notOpen());
   // One look at the sidecars serves the catch-up and the sweep: in a large library each look is a stat
   // of every sidecar. The catch-up writes rows only, so the sidecars are the same for the sweep.
   const SidecarStamps stamps = sidecarStamps();
@@ -22,6 +23,12 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::openIndex() {
   }
   removeOrphanSidecars(stamps);
   return {};
+}
+
+void IsolatedLibraryStore::close() {
+  closed_ = true;
+  // The store holds the only connection: the last one to close checkpoints the log and removes it.
+  database_.reset();
 }
 
 IsolatedLibraryStore::SidecarStamps IsolatedLibraryStore::sidecarStamps() const {

@@ -9,6 +9,7 @@
 #include "LibraryIndex/Store/LibraryWalk.h"
 #include "LibraryIndex/Sidecars/SidecarUpdates.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 
@@ -118,8 +119,9 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::matchByPlace(Reconciliat
     sidecar.sizeBytes = found.size;
     sidecar.fileModifiedAt = found.modifiedAt;
     SidecarUpdates::dropReadings(sidecar);
-    if (auto written = writeSidecarAndRow(sidecar, found.folder); !written) return written;
-    run.changes.updated.push_back(row->id);
+    auto written = recorded(writeSidecarAndRow(sidecar, found.folder), found.url);
+    if (!written) return unexpected(written.error());
+    if (*written) run.changes.updated.push_back(row->id);
   }
   return {};
 }
@@ -130,12 +132,15 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fileUnmatched(Reconcilia
   if (!candidate && found.series) candidate = found.series->id;
   const bool claimable = candidate && !run.claimed.contains(*candidate);
 
+  // A file left out keeps its identifier claimed, so that its known row is not taken for gone.
   if (claimable) {
     if (const auto* row = run.rowOf(*candidate)) {
       if (auto sidecar = sidecarIn(row->folder, *candidate)) {
         const bool changed = SidecarUpdates::refresh(*sidecar, found);
-        if (auto written = relocateSidecar(*sidecar, found.folder, row->folder); !written) return written;
+        auto written = recorded(relocateSidecar(*sidecar, found.folder, row->folder), found.url);
+        if (!written) return unexpected(written.error());
         run.claimed.insert(*candidate);
+        if (!*written) return {};
         run.changes.moved.push_back(*candidate);
         if (changed) run.changes.updated.push_back(*candidate);
         return {};
@@ -144,20 +149,20 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fileUnmatched(Reconcilia
       SidecarUpdates::refresh(stored->sidecar, found);
       stored->sidecar.state = LibrarySidecar::FileState::saved;
       stored->sidecar.missingSince.reset();
-      if (auto written = relocateSidecar(stored->sidecar, found.folder, stored->folder); !written) return written;
+      auto written = recorded(relocateSidecar(stored->sidecar, found.folder, stored->folder), found.url);
+      if (!written) return unexpected(written.error());
       run.claimed.insert(*candidate);
-      run.changes.added.push_back(*candidate);
+      if (*written) run.changes.added.push_back(*candidate);
       return {};
     }
   }
 
   const Uuid id = claimable ? *candidate : Uuid::random();
   if (tag != id) configuration_.tags->setItemID(id, found.url);
-  if (auto written = writeSidecarAndRow(SidecarUpdates::sidecarFor(found, id, run.now), found.folder); !written) {
-    return written;
-  }
+  auto written = recorded(writeSidecarAndRow(SidecarUpdates::sidecarFor(found, id, run.now), found.folder), found.url);
+  if (!written) return unexpected(written.error());
   run.claimed.insert(id);
-  run.changes.added.push_back(id);
+  if (*written) run.changes.added.push_back(id);
   return {};
 }
 
@@ -169,13 +174,29 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::markGone(Reconciliation&
     if (auto sidecar = sidecarIn(row.folder, row.id)) {
       // No longer listed: writing it removes the rows and keeps the readings on disk.
       sidecar->missingSince = LibraryDates::roundedToMilliseconds(run.now);
-      if (auto written = writeSidecarAndRow(*sidecar, row.folder); !written) return written;
+      auto written = recorded(writeSidecarAndRow(*sidecar, row.folder), folders().url(row.folder) / row.path);
+      if (!written) return unexpected(written.error());
+      if (!*written) continue;
     } else if (auto deleted = deleteRows(row.id); !deleted) {
       return deleted;
     }
     run.changes.removed.push_back(row.id);
   }
   return {};
+}
+
+Expected<bool, LibraryIndexError> IsolatedLibraryStore::recorded(Expected<void, LibraryIndexError> written,
+                                                                  const std::filesystem::path& file) {
+  if (written) {
+    unrecordedFiles_.erase(file);
+    return true;
+  }
+  if (written.error() != LibraryIndexError::sidecarNotWritten()) return unexpected(written.error());
+  if (unrecordedFiles_.insert(file).second) {
+    LibraryIndexModule::logger()->warn("folders: {} is left as it was: its sidecar cannot be written",
+                                       UnicodeText::repairedUtf8(file.native()));
+  }
+  return false;
 }
 
 }  // namespace quorvel

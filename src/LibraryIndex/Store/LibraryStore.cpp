@@ -57,6 +57,10 @@ Task<Expected<LibraryChanges, LibraryIndexError>> LibraryStore::reconcile() {
   co_return co_await std::move(reconciling);
 }
 
+Task<void> LibraryStore::close() {
+  return turn([](IsolatedLibraryStore& store) { store.close(); });
+}
+
 Task<Expected<LibraryStore::Ingested, LibraryIndexError>> LibraryStore::ingestFile(std::filesystem::path url,
                                                                                    std::optional<Uuid> id,
                                                                                    ItemFacts facts) {

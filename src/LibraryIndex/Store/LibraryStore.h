@@ -94,6 +94,8 @@ class LibraryStore final : public UnderstandingResultStoring, public std::enable
   Task<Expected<LibraryChanges, LibraryIndexError>> rebuild();
   Task<Expected<LibraryChanges, LibraryIndexError>> changeFolders(LibraryFolders folders);
   Task<Expected<LibraryChanges, LibraryIndexError>> reconcile();
+  // After every operation already asked for; the store is not opened again.
+  Task<void> close();
 
   // --- Taking in files and recordings ---
 

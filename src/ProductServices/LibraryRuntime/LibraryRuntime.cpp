@@ -69,12 +69,15 @@ Task<void> LibraryRuntime::opened() {
 }
 
 Task<void> LibraryRuntime::stop() {
-  std::shared_ptr<LibraryIndexer> indexer;
+  std::optional<Parts> built;
   {
     std::lock_guard lock(mutex_);
-    if (built_) indexer = built_->indexer;
+    built = built_;
   }
-  if (indexer) co_await indexer->stop();
+  if (!built) co_return;
+  co_await built->indexer->stop();
+  // Until its connection closes, what the index took in this run sits in the write-ahead log beside it.
+  co_await built->store->close();
 }
 
 void LibraryRuntime::stopBeforeQuit(double seconds) {

@@ -56,7 +56,8 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   // Begins the same start when it has not begun, and waits only until the index is open, not for the
   // comparison with the folders.
   Task<void> opened();
-  // Nothing when the parts were never built.
+  // Stops the indexer, then closes the store's index once the operations under way are done; nothing
+  // when the parts were never built.
   Task<void> stop();
   // Blocks the calling thread at most `seconds` while the indexer stops on a pool thread; a stop that
   // takes longer is left running, holding the runtime, and logged once. Only for a runtime owned by a

@@ -128,6 +128,28 @@ TEST(LibrarySidecarTest, EveryFieldSurvivesTheRoundTrip) {
   EXPECT_EQ(LibrarySidecar::decoded(*series.encoded()), series);
 }
 
+TEST(LibrarySidecarTest, APathThatIsNotUtf8IsWrittenAsEscapedBytesAndReadBackExactly) {
+  struct Case {
+    std::string file;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"Caf\xc3\xa9/Shot.png", "Caf\xc3\xa9/Shot.png"},
+      {"Caf\xe9.png", "Caf\\u0000e9.png"},
+      {"Caf\xc3\xa9/\xff\xfe.png", "Caf\xc3\xa9/\\u0000ff\\u0000fe.png"},
+      {"Cut\xe2\x82.png", "Cut\\u0000e2\\u000082.png"},
+      {"Half\xed\xa0\x80.png", "Half\\u0000ed\\u0000a0\\u000080.png"},
+  };
+  for (const Case& each : cases) {
+    LibrarySidecar sidecar = screenshotSidecar();
+    sidecar.file = each.file;
+    const auto text = sidecar.encoded();
+    ASSERT_TRUE(text) << each.written;
+    EXPECT_NE(text->find("\"file\": \"" + each.written + "\","), std::string::npos) << *text;
+    EXPECT_EQ(LibrarySidecar::decoded(*text), sidecar) << each.written;
+  }
+}
+
 TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
   const nlohmann::json valid = nlohmann::json::parse(*screenshotSidecar().encoded());
   ASSERT_TRUE(LibrarySidecar::decoded(valid.dump()));
@@ -147,6 +169,9 @@ TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
       {"file", "/etc/passwd"},
       {"file", ""},
       {"file", "a//b.png"},
+      {"file", std::string("a\0.png", 6)},
+      {"file", std::string("a\0zz.png", 8)},
+      {"file", std::string("a\0e", 3)},
   };
   for (const auto& [key, value] : changes) {
     nlohmann::json changed = valid;

@@ -142,5 +142,24 @@ TEST_F(LibraryStoreOpeningTest, AnOpenStoreOnlyRemovesOldSidecarsWhenOpenedAgain
   EXPECT_EQ(store.item(idA)->value().appName, std::nullopt);
 }
 
+TEST_F(LibraryStoreOpeningTest, ClosingFoldsTheLogIntoTheIndexFileAndTheStoreStaysClosed) {
+  put(LibraryFolder::pictures, listed(idA));
+  ASSERT_TRUE(store.openIndex());
+  const fs::path writeAhead = root / "Library.sqlite-wal";
+  ASSERT_TRUE(fs::exists(writeAhead)) << "an open index writes ahead into its log";
+
+  store.close();
+  EXPECT_FALSE(fs::exists(writeAhead));
+  EXPECT_EQ(store.item(idA).error(), LibraryIndexError::notOpen());
+  EXPECT_EQ(store.openIndex().error(), LibraryIndexError::notOpen());
+  EXPECT_FALSE(fs::exists(writeAhead));
+
+  QuorvelCore::LogCapture log;
+  IsolatedLibraryStore next{configuration()};
+  ASSERT_TRUE(next.openIndex());
+  EXPECT_TRUE(logged(log).empty()) << "the index file holds the rows itself: it is kept, not filled again";
+  EXPECT_TRUE(next.item(idA)->has_value());
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -225,7 +225,7 @@ TEST_F(LibraryStoreReconcileTest, HiddenEntriesAndLinksAreNeverItems) {
   EXPECT_EQ(tags->itemID(pictures / "Link.png"), std::nullopt);
 }
 
-TEST_F(LibraryStoreReconcileTest, AWriteFailureStopsTheReconcileWithoutBroadcast) {
+TEST_F(LibraryStoreReconcileTest, AFileWhoseSidecarCannotBeWrittenIsLeftOutOnceLoggedAndTheRestGoesOn) {
   opened();
   const fs::path shot = file(pictures, "Shot.png");
   const fs::path movie = file(movies, "Recording.mov");
@@ -233,11 +233,15 @@ TEST_F(LibraryStoreReconcileTest, AWriteFailureStopsTheReconcileWithoutBroadcast
   QuorvelCore::LogCapture log;
   ChangeRecorder changes(store);
 
-  EXPECT_EQ(store.reconcile().error(), LibraryIndexError::sidecarNotWritten());
-  EXPECT_TRUE(changes.taken().empty());
-  EXPECT_TRUE(log.messages("LibraryIndex").empty());
+  const auto first = store.reconcile();
+  ASSERT_TRUE(first);
   ASSERT_TRUE(tags->itemID(shot));
-  EXPECT_TRUE(store.item(*tags->itemID(shot))->has_value());
+  EXPECT_EQ(*first, (LibraryChanges{.added = {*tags->itemID(shot)}}));
+  EXPECT_EQ(store.reconcile(), LibraryChanges{});
+  EXPECT_EQ(changes.taken(), std::vector{*first});
+  const auto lines = log.messages("LibraryIndex");
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_NE(lines[0].find(movie.string()), std::string::npos) << lines[0];
 
   calls.clearFaults();
   const auto retried = store.reconcile();
@@ -245,7 +249,7 @@ TEST_F(LibraryStoreReconcileTest, AWriteFailureStopsTheReconcileWithoutBroadcast
   EXPECT_EQ(retried->added, std::vector{*tags->itemID(movie)});
 }
 
-TEST_F(LibraryStoreReconcileTest, TheOldSidecarOfAMovedFileStaysWhenTheNewOneCannotBeWritten) {
+TEST_F(LibraryStoreReconcileTest, AMovedFileWhoseNewSidecarCannotBeWrittenStaysWhereItWasKnown) {
   opened();
   const fs::path gif = file(pictures, "Loop.gif");
   const Uuid id = filed(gif);
@@ -253,11 +257,32 @@ TEST_F(LibraryStoreReconcileTest, TheOldSidecarOfAMovedFileStaysWhenTheNewOneCan
   moveTagged(gif, movies / "Loop.gif");
   failSidecarWritesIn(movies);
 
-  EXPECT_EQ(store.reconcile().error(), LibraryIndexError::sidecarNotWritten());
+  EXPECT_EQ(store.reconcile(), LibraryChanges{});
   const auto kept = store.readSidecar(id);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->folder, LibraryFolder::pictures);
   EXPECT_TRUE(kept->sidecar.text);
+  EXPECT_EQ(store.item(id)->value().fileURL, gif);
+
+  calls.clearFaults();
+  EXPECT_EQ(store.reconcile(), (LibraryChanges{.moved = {id}}));
+  EXPECT_TRUE(store.sidecar(id)->text);
+}
+
+TEST_F(LibraryStoreReconcileTest, AFileNameThatIsNotUtf8IsFiledAndFoundAgainFromItsSidecar) {
+  opened();
+  const fs::path odd = file(pictures, "Caf\xe9 \xff.png");
+  file(pictures, "Shot.png");
+  const auto first = store.reconcile();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->added.size(), 2U);
+  const auto id = tags->itemID(odd);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(store.item(*id)->value().fileURL, odd);
+  EXPECT_EQ(store.sidecar(*id)->file, "Caf\xe9 \xff.png");
+
+  EXPECT_EQ(store.rebuild(), LibraryChanges{}) << "the index filled from the sidecars knows it at its place";
+  EXPECT_EQ(store.item(*id)->value().fileURL, odd);
 }
 
 TEST_F(LibraryStoreReconcileTest, ChangingFoldersRefillsFromTheirSidecars) {
