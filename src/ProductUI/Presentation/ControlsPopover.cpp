@@ -1,24 +1,22 @@
-#include "ProductUI/Presentation/SeriesControlsPopover.h"
+#include "ProductUI/Presentation/ControlsPopover.h"
 
 #include <utility>
 
 #include "ProductUI/Presentation/ControlsWindow.h"
-#include "ProductUI/Presentation/SeriesControlsView.h"
 
 namespace quorvel {
 
-SeriesControlsPopover::SeriesControlsPopover(std::shared_ptr<SeriesControlling> controller)
-    : controller_(std::move(controller)) {}
+ControlsPopover::ControlsPopover(std::function<QWidget*()> makeContent) : makeContent_(std::move(makeContent)) {}
 
-SeriesControlsPopover::~SeriesControlsPopover() = default;
+ControlsPopover::~ControlsPopover() = default;
 
-bool SeriesControlsPopover::isShown() const { return window_ && window_->isVisible(); }
+bool ControlsPopover::isShown() const { return window_ && window_->isVisible(); }
 
-void SeriesControlsPopover::show(QRect anchor) {
-  if (!window_) window_ = std::make_unique<ControlsWindow>(new SeriesControlsView(controller_));
+void ControlsPopover::show(QRect anchor) {
+  if (!window_) window_ = std::make_unique<ControlsWindow>(makeContent_());
   window_->open(anchor);
 }
 
-void SeriesControlsPopover::close() { window_.reset(); }
+void ControlsPopover::close() { window_.reset(); }
 
 }  // namespace quorvel

@@ -1,19 +1,22 @@
 #pragma once
-// The series controls below the series' status item, made at an opening when none is kept; a window
-// that hid itself (Escape, a click elsewhere) is shown again at the next opening.
+// The controls below the status item of a recording or a series, made at an opening when none is
+// kept; a window that hid itself (Escape, a click elsewhere) is shown again at the next opening.
+#include <functional>
 #include <memory>
 
-#include "CaptureBar/Series/SeriesControlling.h"
 #include "ProductUI/Presentation/RecordingControlsShowing.h"
+
+class QWidget;
 
 namespace quorvel {
 
 class ControlsWindow;
 
-class SeriesControlsPopover final : public RecordingControlsShowing {
+class ControlsPopover final : public RecordingControlsShowing {
  public:
-  explicit SeriesControlsPopover(std::shared_ptr<SeriesControlling> controller);
-  ~SeriesControlsPopover() override;
+  // `makeContent` makes the controls view at each opening after a close.
+  explicit ControlsPopover(std::function<QWidget*()> makeContent);
+  ~ControlsPopover() override;
 
   bool isShown() const override;
   void show(QRect anchor) override;
@@ -23,7 +26,7 @@ class SeriesControlsPopover final : public RecordingControlsShowing {
   ControlsWindow* window() const { return window_.get(); }
 
  private:
-  std::shared_ptr<SeriesControlling> controller_;
+  std::function<QWidget*()> makeContent_;
   std::unique_ptr<ControlsWindow> window_;
 };
 

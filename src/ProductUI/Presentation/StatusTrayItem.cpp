@@ -34,7 +34,9 @@ QIcon trayIcon(const QString& symbol) {
 
 }  // namespace
 
-StatusTrayItem::StatusTrayItem(std::function<void()> activated) : icon_(std::make_unique<QSystemTrayIcon>()) {
+StatusTrayItem::StatusTrayItem(std::function<void()> activated, QMenu* menu)
+    : icon_(std::make_unique<QSystemTrayIcon>()) {
+  if (menu != nullptr) icon_->setContextMenu(menu);
   QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
                    [activated = std::move(activated)](QSystemTrayIcon::ActivationReason reason) {
                      if (reason == QSystemTrayIcon::Trigger) activated();

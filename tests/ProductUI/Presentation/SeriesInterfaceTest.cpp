@@ -37,7 +37,7 @@ class CollectingStatusItemHost final : public StatusItemHost {
  public:
   explicit CollectingStatusItemHost(InterfaceSteps& steps) : steps_(steps) {}
 
-  std::unique_ptr<StatusItem> makeItem(std::function<void()> activated) override {
+  std::unique_ptr<StatusItem> makeItem(std::function<void()> activated, QMenu*) override {
     steps_.push_back("item made");
     click = std::move(activated);
     return std::make_unique<CollectingStatusItem>(steps_);
