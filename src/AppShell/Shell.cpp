@@ -165,12 +165,12 @@ void Shell::launch() {
   launchLibrary();
   // No menu bar of the desktop's own: the capture and Recording menus hang in the tray's menu and the
   // windows' bars.
-  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr),
-                                      makeRecordingCommands(nullptr),
-                                      ShellTray::Commands{
-                                          [this] { showLibraryWindow(); },
-                                          [this] { requestQuit(); },
-                                      });
+  tray_ =
+      std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr), makeRecordingCommands(nullptr),
+                                  ShellTray::Commands{
+                                      [this] { showLibraryWindow(); },
+                                      [this] { requestQuit(); },
+                                  });
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 

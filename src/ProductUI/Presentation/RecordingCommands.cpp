@@ -11,8 +11,7 @@
 
 namespace quorvel {
 
-RecordingCommands::RecordingCommands(Executor& mainExecutor, std::shared_ptr<RecordingMenuModel> model,
-                                     QWidget* parent)
+RecordingCommands::RecordingCommands(Executor& mainExecutor, std::shared_ptr<RecordingMenuModel> model, QWidget* parent)
     : QMenu(shown(L10n::Shell::recordingMenuTitle()), parent), model_(std::move(model)) {
   pauseOrResume_ = addAction(QString());
   connect(pauseOrResume_, &QAction::triggered, this,
@@ -28,8 +27,8 @@ RecordingCommands::~RecordingCommands() = default;
 
 void RecordingCommands::sync() {
   const RecordingMenuState state = model_->state();
-  pauseOrResume_->setText(shown(state.canResume ? L10n::Shell::recordingMenuResume()
-                                                : L10n::Shell::recordingMenuPause()));
+  pauseOrResume_->setText(
+      shown(state.canResume ? L10n::Shell::recordingMenuResume() : L10n::Shell::recordingMenuPause()));
   pauseOrResume_->setEnabled(state.canPause || state.canResume);
   stop_->setEnabled(state.canStop);
 }

@@ -52,8 +52,8 @@ QWidget* warningNote(const QString& text, QWidget* parent) {
   auto* row = new QHBoxLayout(note);
   row->setContentsMargins(0, 2, 0, 0);
   row->setSpacing(6);
-  auto* symbol =
-      new TokenSymbol(QStringLiteral("exclamationmark.triangle.fill"), Palette::Token::warning, recordingNoteSide, note);
+  auto* symbol = new TokenSymbol(QStringLiteral("exclamationmark.triangle.fill"), Palette::Token::warning,
+                                 recordingNoteSide, note);
   row->addWidget(symbol, 0, Qt::AlignTop);
   TokenLabel* line = wrappingLine(Palette::Token::warning, note);
   line->setText(text);
@@ -157,8 +157,8 @@ void RecordingControlsView::render() {
   }
   const Phase phase = indicator->phase;
   if (!before || before->phase != phase) {
-    auto* pill = new StatusPill(shown(L10n::Recording::status(phase)), pillStyle(phase), phase == Phase::recording,
-                                running_);
+    auto* pill =
+        new StatusPill(shown(L10n::Recording::status(phase)), pillStyle(phase), phase == Phase::recording, running_);
     statusRow_->insertWidget(0, pill);
     if (pill_ != nullptr) pill_->deleteLater();
     pill_ = pill;

@@ -34,8 +34,8 @@ class RecordingInterface {
   };
 
   // `menu`, the Recording menu, stays the caller's and must outlive the interface.
-  RecordingInterface(Executor& mainExecutor, std::shared_ptr<RecordingControlling> controller,
-                     std::string productName, std::optional<QString> menuBarMark, QMenu* menu, Surfaces surfaces);
+  RecordingInterface(Executor& mainExecutor, std::shared_ptr<RecordingControlling> controller, std::string productName,
+                     std::optional<QString> menuBarMark, QMenu* menu, Surfaces surfaces);
   RecordingInterface(const RecordingInterface&) = delete;
   RecordingInterface& operator=(const RecordingInterface&) = delete;
 

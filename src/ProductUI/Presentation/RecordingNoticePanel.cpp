@@ -16,9 +16,7 @@ RecordingNoticePanel::RecordingNoticePanel(Executor& mainExecutor, std::shared_p
       productName_(std::move(productName)),
       panel_(QString::fromStdString(productName_), std::move(presenting)) {}
 
-RecordingNoticeView* RecordingNoticePanel::view() const {
-  return static_cast<RecordingNoticeView*>(panel_.content());
-}
+RecordingNoticeView* RecordingNoticePanel::view() const { return static_cast<RecordingNoticeView*>(panel_.content()); }
 
 void RecordingNoticePanel::show(const std::optional<RecordingNotice>& notice) {
   standing_ = notice;

@@ -24,11 +24,12 @@ NoticeCard::Content recordingNoticeContent(const RecordingNotice& notice, const 
 
 RecordingNoticeView::RecordingNoticeView(RecordingNotice notice, const std::string& productName,
                                          std::function<void(RecordingNotice::Action)> perform, QWidget* parent)
-    : NoticeCard(recordingNoticeContent(notice, productName),
-                 [actions = notice.actions(), perform = std::move(perform)](std::size_t index) {
-                   if (perform) perform(actions[index]);
-                 },
-                 parent),
+    : NoticeCard(
+          recordingNoticeContent(notice, productName),
+          [actions = notice.actions(), perform = std::move(perform)](std::size_t index) {
+            if (perform) perform(actions[index]);
+          },
+          parent),
       notice_(std::move(notice)) {}
 
 }  // namespace quorvel

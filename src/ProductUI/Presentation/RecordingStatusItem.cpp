@@ -9,8 +9,7 @@
 namespace quorvel {
 
 RecordingStatusItem::RecordingStatusItem(std::unique_ptr<RecordingControlsShowing> controls,
-                                         std::optional<QString> mark, std::shared_ptr<StatusItemHost> host,
-                                         QMenu* menu)
+                                         std::optional<QString> mark, std::shared_ptr<StatusItemHost> host, QMenu* menu)
     : ControlledStatusItem(std::move(controls), std::move(host), menu), mark_(std::move(mark)) {}
 
 StatusItemLook RecordingStatusItem::look(const RecordingIndicator& indicator, const std::optional<QString>& mark) {

@@ -24,11 +24,12 @@ NoticeCard::Content seriesNoticeContent(const SeriesNotice& notice, const std::s
 
 SeriesNoticeView::SeriesNoticeView(SeriesNotice notice, const std::string& productName,
                                    std::function<void(SeriesNotice::Action)> perform, QWidget* parent)
-    : NoticeCard(seriesNoticeContent(notice, productName),
-                 [actions = notice.actions(), perform = std::move(perform)](std::size_t index) {
-                   if (perform) perform(actions[index]);
-                 },
-                 parent),
+    : NoticeCard(
+          seriesNoticeContent(notice, productName),
+          [actions = notice.actions(), perform = std::move(perform)](std::size_t index) {
+            if (perform) perform(actions[index]);
+          },
+          parent),
       notice_(std::move(notice)) {}
 
 }  // namespace quorvel

@@ -30,12 +30,13 @@ QFont chipFont() {
 }
 
 // The dot, and the gap after it when a title follows.
-int chipDotWidth(const QString& title) { return title.isEmpty() ? statusDotDiameter : statusDotDiameter + statusDotGap; }
+int chipDotWidth(const QString& title) {
+  return title.isEmpty() ? statusDotDiameter : statusDotDiameter + statusDotGap;
+}
 
 }  // namespace
 
-StatusChip::StatusChip(std::function<void()> activated, QMenu* menu)
-    : activated_(std::move(activated)), menu_(menu) {
+StatusChip::StatusChip(std::function<void()> activated, QMenu* menu) : activated_(std::move(activated)), menu_(menu) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_X11NetWmWindowTypeUtility);

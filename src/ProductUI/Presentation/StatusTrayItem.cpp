@@ -54,4 +54,8 @@ void StatusTrayItem::update(const StatusItemLook& look) {
 
 QRect StatusTrayItem::anchor() const { return icon_->geometry(); }
 
+QIcon StatusTrayItem::icon() const { return icon_->icon(); }
+
+QString StatusTrayItem::toolTip() const { return icon_->toolTip(); }
+
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 
 #include "ProductUI/Presentation/StatusItem.h"
 
+class QIcon;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -19,6 +20,9 @@ class StatusTrayItem final : public StatusItem {
 
   void update(const StatusItemLook& look) override;
   QRect anchor() const override;
+
+  QIcon icon() const;
+  QString toolTip() const;
 
  private:
   std::unique_ptr<QSystemTrayIcon> icon_;

@@ -27,7 +27,11 @@ struct MenuCase {
 TEST(RecordingMenuModelTest, EachStateEnablesItsItemsAndAnItemActsOnlyWhereItApplies) {
   const std::vector<MenuCase> cases = {
       {"starting", RecordingState::starting(RecordingMode::app), {false, false, true}, {}, {RecordingCall::stop}},
-      {"recording", FakeRecordingControls::recording(), {true, false, true}, {RecordingCall::pause}, {RecordingCall::stop}},
+      {"recording",
+       FakeRecordingControls::recording(),
+       {true, false, true},
+       {RecordingCall::pause},
+       {RecordingCall::stop}},
       {"paused", FakeRecordingControls::paused(), {false, true, true}, {RecordingCall::resume}, {RecordingCall::stop}},
       {"finishing", FakeRecordingControls::finishing(), {}, {}, {}},
       {"idle", RecordingState::idle(), {}, {}, {}},

@@ -207,7 +207,11 @@ struct ButtonsCase {
 TEST(RecordingNoticeTest, QuestionsOfferTheirAnswersWithReturnOnTheLastAndTheOthersOnlyOK) {
   using Action = RecordingNotice::Action;
   const std::vector<ButtonsCase> cases = {
-      {"consent", RecordingNotice::consentReminder(), {Action::cancel, Action::continueRecording}, Action::cancel, true},
+      {"consent",
+       RecordingNotice::consentReminder(),
+       {Action::cancel, Action::continueRecording},
+       Action::cancel,
+       true},
       {"explanation",
        RecordingNotice::microphoneExplanation(),
        {Action::cancel, Action::recordWithoutMicrophone, Action::allowMicrophone},
@@ -218,9 +222,15 @@ TEST(RecordingNoticeTest, QuestionsOfferTheirAnswersWithReturnOnTheLastAndTheOth
        {Action::cancel, Action::checkMicrophoneAgain, Action::recordWithoutMicrophone},
        Action::cancel,
        true},
-      {"ended", RecordingNotice::ended(RecordingMessage::refusedForFullDisk()), {Action::dismiss}, Action::dismiss,
+      {"ended",
+       RecordingNotice::ended(RecordingMessage::refusedForFullDisk()),
+       {Action::dismiss},
+       Action::dismiss,
        false},
-      {"recovered", RecordingNotice::recovered(RecordingMessage::recovered(1)), {Action::dismiss}, Action::dismiss,
+      {"recovered",
+       RecordingNotice::recovered(RecordingMessage::recovered(1)),
+       {Action::dismiss},
+       Action::dismiss,
        false},
   };
   for (const auto& c : cases) {
@@ -246,7 +256,9 @@ TEST(RecordingNoticeTest, EachButtonCallsItsOneOperation) {
       {RecordingNotice::consentReminder(), Action::cancel, {RecordingCall::cancel}},
       {RecordingNotice::consentReminder(), Action::continueRecording, {RecordingCall::acknowledgeConsentReminder}},
       {RecordingNotice::microphoneExplanation(), Action::allowMicrophone, {RecordingCall::allowMicrophone}},
-      {RecordingNotice::microphoneExplanation(), Action::recordWithoutMicrophone, {RecordingCall::recordWithoutMicrophone}},
+      {RecordingNotice::microphoneExplanation(),
+       Action::recordWithoutMicrophone,
+       {RecordingCall::recordWithoutMicrophone}},
       {RecordingNotice::microphoneRefused(), Action::checkMicrophoneAgain, {RecordingCall::checkMicrophoneAgain}},
       {ended, Action::dismiss, {RecordingCall::dismiss}},
       {recovered, Action::dismiss, {RecordingCall::dismissRecovery}},

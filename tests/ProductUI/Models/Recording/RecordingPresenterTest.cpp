@@ -24,7 +24,9 @@ struct RecordingShown {
   bool operator==(const RecordingShown&) const = default;
 };
 
-RecordingShown recordingIndicatorShown(std::optional<RecordingIndicator> indicator) { return {indicator, std::nullopt, false}; }
+RecordingShown recordingIndicatorShown(std::optional<RecordingIndicator> indicator) {
+  return {indicator, std::nullopt, false};
+}
 RecordingShown recordingNoticeShown(std::optional<RecordingNotice> notice) { return {std::nullopt, notice, true}; }
 
 RecordingIndicator recordingAt(double seconds) { return {Phase::recording, RecordingMode::screen, seconds, true}; }
@@ -68,15 +70,16 @@ TEST_F(RecordingPresenterTest, FollowsARecordingThatFailsUntilItsNoticeIsDismiss
   controls->dismiss();
   main.runUntilIdle();
 
-  EXPECT_EQ(shown, (std::vector{
-                       recordingIndicatorShown(RecordingIndicator{Phase::starting, RecordingMode::screen, std::nullopt}),
-                       recordingIndicatorShown(recordingAt(1)),
-                       recordingIndicatorShown(recordingAt(2)),
-                       // The item goes before the notice shows.
-                       recordingIndicatorShown(std::nullopt),
-                       recordingNoticeShown(RecordingNotice::ended(failed)),
-                       recordingNoticeShown(std::nullopt),
-                   }));
+  EXPECT_EQ(shown,
+            (std::vector{
+                recordingIndicatorShown(RecordingIndicator{Phase::starting, RecordingMode::screen, std::nullopt}),
+                recordingIndicatorShown(recordingAt(1)),
+                recordingIndicatorShown(recordingAt(2)),
+                // The item goes before the notice shows.
+                recordingIndicatorShown(std::nullopt),
+                recordingNoticeShown(RecordingNotice::ended(failed)),
+                recordingNoticeShown(std::nullopt),
+            }));
 }
 
 TEST_F(RecordingPresenterTest, ClockTicksUnderAStandingNoticeRedrawOnlyTheItem) {
