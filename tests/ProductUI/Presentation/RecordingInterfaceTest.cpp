@@ -20,6 +20,12 @@
 #include "ProductUI/Presentation/StatusTrayItem.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Recording/Doubles/FakeMicrophoneAccess.h"
+#include "Recording/Doubles/FakeScreenRecordingReading.h"
+#include "Recording/Doubles/FakeVideoRecordingEngine.h"
+#include "Recording/Doubles/InMemoryRecordingSettings.h"
+#include "Recording/Doubles/ScriptedWindowChooser.h"
+#include "Recording/RecordingModel.h"
 #include "CollectingSurfaces.h"
 
 namespace quorvel {
@@ -142,6 +148,50 @@ TEST_F(RecordingInterfaceTest, BecomingActiveGivesAnUnansweredNoticeTheKeyboardB
   main.runUntilIdle();
   controls->release();
   main.runUntilIdle();
+}
+
+TEST(RecordingInterfaceOverTheModelTest, AWindowRecordingFromTheConsentReminderToItsEndTakesTheseSteps) {
+  ManualExecutor main;
+  const auto engine = FakeVideoRecordingEngine::make({VideoRecorderSnapshot{},
+                                                      VideoCapabilities{true, true},
+                                                      std::nullopt,
+                                                      {},
+                                                      std::chrono::system_clock::now(),
+                                                      FakeVideoRecordingEngine::sampleRecordingID(),
+                                                      nullptr});
+  const auto model = RecordingModel::make(
+      main,
+      {engine, std::make_shared<ScriptedWindowChooser>(WindowChoice::cancelled(), WindowChoice::noPictureInPicture()),
+       RecordingFeed::make(), std::make_shared<InMemoryRecordingSettings>(false),
+       std::make_shared<FakeMicrophoneAccess>(MicrophoneAccessState::allowed, MicrophoneAccessState::allowed),
+       std::make_shared<FakeScreenRecordingReading>(true)},
+      RecordingDestination{"/nowhere", true}, true);
+  InterfaceSteps steps;
+  auto host = std::make_shared<CollectingStatusItemHost>(steps);
+  CollectingStatusItemHost& seen = *host;
+  QMenu menu;
+  RecordingInterface interface(
+      main, model, "Quorvel", std::nullopt, &menu,
+      {std::move(host), collectingPresenting(steps), std::make_unique<CollectingControls>(steps)});
+  interface.start();
+
+  spawn(main, model->start({RecordingRequest::Target::window(42), RecordingRequest::SystemSound::none, false}));
+  main.runUntilIdle();
+  ASSERT_TRUE(interface.showsNotice());
+  QTest::keyClick(interface.noticePanel().view(), Qt::Key_Return);
+  main.runUntilIdle();
+  spawn(main, engine->advance(65));
+  main.runUntilIdle();
+  seen.click();
+  spawn(main, model->stop());
+  main.runUntilIdle();
+
+  // A recording that ends normally leaves nothing to read: its movie is in the library.
+  EXPECT_EQ(model->state().kind, RecordingState::Kind::idle);
+  EXPECT_FALSE(interface.showsNotice());
+  EXPECT_FALSE(interface.showsMenuBarItem());
+  EXPECT_EQ(steps, (InterfaceSteps{"notice key", "item made", "item ", "item 0:00", "item 1:05", "controls below 900",
+                                   "controls closed", "item removed"}));
 }
 
 TEST(StatusTrayItemTest, AClockTickChangesTheToolTipButNeverRemakesTheIcon) {
