@@ -37,10 +37,13 @@
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Presentation/RecordingCommands.h"
+#include "ProductUI/Presentation/RecordingInterface.h"
 #include "ProductUI/Presentation/RecordingMenuBarMark.h"
 #include "ProductUI/Presentation/SeriesInterface.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
@@ -54,6 +57,7 @@
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Logging.h"
+#include "Recording/RecordingModel.h"
 
 namespace quorvel {
 
@@ -101,9 +105,10 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
     const CaptureServices& capture = getLiveServices().capture;
     ProductJoins& joins = getProductJoins();
     std::shared_ptr<ShotPreviewModel> preview = capture.makeShotPreviewModel(nullptr);
-    // No recorder yet. The series launcher comes with the series interface: a reminder shown nowhere
-    // would hold every series.
-    std::shared_ptr<CaptureBarModel> bar = capture.makeCaptureBarModel(joins.shotSink(preview), nullptr);
+    // The series launcher comes with the series interface: a reminder shown nowhere would hold every
+    // series.
+    std::shared_ptr<CaptureBarModel> bar =
+        capture.makeCaptureBarModel(joins.shotSink(preview), joins.recordingLauncher());
     bar->activity = joins.captureActivity();
     std::shared_ptr<CaptureSettingsModel> settings = capture.makeCaptureSettingsModel(bar);
     captureBarParts_ = CaptureBarParts{std::move(preview), std::move(bar), std::move(settings)};
@@ -155,14 +160,17 @@ void Shell::launch() {
   launchShotPreview();
   // Not kept: what it recovers reaches the library through the joins.
   services.recording.recorder->recoverAtLaunch();
+  start_.main->enqueue([this] { launchRecording(); });
   launchSeries();
   launchLibrary();
-  // No menu bar of the desktop's own: the capture menu hangs in the tray's menu and the windows' bars.
-  tray_ = std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr),
-                                      ShellTray::Commands{
-                                          [this] { showLibraryWindow(); },
-                                          [this] { requestQuit(); },
-                                      });
+  // No menu bar of the desktop's own: the capture and Recording menus hang in the tray's menu and the
+  // windows' bars.
+  tray_ =
+      std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr), makeRecordingCommands(nullptr),
+                                  ShellTray::Commands{
+                                      [this] { showLibraryWindow(); },
+                                      [this] { requestQuit(); },
+                                  });
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
@@ -198,6 +206,26 @@ QMenu* Shell::makeCaptureCommands(QWidget* parent) {
         if (shotPreview_) shotPreview_->focus();
       },
       parent);
+}
+
+const std::shared_ptr<RecordingMenuModel>& Shell::getRecordingMenuModel() {
+  if (!recordingMenu_) recordingMenu_ = std::make_shared<RecordingMenuModel>();
+  return recordingMenu_;
+}
+
+QMenu* Shell::makeRecordingCommands(QWidget* parent) {
+  return new RecordingCommands(*start_.main, getRecordingMenuModel(), parent);
+}
+
+void Shell::launchRecording() {
+  if (recordingInterface_) return;
+  const std::shared_ptr<RecorderComposition>& recorder = getLiveServices().recording.recorder;
+  recordingItemMenu_.reset(makeRecordingCommands(nullptr));
+  recordingInterface_ = std::make_unique<RecordingInterface>(*start_.main, recorder->model(), start_.identity.name,
+                                                             RecordingMenuBarMark::image(), recordingItemMenu_.get(),
+                                                             RecordingInterface::Surfaces::live());
+  recordingInterface_->start();
+  getRecordingMenuModel()->follow(recorder->model());
 }
 
 void Shell::launchSeries() {
@@ -290,6 +318,7 @@ void Shell::makeLibraryWindow() {
   }
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
   libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
+  libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
   file->addSeparator();
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);
@@ -350,6 +379,8 @@ void Shell::closeWindows() {
   shotPreview_.reset();
   libraryWindow_.reset();
   seriesInterface_.reset();
+  recordingInterface_.reset();
+  recordingItemMenu_.reset();
   tray_.reset();
   overlayController_.reset();
   dayChange_.reset();

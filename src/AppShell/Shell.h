@@ -36,6 +36,8 @@ class SearchShortcutModel;
 class SeriesMenuModel;
 class ShotPreviewController;
 class ProductJoins;
+class RecordingInterface;
+class RecordingMenuModel;
 class ShellTray;
 class ShotPreviewModel;
 class SeriesInterface;
@@ -98,6 +100,9 @@ class Shell {
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
+  // The one Recording menu model; it follows the recorder from one turn after the launch on.
+  const std::shared_ptr<RecordingMenuModel>& getRecordingMenuModel();
+  RecordingInterface* peekRecordingInterface() const { return recordingInterface_.get(); }
 
   // Once: the recorder's lookups and the library following it, the capture bar and its shortcut, the shot
   // preview, the recording and series recoveries, the library, the tray.
@@ -118,6 +123,10 @@ class Shell {
   void launchShotPreview();
   // A capture menu of its own for each menu it hangs in.
   QMenu* makeCaptureCommands(QWidget* parent);
+  // On the turn after the launch: the status item, notices and menus follow the recorder.
+  void launchRecording();
+  // A Recording menu of its own for each place it hangs in.
+  QMenu* makeRecordingCommands(QWidget* parent);
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();
@@ -132,6 +141,10 @@ class Shell {
   std::unique_ptr<CaptureOverlayController> overlayController_;
   std::unique_ptr<ShotPreviewController> shotPreview_;
   std::shared_ptr<SeriesMenuModel> seriesMenu_;
+  std::shared_ptr<RecordingMenuModel> recordingMenu_;
+  // The recording status item's context menu.
+  std::unique_ptr<QMenu> recordingItemMenu_;
+  std::unique_ptr<RecordingInterface> recordingInterface_;
   std::optional<LibraryWindowParts> libraryWindowParts_;
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;

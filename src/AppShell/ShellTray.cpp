@@ -10,10 +10,12 @@
 
 namespace quorvel {
 
-ShellTray::ShellTray(const std::string& productName, QMenu* captureMenu, Commands commands)
+ShellTray::ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu, Commands commands)
     : menu_(std::make_unique<QMenu>()) {
-  captureMenu->setParent(menu_.get(), captureMenu->windowFlags());
-  menu_->addMenu(captureMenu);
+  for (QMenu* submenu : {captureMenu, recordingMenu}) {
+    submenu->setParent(menu_.get(), submenu->windowFlags());
+    menu_->addMenu(submenu);
+  }
   QObject::connect(menu_->addAction(shown(L10n::Library::showLibrary())), &QAction::triggered,
                    [run = std::move(commands.showLibrary)] { run(); });
   menu_->addSeparator();

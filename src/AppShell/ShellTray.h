@@ -1,6 +1,6 @@
 #pragma once
 // The application's icon in the tray, which holds its menu while no window is open: the capture menu,
-// Show Library and Quit.
+// the Recording menu, Show Library and Quit.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +17,8 @@ class ShellTray {
     std::function<void()> quit;
   };
 
-  // The tray's menu takes the capture menu over.
-  ShellTray(const std::string& productName, QMenu* captureMenu, Commands commands);
+  // The tray's menu takes the capture and Recording menus over.
+  ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu, Commands commands);
   ~ShellTray();
   ShellTray(const ShellTray&) = delete;
   ShellTray& operator=(const ShellTray&) = delete;

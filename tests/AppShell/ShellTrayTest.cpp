@@ -20,26 +20,29 @@ QApplication& trayApplication() {
   return *application;
 }
 
-TEST(ShellTrayTest, HoldsTheCaptureMenuShowLibraryAndQuit) {
+TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibraryAndQuit) {
   trayApplication();
   int shown = 0;
   int quitted = 0;
   auto* capture = new QMenu(QStringLiteral("Capture"));
-  const ShellTray tray("Tray App", capture, {[&] { ++shown; }, [&] { ++quitted; }});
+  auto* recording = new QMenu(QStringLiteral("Recording"));
+  const ShellTray tray("Tray App", capture, recording, {[&] { ++shown; }, [&] { ++quitted; }});
 
   const QList<QAction*> actions = tray.menu().actions();
-  ASSERT_EQ(actions.size(), 4);
+  ASSERT_EQ(actions.size(), 5);
   EXPECT_EQ(actions[0]->menu(), capture);
   EXPECT_EQ(capture->parent(), &tray.menu()) << "the tray's menu owns the capture menu";
-  EXPECT_EQ(actions[1]->text(), QStringLiteral("Show Library"));
-  EXPECT_TRUE(actions[2]->isSeparator());
-  EXPECT_EQ(actions[3]->text(), QStringLiteral("Quit Tray App"));
-  EXPECT_EQ(actions[3]->shortcut(), QKeySequence(QKeySequence::Quit));
+  EXPECT_EQ(actions[1]->menu(), recording);
+  EXPECT_EQ(recording->parent(), &tray.menu());
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("Show Library"));
+  EXPECT_TRUE(actions[3]->isSeparator());
+  EXPECT_EQ(actions[4]->text(), QStringLiteral("Quit Tray App"));
+  EXPECT_EQ(actions[4]->shortcut(), QKeySequence(QKeySequence::Quit));
 
-  actions[1]->trigger();
+  actions[2]->trigger();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(quitted, 0);
-  actions[3]->trigger();
+  actions[4]->trigger();
   EXPECT_EQ(quitted, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CaptureBar/Shots/ShotSinkGroup.h"
+#include "ProductServices/Composition/CaptureBarRecordingLauncher.h"
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 
@@ -32,6 +33,10 @@ std::shared_ptr<ShotSink> ProductJoins::shotSink(std::shared_ptr<ShotSink> previ
   if (preview) sinks.push_back(std::move(preview));
   sinks.push_back(std::make_shared<LibraryShotSink>(handIn_));
   return std::make_shared<ShotSinkGroup>(std::move(sinks));
+}
+
+std::shared_ptr<RecordingLaunching> ProductJoins::recordingLauncher() const {
+  return std::make_shared<CaptureBarRecordingLauncher>(recorder_);
 }
 
 std::function<CaptureActivity()> ProductJoins::captureActivity() const {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "CaptureBar/Bar/CaptureActivity.h"
+#include "CaptureBar/Bar/RecordingLaunching.h"
 #include "CaptureBar/Series/SeriesModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
 #include "ProductServices/Composition/RecorderComposition.h"
@@ -57,6 +58,8 @@ class ProductJoins {
   // Asked anew at each call: a recording under way, else a running series, else idle. Never builds the
   // recorder.
   std::function<CaptureActivity()> captureActivity() const;
+  // A new launcher at each call, over the one recorder, which its first launch builds.
+  std::shared_ptr<RecordingLaunching> recordingLauncher() const;
   // Repairs the series an earlier run left and hands them in.
   Task<void> recoverSeriesAtLaunch();
 

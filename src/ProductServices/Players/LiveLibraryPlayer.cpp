@@ -1,6 +1,7 @@
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +34,9 @@ struct LiveLibraryPlayer::State {
 
   QVideoSink sink;
   QTimer ticks;
+  // The movie, read by the player: Qt's FFmpeg backend cannot open a file by a URL whose path has
+  // characters outside ASCII, as every window recording's name does.
+  std::unique_ptr<QFile> file;
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QAudioOutput> sound;
   std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
@@ -123,7 +127,14 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::positionChanged, player, [&state] {
     if (!state.isPlaying) state.tellTime();
   });
-  player->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  const QString path = QString::fromStdString(file.string());
+  state.file = std::make_unique<QFile>(path);
+  // A file that cannot be opened is handed over by its URL, and the player reports it.
+  if (state.file->open(QIODevice::ReadOnly)) {
+    player->setSourceDevice(state.file.get(), QUrl::fromLocalFile(path));
+  } else {
+    player->setSource(QUrl::fromLocalFile(path));
+  }
 }
 
 void LiveLibraryPlayer::play() {
@@ -153,6 +164,7 @@ void LiveLibraryPlayer::unload() {
     state.player->setVideoSink(nullptr);
   }
   state.player.reset();
+  state.file.reset();
   state.sound.reset();
   state.standing.reset();
   state.isPlaying = false;

@@ -9,9 +9,9 @@
 
 namespace quorvel {
 
-std::unique_ptr<StatusItem> LiveStatusItemHost::makeItem(std::function<void()> activated) {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<StatusTrayItem>(std::move(activated));
-  return std::make_unique<StatusChip>(std::move(activated));
+std::unique_ptr<StatusItem> LiveStatusItemHost::makeItem(std::function<void()> activated, QMenu* menu) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return std::make_unique<StatusTrayItem>(std::move(activated), menu);
+  return std::make_unique<StatusChip>(std::move(activated), menu);
 }
 
 }  // namespace quorvel

@@ -6,7 +6,7 @@ namespace quorvel {
 
 class LiveStatusItemHost final : public StatusItemHost {
  public:
-  std::unique_ptr<StatusItem> makeItem(std::function<void()> activated) override;
+  std::unique_ptr<StatusItem> makeItem(std::function<void()> activated, QMenu* menu) override;
 };
 
 }  // namespace quorvel

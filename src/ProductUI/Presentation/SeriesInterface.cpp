@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "ProductUI/Presentation/LiveStatusItemHost.h"
-#include "ProductUI/Presentation/SeriesControlsPopover.h"
+#include "ProductUI/Presentation/ControlsPopover.h"
+#include "ProductUI/Presentation/SeriesControlsView.h"
 
 namespace quorvel {
 
@@ -15,7 +16,9 @@ SeriesInterface::SeriesInterface(Executor& mainExecutor, std::shared_ptr<SeriesC
                                  std::string productName, std::optional<QString> menuBarMark,
                                  std::function<void()> showLibrary, Surfaces surfaces) {
   std::unique_ptr<RecordingControlsShowing> controls = std::move(surfaces.controls);
-  if (!controls) controls = std::make_unique<SeriesControlsPopover>(controller);
+  if (!controls) {
+    controls = std::make_unique<ControlsPopover>([controller] { return new SeriesControlsView(controller); });
+  }
   statusItem_ =
       std::make_unique<SeriesStatusItem>(std::move(controls), std::move(menuBarMark), std::move(surfaces.host));
   noticePanel_ = std::make_unique<SeriesNoticePanel>(mainExecutor, controller, std::move(productName),

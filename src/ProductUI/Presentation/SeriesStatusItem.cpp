@@ -9,7 +9,7 @@ namespace quorvel {
 
 SeriesStatusItem::SeriesStatusItem(std::unique_ptr<RecordingControlsShowing> controls, std::optional<QString> mark,
                                    std::shared_ptr<StatusItemHost> host)
-    : controls_(std::move(controls)), mark_(std::move(mark)), host_(std::move(host)) {}
+    : ControlledStatusItem(std::move(controls), std::move(host)), mark_(std::move(mark)) {}
 
 StatusItemLook SeriesStatusItem::look(const SeriesIndicator& indicator, const std::optional<QString>& mark) {
   return {
@@ -21,22 +21,7 @@ StatusItemLook SeriesStatusItem::look(const SeriesIndicator& indicator, const st
 }
 
 void SeriesStatusItem::show(const std::optional<SeriesIndicator>& indicator) {
-  if (!indicator) {
-    controls_->close();
-    menuBar_.item.reset();
-    return;
-  }
-  if (!menuBar_.item) menuBar_.item = host_->makeItem([this] { toggleControls(); });
-  if (!menuBar_.item) return;
-  menuBar_.item->update(look(*indicator, mark_));
-}
-
-void SeriesStatusItem::toggleControls() {
-  if (controls_->isShown()) {
-    controls_->close();
-  } else if (menuBar_.item) {
-    controls_->show(menuBar_.item->anchor());
-  }
+  showLook(indicator ? std::optional(look(*indicator, mark_)) : std::nullopt);
 }
 
 }  // namespace quorvel

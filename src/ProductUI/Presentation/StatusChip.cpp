@@ -1,6 +1,8 @@
 #include "ProductUI/Presentation/StatusChip.h"
 
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -13,6 +15,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
+#include "ProductUI/Widgets/Texts/MonoClock.h"
 
 namespace quorvel {
 namespace {
@@ -20,11 +23,20 @@ namespace {
 constexpr int chipPadding = 10;
 constexpr int chipSymbolGap = 6;
 
-QFont chipFont() { return textFont(TextStyle::callout); }
+QFont chipFont() {
+  QFont font = textFont(TextStyle::callout);
+  font.setFamily(MonoClockLabel::fontFamily());
+  return font;
+}
+
+// The dot, and the gap after it when a title follows.
+int chipDotWidth(const QString& title) {
+  return title.isEmpty() ? statusDotDiameter : statusDotDiameter + statusDotGap;
+}
 
 }  // namespace
 
-StatusChip::StatusChip(std::function<void()> activated) : activated_(std::move(activated)) {
+StatusChip::StatusChip(std::function<void()> activated, QMenu* menu) : activated_(std::move(activated)), menu_(menu) {
   setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
@@ -54,8 +66,7 @@ QString StatusChip::shownTitle() const {
 
 QSize StatusChip::sizeHint() const {
   const int title = QFontMetrics(font()).horizontalAdvance(shownTitle());
-  return {chipPadding + statusDotDiameter + statusDotGap + title + chipSymbolGap + statusSymbolSide + chipPadding,
-          height};
+  return {chipPadding + chipDotWidth(look_.title) + title + chipSymbolGap + statusSymbolSide + chipPadding, height};
 }
 
 void StatusChip::place() {
@@ -82,8 +93,8 @@ void StatusChip::paintEvent(QPaintEvent*) {
   const int baseline = (height + metrics.capHeight()) / 2;
   double x = chipPadding;
   painter.drawImage(QPointF(x, baseline - statusDotRise(font()) - statusDotDiameter),
-                    statusDot(true, devicePixelRatioF()));
-  x += statusDotDiameter + statusDotGap;
+                    statusDot(!look_.title.isEmpty(), devicePixelRatioF()));
+  x += chipDotWidth(look_.title);
   painter.setPen(Palette::color(Palette::Token::textPrimary));
   const QString title = shownTitle();
   painter.drawText(QPointF(x, baseline), title);
@@ -96,6 +107,12 @@ void StatusChip::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
   event->accept();
   if (activated_) activated_();
+}
+
+void StatusChip::contextMenuEvent(QContextMenuEvent* event) {
+  if (menu_ == nullptr) return QWidget::contextMenuEvent(event);
+  event->accept();
+  menu_->popup(event->globalPos());
 }
 
 }  // namespace quorvel

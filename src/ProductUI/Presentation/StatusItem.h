@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+class QMenu;
+
 namespace quorvel {
 
 // What an item shows: the status dot, then the title, then the symbol.
@@ -35,8 +37,9 @@ class StatusItemHost {
  public:
   virtual ~StatusItemHost() = default;
 
-  // `activated` is called on a click on the item.
-  virtual std::unique_ptr<StatusItem> makeItem(std::function<void()> activated) = 0;
+  // `activated` is called on a click on the item; `menu`, when given, opens on a right click and stays
+  // the caller's.
+  virtual std::unique_ptr<StatusItem> makeItem(std::function<void()> activated, QMenu* menu) = 0;
 };
 
 }  // namespace quorvel

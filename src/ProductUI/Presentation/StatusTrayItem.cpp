@@ -34,7 +34,9 @@ QIcon trayIcon(const QString& symbol) {
 
 }  // namespace
 
-StatusTrayItem::StatusTrayItem(std::function<void()> activated) : icon_(std::make_unique<QSystemTrayIcon>()) {
+StatusTrayItem::StatusTrayItem(std::function<void()> activated, QMenu* menu)
+    : icon_(std::make_unique<QSystemTrayIcon>()) {
+  if (menu != nullptr) icon_->setContextMenu(menu);
   QObject::connect(icon_.get(), &QSystemTrayIcon::activated,
                    [activated = std::move(activated)](QSystemTrayIcon::ActivationReason reason) {
                      if (reason == QSystemTrayIcon::Trigger) activated();
@@ -51,5 +53,9 @@ void StatusTrayItem::update(const StatusItemLook& look) {
 }
 
 QRect StatusTrayItem::anchor() const { return icon_->geometry(); }
+
+QIcon StatusTrayItem::icon() const { return icon_->icon(); }
+
+QString StatusTrayItem::toolTip() const { return icon_->toolTip(); }
 
 }  // namespace quorvel

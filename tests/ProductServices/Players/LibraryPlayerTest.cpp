@@ -192,6 +192,15 @@ TEST_F(LibraryPlayerWithoutSoundTest, ARecordingWithSoundPlaysSilentToItsEnd) {
             started);
 }
 
+TEST_F(LibraryPlayerTest, AMovieNamedBeyondASCIILoads) {
+  const fs::path named = folder_ / "Xmessage \u2013 \u00e9cran 2026-12-15 04.33.55.mov";
+  fs::copy_file(movie_, named);
+  LiveLibraryPlayer player;
+  const Subscriber subscriber(player.events());
+  player.load(named);
+  EXPECT_GE(subscriber.waitFor(isReady), 0);
+}
+
 TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfresh) {
   testing::writeFile(folder_ / "Broken.mov", "not a movie at all");
   for (const fs::path& bad : {folder_ / "Missing.mov", folder_ / "Broken.mov"}) {

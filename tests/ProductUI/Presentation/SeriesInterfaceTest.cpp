@@ -14,77 +14,23 @@
 #include "ProductUI/Presentation/SeriesNoticeView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "CollectingSurfaces.h"
 
 namespace quorvel {
 namespace {
 
-// Every step the interface takes on screen, in order.
-using InterfaceSteps = std::vector<std::string>;
-
-class CollectingStatusItem final : public StatusItem {
- public:
-  explicit CollectingStatusItem(InterfaceSteps& steps) : steps_(steps) {}
-  ~CollectingStatusItem() override { steps_.push_back("item removed"); }
-
-  void update(const StatusItemLook& look) override { steps_.push_back("item " + look.title.toStdString()); }
-  QRect anchor() const override { return {900, 0, 60, 24}; }
-
- private:
-  InterfaceSteps& steps_;
-};
-
-class CollectingStatusItemHost final : public StatusItemHost {
- public:
-  explicit CollectingStatusItemHost(InterfaceSteps& steps) : steps_(steps) {}
-
-  std::unique_ptr<StatusItem> makeItem(std::function<void()> activated) override {
-    steps_.push_back("item made");
-    click = std::move(activated);
-    return std::make_unique<CollectingStatusItem>(steps_);
-  }
-
-  std::function<void()> click;
-
- private:
-  InterfaceSteps& steps_;
-};
-
-class CollectingControls final : public RecordingControlsShowing {
- public:
-  explicit CollectingControls(InterfaceSteps& steps) : steps_(steps) {}
-
-  bool isShown() const override { return shown_; }
-  void show(QRect anchor) override {
-    shown_ = true;
-    steps_.push_back("controls below " + std::to_string(anchor.x()));
-  }
-  void close() override {
-    shown_ = false;
-    steps_.push_back("controls closed");
-  }
-
- private:
-  InterfaceSteps& steps_;
-  bool shown_ = false;
-};
+using namespace quorvel::testing;
 
 class SeriesInterfaceTest : public ::testing::Test {
  protected:
   SeriesInterfaceTest() {
     auto host = std::make_shared<CollectingStatusItemHost>(steps);
     this->host = host.get();
-    SeriesNoticePanel::Presenting presenting{
-        [this](QWidget& window, bool key) {
-          window.show();
-          steps.push_back(key ? "notice key" : "notice front");
-        },
-        [this](QWidget&) { steps.push_back("notice made key"); },
-        [] { return QRect(0, 0, 1000, 800); },
-    };
     interface = std::make_unique<SeriesInterface>(
         main, controls, "Quorvel", std::nullopt,
         [this] { steps.push_back("library shown, dismissed " + std::to_string(controls->dismissals())); },
-        SeriesInterface::Surfaces{std::move(host), std::move(presenting), std::make_unique<CollectingControls>(steps)});
+        SeriesInterface::Surfaces{std::move(host), collectingPresenting(steps),
+                                  std::make_unique<CollectingControls>(steps)});
     interface->start();
   }
 

@@ -25,7 +25,8 @@
 #include "ProductUI/Presentation/LiveStatusItemHost.h"
 #include "ProductUI/Presentation/NoticePanelWindow.h"
 #include "ProductUI/Presentation/SeriesNoticePanel.h"
-#include "ProductUI/Presentation/SeriesControlsPopover.h"
+#include "ProductUI/Presentation/ControlsPopover.h"
+#include "ProductUI/Presentation/SeriesControlsView.h"
 #include "ProductUI/Presentation/SeriesNoticeView.h"
 #include "ProductUI/Presentation/SeriesStatusItem.h"
 #include "ProductUI/Presentation/StatusChip.h"
@@ -51,7 +52,7 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
   testing::TestClient client(testing::PrivateXServer::shared().display());
   ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
   LiveStatusItemHost host;
-  const std::unique_ptr<StatusItem> item = host.makeItem([] {});
+  const std::unique_ptr<StatusItem> item = host.makeItem([] {}, nullptr);
   item->update(SeriesStatusItem::look(SeriesIndicator{12, true}, std::nullopt));
   auto* chip = dynamic_cast<StatusChip*>(item.get());
   ASSERT_NE(chip, nullptr);
@@ -71,7 +72,7 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
   // (series-presentation/x11-running.png under the build tree).
   auto controls = std::make_shared<FakeSeriesControls>(
       SeriesState{SeriesState::Running{SeriesSample::progress(12, 340, 5'000'000)}});
-  SeriesControlsPopover popover(controls);
+  ControlsPopover popover([controls] { return new SeriesControlsView(controls); });
   popover.show(chip->anchor());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
   EXPECT_EQ(popover.window()->geometry().top(), chip->frameGeometry().bottom() + 1 + ControlsWindow::gap);
@@ -101,7 +102,7 @@ TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
   ASSERT_TRUE(testing::waitOnScreen([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));
 
   LiveStatusItemHost host;
-  const std::unique_ptr<StatusItem> item = host.makeItem([] {});
+  const std::unique_ptr<StatusItem> item = host.makeItem([] {}, nullptr);
   item->update(SeriesStatusItem::look(SeriesIndicator{3, true}, std::nullopt));
   EXPECT_EQ(dynamic_cast<StatusChip*>(item.get()), nullptr);
   const xcb_atom_t opcode = tray.atom("_NET_SYSTEM_TRAY_OPCODE");

@@ -1,0 +1,82 @@
+// The recording's notice panel on a real X server: which notices take the keyboard from another
+// client's window, and the first click on a panel that does not have it.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+#include "ProductUI/Models/Doubles/FakeRecordingControls.h"
+#include "ProductUI/Presentation/NoticePanelWindow.h"
+#include "ProductUI/Presentation/RecordingNoticePanel.h"
+#include "ProductUI/Presentation/RecordingNoticeView.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Panels/PanelMarking.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+#include "WaitOnScreen.h"
+
+namespace quorvel {
+namespace {
+
+xcb_window_t recordingFocus(testing::TestClient& client) {
+  const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+      xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr), &std::free);
+  return reply != nullptr ? reply->focus : xcb_window_t{XCB_NONE};
+}
+
+class RecordingNoticeOnScreenTest : public ::testing::Test {
+ protected:
+  RecordingNoticeOnScreenTest() {
+    other = client.create({{100, 100, 300, 200}, 0x993366});
+    xcb_set_input_focus(client.xcb(), XCB_INPUT_FOCUS_PARENT, other, XCB_CURRENT_TIME);
+    client.sync();
+  }
+
+  void show(RecordingState state) {
+    controls->setState(state);
+    panel.show(RecordingNotice::from(state, std::nullopt));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
+  }
+
+  testing::TestClient client{testing::PrivateXServer::shared().display()};
+  xcb_window_t other = 0;
+  ManualExecutor main;
+  std::shared_ptr<FakeRecordingControls> controls = std::make_shared<FakeRecordingControls>();
+  RecordingNoticePanel panel{main, controls, "Quorvel", NoticePanel::Presenting::onScreen()};
+};
+
+TEST_F(RecordingNoticeOnScreenTest, AnEndLeavesTheKeysWhereTheyAreAQuestionTakesThem) {
+  show(RecordingState::failed(RecordingFailure::captureEnded, std::nullopt));
+  QTest::qWait(200);
+  EXPECT_EQ(recordingFocus(client), other);
+  EXPECT_TRUE(panelIsMarked(*panel.window()));
+  show(FakeRecordingControls::consentReminder());
+  EXPECT_TRUE(testing::waitOnScreen(
+      [&] { return recordingFocus(client) == static_cast<xcb_window_t>(panel.window()->winId()); }));
+}
+
+TEST_F(RecordingNoticeOnScreenTest, TheFirstClickOnAnUnfocusedOKDismissesTheNotice) {
+  show(RecordingState::refusedForFullDisk());
+  QTest::qWait(200);
+  ASSERT_EQ(recordingFocus(client), other);
+  StyledButton* ok = panel.view()->buttons().back();
+  const QPoint centre = ok->mapToGlobal(ok->rect().center());
+  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
+                      static_cast<std::int16_t>(centre.x()), static_cast<std::int16_t>(centre.y()), 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  client.sync();
+  EXPECT_TRUE(testing::waitOnScreen([&] {
+    main.runUntilIdle();
+    return controls->state() == RecordingState::idle();
+  }));
+  EXPECT_EQ(controls->calls(), std::vector{FakeRecordingControls::Call::dismiss});
+}
+
+}  // namespace
+}  // namespace quorvel
