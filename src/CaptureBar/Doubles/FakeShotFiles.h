@@ -2,6 +2,8 @@
 // The hand-offs of the shot preview in memory: copying a shot's file, showing it in the file manager
 // and opening it for markup are recorded in call order. Lives on the main executor.
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CaptureBar/Shots/ShotAnnotating.h"
@@ -16,7 +18,15 @@ class FakeShotFiles final : public ShotFileCopying, public ShotRevealing, public
 
   // Answers `copies`; records the file only when it copies.
   Task<bool> copyShotFile(std::filesystem::path file) override;
-  void revealInFileViewer(const std::filesystem::path& file) override { revealed_.push_back(file); }
+  // Records the file and keeps `failed` for failReveals().
+  void revealInFileViewer(const std::filesystem::path& file, std::function<void()> failed) override {
+    revealed_.push_back(file);
+    if (failed) revealFailures_.push_back(std::move(failed));
+  }
+  // Tells every reveal asked so far that nothing showed its file, once.
+  void failReveals() {
+    for (const auto& failed : std::exchange(revealFailures_, {})) failed();
+  }
   void annotate(const SavedShot& shot) override { annotated_.push_back(shot); }
 
   const std::vector<std::filesystem::path>& copied() const { return copied_; }
@@ -28,6 +38,7 @@ class FakeShotFiles final : public ShotFileCopying, public ShotRevealing, public
  private:
   std::vector<std::filesystem::path> copied_;
   std::vector<std::filesystem::path> revealed_;
+  std::vector<std::function<void()>> revealFailures_;
   std::vector<SavedShot> annotated_;
 };
 

@@ -74,9 +74,13 @@ void ShotPreviewModel::annotate() {
 
 void ShotPreviewModel::showInFinder() {
   if (!shot_) return;
-  const std::filesystem::path file = shot_->fileURL;
+  SavedShot shown = *shot_;
   dismiss();
-  revealer_->revealInFileViewer(file);
+  const std::filesystem::path file = shown.fileURL;
+  revealer_->revealInFileViewer(file, [weak = weak_from_this(), shown = std::move(shown), generation = generation_] {
+    const std::shared_ptr<ShotPreviewModel> self = weak.lock();
+    if (self && self->generation_ == generation) self->show(shown, Notice::revealFailed());
+  });
 }
 
 void ShotPreviewModel::draggedOut() { dismiss(); }

@@ -2,7 +2,8 @@
 // The model of the small floating preview that opens after each screenshot. It shows the newest shot,
 // offers Annotate, Copy, Show in the file manager, Move to Trash and dragging the file out (each also on
 // a single letter), and hides itself after the auto-hide delay of the capture options unless the
-// pointer rests on it. Copy and Move to Trash report their outcome as a notice.
+// pointer rests on it. Copy and Move to Trash report their outcome as a notice; a Show in the file
+// manager that nothing could carry out brings the shot back with a notice saying so.
 //
 // Lives on the main executor, for the life of the application; made by make(). Every show and every
 // dismissal starts a new generation: the result of a Copy, a Move to Trash or an auto-hide wait that
@@ -65,6 +66,7 @@ class ShotPreviewModel final : public ShotSink, public std::enable_shared_from_t
   void pointerExited();
   // The following hide the preview first, then hand the shot on.
   void annotate();
+  // When nothing shows the file, the shot comes back with a notice, unless another one came meanwhile.
   void showInFinder();
   void draggedOut();
   // Copies the shot's file to the clipboard; the notice tells how it went and the preview stays.

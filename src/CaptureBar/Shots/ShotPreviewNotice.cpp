@@ -8,6 +8,8 @@ std::string_view ShotPreviewNotice::textKey() const {
       return "capture.preview.notice.copied";
     case Kind::copyFailed:
       return "capture.preview.notice.copyFailed";
+    case Kind::revealFailed:
+      return "capture.preview.notice.revealFailed";
     case Kind::trashFailed:
       switch (trashError.kind) {
         case ShotTrashError::Kind::missing:

@@ -1,6 +1,7 @@
 #pragma once
 // Shows a file selected in the desktop's file manager.
 #include <filesystem>
+#include <functional>
 
 namespace quorvel {
 
@@ -8,7 +9,8 @@ class ShotRevealing {
  public:
   virtual ~ShotRevealing() = default;
 
-  virtual void revealInFileViewer(const std::filesystem::path& file) = 0;
+  // Returns at once; `failed` runs on the main executor when nothing showed the file.
+  virtual void revealInFileViewer(const std::filesystem::path& file, std::function<void()> failed) = 0;
 };
 
 }  // namespace quorvel

@@ -11,7 +11,7 @@ class LiveExportRevealer final : public ExportRevealing {
  public:
   explicit LiveExportRevealer(std::shared_ptr<LibraryFileRevealing> files) : files_(std::move(files)) {}
 
-  void reveal(const std::filesystem::path& file) override { files_->revealInFileViewer({file}); }
+  void reveal(const std::filesystem::path& file) override { files_->revealInFileViewer({file}, nullptr); }
 
  private:
   std::shared_ptr<LibraryFileRevealing> files_;

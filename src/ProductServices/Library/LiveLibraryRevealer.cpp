@@ -69,22 +69,28 @@ int showItems(const std::vector<std::string>& uris) {
 LiveLibraryRevealer::LiveLibraryRevealer(Executor& main, FolderOpening openFolder)
     : main_(main), openFolder_(std::move(openFolder)) {}
 
-void LiveLibraryRevealer::openWithDesktop(const std::filesystem::path& folder) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+bool LiveLibraryRevealer::openWithDesktop(const std::filesystem::path& folder) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 
-void LiveLibraryRevealer::revealInFileViewer(const std::vector<std::filesystem::path>& files) {
+void LiveLibraryRevealer::revealInFileViewer(const std::vector<std::filesystem::path>& files,
+                                             std::function<void()> failed) {
   if (files.empty()) return;
   std::vector<std::string> uris;
   for (const std::filesystem::path& file : files) uris.push_back(fileUri(file));
   globalExecutor(Priority::utility)
-      .enqueue([uris = std::move(uris), folder = files.front().parent_path(), &main = main_,
-                openFolder = openFolder_]() mutable {
+      .enqueue([uris = std::move(uris), folder = files.front().parent_path(), &main = main_, openFolder = openFolder_,
+                failed = std::move(failed)]() mutable {
         const int result = showItems(uris);
         if (result == 0) return;
         QuorvelCore::logger(ProductServicesModule::logCategory)
             ->info("no file manager answered, so the folder is opened instead: code {}", -result);
-        main.enqueue([openFolder = std::move(openFolder), folder = std::move(folder)] { openFolder(folder); });
+        main.enqueue([openFolder = std::move(openFolder), folder = std::move(folder), failed = std::move(failed)] {
+          if (openFolder(folder)) return;
+          QuorvelCore::logger(ProductServicesModule::logCategory)
+              ->error("the folder could not be opened either, so nothing shows the files");
+          if (failed) failed();
+        });
       });
 }
 

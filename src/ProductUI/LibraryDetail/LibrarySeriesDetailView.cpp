@@ -146,6 +146,8 @@ LibrarySeriesDetailView::LibrarySeriesDetailView(std::shared_ptr<LibrarySeriesDe
   tokens_.push_back(model_->item().observe([this] { follow(); }));
   tokens_.push_back(model_->notice().observe([this] { noticeChanged(); }));
   lastNotice_ = model_->notice().get();
+  setFocusPolicy(Qt::StrongFocus);
+  if (context_.keys) focus_ = new LibraryKeysFocus(*this, LibraryKeys::opened, context_.keys);
   follow();
   startSeriesTask();
 }
@@ -161,7 +163,9 @@ void LibrarySeriesDetailView::itemChanged(const LibraryItem& item) {
   startSeriesTask();
 }
 
-void LibrarySeriesDetailView::keysRouteChanged() {}
+void LibrarySeriesDetailView::keysRouteChanged() {
+  if (focus_) focus_->routeChanged();
+}
 
 QWidget* LibrarySeriesDetailView::shownVariant() const { return variants_->currentWidget(); }
 

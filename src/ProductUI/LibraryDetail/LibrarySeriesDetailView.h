@@ -2,7 +2,9 @@
 // An opened series of screenshots: the current picture, large, over a bar with Previous and Next, the
 // picture's number and time, Copy and Show in Files; beside it the text lines that were on screen while
 // that picture was the latest, and the last notice. The full picture of each step loads anew (the
-// previous one staying until it arrives); only the last step's load is shown. Main executor only.
+// previous one staying until it arrives); only the last step's load is shown. The view itself is the
+// opened item's keyboard target, so that the arrows step and nothing behind the detail hears the keys.
+// Main executor only.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,6 +89,7 @@ class LibrarySeriesDetailView final : public LibraryDetailContent {
   QLabel* noText_ = nullptr;
   QTextEdit* lines_ = nullptr;
   TokenLabel* notice_ = nullptr;
+  QPointer<LibraryKeysFocus> focus_;
   std::vector<Observers::Token> tokens_;
 };
 

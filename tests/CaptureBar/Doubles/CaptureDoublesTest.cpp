@@ -204,7 +204,7 @@ TEST(InMemoryShotHandling, RecordsOnlyWhatTheyAccept) {
 
   FakeShotFiles files(false);
   EXPECT_EQ(runUntilIdle(main, [&] { return files.copyShotFile(file); }), false);
-  files.revealInFileViewer(file);
+  files.revealInFileViewer(file, nullptr);
   files.annotate(saved);
   EXPECT_TRUE(files.copied().empty());
   EXPECT_EQ(files.revealed().size(), 1U);

@@ -254,6 +254,21 @@ TEST_F(ShotPreviewModelTest, HandlesEscapeAndItsLettersExactly) {
   EXPECT_FALSE(model->handle(CaptureKey::ofCharacter("c")));
 }
 
+TEST_F(ShotPreviewModelTest, AShowInFilesThatNothingCarriesOutBringsTheShotBackSayingSo) {
+  show(firstShot);
+  model->showInFinder();
+  EXPECT_EQ(model->shot(), std::nullopt);
+  files->failReveals();
+  EXPECT_EQ(model->shot(), firstShot);
+  EXPECT_EQ(model->notice(), Notice::revealFailed());
+
+  model->showInFinder();
+  show(secondShot);
+  files->failReveals();
+  EXPECT_EQ(model->shot(), secondShot) << "a newer shot keeps its place";
+  EXPECT_EQ(model->notice(), std::nullopt);
+}
+
 TEST_F(ShotPreviewModelTest, WithoutAnAnnotatorThereIsNoAnnotate) {
   model = makeModel(files, nullptr);
   show(firstShot);
@@ -268,6 +283,7 @@ TEST_F(ShotPreviewModelTest, WithoutAnAnnotatorThereIsNoAnnotate) {
 TEST(ShotPreviewNotice, NamesTheTextOfEachCase) {
   EXPECT_EQ(Notice::copied().textKey(), "capture.preview.notice.copied");
   EXPECT_EQ(Notice::copyFailed().textKey(), "capture.preview.notice.copyFailed");
+  EXPECT_EQ(Notice::revealFailed().textKey(), "capture.preview.notice.revealFailed");
   EXPECT_EQ(Notice::trashFailed(ShotTrashError::notPermitted()).textKey(), "capture.preview.notice.trashNotPermitted");
   EXPECT_EQ(Notice::trashFailed(ShotTrashError::failed(5)).textKey(), "capture.preview.notice.trashFailed %lld");
   EXPECT_NE(Notice::trashFailed(ShotTrashError::failed(5)), Notice::trashFailed(ShotTrashError::failed(6)));

@@ -216,25 +216,37 @@ TEST(LiveLibraryRevealerTest, TheFileManagerGetsTheFilesAsUrisInOrder) {
   const SessionBusAddress sessionBus(bus.address());
   ManualExecutor main;
   int opened = 0;
-  LiveLibraryRevealer revealer(main, [&](const fs::path&) { ++opened; });
-  revealer.revealInFileViewer({});
-  revealer.revealInFileViewer({"/L/b c.png", "/L/Series 1", "/L/caf\xC3\xA9;$(x)\xFF.mov"});
+  int failures = 0;
+  LiveLibraryRevealer revealer(main, [&](const fs::path&) {
+    ++opened;
+    return true;
+  });
+  revealer.revealInFileViewer({}, [&] { ++failures; });
+  revealer.revealInFileViewer({"/L/b c.png", "/L/Series 1", "/L/caf\xC3\xA9;$(x)\xFF.mov"}, [&] { ++failures; });
   EXPECT_EQ(manager.calls(), (std::vector<std::vector<std::string>>{{"file:///L/b%20c.png", "file:///L/Series%201",
                                                                      "file:///L/caf%C3%A9%3B%24%28x%29%FF.mov"}}));
   main.runUntilIdle();
   EXPECT_EQ(opened, 0);
+  EXPECT_EQ(failures, 0);
 }
 
-TEST(LiveLibraryRevealerTest, WithoutAFileManagerTheFirstFilesFolderIsOpened) {
+TEST(LiveLibraryRevealerTest, WithoutAFileManagerTheFirstFilesFolderIsOpenedAndOnlyWhenThatFailsTooSoIsTheCaller) {
   const TemporaryFolder folder;
   const SessionBusAddress sessionBus("unix:path=" + (folder / "no-bus").string());
-  ManualExecutor main;
-  std::vector<fs::path> opened;
-  LiveLibraryRevealer revealer(main, [&](const fs::path& shown) { opened.push_back(shown); });
-  revealer.revealInFileViewer({"/L/Pictures/a.png", "/M/b.png"});
-  for (int attempt = 0; attempt < 1000 && main.pendingCount() == 0; ++attempt) std::this_thread::sleep_for(10ms);
-  main.runUntilIdle();
-  EXPECT_EQ(opened, std::vector<fs::path>{"/L/Pictures"});
+  for (const bool folderOpens : {true, false}) {
+    ManualExecutor main;
+    std::vector<fs::path> opened;
+    int failures = 0;
+    LiveLibraryRevealer revealer(main, [&](const fs::path& shown) {
+      opened.push_back(shown);
+      return folderOpens;
+    });
+    revealer.revealInFileViewer({"/L/Pictures/a.png", "/M/b.png"}, [&] { ++failures; });
+    for (int attempt = 0; attempt < 1000 && main.pendingCount() == 0; ++attempt) std::this_thread::sleep_for(10ms);
+    main.runUntilIdle();
+    EXPECT_EQ(opened, std::vector<fs::path>{"/L/Pictures"});
+    EXPECT_EQ(failures, folderOpens ? 0 : 1) << folderOpens;
+  }
 }
 
 }  // namespace

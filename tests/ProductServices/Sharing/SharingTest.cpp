@@ -166,7 +166,9 @@ TEST(LiveSharePresenterTest, OnlyAnAnchorInAShownWindowOffersTheFileToThePortalA
 
 class RecordingFileRevealer final : public LibraryFileRevealing {
  public:
-  void revealInFileViewer(const std::vector<fs::path>& files) override { revealed.push_back(files); }
+  void revealInFileViewer(const std::vector<fs::path>& files, std::function<void()>) override {
+    revealed.push_back(files);
+  }
   std::vector<std::vector<fs::path>> revealed;
 };
 

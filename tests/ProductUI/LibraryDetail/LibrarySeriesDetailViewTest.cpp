@@ -1,10 +1,13 @@
 // The series detail: stepping through the pictures, the counter, the lines beside them, the notice,
-// the picture shown while loads come and go, and a series that cannot be read.
+// the picture shown while loads come and go, a series that cannot be read, and the keys inside the
+// library window.
 #include "ProductUI/LibraryDetail/LibrarySeriesDetailView.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTest>
 #include <QTextEdit>
@@ -14,11 +17,15 @@
 #include <functional>
 #include <thread>
 
+#include "Library/LibraryWindowSamples.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/FittedPictureView.h"
+#include "ProductUI/LibraryDetail/LibraryDetailView.h"
+#include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {
@@ -55,6 +62,18 @@ class LibrarySeriesDetailTest : public ::testing::Test, protected testing::Detai
 
   QString counterFor(std::int64_t number, std::int64_t of) const {
     return QString::fromStdString(L10n::Library::seriesPicture(number, of).resolved());
+  }
+
+  // Waits until the shared pool listed the pictures of the series that `find` gives.
+  LibrarySeriesDetailView* waitForSeries(const std::function<LibrarySeriesDetailView*()>& find) {
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < patience) {
+      settle();
+      LibrarySeriesDetailView* found = find();
+      if (found && !found->counter()->text().isEmpty()) return found;
+      std::this_thread::yield();
+    }
+    return nullptr;
   }
 
   const LibraryItem series = seriesItem();
@@ -163,6 +182,53 @@ TEST_F(LibrarySeriesDetailTest, stepsQuicklyShowOnlyTheLastLoadAndAFailureKeepsT
   EXPECT_EQ(view->shownVariant(), view->unreadableText());
   EXPECT_TRUE(view->previousButton()->isEnabled());
   EXPECT_TRUE(view->nextButton()->isEnabled());
+}
+
+// Once the grid hands the keys to the opened series and leaves the screen, the arrows step through the
+// pictures and nothing reaches the kind filter in the window's header.
+TEST_F(LibrarySeriesDetailTest, inTheLibraryWindowTheKeysGoToTheSeriesOpenedFromTheGrid) {
+  const std::vector<LibraryItem> items{samples::item(1), series};
+  LibraryDetailModels::Parts parts;
+  parts.texts = texts;
+  parts.retrier = retrier;
+  parts.pasteboard = pasteboard;
+  parts.seriesPictures = std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL);
+  const auto models = std::make_shared<LibraryDetailModels>(main, parts);
+  LibraryWindowModel::Services services;
+  services.browser = std::make_shared<FakeLibraryBrowser>(items);
+  const std::shared_ptr<LibraryWindowModel> window = samples::sampleWindowModel(main, items, services);
+  LibraryWindowView view(
+      main, window, context.thumbnails,
+      LibraryDetailView::builder(main, main, models, context.thumbnails, Calendar{"UTC"},
+                                 LibraryDetailContents::standard(), [window] { window->closeDetail(); }));
+  view.resize(1200, 800);
+  view.show();
+  view.activateWindow();
+  settle();
+  window->select(series.id);
+  settle();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  LibrarySeriesDetailView* detail = waitForSeries([&]() -> LibrarySeriesDetailView* {
+    for (QWidget* child : view.findChildren<QWidget*>()) {
+      if (auto* series = dynamic_cast<LibrarySeriesDetailView*>(child)) return series;
+    }
+    return nullptr;
+  });
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(window->keys().get(), LibraryKeys::opened);
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  EXPECT_EQ(detail->counter()->text(), counterFor(2, 3));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  settle();
+  EXPECT_EQ(window->filter().get(), LibraryFilter::all);
+  EXPECT_EQ(window->opened().get(), series);
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(window->opened().get(), std::nullopt);
+  EXPECT_EQ(window->filter().get(), LibraryFilter::all);
+  EXPECT_EQ(window->keys().get(), LibraryKeys::grid);
 }
 
 }  // namespace

@@ -170,7 +170,7 @@ void LibrarySeriesDetailModel::copy() {
 void LibrarySeriesDetailModel::revealInFinder() {
   const std::optional<SeriesPicture> picture = current();
   if (!picture || !revealer_) return;
-  revealer_->revealInFileViewer({picture->url});
+  revealer_->revealInFileViewer({picture->url}, nullptr);
 }
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 #pragma once
 // Revealing, copying, annotating and exporting library items in memory: each request is recorded and
-// copying answers what the test chose. Main executor only.
+// copying and revealing answer what the test chose. Main executor only.
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "ProductUI/Models/Library/LibraryFileRevealing.h"
@@ -18,7 +19,11 @@ class FakeLibraryFiles final : public LibraryFileRevealing,
  public:
   explicit FakeLibraryFiles(bool copies = true) : copies(copies) {}
 
-  void revealInFileViewer(const std::vector<std::filesystem::path>& files) override { revealed.push_back(files); }
+  // Records the files; tells `failed` at once when nothing is to show them.
+  void revealInFileViewer(const std::vector<std::filesystem::path>& files, std::function<void()> failed) override {
+    revealed.push_back(files);
+    if (!reveals && failed) failed();
+  }
   // A refused copy records nothing.
   Task<bool> copy(std::vector<LibraryItem> items) override;
   void annotate(const LibraryItem& item) override { annotated.push_back(item); }
@@ -26,6 +31,8 @@ class FakeLibraryFiles final : public LibraryFileRevealing,
 
   // Whether copying succeeds.
   bool copies;
+  // Whether something shows revealed files.
+  bool reveals = true;
   std::vector<std::vector<std::filesystem::path>> revealed;
   std::vector<std::vector<LibraryItem>> copied;
   std::vector<LibraryItem> annotated;

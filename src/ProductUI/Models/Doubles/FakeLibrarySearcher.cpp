@@ -161,6 +161,11 @@ void FakeLibrarySearcher::remove(const Uuid& id) {
   std::erase_if(items_, [&](const LibraryItem& item) { return item.id == id; });
 }
 
+void FakeLibrarySearcher::setTexts(const Uuid& id, LibraryItemTexts texts) {
+  std::lock_guard lock(lock_);
+  texts_.insert_or_assign(id, std::move(texts));
+}
+
 std::vector<FakeLibrarySearcher::Request> FakeLibrarySearcher::requests() const {
   std::lock_guard lock(lock_);
   return asked_;

@@ -49,6 +49,8 @@ class FakeLibrarySearcher final : public LibrarySearching {
   void releaseNext() { gate_.releaseOne(); }
   void release() { gate_.releaseAll(); }
   void remove(const Uuid& id);
+  // A reading landed: the item's texts from now on.
+  void setTexts(const Uuid& id, LibraryItemTexts texts);
 
   std::vector<Request> requests() const;
   std::size_t waitingCount() const { return gate_.waiting(); }

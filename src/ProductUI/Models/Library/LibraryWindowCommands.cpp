@@ -103,7 +103,10 @@ Task<void> LibraryWindowModel::copy() {
 
 void LibraryWindowModel::showInFinder() {
   const std::vector<LibraryItem> items = selectedItems();
-  if (!items.empty()) services_.revealer->revealInFileViewer(filesOf(items));
+  if (items.empty()) return;
+  services_.revealer->revealInFileViewer(filesOf(items), [weak = weak_from_this()] {
+    if (const std::shared_ptr<LibraryWindowModel> self = weak.lock()) self->notice_.set(Notice::revealFailed());
+  });
 }
 
 void LibraryWindowModel::requestTrash() {

@@ -173,6 +173,7 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   void exportItem();
   // One copy or trash at a time.
   Task<void> copy();
+  // Nothing showing the files is told in the notice.
   void showInFinder();
   void requestTrash();
   void cancelTrash();

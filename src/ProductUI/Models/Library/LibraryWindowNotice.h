@@ -11,6 +11,7 @@ struct LibraryWindowNotice {
     copied,       // `count` items were copied
     trashFailed,  // of `asked` items, `failed` stayed; `reason` is the first failure
     copyFailed,
+    revealFailed,  // nothing showed the files in the file manager
   };
   Kind kind = Kind::copied;
   std::int64_t count = 0;
@@ -23,6 +24,7 @@ struct LibraryWindowNotice {
     return {Kind::trashFailed, 0, failed, asked, reason};
   }
   static LibraryWindowNotice copyFailed() { return {Kind::copyFailed, 0, 0, 0, {}}; }
+  static LibraryWindowNotice revealFailed() { return {Kind::revealFailed, 0, 0, 0, {}}; }
 
   bool operator==(const LibraryWindowNotice&) const = default;
 };

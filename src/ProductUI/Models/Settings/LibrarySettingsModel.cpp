@@ -47,6 +47,8 @@ std::string LibrarySettingsModel::path(LibraryFolder which, const std::string& h
   return path;
 }
 
-void LibrarySettingsModel::showInFinder(LibraryFolder which) { revealer_->revealInFileViewer({folder(which)}); }
+void LibrarySettingsModel::showInFinder(LibraryFolder which) {
+  revealer_->revealInFileViewer({folder(which)}, nullptr);
+}
 
 }  // namespace quorvel

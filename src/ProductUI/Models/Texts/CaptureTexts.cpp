@@ -313,6 +313,8 @@ LocalizedText previewNotice(const ShotPreviewNotice& notice) {
       return text("capture.preview.notice.copied");
     case ShotPreviewNotice::Kind::copyFailed:
       return text("capture.preview.notice.copyFailed");
+    case ShotPreviewNotice::Kind::revealFailed:
+      return text("capture.preview.notice.revealFailed");
     case ShotPreviewNotice::Kind::trashFailed:
       break;
   }

@@ -270,6 +270,8 @@ LocalizedText notice(const LibraryWindowNotice& notice) {
       return text("library.notice.copied.many", {notice.count});
     case LibraryWindowNotice::Kind::copyFailed:
       return text("library.notice.copyFailed");
+    case LibraryWindowNotice::Kind::revealFailed:
+      return text("library.notice.revealFailed");
     case LibraryWindowNotice::Kind::trashFailed:
       break;
   }

@@ -126,6 +126,17 @@ TEST_F(LibraryWindowCommands, CopyReportsItsOutcome) {
   EXPECT_EQ(model->notice().get(), Notice::copyFailed());
 }
 
+TEST_F(LibraryWindowCommands, ShowInFilesThatNothingCarriesOutSaysSo) {
+  model->setSelection({id(1), id(2)}, std::nullopt, std::nullopt);
+  model->perform(LibraryAction::showInFinder);
+  EXPECT_EQ(model->notice().get(), std::nullopt);
+  files->reveals = false;
+  model->perform(LibraryAction::showInFinder);
+  EXPECT_EQ(files->revealed.back(),
+            (std::vector<std::filesystem::path>{samples::item(1).fileURL, samples::item(2).fileURL}));
+  EXPECT_EQ(model->notice().get(), Notice::revealFailed());
+}
+
 TEST_F(LibraryWindowCommands, TrashOfThreeWithDifferentErrors) {
   trash->setError(LibraryTrashError::missing(), "item-2");
   trash->setError(LibraryTrashError::notPermitted(), "item-3");

@@ -165,6 +165,16 @@ TEST_F(LibrarySearchModelTest, ALibraryChangeAsksAgainKeepingASelectionThatIsSti
   EXPECT_EQ(model->askedCount(), 3);
 }
 
+TEST_F(LibrarySearchModelTest, AReadingLandingAfterNothingWasFoundShowsWhatItFound) {
+  type("kestrel");
+  ASSERT_EQ(model->phase().get(), Phase::nothingFound);
+  searcher->setTexts(dog.id, shotTexts({"kestrel"}));
+  libraryChanged();
+  EXPECT_EQ(model->phase().get(), Phase::found);
+  EXPECT_EQ(rowIDs(), std::vector<std::string>{dog.id.text() + "-shot"});
+  EXPECT_EQ(model->selectedID().get(), dog.id.text() + "-shot");
+}
+
 TEST_F(LibrarySearchModelTest, MovingTheSelectionStaysInsideTheRows) {
   EXPECT_EQ(model->moveSelection(1), std::nullopt);
   searcher = std::make_shared<FakeLibrarySearcher>(

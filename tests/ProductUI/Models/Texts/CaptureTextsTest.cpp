@@ -175,6 +175,7 @@ const bool captureCallsAdded = GetterCalls::add({
      "capture.preview.notice.trashNotPermitted"},
     {C::previewNotice(ShotPreviewNotice::copied()), "Capture", "capture.preview.notice.copied"},
     {C::previewNotice(ShotPreviewNotice::copyFailed()), "Capture", "capture.preview.notice.copyFailed"},
+    {C::previewNotice(ShotPreviewNotice::revealFailed()), "Capture", "capture.preview.notice.revealFailed"},
 });
 
 TEST(CaptureTexts, GiveNoCopiedLineUnlessThePictureReachedTheClipboard) {

@@ -149,6 +149,7 @@ const bool libraryWindowCallsAdded = GetterCalls::add({
      "library.notice.trash.several %lld %lld",
      {I{1}, I{2}}},
     {L::notice(LibraryWindowNotice::copyFailed()), "Library", "library.notice.copyFailed"},
+    {L::notice(LibraryWindowNotice::revealFailed()), "Library", "library.notice.revealFailed"},
     {L::settingsIndexingTitle(), "Library", "library.settings.indexing.title"},
     {L::settingsIndexing(UnderstandingJobKind::shotText), "Library", "library.settings.shotText"},
     {L::settingsIndexing(UnderstandingJobKind::seriesText), "Library", "library.settings.shotText"},

@@ -13,9 +13,11 @@
 #include "LibraryWindowSamples.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
+#include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
 namespace quorvel {
@@ -52,7 +54,14 @@ class LibrarySearchPanelFixture : public ::testing::Test {
       texts[item.id] = samples::shotTexts({"quarterly", "report", "draft"});
     }
     searcher = std::make_shared<FakeLibrarySearcher>(main, items, texts);
-    search = LibrarySearchModel::make(main, searcher, nullptr, 50);
+    search = LibrarySearchModel::make(
+        main, searcher,
+        [this]() -> Task<AsyncStream<LibraryChanges>> {
+          auto [stream, feed] = AsyncStream<LibraryChanges>::make();
+          feeds.push_back(std::move(feed));
+          co_return std::move(stream);
+        },
+        50);
     model = std::make_shared<LibrarySearchPanelModel>(
         search, [this](const SearchHit& hit) { opened.push_back(hit); }, [this] { return clock; });
     controller = std::make_unique<LibrarySearchPanelController>(
@@ -73,6 +82,7 @@ class LibrarySearchPanelFixture : public ::testing::Test {
   }
 
   ManualExecutor main;
+  std::vector<AsyncStream<LibraryChanges>::Continuation> feeds;
   std::vector<LibraryItem> items;
   std::shared_ptr<FakeLibrarySearcher> searcher;
   std::shared_ptr<LibrarySearchModel> search;
@@ -170,6 +180,19 @@ TEST_F(LibrarySearchPanelFixture, nothingFoundNamesTheLatestWords) {
   type("x");
   EXPECT_TRUE(shows("zqx"));
   EXPECT_FALSE(shows("zq"));
+}
+
+TEST_F(LibrarySearchPanelFixture, aReadingLandingWhileNothingIsFoundListsItWithoutAKeystroke) {
+  press(100);
+  type("kestrel");
+  ASSERT_NE(dynamic_cast<LibrarySearchEmptyView*>(controller->content()->results()), nullptr);
+  searcher->setTexts(items[4].id, samples::shotTexts({"kestrel"}));
+  for (const auto& feed : feeds) feed.yield(LibraryChanges{.updated = {items[4].id}});
+  main.runUntilIdle();
+  const auto* results = dynamic_cast<LibrarySearchResultsView*>(controller->content()->results());
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(search->itemCount(), 1);
+  EXPECT_EQ(search->selectedRow()->hit.item.id, items[4].id);
 }
 
 TEST_F(LibrarySearchPanelFixture, picturesForAPersonToLookAt) {

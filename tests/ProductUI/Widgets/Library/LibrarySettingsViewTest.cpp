@@ -34,7 +34,9 @@ class SwitchesInMemory final : public LibraryIndexingSwitching {
 
 class RevealerCollecting final : public LibraryFileRevealing {
  public:
-  void revealInFileViewer(const std::vector<std::filesystem::path>& files) override { revealed.push_back(files); }
+  void revealInFileViewer(const std::vector<std::filesystem::path>& files, std::function<void()>) override {
+    revealed.push_back(files);
+  }
   std::vector<std::vector<std::filesystem::path>> revealed;
 };
 
