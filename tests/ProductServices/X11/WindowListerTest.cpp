@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProductServices/X11/WindowOwnerProcess.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "X11/ScreenFixture.h"
@@ -40,6 +41,7 @@ TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
   const xcb_window_t small = client.create({.rect = {600, 100, 20, 200}, .title = "Small"});
   const xcb_window_t hidden = client.create({.rect = {600, 400, 100, 100}, .title = "Hidden"});
   client.setAtoms(hidden, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"});
+  client.setAtoms(back, "_NET_WM_STATE", {});
   const xcb_window_t clear = client.create({.rect = {700, 400, 100, 100}, .title = "Clear"});
   client.setCardinals(clear, "_NET_WM_WINDOW_OPACITY", {0});
   const xcb_window_t elsewhere = client.create({.rect = {800, 400, 100, 100}, .title = "Elsewhere"});
@@ -102,6 +104,29 @@ TEST_F(WindowListerTest, TheDisplayFilterLeavesOutOnlyThisProcesssPanels) {
   const auto filter = windows->displayFilter(windows->content()->displays.front());
   ASSERT_TRUE(filter.has_value());
   EXPECT_EQ(filter->excludedTopLevels, std::vector<std::uint32_t>{panel});
+}
+
+// A program on another host reaches this display with a process number of that host, which may be ours.
+TEST_F(WindowListerTest, AWindowFromAnotherMachineIsNeverThisProcesss) {
+  const xcb_window_t here = client.create({.rect = {0, 0, 100, 100},
+                                           .title = "Here",
+                                           .processID = ownProcess,
+                                           .clientMachine = WindowOwnerProcess::thisHost()});
+  client.create(
+      {.rect = {200, 0, 100, 100}, .title = "Forwarded", .processID = ownProcess, .clientMachine = "far.example"});
+  client.create({.rect = {400, 0, 100, 100},
+                 .overrideRedirect = true,
+                 .title = "Forwarded menu",
+                 .processID = ownProcess,
+                 .clientMachine = "far.example"});
+  auto windows = lister();
+  EXPECT_EQ(titles(list(*windows)), (std::vector<std::optional<std::string>>{"Forwarded", "Here"}))
+      << "a floating window is listed only when it is this process's";
+  ASSERT_EQ(windows->ownWindows().size(), 1u);
+  EXPECT_EQ(windows->ownWindows()[0].id, WindowID{here});
+  const auto filter = windows->displayFilter(windows->content()->displays.front());
+  ASSERT_TRUE(filter.has_value());
+  EXPECT_EQ(filter->excludedTopLevels, std::vector<std::uint32_t>{}) << "the forwarded menu stays in the picture";
 }
 
 }  // namespace
