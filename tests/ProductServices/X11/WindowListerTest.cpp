@@ -34,10 +34,9 @@ std::vector<std::optional<std::string>> titles(const std::vector<ListedWindow>& 
 }
 
 TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
-  const std::uint32_t other = 4242;
   const xcb_window_t front =
-      client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor", .processID = other});
-  const xcb_window_t back = client.create({.rect = {150, 150, 300, 200}, .title = "Back", .processID = other});
+      client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor", .processID = otherProcess});
+  const xcb_window_t back = client.create({.rect = {150, 150, 300, 200}, .title = "Back", .processID = otherProcess});
   const xcb_window_t small = client.create({.rect = {600, 100, 20, 200}, .title = "Small"});
   const xcb_window_t hidden = client.create({.rect = {600, 400, 100, 100}, .title = "Hidden"});
   client.setAtoms(hidden, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"});
@@ -47,7 +46,8 @@ TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
   const xcb_window_t elsewhere = client.create({.rect = {800, 400, 100, 100}, .title = "Elsewhere"});
   client.setCardinals(elsewhere, "_NET_WM_DESKTOP", {3});
   const xcb_window_t unmapped = client.create({.rect = {900, 400, 100, 100}, .title = "Unmapped", .mapped = false});
-  client.create({.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu", .processID = other});
+  client.create(
+      {.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu", .processID = otherProcess});
   const xcb_window_t panel = ownPanel({300, 500, 200, 50}, 0x00FF00);
   client.setProperty(panel, "_NET_WM_NAME", client.atom("UTF8_STRING"), 8, "Bar\xFF", 4);
   const xcb_window_t latin = client.create({.rect = {500, 600, 100, 100}});
@@ -96,7 +96,7 @@ TEST_F(WindowListerTest, UnderARealManagerTheFrameIsListedForItsClient) {
 TEST_F(WindowListerTest, TheDisplayFilterLeavesOutOnlyThisProcesssPanels) {
   const xcb_window_t ordinary = client.create({.rect = {0, 0, 100, 100}, .title = "Library", .processID = ownProcess});
   const xcb_window_t panel = ownPanel({50, 50, 100, 100}, 0x00FF00);
-  client.create({.rect = {300, 0, 100, 100}, .overrideRedirect = true, .processID = 4242});
+  client.create({.rect = {300, 0, 100, 100}, .overrideRedirect = true, .processID = otherProcess});
   auto windows = lister();
   ASSERT_TRUE(windows->listContent().has_value());
   EXPECT_EQ(windows->ownWindows().size(), 1u);
