@@ -71,9 +71,6 @@ function(quorvel_tests name)
     QUORVEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   quorvel_warnings(${name})
   set(properties "")
-  if(ARG_LABELS)
-    list(APPEND properties LABELS "${ARG_LABELS}")
-  endif()
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
@@ -85,6 +82,14 @@ function(quorvel_tests name)
     list(PREPEND properties PROPERTIES)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${properties})
+  # The discovery hands its properties on through several expansions, each of which splits a list value
+  # into separate arguments: a second label would become a property of its own and push the ones after
+  # it (RUN_SERIAL) out of place. The labels are set from a file CTest reads after the discovered tests.
+  if(ARG_LABELS)
+    set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
+    file(WRITE "${labels}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
+  endif()
 endfunction()
 
 # Compiles a JSON file into the binary as the text behind `quorvel::embeddedInfoJson()`, so that the

@@ -62,7 +62,9 @@ std::shared_ptr<spdlog::sinks::dist_sink_mt> sharedSinks() {
 
 std::shared_ptr<spdlog::logger> logger(std::string_view category) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>> loggers;
+  // Never destroyed: the threads of other function-local statics (the shared sound server connection)
+  // still log while the statics are destroyed at exit.
+  static auto& loggers = *new std::map<std::string, std::shared_ptr<spdlog::logger>, std::less<>>;
   std::lock_guard lock(mutex);
   if (auto found = loggers.find(category); found != loggers.end()) return found->second;
   auto made = std::make_shared<spdlog::logger>(std::string(category), sharedSinks());

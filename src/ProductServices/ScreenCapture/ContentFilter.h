@@ -18,7 +18,8 @@ struct ContentFilter {
   struct Window {
     // The client window the application draws into.
     WindowID window;
-    // The window's claimed process (_NET_WM_PID), -1 when it names none; it only picks the sound.
+    // The window's claimed process (_NET_WM_PID), -1 when it names none on this machine; it only picks the
+    // sound.
     std::int32_t processID = -1;
 
     bool operator==(const Window&) const = default;

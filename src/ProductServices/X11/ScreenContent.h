@@ -19,7 +19,7 @@ struct ContentWindow {
   std::uint32_t topLevel = 0;
   // The top-level's rectangle in root pixels, border included.
   PixelRect frame;
-  // -1 when the window does not tell.
+  // -1 when the window does not tell or its client runs on another machine.
   std::int32_t processID = -1;
   std::optional<std::string> appName;
   std::optional<std::string> title;

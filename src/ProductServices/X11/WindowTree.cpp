@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "ProductServices/X11/PropertyText.h"
+#include "ProductServices/X11/WindowOwnerProcess.h"
 #include "ProductServices/X11/Xcb.h"
 
 namespace quorvel::WindowTree {
@@ -15,6 +17,7 @@ namespace {
 constexpr std::uint32_t textLongs = 1024;
 constexpr std::uint32_t classLongs = 256;
 constexpr std::uint32_t atomListLongs = 64;
+constexpr std::uint32_t hostNameLongs = 64;
 constexpr std::uint32_t windowListLongs = 65536;
 // How deep a window manager's frame may nest the client below the top-level.
 constexpr int clientDepth = 3;
@@ -152,12 +155,14 @@ bool containsAny(const std::vector<std::uint32_t>& items, const std::vector<xcb_
 // Every read one window needs, asked for at once.
 struct Requests {
   xcb_get_geometry_cookie_t geometry;
-  xcb_get_property_cookie_t pid, classes, netName, name, states, types, desktop, opacity, frameOpacity, marker,
+  xcb_get_property_cookie_t pid, machine, classes, netName, name, states, types, desktop, opacity, frameOpacity, marker,
       frameMarker;
 
   Requests(xcb_connection_t* xcb, const TopLevel& top, const Atoms& atoms)
       : geometry(xcb_get_geometry(xcb, top.window)),
         pid(Xcb::requestProperty(xcb, top.client, atoms.netWmPid, XCB_ATOM_CARDINAL, 1)),
+        machine(Xcb::requestProperty(xcb, top.client, XCB_ATOM_WM_CLIENT_MACHINE, XCB_GET_PROPERTY_TYPE_ANY,
+                                     hostNameLongs)),
         classes(Xcb::requestProperty(xcb, top.client, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, classLongs)),
         netName(Xcb::requestProperty(xcb, top.client, atoms.netWmName, atoms.utf8String, textLongs)),
         name(Xcb::requestProperty(xcb, top.client, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, textLongs)),
@@ -186,8 +191,14 @@ std::optional<std::string> title(const std::optional<Xcb::Property>& netName, co
   return std::nullopt;
 }
 
+// The machine a client names, as text; an empty name for a value that is not text.
+std::optional<std::string> machineName(const std::optional<Xcb::Property>& machine) {
+  if (!machine) return std::nullopt;
+  return machine->format == 8 ? PropertyText::latin1(machine->bytes) : std::string();
+}
+
 ContentWindow describe(xcb_connection_t* xcb, const TopLevel& top, const Requests& asked, const Atoms& atoms,
-                       std::uint32_t currentDesktop) {
+                       std::uint32_t currentDesktop, std::string_view host) {
   ContentWindow window;
   window.id = WindowID{top.client};
   window.topLevel = top.window;
@@ -196,9 +207,9 @@ ContentWindow describe(xcb_connection_t* xcb, const TopLevel& top, const Request
     const auto& g = *geometry.reply;
     window.frame = {g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width};
   }
-  if (const auto pid = firstLong(Xcb::property(xcb, asked.pid, XCB_ATOM_CARDINAL)); pid && *pid <= 0x7FFFFFFF) {
-    window.processID = static_cast<std::int32_t>(*pid);
-  }
+  window.processID =
+      WindowOwnerProcess::owner(firstLong(Xcb::property(xcb, asked.pid, XCB_ATOM_CARDINAL)),
+                                machineName(Xcb::property(xcb, asked.machine, XCB_GET_PROPERTY_TYPE_ANY)), host);
   if (const auto classes = Xcb::property(xcb, asked.classes, XCB_ATOM_STRING); classes && classes->format == 8) {
     window.appName = PropertyText::nonEmpty(PropertyText::latin1(PropertyText::listItem(classes->bytes, 1)));
   }
@@ -236,9 +247,10 @@ std::vector<ContentWindow> read(const X11Connection& connection, const std::stri
   std::vector<Requests> asked;
   asked.reserve(tops.size());
   for (const TopLevel& top : tops) asked.emplace_back(xcb, top, atoms);
+  const std::string host = WindowOwnerProcess::thisHost();
   std::vector<ContentWindow> windows;
   for (std::size_t index = 0; index < tops.size(); ++index) {
-    windows.push_back(describe(xcb, tops[index], asked[index], atoms, currentDesktop));
+    windows.push_back(describe(xcb, tops[index], asked[index], atoms, currentDesktop, host));
   }
   return windows;
 }

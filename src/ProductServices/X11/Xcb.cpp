@@ -7,6 +7,8 @@ namespace quorvel::Xcb {
 std::vector<std::uint32_t> Property::longs() const {
   if (format != 32) return {};
   std::vector<std::uint32_t> items(bytes.size() / 4);
+  // An empty value has no storage to copy from or to.
+  if (items.empty()) return items;
   std::memcpy(items.data(), bytes.data(), items.size() * 4);
   return items;
 }

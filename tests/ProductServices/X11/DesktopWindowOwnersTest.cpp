@@ -23,6 +23,7 @@ TEST_F(DesktopWindowOwnersTest, TheOwnersOfOrdinaryWindowsOnScreenWithTheirClaim
   client.create({.rect = {0, 0, 100, 100}, .appClass = "Anonymous"});
   client.create({.rect = {0, 0, 100, 100}, .overrideRedirect = true, .appClass = "Menu", .processID = 4002});
   client.create({.rect = {0, 0, 100, 100}, .appClass = "Unmapped", .processID = 4003, .mapped = false});
+  client.create({.rect = {0, 0, 100, 100}, .appClass = "Forwarded", .processID = 4007, .clientMachine = "far.example"});
   const xcb_window_t dock = client.create({.rect = {0, 0, 100, 100}, .appClass = "Dock", .processID = 4004});
   client.setAtoms(dock, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_DOCK"});
   ownPanel({0, 0, 50, 50}, 0x00FF00);

@@ -51,7 +51,8 @@ class LiveRecorderTest : public ScreenFixture {
 };
 
 TEST_F(LiveRecorderTest, AFreshListingAnswersAndAWindowItLacksIsFoundAfterOneNewListing) {
-  const xcb_window_t listed = client.create({.rect = {100, 100, 300, 200}, .title = "Listed", .processID = 4242});
+  const xcb_window_t listed =
+      client.create({.rect = {100, 100, 300, 200}, .title = "Listed", .processID = otherProcess});
   recorder->useListing(capture);
   ASSERT_TRUE(capture.windows->listContent().has_value());
   const auto barListing = capture.windows->listedAt();
@@ -73,7 +74,7 @@ TEST_F(LiveRecorderTest, AFreshListingAnswersAndAWindowItLacksIsFoundAfterOneNew
 TEST_F(LiveRecorderTest, ADisplayComesWithUsAndEveryWindowOfOursFromTheListing) {
   const xcb_window_t ours = client.create({.rect = {100, 100, 300, 200}, .processID = ownProcess});
   const xcb_window_t panel = ownPanel({500, 100, 100, 50}, 0x00FF00);
-  client.create({.rect = {100, 400, 300, 200}, .processID = 4242});
+  client.create({.rect = {100, 400, 300, 200}, .processID = otherProcess});
   recorder->useListing(capture);
   ASSERT_TRUE(capture.windows->listContent().has_value());
   const DisplayID primary = capture.windows->content()->displays.front().description.id;

@@ -92,7 +92,8 @@ class LiveWindowPickerTest : public ScreenFixture {
 };
 
 TEST_F(LiveWindowPickerTest, ALeftClickTakesTheWindowUnderItLookingThroughOurOwn) {
-  const xcb_window_t other = client.create({.rect = {100, 100, 300, 200}, .title = "Other program", .processID = 4242});
+  const xcb_window_t other =
+      client.create({.rect = {100, 100, 300, 200}, .title = "Other program", .processID = otherProcess});
   client.create({.rect = {150, 150, 100, 100}, .title = "Ours", .processID = ownProcess});
   ownPanel({180, 180, 50, 50}, 0x00FF00);
   picker.present();
@@ -102,7 +103,7 @@ TEST_F(LiveWindowPickerTest, ALeftClickTakesTheWindowUnderItLookingThroughOurOwn
   ASSERT_EQ(picked->kind, WindowPickerOutcome::Kind::chosen);
   EXPECT_EQ(picked->window->id.rawValue, other);
   EXPECT_EQ(picked->window->title, "Other program");
-  EXPECT_EQ(picked->window->processID, 4242);
+  EXPECT_EQ(picked->window->processID, static_cast<std::int32_t>(otherProcess));
   EXPECT_TRUE(grabsAreFree());
 }
 
@@ -157,7 +158,8 @@ TEST_F(LiveWindowPickerTest, CancellingTakesThePickerAwayWithoutAnOutcome) {
 }
 
 TEST_F(LiveWindowPickerTest, TheChooserHearsTheClickOnThePickersThreadAndParksTheWindow) {
-  const xcb_window_t other = client.create({.rect = {100, 100, 300, 200}, .title = "Other program", .processID = 4242});
+  const xcb_window_t other =
+      client.create({.rect = {100, 100, 300, 200}, .title = "Other program", .processID = otherProcess});
   ManualExecutor main;
   const auto registry = std::make_shared<ContentFilterRegistry>();
   const auto chooser = std::make_shared<ContentSharingWindowPicker>(
@@ -176,8 +178,9 @@ TEST_F(LiveWindowPickerTest, TheChooserHearsTheClickOnThePickersThreadAndParksTh
   const auto choice = blockingWait(request, std::chrono::nanoseconds(0));
   ASSERT_TRUE(choice && choice->kind == WindowChoice::Kind::chosen);
   EXPECT_EQ(choice->source->windowID, other);
-  EXPECT_EQ(registry->filter(choice->source->id),
-            (ContentFilter{ContentFilter::Window{WindowID{other}, 4242}, std::nullopt}));
+  EXPECT_EQ(
+      registry->filter(choice->source->id),
+      (ContentFilter{ContentFilter::Window{WindowID{other}, static_cast<std::int32_t>(otherProcess)}, std::nullopt}));
   EXPECT_TRUE(grabsAreFree());
 }
 

@@ -22,6 +22,9 @@ class ScreenFixture : public ::testing::Test {
   TestClient client{server.display()};
   const std::string marker = PanelMarker::atomName(ProductIdentity::current());
   const std::uint32_t ownProcess = static_cast<std::uint32_t>(getpid());
+  // Another program's process. A fixed number would sometimes be this process's own, as numbers are
+  // handed out again, and its windows would then count as ours.
+  const std::uint32_t otherProcess = ownProcess + 1;
 
   std::shared_ptr<X11Connection> connect() const {
     auto connection = X11Connection::open(server.display());

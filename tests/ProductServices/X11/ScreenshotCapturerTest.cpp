@@ -41,7 +41,7 @@ class ScreenshotCapturerTest : public ScreenFixture {
 TEST_F(ScreenshotCapturerTest, ADisplayShowsTheOrdinaryWindowsButNotThePanels) {
   client.create({.rect = {0, 0, 200, 200}, .colour = red, .title = "Library", .processID = ownProcess});
   ownPanel({100, 100, 200, 200}, green);
-  client.create({.rect = {400, 0, 100, 100}, .colour = blue, .overrideRedirect = true, .processID = 4242});
+  client.create({.rect = {400, 0, 100, 100}, .colour = blue, .overrideRedirect = true, .processID = otherProcess});
   const auto shot = capture(DisplayTarget{display()});
   ASSERT_TRUE(shot.has_value());
   EXPECT_EQ(shot->pixelWidth(), 1280);

@@ -71,6 +71,10 @@ xcb_window_t TestClient::create(const Window& window) {
     setProperty(id, "WM_CLASS", XCB_ATOM_STRING, 8, classes.data(), static_cast<std::uint32_t>(classes.size()));
   }
   if (window.processID) setCardinals(id, "_NET_WM_PID", {*window.processID});
+  if (window.clientMachine) {
+    setProperty(id, "WM_CLIENT_MACHINE", XCB_ATOM_STRING, 8, window.clientMachine->data(),
+                static_cast<std::uint32_t>(window.clientMachine->size()));
+  }
   // Where the program asked to be, so that a window manager keeps the position.
   std::uint32_t hints[18] = {};
   hints[0] = 1 | 4;  // USPosition | PPosition
@@ -116,7 +120,7 @@ std::string TestClient::property(xcb_window_t window, std::string_view name, xcb
 std::vector<xcb_atom_t> TestClient::atoms(xcb_window_t window, std::string_view name) {
   const std::string bytes = property(window, name, XCB_ATOM_ATOM);
   std::vector<xcb_atom_t> values(bytes.size() / sizeof(xcb_atom_t));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(xcb_atom_t));
+  if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(xcb_atom_t));
   return values;
 }
 

@@ -26,6 +26,8 @@ class TestClient {
     std::optional<std::string> title = std::nullopt;
     std::optional<std::string> appClass = std::nullopt;
     std::optional<std::uint32_t> processID = std::nullopt;
+    // WM_CLIENT_MACHINE: the host the program runs on.
+    std::optional<std::string> clientMachine = std::nullopt;
     bool mapped = true;
   };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ProductServices/X11/WindowOwnerProcess.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "X11/ScreenFixture.h"
@@ -33,19 +34,20 @@ std::vector<std::optional<std::string>> titles(const std::vector<ListedWindow>& 
 }
 
 TEST_F(WindowListerTest, ListsTheWindowsAPersonCanPickInTheManagersOrder) {
-  const std::uint32_t other = 4242;
   const xcb_window_t front =
-      client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor", .processID = other});
-  const xcb_window_t back = client.create({.rect = {150, 150, 300, 200}, .title = "Back", .processID = other});
+      client.create({.rect = {100, 100, 300, 200}, .title = "Front", .appClass = "Editor", .processID = otherProcess});
+  const xcb_window_t back = client.create({.rect = {150, 150, 300, 200}, .title = "Back", .processID = otherProcess});
   const xcb_window_t small = client.create({.rect = {600, 100, 20, 200}, .title = "Small"});
   const xcb_window_t hidden = client.create({.rect = {600, 400, 100, 100}, .title = "Hidden"});
   client.setAtoms(hidden, "_NET_WM_STATE", {"_NET_WM_STATE_HIDDEN"});
+  client.setAtoms(back, "_NET_WM_STATE", {});
   const xcb_window_t clear = client.create({.rect = {700, 400, 100, 100}, .title = "Clear"});
   client.setCardinals(clear, "_NET_WM_WINDOW_OPACITY", {0});
   const xcb_window_t elsewhere = client.create({.rect = {800, 400, 100, 100}, .title = "Elsewhere"});
   client.setCardinals(elsewhere, "_NET_WM_DESKTOP", {3});
   const xcb_window_t unmapped = client.create({.rect = {900, 400, 100, 100}, .title = "Unmapped", .mapped = false});
-  client.create({.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu", .processID = other});
+  client.create(
+      {.rect = {100, 500, 100, 100}, .overrideRedirect = true, .title = "Foreign menu", .processID = otherProcess});
   const xcb_window_t panel = ownPanel({300, 500, 200, 50}, 0x00FF00);
   client.setProperty(panel, "_NET_WM_NAME", client.atom("UTF8_STRING"), 8, "Bar\xFF", 4);
   const xcb_window_t latin = client.create({.rect = {500, 600, 100, 100}});
@@ -94,7 +96,7 @@ TEST_F(WindowListerTest, UnderARealManagerTheFrameIsListedForItsClient) {
 TEST_F(WindowListerTest, TheDisplayFilterLeavesOutOnlyThisProcesssPanels) {
   const xcb_window_t ordinary = client.create({.rect = {0, 0, 100, 100}, .title = "Library", .processID = ownProcess});
   const xcb_window_t panel = ownPanel({50, 50, 100, 100}, 0x00FF00);
-  client.create({.rect = {300, 0, 100, 100}, .overrideRedirect = true, .processID = 4242});
+  client.create({.rect = {300, 0, 100, 100}, .overrideRedirect = true, .processID = otherProcess});
   auto windows = lister();
   ASSERT_TRUE(windows->listContent().has_value());
   EXPECT_EQ(windows->ownWindows().size(), 1u);
@@ -102,6 +104,29 @@ TEST_F(WindowListerTest, TheDisplayFilterLeavesOutOnlyThisProcesssPanels) {
   const auto filter = windows->displayFilter(windows->content()->displays.front());
   ASSERT_TRUE(filter.has_value());
   EXPECT_EQ(filter->excludedTopLevels, std::vector<std::uint32_t>{panel});
+}
+
+// A program on another host reaches this display with a process number of that host, which may be ours.
+TEST_F(WindowListerTest, AWindowFromAnotherMachineIsNeverThisProcesss) {
+  const xcb_window_t here = client.create({.rect = {0, 0, 100, 100},
+                                           .title = "Here",
+                                           .processID = ownProcess,
+                                           .clientMachine = WindowOwnerProcess::thisHost()});
+  client.create(
+      {.rect = {200, 0, 100, 100}, .title = "Forwarded", .processID = ownProcess, .clientMachine = "far.example"});
+  client.create({.rect = {400, 0, 100, 100},
+                 .overrideRedirect = true,
+                 .title = "Forwarded menu",
+                 .processID = ownProcess,
+                 .clientMachine = "far.example"});
+  auto windows = lister();
+  EXPECT_EQ(titles(list(*windows)), (std::vector<std::optional<std::string>>{"Forwarded", "Here"}))
+      << "a floating window is listed only when it is this process's";
+  ASSERT_EQ(windows->ownWindows().size(), 1u);
+  EXPECT_EQ(windows->ownWindows()[0].id, WindowID{here});
+  const auto filter = windows->displayFilter(windows->content()->displays.front());
+  ASSERT_TRUE(filter.has_value());
+  EXPECT_EQ(filter->excludedTopLevels, std::vector<std::uint32_t>{}) << "the forwarded menu stays in the picture";
 }
 
 }  // namespace
