@@ -86,7 +86,7 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
 TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
   testing::TestClient tray(testing::PrivateXServer::shared().display());
   const xcb_window_t manager =
-      tray.create({{0, 0, 1, 1}, 0, false, false, std::nullopt, std::nullopt, std::nullopt, false});
+      tray.create({.rect = {0, 0, 1, 1}, .colour = 0, .mapped = false});
   const xcb_atom_t selection = tray.atom("_NET_SYSTEM_TRAY_S0");
   xcb_set_selection_owner(tray.xcb(), manager, selection, XCB_CURRENT_TIME);
   xcb_client_message_event_t announce{};
