@@ -38,6 +38,16 @@ std::int64_t usableCoreCount() {
   return std::max(CPU_COUNT(&cores), 1);
 }
 
+// The engine's diagnostics would otherwise go to standard error. Where they go is one setting of the
+// whole process, which every engine reads: it is written once, before the first engine is made.
+void quietenEngines() {
+  static const bool quietened = [] {
+    tesseract::TessBaseAPI settings;
+    return settings.SetVariable("debug_file", "/dev/null");
+  }();
+  static_cast<void>(quietened);
+}
+
 }  // namespace
 
 // Engines loaded with the reader's languages and idle between readings, and how many are reading.
@@ -58,14 +68,13 @@ class TesseractEngines {
         return engine;
       }
     }
+    quietenEngines();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     if (engine->Init(nullptr, languages_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
       std::lock_guard lock(mutex_);
       --reading_;
       return nullptr;
     }
-    // The engine's diagnostics would otherwise go to standard error.
-    engine->SetVariable("debug_file", "/dev/null");
     // The library's default takes the whole picture for one block of text, and even its automatic
     // layout runs a side bar and the content beside it into one line. A screen is scattered text:
     // read as such, each piece stays apart, and the merger puts the pieces in reading order.
