@@ -75,10 +75,6 @@ class TesseractEngines {
       --reading_;
       return nullptr;
     }
-    // The library's default takes the whole picture for one block of text, and even its automatic
-    // layout runs a side bar and the content beside it into one line. A screen is scattered text:
-    // read as such, each piece stays apart, and the merger puts the pieces in reading order.
-    engine->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     return engine;
   }
 
@@ -118,10 +114,12 @@ struct GreyTile {
   int height = 0;
 };
 
-// The bands of a tile that engines read side by side; none when the tile shows no text.
+// The bands of a tile that engines read side by side, in the layout mode that found its lines; none
+// when the tile shows no text.
 struct TileBands {
   std::shared_ptr<const GreyTile> tile;
   std::vector<PixelRect> bands;
+  tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT;
 };
 
 using BandLines = Expected<std::vector<RawTextLine>, UnderstandingError>;
@@ -180,9 +178,13 @@ std::vector<RawTextLine> linesOf(tesseract::TessBaseAPI& engine, int bandTop, co
   return lines;
 }
 
-// The boxes of the lines the engine's layout analysis finds in the picture it holds; nothing when it
-// gives no layout, which it does for an empty page and when it fails.
-std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine) {
+// The boxes of the lines the engine's layout analysis finds in `tile` in `mode`; nothing when it gives
+// no layout, which it does for an empty page and when it fails.
+std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine, const GreyTile& tile,
+                                                  tesseract::PageSegMode mode) {
+  engine.SetImage(tile.levels.data(), tile.width, tile.height, 1, tile.width);
+  engine.SetSourceResolution(screenPixelsPerInch);
+  engine.SetPageSegMode(mode);
   const std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
   if (!iterator) return std::nullopt;
   std::vector<PixelRect> boxes;
@@ -207,21 +209,31 @@ Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const
       GreyTile{brightnessOf(tile), static_cast<int>(tile.width), static_cast<int>(tile.height)});
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
-  engine->SetImage(grey->levels.data(), grey->width, grey->height, 1, grey->width);
-  engine->SetSourceResolution(screenPixelsPerInch);
-  const std::optional<std::vector<PixelRect>> lines = lineBoxesOf(*engine);
+  // The library's default takes the whole picture for one block of text, and even its automatic
+  // layout runs a side bar and the content beside it into one line. A screen is scattered text:
+  // read as such, each piece stays apart, and the merger puts the pieces in reading order.
+  tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT;
+  std::optional<std::vector<PixelRect>> lines = lineBoxesOf(*engine, *grey, mode);
+  // Yet when a screen's only text is a few large words in a light window on a dark desktop, that
+  // layout finds no line at all where the automatic one finds them all: a tile without lines in the
+  // one is laid out and read in the other.
+  if (!lines || lines->empty()) {
+    mode = tesseract::PSM_AUTO;
+    lines = lineBoxesOf(*engine, *grey, mode);
+  }
   // This engine counts as reading still, and its band is the one.
   const std::int64_t bandCount = 1 + engines.spareCount();
   engines.giveBack(std::move(engine));
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
   // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
-  if (!lines) return TileBands{grey, {{0, 0, grey->width, grey->height}}};
-  if (lines->empty()) return TileBands{std::move(grey), {}};
+  if (!lines) return TileBands{grey, {{0, 0, grey->width, grey->height}}, mode};
+  if (lines->empty()) return TileBands{std::move(grey), {}, mode};
   std::vector<PixelRect> bands = TextBandPlan::bands(*lines, grey->width, grey->height, bandCount);
-  return TileBands{std::move(grey), std::move(bands)};
+  return TileBands{std::move(grey), std::move(bands), mode};
 }
 
-BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band) {
+BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band,
+                   tesseract::PageSegMode mode) {
   // Set from whichever thread cancels the task; the engine asks between words.
   std::atomic<bool> stop = false;
   const CancellationHandler onCancel([&stop] { stop = true; });
@@ -235,24 +247,26 @@ BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const P
   engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
                   static_cast<int>(band.height), 1, tile.width);
   engine.SetSourceResolution(screenPixelsPerInch);
+  engine.SetPageSegMode(mode);
   const int status = engine.Recognize(&monitor);
   if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
   if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
   return linesOf(engine, top, tile);
 }
 
-BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band) {
+BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band,
+                   tesseract::PageSegMode mode) {
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
-  BandLines lines = readWith(*engine, tile, band);
+  BandLines lines = readWith(*engine, tile, band, mode);
   engines.giveBack(std::move(engine));
   return lines;
 }
 
 Task<BandLines> bandReading(std::shared_ptr<TesseractEngines> engines, std::shared_ptr<const GreyTile> tile,
-                            PixelRect band) {
-  co_return readBand(*engines, *tile, band);
+                            PixelRect band, tesseract::PageSegMode mode) {
+  co_return readBand(*engines, *tile, band, mode);
 }
 
 }  // namespace
@@ -272,8 +286,10 @@ Task<Expected<std::vector<RawTextLine>, UnderstandingError>> LiveVisionTextReade
   // Spawned tasks have a cancellation of their own: the reading's is handed on to every band.
   std::vector<TaskHandle<BandLines>> readings;
   for (const PixelRect& band : laidOut->bands) {
-    readings.push_back(spawn(globalExecutor(Priority::utility),
-                             [engines, tile = laidOut->tile, band] { return bandReading(engines, tile, band); }));
+    readings.push_back(
+        spawn(globalExecutor(Priority::utility), [engines, tile = laidOut->tile, band, mode = laidOut->mode] {
+          return bandReading(engines, tile, band, mode);
+        }));
   }
   const CancellationHandler handOn([readings] {
     for (const TaskHandle<BandLines>& reading : readings) reading.cancel();
