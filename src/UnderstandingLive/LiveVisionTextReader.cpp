@@ -115,11 +115,12 @@ struct GreyTile {
 };
 
 // The bands of a tile that engines read side by side, in the layout mode that found its lines; none
-// when the tile shows no text.
+// when the tile shows no text, or when it is one band, read already by the engine that laid it out.
 struct TileBands {
   std::shared_ptr<const GreyTile> tile;
   std::vector<PixelRect> bands;
   tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT;
+  std::vector<RawTextLine> lines;
 };
 
 using BandLines = Expected<std::vector<RawTextLine>, UnderstandingError>;
@@ -198,8 +199,34 @@ std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine
   return boxes;
 }
 
+// Reads the picture the engine holds, whose top row lies `top` rows down the tile.
+BandLines recognised(tesseract::TessBaseAPI& engine, int top, const GreyTile& tile) {
+  // Set from whichever thread cancels the task; the engine asks between words.
+  std::atomic<bool> stop = false;
+  const CancellationHandler onCancel([&stop] { stop = true; });
+  tesseract::ETEXT_DESC monitor;
+  monitor.cancel = [](void* flag, int) { return static_cast<std::atomic<bool>*>(flag)->load(); };
+  monitor.cancel_this = &stop;
+  const int status = engine.Recognize(&monitor);
+  if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
+  if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
+  return linesOf(engine, top, tile);
+}
+
+BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band,
+                   tesseract::PageSegMode mode) {
+  // The band is read as a picture of its own rather than through a rectangle of the whole tile:
+  // the engine cuts the lines it recognises out of a rectangle's picture at the wrong height.
+  const auto top = static_cast<int>(band.y);
+  engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
+                  static_cast<int>(band.height), 1, tile.width);
+  engine.SetSourceResolution(screenPixelsPerInch);
+  engine.SetPageSegMode(mode);
+  return recognised(engine, top, tile);
+}
+
 // Lays the tile out once and cuts it into as many bands as engines may read at once, one per core
-// besides those reading already.
+// besides those reading already; a tile of one band is read on by the engine that laid it out.
 Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const PixelImage& tile) {
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
   if (!tile.isValid() || !PictureLimits::allows(tile.width, tile.height)) {
@@ -221,37 +248,28 @@ Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const
     mode = tesseract::PSM_AUTO;
     lines = lineBoxesOf(*engine, *grey, mode);
   }
+  if (isCancelled()) {
+    engines.giveBack(std::move(engine));
+    return unexpected(UnderstandingError::cancelled());
+  }
   // This engine counts as reading still, and its band is the one.
-  const std::int64_t bandCount = 1 + engines.spareCount();
+  std::vector<PixelRect> bands;
+  if (!lines) {
+    // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
+    bands.push_back({0, 0, grey->width, grey->height});
+  } else if (!lines->empty()) {
+    bands = TextBandPlan::bands(*lines, grey->width, grey->height, 1 + engines.spareCount());
+  }
+  if (!lines || bands.size() != 1) {
+    engines.giveBack(std::move(engine));
+    return TileBands{std::move(grey), std::move(bands), mode, {}};
+  }
+  // The one band is the whole tile, which this engine holds laid out already: reading it afresh
+  // would lay it out again.
+  BandLines read = recognised(*engine, 0, *grey);
   engines.giveBack(std::move(engine));
-  if (isCancelled()) return unexpected(UnderstandingError::cancelled());
-  // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
-  if (!lines) return TileBands{grey, {{0, 0, grey->width, grey->height}}, mode};
-  if (lines->empty()) return TileBands{std::move(grey), {}, mode};
-  std::vector<PixelRect> bands = TextBandPlan::bands(*lines, grey->width, grey->height, bandCount);
-  return TileBands{std::move(grey), std::move(bands), mode};
-}
-
-BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band,
-                   tesseract::PageSegMode mode) {
-  // Set from whichever thread cancels the task; the engine asks between words.
-  std::atomic<bool> stop = false;
-  const CancellationHandler onCancel([&stop] { stop = true; });
-  tesseract::ETEXT_DESC monitor;
-  monitor.cancel = [](void* flag, int) { return static_cast<std::atomic<bool>*>(flag)->load(); };
-  monitor.cancel_this = &stop;
-
-  // The band is read as a picture of its own rather than through a rectangle of the whole tile:
-  // the engine cuts the lines it recognises out of a rectangle's picture at the wrong height.
-  const auto top = static_cast<int>(band.y);
-  engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
-                  static_cast<int>(band.height), 1, tile.width);
-  engine.SetSourceResolution(screenPixelsPerInch);
-  engine.SetPageSegMode(mode);
-  const int status = engine.Recognize(&monitor);
-  if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
-  if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
-  return linesOf(engine, top, tile);
+  if (!read) return unexpected(read.error());
+  return TileBands{std::move(grey), {}, mode, std::move(*read)};
 }
 
 BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band,
@@ -298,7 +316,7 @@ Task<Expected<std::vector<RawTextLine>, UnderstandingError>> LiveVisionTextReade
   for (const TaskHandle<BandLines>& reading : readings) results.push_back(co_await reading.value());
 
   // Band by band from the top; when bands failed, the error of the topmost.
-  std::vector<RawTextLine> lines;
+  std::vector<RawTextLine> lines = std::move(laidOut->lines);
   for (BandLines& result : results) {
     if (!result) co_return unexpected(result.error());
     std::ranges::move(*result, std::back_inserter(lines));
