@@ -102,18 +102,11 @@ std::set<std::string> foldedWords(const RecognisedText& text) {
 }
 
 // The words the engine finds in the whole picture left to its own devices, as its command would read
-// the picture from a file: in colour, its automatic layout, no resolution given.
+// the picture from a file: in colour, its automatic layout, no resolution given. The pictures are
+// grey, so the order of the colours in a pixel does not matter.
 std::set<std::string> plainEngineWords(tesseract::TessBaseAPI& engine, const PixelImage& picture) {
-  std::vector<std::uint8_t> rgba;
-  const std::uint8_t* bytes = picture.bgra.bytes().data();
-  for (std::int64_t y = 0; y < picture.height; ++y) {
-    for (const std::uint8_t* pixel = bytes + y * picture.bytesPerRow;
-         pixel < bytes + y * picture.bytesPerRow + 4 * picture.width; pixel += 4) {
-      rgba.insert(rgba.end(), {pixel[2], pixel[1], pixel[0], 255});
-    }
-  }
-  engine.SetImage(rgba.data(), static_cast<int>(picture.width), static_cast<int>(picture.height), 4,
-                  static_cast<int>(4 * picture.width));
+  engine.SetImage(picture.bgra.bytes().data(), static_cast<int>(picture.width), static_cast<int>(picture.height), 4,
+                  static_cast<int>(picture.bytesPerRow));
   EXPECT_EQ(engine.Recognize(nullptr), 0);
   std::set<std::string> words;
   const std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());

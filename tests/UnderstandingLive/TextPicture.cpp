@@ -62,14 +62,10 @@ PixelImage filledPicture(std::int64_t width, std::int64_t height, std::uint32_t 
 }
 
 void fillRect(PixelImage& picture, const PixelRect& rect, std::uint32_t bgra) {
+  const PixelImage row = filledPicture(rect.width, 1, bgra);
   std::span<std::uint8_t> bytes = picture.bgra.mutableBytes();
   for (std::int64_t y = rect.y; y < rect.maxY(); ++y) {
-    for (std::int64_t x = rect.x; x < rect.maxX(); ++x) {
-      for (std::size_t channel = 0; channel < 4; ++channel) {
-        bytes[static_cast<std::size_t>(y * picture.bytesPerRow + 4 * x) + channel] =
-            static_cast<std::uint8_t>(bgra >> (24 - 8 * channel));
-      }
-    }
+    std::ranges::copy(row.bgra.bytes(), bytes.begin() + y * picture.bytesPerRow + 4 * rect.x);
   }
 }
 
