@@ -258,7 +258,10 @@ Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const
     // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
     bands.push_back({0, 0, grey->width, grey->height});
   } else if (!lines->empty()) {
-    bands = TextBandPlan::bands(*lines, grey->width, grey->height, 1 + engines.spareCount());
+    // The automatic layout stands in for a tile of a few large words, which one engine reads sooner
+    // than several that each lay out their band again.
+    const std::int64_t count = mode == tesseract::PSM_AUTO ? 1 : 1 + engines.spareCount();
+    bands = TextBandPlan::bands(*lines, grey->width, grey->height, count);
   }
   if (!lines || bands.size() != 1) {
     engines.giveBack(std::move(engine));

@@ -5,7 +5,8 @@
 // reading already, and the bands are read side by side on the utility pool (so never more at once
 // than it has threads), each by an engine of its own (an engine is not thread-safe). Their lines come
 // back band by band from the top, with boxes in fractions of the tile; cancelling the reading cancels
-// every band. A tile of one band is read by the engine that laid it out, without laying it out again.
+// every band. A tile of one band, which a page laid out by the engine itself always is, is read by
+// the engine that laid it out, without laying it out again.
 // Engines are kept for the next reading, since loading the language data takes longer than reading
 // a band. The tile is fed as 8-bit brightness; lines and words come with their boxes and the
 // engine's confidence.
