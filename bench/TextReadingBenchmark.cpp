@@ -75,11 +75,9 @@ const testing::TextPicture& denseScreen() {
 
 const testing::TextPicture& largeTextScreen() {
   static const testing::TextPicture drawn = [] {
-    PixelImage desktop = testing::filledPicture(width, height, 0x303030FF);
-    testing::fillRect(desktop, {200, 200, 1500, 650}, 0xFFFFFFFF);
-    testing::fillRect(desktop, {200, 200, 1500, 36}, 0xE0E0E0FF);
-    return testing::drawText(testing::drawText({std::move(desktop), {}}, {{"INVOICE 4711", 260, 500}}, {200, true}),
-                             {{"KESTREL", 260, 760}}, {150, false});
+    return testing::drawText(
+        testing::drawText({testing::windowOnDarkDesktop(), {}}, {{"INVOICE 4711", 260, 500}}, {200, true}),
+        {{"KESTREL", 260, 760}}, {150, false});
   }();
   return drawn;
 }

@@ -118,19 +118,11 @@ std::set<std::string> plainEngineWords(tesseract::TessBaseAPI& engine, const Pix
   return words;
 }
 
-constexpr std::uint32_t darkDesktop = 0x303030FF;
 constexpr std::uint32_t darkPage = 0x1E1E1EFF;
 constexpr std::uint32_t white = 0xFFFFFFFF;
 constexpr std::uint8_t lightInk = 230;
 
-// A full-HD desktop in the dark colour with a white window on it, title bar and all.
-testing::TextPicture windowOnDarkDesktop() {
-  PixelImage screen = testing::filledPicture(1920, 1080, darkDesktop);
-  testing::fillRect(screen, {200, 200, 1500, 650}, white);
-  testing::fillRect(screen, {200, 200, 1500, 36}, 0xE0E0E0FF);
-  testing::fillRect(screen, {1660, 208, 20, 20}, 0x5A5A5AFF);
-  return {std::move(screen), {}};
-}
+testing::TextPicture windowOnDarkDesktop() { return {testing::windowOnDarkDesktop(), {}}; }
 
 testing::TextPicture fullScreen(std::uint32_t bgra) { return {testing::filledPicture(1920, 1080, bgra), {}}; }
 

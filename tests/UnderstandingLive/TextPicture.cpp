@@ -69,6 +69,14 @@ void fillRect(PixelImage& picture, const PixelRect& rect, std::uint32_t bgra) {
   }
 }
 
+PixelImage windowOnDarkDesktop() {
+  PixelImage screen = filledPicture(1920, 1080, 0x303030FF);
+  fillRect(screen, {200, 200, 1500, 650}, 0xFFFFFFFF);
+  fillRect(screen, {200, 200, 1500, 36}, 0xE0E0E0FF);
+  fillRect(screen, {1660, 208, 20, 20}, 0x5A5A5AFF);
+  return screen;
+}
+
 TextPicture drawText(std::int64_t width, std::int64_t height, const std::vector<PlacedLine>& lines, int pixelSize) {
   return drawText({filledPicture(width, height, 0xFFFFFFFF), {}}, lines, Pen{pixelSize});
 }

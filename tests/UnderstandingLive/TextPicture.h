@@ -49,4 +49,8 @@ PixelImage filledPicture(std::int64_t width, std::int64_t height, std::uint32_t 
 // Paints `rect` of `picture` in one colour, as filledPicture takes it.
 void fillRect(PixelImage& picture, const PixelRect& rect, std::uint32_t bgra);
 
+// A full-HD desktop in dark grey with a white window on it, 1500 x 650 pixels from (200, 200), whose
+// title bar is the top 36 rows in light grey with a darker button.
+PixelImage windowOnDarkDesktop();
+
 }  // namespace quorvel::testing
