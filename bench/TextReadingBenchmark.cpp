@@ -2,7 +2,8 @@
 // recogniser against one call of the engine on the whole picture, the work of the engine's own
 // command without its start and loading. Besides the time, each reports its word recall: the share
 // of the drawn words that it read, each reading counted once. Both run with the process held to 4
-// cores, then to 2.
+// cores, then to 2. Then the same for a screen of a few large words in a white window on a dark
+// desktop, held to 4 cores.
 //
 // The process must start with OMP_THREAD_LIMIT=1, as the application's does (tools/bench sets it):
 // the engine's OpenMP reads it once, and tiles are read in parallel anyway.
@@ -41,7 +42,7 @@ constexpr std::size_t charactersPerLine = 200;
 // A full reading takes seconds; this only bounds a reading that never ends.
 constexpr std::chrono::minutes patience{10};
 
-const testing::TextPicture& screen() {
+const testing::TextPicture& denseScreen() {
   static const testing::TextPicture drawn = [] {
     const std::vector<std::string_view> words = {
         "the",      "report",   "meeting",  "garden",  "invoice",  "number",   "friday",   "window",  "project",
@@ -72,11 +73,19 @@ const testing::TextPicture& screen() {
   return drawn;
 }
 
+const testing::TextPicture& largeTextScreen() {
+  static const testing::TextPicture drawn = [] {
+    return testing::drawText(
+        testing::drawText({testing::windowOnDarkDesktop(), {}}, {{"INVOICE 4711", 260, 500}}, {200, true}),
+        {{"KESTREL", 260, 760}}, {150, false});
+  }();
+  return drawn;
+}
+
 // Each word read matches at most one drawn word of the same text.
-double recall(const std::vector<std::string>& read) {
+double recall(const std::vector<std::string>& read, const std::vector<testing::DrawnWord>& drawn) {
   std::map<std::string, int> unmatched;
   for (const std::string& word : read) ++unmatched[word];
-  const std::vector<testing::DrawnWord>& drawn = screen().words;
   double found = 0;
   for (const testing::DrawnWord& word : drawn) {
     if (auto at = unmatched.find(word.text); at != unmatched.end() && at->second > 0) {
@@ -94,8 +103,9 @@ bool singleEngineThread(benchmark::State& state) {
   return false;
 }
 
-std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, SerialExecutor& executor) {
-  auto reading = spawn(executor, recogniser.recogniseText(RecognitionImage::pixels(screen().image)));
+std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, SerialExecutor& executor,
+                                            const PixelImage& image) {
+  auto reading = spawn(executor, recogniser.recogniseText(RecognitionImage::pixels(image)));
   const auto text = blockingWait(reading, patience);
   if (!text || !*text) throw std::runtime_error("the recogniser gave no text");
   std::vector<std::string> words;
@@ -105,7 +115,7 @@ std::vector<std::string> readWithRecogniser(LiveTextRecogniser& recogniser, Seri
   return words;
 }
 
-void recogniser(benchmark::State& state, int cores) {
+void recogniser(benchmark::State& state, const testing::TextPicture& screen, int cores) {
   if (!singleEngineThread(state)) return;
   const testing::CoreLimit limit(cores);
   if (!limit.held()) {
@@ -115,13 +125,12 @@ void recogniser(benchmark::State& state, int cores) {
   LiveTextRecogniser recogniser({"en-US"}, TileLayout::large);
   SerialExecutor executor("bench.text");
   // The first reading loads the language data, which the application keeps for the next.
-  std::vector<std::string> words = readWithRecogniser(recogniser, executor);
-  for (auto _ : state) words = readWithRecogniser(recogniser, executor);
-  state.counters["recall"] = recall(words);
+  std::vector<std::string> words = readWithRecogniser(recogniser, executor, screen.image);
+  for (auto _ : state) words = readWithRecogniser(recogniser, executor, screen.image);
+  state.counters["recall"] = recall(words, screen.words);
 }
 
-std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
-  const PixelImage& image = screen().image;
+std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine, const PixelImage& image) {
   engine.SetImage(image.bgra.bytes().data(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
                   static_cast<int>(image.bytesPerRow));
   if (engine.Recognize(nullptr) != 0) throw std::runtime_error("the engine could not read the picture");
@@ -135,7 +144,7 @@ std::vector<std::string> readWithEngine(tesseract::TessBaseAPI& engine) {
   return words;
 }
 
-void wholePicture(benchmark::State& state, int cores) {
+void wholePicture(benchmark::State& state, const testing::TextPicture& screen, int cores) {
   if (!singleEngineThread(state)) return;
   const testing::CoreLimit limit(cores);
   if (!limit.held()) {
@@ -148,20 +157,29 @@ void wholePicture(benchmark::State& state, int cores) {
     return;
   }
   engine.SetVariable("debug_file", "/dev/null");
-  std::vector<std::string> words = readWithEngine(engine);
-  for (auto _ : state) words = readWithEngine(engine);
-  state.counters["recall"] = recall(words);
+  std::vector<std::string> words = readWithEngine(engine, screen.image);
+  for (auto _ : state) words = readWithEngine(engine, screen.image);
+  state.counters["recall"] = recall(words, screen.words);
 }
 // The 2-core measure's name does not begin like the 4-core one's, whose target is stricter.
 const bool registered = [] {
-  for (const auto& [name, cores] : {std::pair{"text reading 4 cores", 4}, std::pair{"2-core text reading", 2}}) {
-    const int held = cores;
-    benchmark::RegisterBenchmark(name, [held](benchmark::State& state) { recogniser(state, held); })
+  struct Measure {
+    const char* name;
+    const testing::TextPicture& (*screen)();
+    int cores;
+  };
+  for (const Measure& measure :
+       {Measure{"text reading 4 cores", denseScreen, 4}, Measure{"2-core text reading", denseScreen, 2},
+        Measure{"large text reading 4 cores", largeTextScreen, 4}}) {
+    const auto screen = measure.screen;
+    const int held = measure.cores;
+    benchmark::RegisterBenchmark(measure.name,
+                                 [screen, held](benchmark::State& state) { recogniser(state, screen(), held); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
-    benchmark::RegisterBenchmark((std::string(name) + "/reference").c_str(),
-                                 [held](benchmark::State& state) { wholePicture(state, held); })
+    benchmark::RegisterBenchmark((std::string(measure.name) + "/reference").c_str(),
+                                 [screen, held](benchmark::State& state) { wholePicture(state, screen(), held); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);

@@ -38,6 +38,16 @@ std::int64_t usableCoreCount() {
   return std::max(CPU_COUNT(&cores), 1);
 }
 
+// The engine's diagnostics would otherwise go to standard error. Where they go is one setting of the
+// whole process, which every engine reads: it is written once, before the first engine is made.
+void quietenEngines() {
+  static const bool quietened = [] {
+    tesseract::TessBaseAPI settings;
+    return settings.SetVariable("debug_file", "/dev/null");
+  }();
+  static_cast<void>(quietened);
+}
+
 }  // namespace
 
 // Engines loaded with the reader's languages and idle between readings, and how many are reading.
@@ -58,18 +68,13 @@ class TesseractEngines {
         return engine;
       }
     }
+    quietenEngines();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     if (engine->Init(nullptr, languages_.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
       std::lock_guard lock(mutex_);
       --reading_;
       return nullptr;
     }
-    // The engine's diagnostics would otherwise go to standard error.
-    engine->SetVariable("debug_file", "/dev/null");
-    // The library's default takes the whole picture for one block of text, and even its automatic
-    // layout runs a side bar and the content beside it into one line. A screen is scattered text:
-    // read as such, each piece stays apart, and the merger puts the pieces in reading order.
-    engine->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     return engine;
   }
 
@@ -109,10 +114,13 @@ struct GreyTile {
   int height = 0;
 };
 
-// The bands of a tile that engines read side by side; none when the tile shows no text.
+// The bands of a tile that engines read side by side, in the layout mode that found its lines; none
+// when the tile shows no text, or when it is one band, read already by the engine that laid it out.
 struct TileBands {
   std::shared_ptr<const GreyTile> tile;
   std::vector<PixelRect> bands;
+  tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT;
+  std::vector<RawTextLine> lines;
 };
 
 using BandLines = Expected<std::vector<RawTextLine>, UnderstandingError>;
@@ -171,9 +179,13 @@ std::vector<RawTextLine> linesOf(tesseract::TessBaseAPI& engine, int bandTop, co
   return lines;
 }
 
-// The boxes of the lines the engine's layout analysis finds in the picture it holds; nothing when it
-// gives no layout, which it does for an empty page and when it fails.
-std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine) {
+// The boxes of the lines the engine's layout analysis finds in `tile` in `mode`; nothing when it gives
+// no layout, which it does for an empty page and when it fails.
+std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine, const GreyTile& tile,
+                                                  tesseract::PageSegMode mode) {
+  engine.SetImage(tile.levels.data(), tile.width, tile.height, 1, tile.width);
+  engine.SetSourceResolution(screenPixelsPerInch);
+  engine.SetPageSegMode(mode);
   const std::unique_ptr<tesseract::PageIterator> iterator(engine.AnalyseLayout());
   if (!iterator) return std::nullopt;
   std::vector<PixelRect> boxes;
@@ -187,8 +199,34 @@ std::optional<std::vector<PixelRect>> lineBoxesOf(tesseract::TessBaseAPI& engine
   return boxes;
 }
 
+// Reads the picture the engine holds, whose top row lies `top` rows down the tile.
+BandLines recognised(tesseract::TessBaseAPI& engine, int top, const GreyTile& tile) {
+  // Set from whichever thread cancels the task; the engine asks between words.
+  std::atomic<bool> stop = false;
+  const CancellationHandler onCancel([&stop] { stop = true; });
+  tesseract::ETEXT_DESC monitor;
+  monitor.cancel = [](void* flag, int) { return static_cast<std::atomic<bool>*>(flag)->load(); };
+  monitor.cancel_this = &stop;
+  const int status = engine.Recognize(&monitor);
+  if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
+  if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
+  return linesOf(engine, top, tile);
+}
+
+BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band,
+                   tesseract::PageSegMode mode) {
+  // The band is read as a picture of its own rather than through a rectangle of the whole tile:
+  // the engine cuts the lines it recognises out of a rectangle's picture at the wrong height.
+  const auto top = static_cast<int>(band.y);
+  engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
+                  static_cast<int>(band.height), 1, tile.width);
+  engine.SetSourceResolution(screenPixelsPerInch);
+  engine.SetPageSegMode(mode);
+  return recognised(engine, top, tile);
+}
+
 // Lays the tile out once and cuts it into as many bands as engines may read at once, one per core
-// besides those reading already.
+// besides those reading already; a tile of one band is read on by the engine that laid it out.
 Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const PixelImage& tile) {
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
   if (!tile.isValid() || !PictureLimits::allows(tile.width, tile.height)) {
@@ -198,52 +236,58 @@ Expected<TileBands, UnderstandingError> bandsOf(TesseractEngines& engines, const
       GreyTile{brightnessOf(tile), static_cast<int>(tile.width), static_cast<int>(tile.height)});
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
-  engine->SetImage(grey->levels.data(), grey->width, grey->height, 1, grey->width);
-  engine->SetSourceResolution(screenPixelsPerInch);
-  const std::optional<std::vector<PixelRect>> lines = lineBoxesOf(*engine);
+  // The library's default takes the whole picture for one block of text, and even its automatic
+  // layout runs a side bar and the content beside it into one line. A screen is scattered text:
+  // read as such, each piece stays apart, and the merger puts the pieces in reading order.
+  tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT;
+  std::optional<std::vector<PixelRect>> lines = lineBoxesOf(*engine, *grey, mode);
+  // Yet when a screen's only text is a few large words in a light window on a dark desktop, that
+  // layout finds no line at all where the automatic one finds them all: a tile without lines in the
+  // one is laid out and read in the other.
+  if (!lines || lines->empty()) {
+    mode = tesseract::PSM_AUTO;
+    lines = lineBoxesOf(*engine, *grey, mode);
+  }
+  if (isCancelled()) {
+    engines.giveBack(std::move(engine));
+    return unexpected(UnderstandingError::cancelled());
+  }
   // This engine counts as reading still, and its band is the one.
-  const std::int64_t bandCount = 1 + engines.spareCount();
+  std::vector<PixelRect> bands;
+  if (!lines) {
+    // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
+    bands.push_back({0, 0, grey->width, grey->height});
+  } else if (!lines->empty()) {
+    // The automatic layout stands in for a tile of a few large words, which one engine reads sooner
+    // than several that each lay out their band again.
+    const std::int64_t count = mode == tesseract::PSM_AUTO ? 1 : 1 + engines.spareCount();
+    bands = TextBandPlan::bands(*lines, grey->width, grey->height, count);
+  }
+  if (!lines || bands.size() != 1) {
+    engines.giveBack(std::move(engine));
+    return TileBands{std::move(grey), std::move(bands), mode, {}};
+  }
+  // The one band is the whole tile, which this engine holds laid out already: reading it afresh
+  // would lay it out again.
+  BandLines read = recognised(*engine, 0, *grey);
   engines.giveBack(std::move(engine));
-  if (isCancelled()) return unexpected(UnderstandingError::cancelled());
-  // Without a layout the whole tile is read as one band, which tells an empty page from a failure.
-  if (!lines) return TileBands{grey, {{0, 0, grey->width, grey->height}}};
-  if (lines->empty()) return TileBands{std::move(grey), {}};
-  std::vector<PixelRect> bands = TextBandPlan::bands(*lines, grey->width, grey->height, bandCount);
-  return TileBands{std::move(grey), std::move(bands)};
+  if (!read) return unexpected(read.error());
+  return TileBands{std::move(grey), {}, mode, std::move(*read)};
 }
 
-BandLines readWith(tesseract::TessBaseAPI& engine, const GreyTile& tile, const PixelRect& band) {
-  // Set from whichever thread cancels the task; the engine asks between words.
-  std::atomic<bool> stop = false;
-  const CancellationHandler onCancel([&stop] { stop = true; });
-  tesseract::ETEXT_DESC monitor;
-  monitor.cancel = [](void* flag, int) { return static_cast<std::atomic<bool>*>(flag)->load(); };
-  monitor.cancel_this = &stop;
-
-  // The band is read as a picture of its own rather than through a rectangle of the whole tile:
-  // the engine cuts the lines it recognises out of a rectangle's picture at the wrong height.
-  const auto top = static_cast<int>(band.y);
-  engine.SetImage(tile.levels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(tile.width), tile.width,
-                  static_cast<int>(band.height), 1, tile.width);
-  engine.SetSourceResolution(screenPixelsPerInch);
-  const int status = engine.Recognize(&monitor);
-  if (stop || isCancelled()) return unexpected(UnderstandingError::cancelled());
-  if (status != 0) return unexpected(UnderstandingError::failed(LiveVisionTextReader::recognitionFailedCode));
-  return linesOf(engine, top, tile);
-}
-
-BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band) {
+BandLines readBand(TesseractEngines& engines, const GreyTile& tile, const PixelRect& band,
+                   tesseract::PageSegMode mode) {
   if (isCancelled()) return unexpected(UnderstandingError::cancelled());
   TesseractEngines::Engine engine = engines.take();
   if (!engine) return unexpected(UnderstandingError::failed(LiveVisionTextReader::languageDataMissingCode));
-  BandLines lines = readWith(*engine, tile, band);
+  BandLines lines = readWith(*engine, tile, band, mode);
   engines.giveBack(std::move(engine));
   return lines;
 }
 
 Task<BandLines> bandReading(std::shared_ptr<TesseractEngines> engines, std::shared_ptr<const GreyTile> tile,
-                            PixelRect band) {
-  co_return readBand(*engines, *tile, band);
+                            PixelRect band, tesseract::PageSegMode mode) {
+  co_return readBand(*engines, *tile, band, mode);
 }
 
 }  // namespace
@@ -263,8 +307,10 @@ Task<Expected<std::vector<RawTextLine>, UnderstandingError>> LiveVisionTextReade
   // Spawned tasks have a cancellation of their own: the reading's is handed on to every band.
   std::vector<TaskHandle<BandLines>> readings;
   for (const PixelRect& band : laidOut->bands) {
-    readings.push_back(spawn(globalExecutor(Priority::utility),
-                             [engines, tile = laidOut->tile, band] { return bandReading(engines, tile, band); }));
+    readings.push_back(
+        spawn(globalExecutor(Priority::utility), [engines, tile = laidOut->tile, band, mode = laidOut->mode] {
+          return bandReading(engines, tile, band, mode);
+        }));
   }
   const CancellationHandler handOn([readings] {
     for (const TaskHandle<BandLines>& reading : readings) reading.cancel();
@@ -273,7 +319,7 @@ Task<Expected<std::vector<RawTextLine>, UnderstandingError>> LiveVisionTextReade
   for (const TaskHandle<BandLines>& reading : readings) results.push_back(co_await reading.value());
 
   // Band by band from the top; when bands failed, the error of the topmost.
-  std::vector<RawTextLine> lines;
+  std::vector<RawTextLine> lines = std::move(laidOut->lines);
   for (BandLines& result : results) {
     if (!result) co_return unexpected(result.error());
     std::ranges::move(*result, std::back_inserter(lines));

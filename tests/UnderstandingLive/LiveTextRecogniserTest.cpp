@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +80,104 @@ TEST(LiveTextRecogniserTest, KeepsASideBarApartFromTheContentBesideIt) {
   for (const std::vector<std::string>& expected : {sideBar, content}) {
     for (const std::string& line : expected)
       EXPECT_NE(std::ranges::find(read, line), read.end()) << line << " in:\n" << text->plainText();
+  }
+}
+
+// A word as a reader would look for it: letters and digits only, in lower case; empty for marks alone.
+std::string foldedWord(const std::string& word) {
+  std::string folded;
+  for (const char character : word) {
+    if (std::isalnum(static_cast<unsigned char>(character)) != 0)
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
+  }
+  return folded;
+}
+
+std::set<std::string> foldedWords(const RecognisedText& text) {
+  std::set<std::string> words;
+  for (const RecognisedLine& line : text.lines) {
+    for (const RecognisedWord& word : line.words) words.insert(foldedWord(word.text));
+  }
+  return words;
+}
+
+// The words the engine finds in the whole picture left to its own devices, as its command would read
+// the picture from a file: in colour, its automatic layout, no resolution given. The pictures are
+// grey, so the order of the colours in a pixel does not matter.
+std::set<std::string> plainEngineWords(tesseract::TessBaseAPI& engine, const PixelImage& picture) {
+  engine.SetImage(picture.bgra.bytes().data(), static_cast<int>(picture.width), static_cast<int>(picture.height), 4,
+                  static_cast<int>(picture.bytesPerRow));
+  EXPECT_EQ(engine.Recognize(nullptr), 0);
+  std::set<std::string> words;
+  const std::unique_ptr<tesseract::ResultIterator> iterator(engine.GetIterator());
+  if (!iterator || iterator->Empty(tesseract::RIL_WORD)) return words;
+  do {
+    const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_WORD));
+    if (text) words.insert(foldedWord(text.get()));
+  } while (iterator->Next(tesseract::RIL_WORD));
+  return words;
+}
+
+constexpr std::uint32_t darkPage = 0x1E1E1EFF;
+constexpr std::uint32_t white = 0xFFFFFFFF;
+constexpr std::uint8_t lightInk = 230;
+
+testing::TextPicture windowOnDarkDesktop() { return {testing::windowOnDarkDesktop(), {}}; }
+
+testing::TextPicture fullScreen(std::uint32_t bgra) { return {testing::filledPicture(1920, 1080, bgra), {}}; }
+
+// Lines of body text under a headline whose baseline is at `top`.
+testing::TextPicture headlineOverBody(testing::TextPicture canvas, std::int64_t top, const testing::Pen& headline) {
+  const std::vector<testing::PlacedLine> body = {
+      {"Please bring the quarterly figures to the meeting on Friday", 280, top + 60},
+      {"and the draft of the newsletter for the garden club members.", 280, top + 84},
+      {"The invoice is due at the end of the month.", 280, top + 108}};
+  return testing::drawText(testing::drawText(std::move(canvas), {{"Minutes", 280, top}}, headline), body,
+                           {16, false, headline.ink});
+}
+
+struct Screen {
+  std::string name;
+  testing::TextPicture drawn;
+};
+
+std::vector<Screen> screens() {
+  std::vector<Screen> screens;
+  for (const auto& [pixelSize, bold] :
+       {std::pair{12, false}, {24, true}, {48, false}, {96, true}, {150, true}, {200, false}}) {
+    screens.push_back({"one word of " + std::to_string(pixelSize) + (bold ? " px bold" : " px") + " in a window",
+                       testing::drawText(windowOnDarkDesktop(), {{"KESTREL", 280, 600}}, {pixelSize, bold})});
+  }
+  screens.push_back({"two words of 200 px bold in a window",
+                     testing::drawText(windowOnDarkDesktop(), {{"INVOICE 4711", 260, 600}}, {200, true})});
+  screens.push_back(
+      {"light word on dark", testing::drawText(fullScreen(darkPage), {{"MARLIN", 300, 500}}, {200, false, lightInk})});
+  screens.push_back({"dark word on light", testing::drawText(fullScreen(white), {{"MARLIN", 300, 500}}, {200, true})});
+  screens.push_back({"headline over body text in a window", headlineOverBody(windowOnDarkDesktop(), 420, {150, true})});
+  screens.push_back({"headline over body text, dark on light", headlineOverBody(fullScreen(white), 300, {96, true})});
+  screens.push_back(
+      {"headline over body text, light on dark", headlineOverBody(fullScreen(darkPage), 300, {96, false, lightInk})});
+  return screens;
+}
+
+TEST(LiveTextRecogniserTest, FindsEveryWordOnTheScreenThatThePlainEngineFinds) {
+  LiveTextRecogniser recogniser({"en-US"}, TileLayout::large);
+  tesseract::TessBaseAPI plainEngine;
+  ASSERT_EQ(plainEngine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY), 0);
+  for (const Screen& screen : screens()) {
+    SCOPED_TRACE(screen.name);
+    const PixelImage& picture = screen.drawn.image;
+    const auto text = runToEnd(recogniser.recogniseText(RecognitionImage::pixels(picture)));
+    ASSERT_TRUE(text.has_value()) << text.error().reason();
+    const std::set<std::string> read = foldedWords(*text);
+    // What the engine makes of shapes that are not text, or of pieces of a word, is no word to find.
+    const std::set<std::string> plain = plainEngineWords(plainEngine, picture);
+    std::set<std::string> expected;
+    for (const testing::DrawnWord& word : screen.drawn.words) {
+      if (plain.contains(foldedWord(word.text))) expected.insert(foldedWord(word.text));
+    }
+    EXPECT_FALSE(expected.empty());
+    for (const std::string& word : expected) EXPECT_TRUE(read.contains(word)) << word << " in:\n" << text->plainText();
   }
 }
 

@@ -135,6 +135,25 @@ TEST(LiveVisionTextReaderTest, BandsFindTheWordsOneEngineFindsInTheWholePictureW
   }
 }
 
+TEST(LiveVisionTextReaderTest, ReadersMakeTheirEnginesAtTheSameTime) {
+  // Each reader makes engines of its own: their readings started together make them all at once.
+  const testing::TextPicture picture = testing::drawText(480, 80, {{"Several engines at once", 10, 50}}, 24);
+  std::vector<std::unique_ptr<LiveVisionTextReader>> readers;
+  SerialExecutor executor("test.readers");
+  std::vector<TaskHandle<Expected<std::vector<RawTextLine>, UnderstandingError>>> readings;
+  for (int i = 0; i < 4; ++i) {
+    readers.push_back(std::make_unique<LiveVisionTextReader>(std::vector<std::string>{"en-US"}));
+    readings.push_back(spawn(executor, readers.back()->readLines(picture.image)));
+  }
+  for (const auto& reading : readings) {
+    const auto lines = blockingWait(reading, patience);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_TRUE(lines->has_value()) << (*lines).error().reason();
+    ASSERT_EQ((*lines)->size(), 1u);
+    EXPECT_EQ((**lines)[0].text, "Several engines at once");
+  }
+}
+
 TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   // Two bands, so that the layout analysis, which cannot be cancelled, is a small part of the reading.
   const testing::CoreLimit twoCores(2);

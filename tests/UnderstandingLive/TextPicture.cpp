@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 namespace quorvel::testing {
 namespace {
 
-constexpr const char* fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* regularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* boldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// Darkens the picture by the glyph's coverage and gives the inked box.
-PixelRect inkGlyph(PixelImage& image, const FT_GlyphSlot glyph, std::int64_t penX, std::int64_t baseline) {
+// Blends the ink into the picture by the glyph's coverage and gives the inked box.
+PixelRect inkGlyph(PixelImage& image, const FT_GlyphSlot glyph, std::int64_t penX, std::int64_t baseline,
+                   std::uint8_t ink) {
   const FT_Bitmap& bitmap = glyph->bitmap;
   std::span<std::uint8_t> bytes = image.bgra.mutableBytes();
   std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
@@ -25,7 +29,7 @@ PixelRect inkGlyph(PixelImage& image, const FT_GlyphSlot glyph, std::int64_t pen
       if (coverage == 0 || x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
       std::uint8_t* pixel = &bytes[static_cast<std::size_t>(y * image.bytesPerRow + 4 * x)];
       for (int channel = 0; channel < 3; ++channel) {
-        pixel[channel] = static_cast<std::uint8_t>(pixel[channel] * (255 - coverage) / 255);
+        pixel[channel] = static_cast<std::uint8_t>((pixel[channel] * (255 - coverage) + ink * coverage) / 255);
       }
       minX = std::min(minX, x);
       minY = std::min(minY, y);
@@ -57,15 +61,35 @@ PixelImage filledPicture(std::int64_t width, std::int64_t height, std::uint32_t 
   return PixelImage{width, height, 4 * width, PixelBytes(std::move(bytes))};
 }
 
+void fillRect(PixelImage& picture, const PixelRect& rect, std::uint32_t bgra) {
+  const PixelImage row = filledPicture(rect.width, 1, bgra);
+  std::span<std::uint8_t> bytes = picture.bgra.mutableBytes();
+  for (std::int64_t y = rect.y; y < rect.maxY(); ++y) {
+    std::ranges::copy(row.bgra.bytes(), bytes.begin() + y * picture.bytesPerRow + 4 * rect.x);
+  }
+}
+
+PixelImage windowOnDarkDesktop() {
+  PixelImage screen = filledPicture(1920, 1080, 0x303030FF);
+  fillRect(screen, {200, 200, 1500, 650}, 0xFFFFFFFF);
+  fillRect(screen, {200, 200, 1500, 36}, 0xE0E0E0FF);
+  fillRect(screen, {1660, 208, 20, 20}, 0x5A5A5AFF);
+  return screen;
+}
+
 TextPicture drawText(std::int64_t width, std::int64_t height, const std::vector<PlacedLine>& lines, int pixelSize) {
-  TextPicture picture{filledPicture(width, height, 0xFFFFFFFF), {}};
+  return drawText({filledPicture(width, height, 0xFFFFFFFF), {}}, lines, Pen{pixelSize});
+}
+
+TextPicture drawText(TextPicture picture, const std::vector<PlacedLine>& lines, const Pen& pen) {
+  const char* fontPath = pen.bold ? boldFontPath : regularFontPath;
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, fontPath, 0, &face) != 0) {
     ADD_FAILURE() << "cannot load " << fontPath;
     return picture;
   }
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pen.pixelSize));
   for (const PlacedLine& line : lines) {
     std::int64_t penX = line.left;
     DrawnWord word;
@@ -76,7 +100,7 @@ TextPicture drawText(std::int64_t width, std::int64_t height, const std::vector<
         word = {};
       } else {
         word.text += character;
-        word.box = united(word.box, inkGlyph(picture.image, face->glyph, penX, line.baseline));
+        word.box = united(word.box, inkGlyph(picture.image, face->glyph, penX, line.baseline, pen.ink));
       }
       penX += face->glyph->advance.x >> 6;
     }
