@@ -1,0 +1,82 @@
+#include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+
+#include <QKeyEvent>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+
+namespace quorvel {
+
+MarkupTextEditView::MarkupTextEditView(QWidget* parent) : QTextEdit(parent) {
+  setAcceptRichText(false);
+  setUndoRedoEnabled(true);
+  setFrameShape(QFrame::NoFrame);
+  setLineWrapMode(QTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setContentsMargins(0, 0, 0, 0);
+  setViewportMargins(0, 0, 0, 0);
+  document()->setDocumentMargin(0);
+  setAutoFillBackground(false);
+  viewport()->setAutoFillBackground(false);
+  setMinimumSize(smallestSide, smallestSide);
+  setAccessibleName(shown(L10n::Markup::textField()));
+  setGeometry(0, 0, 40, 20);
+}
+
+void MarkupTextEditView::fitToText() {
+  const QSizeF text = document()->size();
+  const int caret = cursorWidth() + 1;
+  const auto side = [](double length, int extra) {
+    return std::max(smallestSide, int(std::min(std::ceil(length), double(QWIDGETSIZE_MAX - extra))) + extra);
+  };
+  resize(side(text.width(), caret), side(text.height(), 0));
+}
+
+namespace {
+
+enum class TextEnding { none, commit, cancel };
+
+TextEnding textEnding(const QKeyEvent& key) {
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return TextEnding::commit;
+    case Qt::Key_Escape:
+      return TextEnding::cancel;
+    default:
+      return TextEnding::none;
+  }
+}
+
+}  // namespace
+
+// A shortcut of the window on one of these keys must not take it from the field.
+bool MarkupTextEditView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && textEnding(*static_cast<QKeyEvent*>(event)) != TextEnding::none) {
+    event->accept();
+    return true;
+  }
+  return QTextEdit::event(event);
+}
+
+// The ending keys never reach the field, with or without a callback.
+void MarkupTextEditView::keyPressEvent(QKeyEvent* event) {
+  const TextEnding ending = textEnding(*event);
+  if (ending == TextEnding::none) {
+    QTextEdit::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  // A copy: the callback may end the edit, which takes this field away.
+  const std::function<void()> callback = ending == TextEnding::commit ? onCommit : onCancel;
+  if (callback) callback();
+}
+
+}  // namespace quorvel
