@@ -295,10 +295,15 @@ bool MarkupCanvasView::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-// The canvas takes the keyboard when it appears, unless a text field has it.
+// The canvas takes the keyboard when it appears, unless a text field has it; the text being typed
+// keeps it.
 void MarkupCanvasView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!takesText(window()->focusWidget())) setFocus(Qt::OtherFocusReason);
+  if (textView_) {
+    textView_->setFocus(Qt::OtherFocusReason);
+  } else if (!takesText(window()->focusWidget())) {
+    setFocus(Qt::OtherFocusReason);
+  }
 }
 
 // Drawing
@@ -384,10 +389,7 @@ void MarkupCanvasView::synchroniseTextView() {
   if (!textView_) makeTextView();
   const double size = std::max(1.0, text->size / state_->layout.pixelsPerPoint());
   textView_->setFont(MarkupTextLayout::font(size, logicalDpiY()));
-  QPalette palette = textView_->palette();
-  palette.setColor(QPalette::Text, Palette::color(inkToken(text->color)));
-  palette.setColor(QPalette::Base, Qt::transparent);
-  textView_->setPalette(palette);
+  textView_->setInk(Palette::color(inkToken(text->color)));
   const QString typed = QString::fromStdString(state_->textEdit->text);
   if (textView_->toPlainText() != typed) {
     const QSignalBlocker quiet(textView_);

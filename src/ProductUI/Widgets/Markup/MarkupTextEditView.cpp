@@ -1,6 +1,7 @@
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -24,17 +25,37 @@ MarkupTextEditView::MarkupTextEditView(QWidget* parent) : QTextEdit(parent) {
   setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   setMinimumSize(smallestSide, smallestSide);
+  // Qt draws its caret as the inverse of what lies beneath; this one is drawn in the ink instead.
+  setCursorWidth(0);
   setAccessibleName(shown(L10n::Markup::textField()));
   setGeometry(0, 0, 40, 20);
 }
 
 void MarkupTextEditView::fitToText() {
   const QSizeF text = document()->size();
-  const int caret = cursorWidth() + 1;
+  const int caret = caretWidth + 1;
   const auto side = [](double length, int extra) {
     return std::max(smallestSide, int(std::min(std::ceil(length), double(QWIDGETSIZE_MAX - extra))) + extra);
   };
   resize(side(text.width(), caret), side(text.height(), 0));
+}
+
+void MarkupTextEditView::setInk(const QColor& ink) {
+  if (ink == ink_) return;
+  ink_ = ink;
+  QPalette colours = palette();
+  colours.setColor(QPalette::Text, ink);
+  colours.setColor(QPalette::Base, Qt::transparent);
+  setPalette(colours);
+  viewport()->update();
+}
+
+void MarkupTextEditView::paintEvent(QPaintEvent* event) {
+  QTextEdit::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter painter(viewport());
+  const QRect caret = cursorRect();
+  painter.fillRect(QRect(caret.left(), caret.top(), caretWidth, caret.height()), ink_);
 }
 
 namespace {
