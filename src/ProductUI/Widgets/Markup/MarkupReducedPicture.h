@@ -1,8 +1,8 @@
 #pragma once
 // A smaller copy of the open picture for zooms that show less than one device pixel per picture
 // pixel. A smooth scale of a 5K picture costs more than a frame, and the picture never changes while it
-// is open, so the copy is made once per size on a worker thread; the canvas draws the picture itself
-// until the copy arrives.
+// is open, so the copy is made on a worker thread, one at a time, for the size asked for last. Until
+// it comes, the copy of another size stands in, or nothing (the caller then draws the picture itself).
 #include <QImage>
 #include <QSize>
 
@@ -15,22 +15,23 @@ namespace quorvel {
 
 class MarkupReducedPicture {
  public:
-  // `arrived` is called on `mainExecutor` when a copy asked for is ready.
+  // `arrived` is called on `mainExecutor` when the copy asked for last is ready.
   MarkupReducedPicture(Executor& mainExecutor, std::function<void()> arrived);
   ~MarkupReducedPicture();
   MarkupReducedPicture(const MarkupReducedPicture&) = delete;
   MarkupReducedPicture& operator=(const MarkupReducedPicture&) = delete;
 
-  // The copy of `image` at `size` when it is made; otherwise starts making it in place of any other
-  // and answers null.
+  // The best copy of `image` there is, for drawing at `size`; null when there is none yet.
   const QImage* copy(const std::shared_ptr<const QImage>& image, QSize size);
-  // Forgets the copy and any copy under way.
+  // Forgets the copy; a copy under way is dropped when it comes.
   void clear();
 
   // What a copy under way comes back to; it is gone once this object is.
   struct Held;
 
  private:
+  void make();
+
   Executor& main_;
   std::shared_ptr<Held> held_;
 };
