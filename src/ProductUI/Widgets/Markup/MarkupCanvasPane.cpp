@@ -1,9 +1,12 @@
 #include "ProductUI/Widgets/Markup/MarkupCanvasPane.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "Markup/Window/MarkupWindowModel.h"
@@ -68,7 +71,6 @@ QWidget* MarkupCanvasPane::makeFailurePage() {
   auto* text = new TokenLabel(Token::textPrimary, TextStyle::callout, card);
   text->setAlignment(Qt::AlignHCenter);
   text->setWordWrap(true);
-  text->setMaximumWidth(failureTextWidth);
   failureText_ = text;
   layout->addWidget(text, 0, Qt::AlignHCenter);
   close_ = new StyledButton({shown(L10n::Markup::close()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false),
@@ -114,7 +116,12 @@ void MarkupCanvasPane::refresh() {
     page = opening_;
   } else if (phase.kind == MarkupWindowPhase::Kind::failed) {
     const QString reason = shown(L10n::Markup::failed(phase.error));
-    if (failureText_->text() != reason) failureText_->setText(reason);
+    if (failureText_->text() != reason) {
+      failureText_->setText(reason);
+      // A wrapped label asks for little width: it is given its one line, up to the most a line may be.
+      const int line = int(std::ceil(QFontMetricsF(failureText_->font()).horizontalAdvance(reason)));
+      failureText_->setFixedWidth(std::min(failureTextWidth, line + 1));
+    }
     page = failure_;
   }
   if (page != scrollArea_ && canvas()->state()) canvas()->reset();
