@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -89,11 +90,41 @@ void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const 
     painter.drawEllipse(kept.front(), width / 2, width / 2);
     return;
   }
-  QPainterPath stroke(kept.front());
-  for (std::size_t index = 1; index < kept.size(); ++index) stroke.lineTo(kept[index]);
-  painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(stroke);
+  // Qt fills the outline of a long round-joined stroke very slowly, as it overlaps itself at every
+  // turn. The stroke is the union of its segments with round ends, so they are drawn one by one,
+  // opaque, into a layer of the part that can show, which is then multiplied in at the ink's opacity.
+  const QTransform world = painter.transform();
+  const QRectF reach = QPolygonF(QList<QPointF>(kept.begin(), kept.end()))
+                           .boundingRect()
+                           .adjusted(-width, -width, width, width);
+  QRectF shown = world.mapRect(reach);
+  const QPaintDevice* device = painter.device();
+  if (device != nullptr) shown &= QRectF(0, 0, device->width(), device->height());
+  if (painter.hasClipping()) shown &= world.mapRect(painter.clipBoundingRect());
+  const QRect area = shown.toAlignedRect();
+  if (area.isEmpty()) return;
+  const double scale = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  if (layer.isNull()) return;
+  layer.setDevicePixelRatio(scale);
+  layer.fill(Qt::transparent);
+  {
+    // Stroked on the layer's own pixels: under a scaling transform every segment would cost far more.
+    QPainter onLayer(&layer);
+    onLayer.setRenderHint(QPainter::Antialiasing, true);
+    const QTransform toLayer = world * QTransform::fromTranslate(-area.left(), -area.top());
+    const double layerWidth = width * std::sqrt(std::abs(world.determinant()));
+    onLayer.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue()), layerWidth, Qt::SolidLine, Qt::RoundCap));
+    std::vector<QLineF> segments;
+    segments.reserve(kept.size() - 1);
+    for (std::size_t index = 1; index < kept.size(); ++index) {
+      segments.emplace_back(toLayer.map(kept[index - 1]), toLayer.map(kept[index]));
+    }
+    onLayer.drawLines(segments.data(), int(segments.size()));
+  }
+  painter.resetTransform();
+  painter.setOpacity(painter.opacity() * ink.alphaF());
+  painter.drawImage(area.topLeft(), layer);
 }
 
 void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QImage& picture) {

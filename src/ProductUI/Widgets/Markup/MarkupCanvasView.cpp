@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Markup/Canvas/MarkupCanvasCentring.h"
+#include "Markup/Render/MarkupDrawingLimits.h"
 #include "Markup/Render/MarkupTextLayout.h"
 #include "Markup/Window/MarkupWindowModel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -82,6 +83,13 @@ Token inkToken(MarkupColor color) {
   }
   return Token::markupRed;
 }
+
+// A document's NaN or far-off value gives an overlay that is not drawn.
+bool overlayDrawable(const QPointF& point) {
+  return MarkupDrawingLimits::isDrawable(point.x()) && MarkupDrawingLimits::isDrawable(point.y());
+}
+
+bool overlayDrawable(const QRectF& rect) { return overlayDrawable(rect.topLeft()) && overlayDrawable(rect.bottomRight()); }
 
 bool takesText(const QWidget* widget) { return widget != nullptr && widget->testAttribute(Qt::WA_InputMethodEnabled); }
 
@@ -314,7 +322,7 @@ void MarkupCanvasView::paintEvent(QPaintEvent* event) {
   if (!state_ || !original_ || !renderer_ || !original_->image) return;
   const QRectF picture = pictureRect();
   if (!(picture.width() > 0) || !(picture.height() > 0)) return;
-  paintPicture(painter, picture);
+  paintPicture(painter, picture.intersected(QRectF(event->rect())));
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setPen(QPen(Palette::color(Token::hairline), 1));
   painter.setBrush(Qt::NoBrush);
@@ -322,12 +330,14 @@ void MarkupCanvasView::paintEvent(QPaintEvent* event) {
   paintOverlay(painter, picture);
 }
 
-void MarkupCanvasView::paintPicture(QPainter& painter, const QRectF& picture) {
+// Only the exposed part is drawn: at 800 % the picture is many times larger than the view.
+void MarkupCanvasView::paintPicture(QPainter& painter, const QRectF& exposed) {
   const MarkupCanvasLayout& layout = state_->layout;
   const double perPoint = layout.pixelsPerPoint();
   const QImage& image = *original_->image;
+  const QRectF picture = pictureRect();
   painter.save();
-  painter.setClipRect(picture, Qt::IntersectClip);
+  painter.setClipRect(exposed, Qt::IntersectClip);
   painter.translate(picture.topLeft());
   painter.scale(1 / perPoint, 1 / perPoint);
   painter.translate(-layout.visible.x, -layout.visible.y);
@@ -350,7 +360,10 @@ void MarkupCanvasView::paintOverlay(QPainter& painter, const QRectF& picture) {
   const auto handles = [this](const std::vector<MarkupHandlePlace>& places) {
     std::vector<QPointF> points;
     points.reserve(places.size());
-    for (const MarkupHandlePlace& place : places) points.push_back(viewPoint(place.point));
+    for (const MarkupHandlePlace& place : places) {
+      const QPointF point = viewPoint(place.point);
+      if (overlayDrawable(point)) points.push_back(point);
+    }
     return points;
   };
   if (textView_) {
@@ -358,12 +371,13 @@ void MarkupCanvasView::paintOverlay(QPainter& painter, const QRectF& picture) {
     MarkupCanvasOverlay::paintFrameBox(
         painter, field.adjusted(-textBoxMarginX, -textBoxMarginY, textBoxMarginX, textBoxMarginY));
   } else if (state_->cropEdit) {
-    MarkupCanvasOverlay::paintCrop(painter, picture, viewRect(*state_->cropEdit));
+    const QRectF crop = viewRect(*state_->cropEdit);
+    if (overlayDrawable(crop)) MarkupCanvasOverlay::paintCrop(painter, picture, crop);
     MarkupCanvasOverlay::paintHandles(painter, handles(state_->cropHandles));
   } else if (state_->selectionFrame) {
     // An arrow shows its tail and head alone.
-    if (state_->selectionHandles.size() != 2) {
-      const QRectF frame = viewRect(*state_->selectionFrame);
+    const QRectF frame = viewRect(*state_->selectionFrame);
+    if (state_->selectionHandles.size() != 2 && overlayDrawable(frame)) {
       MarkupCanvasOverlay::paintFrameBox(
           painter, frame.adjusted(-selectionBoxMargin, -selectionBoxMargin, selectionBoxMargin, selectionBoxMargin));
     }

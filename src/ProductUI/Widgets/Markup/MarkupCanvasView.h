@@ -74,7 +74,7 @@ class MarkupCanvasView final : public QWidget {
   void press(QMouseEvent* event, int clickCount);
   void autoscroll(const QPointF& viewPoint);
   void updateCursor();
-  void paintPicture(QPainter& painter, const QRectF& picture);
+  void paintPicture(QPainter& painter, const QRectF& exposed);
   void paintOverlay(QPainter& painter, const QRectF& picture);
   void announce(const std::string& summary);
 

@@ -15,6 +15,7 @@
 #include "Markup/Doubles/MarkupSamplePicture.h"
 #include "Markup/Geometry/MarkupRectHandles.h"
 #include "MarkupCanvasFixture.h"
+#include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
 
 namespace quorvel {
 namespace {
@@ -316,6 +317,34 @@ TEST_F(MarkupCanvasPixelsTest, AnEnlargedCheckerboardStaysHardAndAReducedOneTurn
       ASSERT_NEAR(reduced.pixelColor(x, y).red(), 128, 24) << x << ", " << y;
     }
   }
+}
+
+// Documents come from disk and may hold any double.
+TEST_F(MarkupCanvasPixelsTest, HugeAndNaNValuesAreHeldToWhatAWidgetTakes) {
+  constexpr double huge = 1e308;
+  const double nan = std::nan("");
+  MarkupCanvasState wild = handMade();
+  wild.document.annotations = {markupAnnotation({MarkupBox{{huge, nan, huge, huge}, MarkupColor::blue, huge}}),
+                               markupAnnotation({MarkupArrow{{nan, 10}, {huge, -huge}, MarkupColor::red, nan}}),
+                               markupAnnotation({MarkupHighlight{{{nan, nan}, {huge, 5}}, MarkupColor::yellow, huge}})};
+  wild.selectionFrame = MarkupRect{nan, huge, -huge, nan};
+  wild.selectionHandles = {{MarkupHandle::topLeft, {huge, nan}}};
+  MarkupCanvasState typing = wild;
+  typing.selectionFrame.reset();
+  typing.selectionHandles.clear();
+  const MarkupAnnotation text = markupAnnotation({MarkupText{{huge, nan}, "<b>far</b>", MarkupColor::green, huge}});
+  typing.textEdit = MarkupTextEdit{text, "<b>far</b>", true};
+  for (const MarkupCanvasState& state : {wild, typing}) {
+    const QImage drawn = paintState(filledPicture({200, 150}, grey), state, room);
+    EXPECT_TRUE(sameColor(drawn.pixelColor(124, 99), grey, 0));
+  }
+  MarkupCanvasView alone(testing::markupMainExecutor(), sample.model);
+  alone.present(MarkupOriginal::make(std::make_shared<const QImage>(filledPicture({200, 150}, grey)), "/sample/x.png", 1),
+                MarkupRenderer(testing::markupLightInks()), typing);
+  ASSERT_NE(alone.textView(), nullptr);
+  EXPECT_EQ(alone.textView()->toPlainText(), "<b>far</b>");
+  EXPECT_LE(alone.textView()->x(), QWIDGETSIZE_MAX);
+  EXPECT_EQ(alone.textView()->y(), 0);
 }
 
 class MarkupCanvasMatchTest : public testing::MarkupCanvasFixture {};
