@@ -14,6 +14,7 @@
 #include "Markup/Document/MarkupShapeVisitor.h"
 #include "Markup/Render/MarkupDrawingLimits.h"
 #include "Markup/Render/MarkupPixelation.h"
+#include "Markup/Render/MarkupStrokeLayers.h"
 
 namespace quorvel {
 namespace {
@@ -74,7 +75,30 @@ void renderBox(QPainter& painter, const MarkupBox& box, const QColor& ink) {
   painter.drawRect(QRectF(box.rect.x, box.rect.y, box.rect.width, box.rect.height).normalized());
 }
 
-void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink) {
+// The stroke's segments with round ends, opaque in the ink, on the device pixels of `area`. Stroked on
+// the layer's own pixels: under a scaling transform every segment would cost far more.
+QImage strokeLayer(const std::vector<QPointF>& points, double width, const QTransform& world, const QRect& area,
+                   double scale, const QColor& ink) {
+  QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  if (layer.isNull()) return layer;
+  layer.setDevicePixelRatio(scale);
+  layer.fill(Qt::transparent);
+  QPainter onLayer(&layer);
+  onLayer.setRenderHint(QPainter::Antialiasing, true);
+  const QTransform toLayer = world * QTransform::fromTranslate(-area.left(), -area.top());
+  const double layerWidth = width * std::sqrt(std::abs(world.determinant()));
+  onLayer.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue()), layerWidth, Qt::SolidLine, Qt::RoundCap));
+  std::vector<QLineF> segments;
+  segments.reserve(points.size() - 1);
+  for (std::size_t index = 1; index < points.size(); ++index) {
+    segments.emplace_back(toLayer.map(points[index - 1]), toLayer.map(points[index]));
+  }
+  onLayer.drawLines(segments.data(), int(segments.size()));
+  return layer;
+}
+
+void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink,
+                     MarkupStrokeLayers& layers) {
   std::vector<QPointF> kept;
   kept.reserve(highlight.points.size());
   for (const MarkupPoint& point : highlight.points) {
@@ -104,27 +128,16 @@ void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const 
   const QRect area = shown.toAlignedRect();
   if (area.isEmpty()) return;
   const double scale = device != nullptr ? device->devicePixelRatioF() : 1.0;
-  QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
-  if (layer.isNull()) return;
-  layer.setDevicePixelRatio(scale);
-  layer.fill(Qt::transparent);
-  {
-    // Stroked on the layer's own pixels: under a scaling transform every segment would cost far more.
-    QPainter onLayer(&layer);
-    onLayer.setRenderHint(QPainter::Antialiasing, true);
-    const QTransform toLayer = world * QTransform::fromTranslate(-area.left(), -area.top());
-    const double layerWidth = width * std::sqrt(std::abs(world.determinant()));
-    onLayer.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue()), layerWidth, Qt::SolidLine, Qt::RoundCap));
-    std::vector<QLineF> segments;
-    segments.reserve(kept.size() - 1);
-    for (std::size_t index = 1; index < kept.size(); ++index) {
-      segments.emplace_back(toLayer.map(kept[index - 1]), toLayer.map(kept[index]));
-    }
-    onLayer.drawLines(segments.data(), int(segments.size()));
+  MarkupStrokeLayers::Key key{highlight, ink.rgba(), world, area, scale};
+  std::optional<QImage> layer = layers.find(key);
+  if (!layer) {
+    layer = strokeLayer(kept, width, world, area, scale, ink);
+    if (layer->isNull()) return;
+    layers.keep(std::move(key), *layer);
   }
   painter.resetTransform();
   painter.setOpacity(painter.opacity() * ink.alphaF());
-  painter.drawImage(area.topLeft(), layer);
+  painter.drawImage(area.topLeft(), *layer);
 }
 
 void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QImage& picture) {
@@ -151,6 +164,9 @@ void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QIm
 
 }  // namespace
 
+MarkupRenderer::MarkupRenderer(MarkupInks inks)
+    : inks(std::move(inks)), strokeLayers_(std::make_shared<MarkupStrokeLayers>()) {}
+
 void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture, QPainter& painter,
                           bool drawsPicture) const {
   painter.save();
@@ -175,7 +191,8 @@ void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture,
                    [&](const MarkupBox& box) { renderBox(painter, box, renderInk(inks, box.color, 1)); },
                    renderText,
                    [&](const MarkupHighlight& highlight) {
-                     renderHighlight(painter, highlight, renderInk(inks, highlight.color, highlighterOpacity));
+                     renderHighlight(painter, highlight, renderInk(inks, highlight.color, highlighterOpacity),
+                                     *strokeLayers_);
                    },
                    [&](const MarkupPixelate& pixelate) { renderPixelate(painter, pixelate, picture); },
                },
