@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Markup/Canvas/MarkupCanvasCentring.h"
 #include "Markup/Canvas/MarkupCanvasLayout.h"
 
 namespace quorvel {
@@ -113,6 +114,41 @@ TEST(MarkupCanvasLayoutTest, ZoomsCompareByCaseAndFactor) {
   EXPECT_EQ(MarkupZoom::scale(2), MarkupZoom::scale(2));
   EXPECT_NE(MarkupZoom::scale(2), MarkupZoom::scale(2.5));
   EXPECT_NE(MarkupZoom::scale(1), MarkupZoom::fit());
+}
+
+TEST(MarkupCanvasCentringTest, OffsetIsTheFlooredHalfOfTheRoomLeft) {
+  struct Case {
+    MarkupSize view;
+    MarkupSize content;
+    MarkupPoint offset;
+  };
+  const Case cases[] = {
+      {{1000, 800}, {600, 400}, {200, 200}},
+      {{1001, 800}, {600, 400}, {200, 200}},
+      {{1000, 800}, {600.8, 400}, {199, 200}},
+      {{1000, 800}, {1400, 400}, {0, 200}},
+      {{1000, 800}, {1000, 800}, {0, 0}},
+      {{canvasNaN, 800}, {600, canvasInfinity}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.view.width << " x " << c.view.height);
+    EXPECT_EQ(MarkupCanvasCentring::offset(c.view, c.content), c.offset);
+  }
+}
+
+TEST(MarkupCanvasCentringTest, AZoomScrollsTheCentrePictureToTheMiddleAgain) {
+  const MarkupCanvasLayout before({1048, 848}, {0, 0, 4000, 3000}, 2, MarkupZoom::fit());
+  const MarkupPoint beforeOffset{10, 0};
+  const MarkupPoint centre{510, 400};
+  const MarkupPoint anchor = MarkupCanvasCentring::anchor(before, beforeOffset, centre);
+
+  const MarkupCanvasLayout after({1048, 848}, {0, 0, 4000, 3000}, 2, MarkupZoom::scale(2));
+  const MarkupSize visible{1000, 800};
+  const MarkupPoint scroll = MarkupCanvasCentring::anchoredScroll(after, {0, 0}, anchor, visible);
+  const MarkupPoint middle{scroll.x + visible.width / 2, scroll.y + visible.height / 2};
+  const MarkupPoint shown = after.picturePoint(middle);
+  EXPECT_NEAR(shown.x, anchor.x, 1e-9);
+  EXPECT_NEAR(shown.y, anchor.y, 1e-9);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "Markup/Doubles/MarkupSamplePicture.h"
 #include "Markup/Render/MarkupRenderer.h"
+#include "Markup/Render/MarkupStrokeLayers.h"
 #include "MarkupEditorFixture.h"
 #include "MarkupGuiApplication.h"
 
@@ -262,6 +263,44 @@ TEST(MarkupRendererTest, HighlighterMultipliesAndSkipsPointsItCannotDraw) {
   // One point is a dot as wide as the stroke.
   EXPECT_NEAR(qBlue(flattened.pixel(80, 60)), 140, 2);
   EXPECT_EQ(flattened.pixel(80, 66), qRgb(255, 255, 255));
+}
+
+// A stroke drawn again under the same transform is laid from the layer kept the first time, and a stroke
+// that moved is drawn anew.
+TEST(MarkupRendererTest, AStrokeDrawnAgainLooksTheSameAndAMovedOneFollows) {
+  const auto white = filledPicture(120, 80, qRgb(255, 255, 255));
+  const MarkupRenderer renderer(rendererInks());
+  const auto drawn = [&](const MarkupDocument& document) {
+    QImage canvas(240, 160, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.scale(2, 2);
+    renderer.draw(document, *white, painter, false);
+    return canvas;
+  };
+  const MarkupDocument first = documentOf(*white, {markupStroke({{10, 10}, {60, 40}, {20, 70}, {110, 20}}, 8)});
+  const QImage once = drawn(first);
+  EXPECT_FALSE(inkBounds(once, qRgb(255, 255, 255)).isEmpty());
+  EXPECT_EQ(drawn(first), once);
+  const QImage moved = drawn(documentOf(*white, {markupStroke({{30, 10}, {80, 40}, {40, 70}, {110, 20}}, 8)}));
+  EXPECT_NE(moved, once);
+  EXPECT_NE(moved.pixel(2 * 30, 2 * 10), qRgb(255, 255, 255));
+}
+
+TEST(MarkupStrokeLayersTest, TheLeastRecentlyUsedLayersGoFirstPastTheBudget) {
+  MarkupStrokeLayers layers;
+  // A quarter of the budget each.
+  const QImage layer(2048, int(MarkupStrokeLayers::budgetBytes / 4 / (2048 * 4)), QImage::Format_ARGB32_Premultiplied);
+  const auto keyAt = [](int x) {
+    return MarkupStrokeLayers::Key{MarkupHighlight{{{0, 0}, {10, 10}}, MarkupColor::yellow, 4}, 0, QTransform(),
+                                   QRect(x, 0, 10, 10), 1};
+  };
+  for (int index = 0; index < 4; ++index) layers.keep(keyAt(index), layer);
+  ASSERT_TRUE(layers.find(keyAt(0)).has_value());
+  layers.keep(keyAt(4), layer);
+  EXPECT_TRUE(layers.find(keyAt(0)).has_value());
+  EXPECT_FALSE(layers.find(keyAt(1)).has_value());
+  EXPECT_TRUE(layers.find(keyAt(4)).has_value());
 }
 
 TEST(MarkupRendererTest, TextInkStaysInsideItsMeasuredFrame) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "Markup/Document/MarkupShapeVisitor.h"
 #include "Markup/Render/MarkupDrawingLimits.h"
 #include "Markup/Render/MarkupPixelation.h"
+#include "Markup/Render/MarkupStrokeLayers.h"
 
 namespace quorvel {
 namespace {
@@ -73,7 +75,30 @@ void renderBox(QPainter& painter, const MarkupBox& box, const QColor& ink) {
   painter.drawRect(QRectF(box.rect.x, box.rect.y, box.rect.width, box.rect.height).normalized());
 }
 
-void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink) {
+// The stroke's segments with round ends, opaque in the ink, on the device pixels of `area`. Stroked on
+// the layer's own pixels: under a scaling transform every segment would cost far more.
+QImage strokeLayer(const std::vector<QPointF>& points, double width, const QTransform& world, const QRect& area,
+                   double scale, const QColor& ink) {
+  QImage layer(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+  if (layer.isNull()) return layer;
+  layer.setDevicePixelRatio(scale);
+  layer.fill(Qt::transparent);
+  QPainter onLayer(&layer);
+  onLayer.setRenderHint(QPainter::Antialiasing, true);
+  const QTransform toLayer = world * QTransform::fromTranslate(-area.left(), -area.top());
+  const double layerWidth = width * std::sqrt(std::abs(world.determinant()));
+  onLayer.setPen(QPen(QColor(ink.red(), ink.green(), ink.blue()), layerWidth, Qt::SolidLine, Qt::RoundCap));
+  std::vector<QLineF> segments;
+  segments.reserve(points.size() - 1);
+  for (std::size_t index = 1; index < points.size(); ++index) {
+    segments.emplace_back(toLayer.map(points[index - 1]), toLayer.map(points[index]));
+  }
+  onLayer.drawLines(segments.data(), int(segments.size()));
+  return layer;
+}
+
+void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink,
+                     MarkupStrokeLayers& layers) {
   std::vector<QPointF> kept;
   kept.reserve(highlight.points.size());
   for (const MarkupPoint& point : highlight.points) {
@@ -89,11 +114,30 @@ void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const 
     painter.drawEllipse(kept.front(), width / 2, width / 2);
     return;
   }
-  QPainterPath stroke(kept.front());
-  for (std::size_t index = 1; index < kept.size(); ++index) stroke.lineTo(kept[index]);
-  painter.setPen(QPen(ink, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(stroke);
+  // Qt fills the outline of a long round-joined stroke very slowly, as it overlaps itself at every
+  // turn. The stroke is the union of its segments with round ends, so they are drawn one by one,
+  // opaque, into a layer of the part that can show, which is then multiplied in at the ink's opacity.
+  const QTransform world = painter.transform();
+  const QRectF reach = QPolygonF(QList<QPointF>(kept.begin(), kept.end()))
+                           .boundingRect()
+                           .adjusted(-width, -width, width, width);
+  QRectF shown = world.mapRect(reach);
+  const QPaintDevice* device = painter.device();
+  if (device != nullptr) shown &= QRectF(0, 0, device->width(), device->height());
+  if (painter.hasClipping()) shown &= world.mapRect(painter.clipBoundingRect());
+  const QRect area = shown.toAlignedRect();
+  if (area.isEmpty()) return;
+  const double scale = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  MarkupStrokeLayers::Key key{highlight, ink.rgba(), world, area, scale};
+  std::optional<QImage> layer = layers.find(key);
+  if (!layer) {
+    layer = strokeLayer(kept, width, world, area, scale, ink);
+    if (layer->isNull()) return;
+    layers.keep(std::move(key), *layer);
+  }
+  painter.resetTransform();
+  painter.setOpacity(painter.opacity() * ink.alphaF());
+  painter.drawImage(area.topLeft(), *layer);
 }
 
 void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QImage& picture) {
@@ -120,6 +164,9 @@ void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QIm
 
 }  // namespace
 
+MarkupRenderer::MarkupRenderer(MarkupInks inks)
+    : inks(std::move(inks)), strokeLayers_(std::make_shared<MarkupStrokeLayers>()) {}
+
 void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture, QPainter& painter,
                           bool drawsPicture) const {
   painter.save();
@@ -144,7 +191,8 @@ void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture,
                    [&](const MarkupBox& box) { renderBox(painter, box, renderInk(inks, box.color, 1)); },
                    renderText,
                    [&](const MarkupHighlight& highlight) {
-                     renderHighlight(painter, highlight, renderInk(inks, highlight.color, highlighterOpacity));
+                     renderHighlight(painter, highlight, renderInk(inks, highlight.color, highlighterOpacity),
+                                     *strokeLayers_);
                    },
                    [&](const MarkupPixelate& pixelate) { renderPixelate(painter, pixelate, picture); },
                },

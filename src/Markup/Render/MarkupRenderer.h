@@ -2,8 +2,8 @@
 // Draws a markup document's annotations over its picture: into the canvas's painter at any zoom, or
 // into a new picture with the crop applied. Annotations are drawn in order, later ones on top; one
 // whose values cannot be drawn (not finite, beyond ten million pixels, an arrow of no length) is passed
-// over and the rest still drawn. Holds no changing state; callable from any thread (texts need a Qt GUI
-// application, see MarkupTextLayout).
+// over and the rest still drawn. Its only changing state is the layers of recent highlighter strokes,
+// shared by its copies; callable from any thread (texts need a Qt GUI application, see MarkupTextLayout).
 #include <memory>
 
 #include "Markup/Document/MarkupDocument.h"
@@ -16,12 +16,16 @@ class QImage;
 class QPainter;
 
 namespace quorvel {
+class MarkupStrokeLayers;
+}
+
+namespace quorvel {
 
 class MarkupRenderer {
  public:
   static constexpr double highlighterOpacity = 0.45;
 
-  explicit MarkupRenderer(MarkupInks inks) : inks(std::move(inks)) {}
+  explicit MarkupRenderer(MarkupInks inks);
 
   // `painter`'s user space is the picture's pixels, from its top-left corner with y downwards. The
   // crop is not applied; pixelated areas are bounded by the picture and show its own pixels, whatever
@@ -39,6 +43,8 @@ class MarkupRenderer {
 
  private:
   MarkupTextLayout text_;
+  // Shared by copies, on any thread.
+  std::shared_ptr<MarkupStrokeLayers> strokeLayers_;
 };
 
 }  // namespace quorvel

@@ -1,0 +1,134 @@
+// Draws the markup canvas pane in its phases, with every kind of annotation and overlay, and the
+// markup button looks in every state, light and dark, as PNG files under the build tree
+// (markup/<appearance>-<picture>.png) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "MarkupCanvasFixture.h"
+#include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+
+namespace quorvel {
+namespace {
+
+class MarkupCanvasPicturesTest : public testing::MarkupCanvasFixture {
+ protected:
+  MarkupCanvasPicturesTest() : MarkupCanvasFixture({1440, 900}, 2) {}
+
+  void save(QWidget& widget, const std::string& name) {
+    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/markup");
+    ASSERT_TRUE(folder.mkpath("."));
+    QCoreApplication::processEvents();
+    const QString path = folder.filePath(QString::fromStdString(appearanceName + "-" + name + ".png"));
+    EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
+  }
+
+  // Every picture, once per appearance.
+  void forEachAppearance(const std::function<void()>& draw) {
+    for (const bool dark : {false, true}) {
+      appearance.set(DesktopAppearance{dark, false, false});
+      appearanceName = dark ? "dark" : "light";
+      draw();
+    }
+    appearance.set(DesktopAppearance{});
+  }
+
+  std::string appearanceName;
+};
+
+TEST_F(MarkupCanvasPicturesTest, CanvasPicturesAreWritten) {
+  const MarkupDocument everyKind = MarkupEditorSample::everyKind({1440, 900});
+  showPane({900, 620});
+  forEachAppearance([&] {
+    sample.show(everyKind);
+    editor().choose(MarkupTool::select);
+    editor().select(everyKind.annotations[2].id);
+    save(pane, "kinds-selected-box");
+    editor().select(everyKind.annotations[3].id);
+    save(pane, "selected-arrow");
+
+    sample.show(everyKind);
+    sample.model->zoomToActualSize();
+    sample.model->zoomIn();
+    sample.model->zoomIn();
+    editor().choose(MarkupTool::text);
+    const QScrollArea& area = *pane.scrollArea();
+    const QPointF middle = QPointF(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value()) +
+                           QPointF(area.viewport()->width() / 2.0 - 150, area.viewport()->height() / 2.0) -
+                           canvas().offset();
+    sample.model->pointerDown({middle.x(), middle.y()}, 1);
+    if (MarkupTextEditView* field = canvas().textView()) QTest::keyClicks(field, "Typed at 200 %");
+    save(pane, "text-typed-200");
+
+    sample.show(MarkupDocument({1440, 900}, MarkupPixelRect{200, 120, 900, 560}, everyKind.annotations));
+    editor().choose(MarkupTool::crop);
+    save(pane, "crop");
+
+    sample.show(std::nullopt);
+    sample.model->magnify(100);
+    save(pane, "checkerboard-800");
+
+    sample.model->showOpening("/sample/next.png");
+    save(pane, "opening");
+    sample.model->show(MarkupPictureError::unreadable, "/sample/broken.png");
+    save(pane, "failure");
+  });
+}
+
+TEST_F(MarkupCanvasPicturesTest, ButtonStylePicturesAreWritten) {
+  forEachAppearance([&] {
+    QWidget sheet;
+    sheet.setAutoFillBackground(true);
+    auto* rows = new QVBoxLayout(&sheet);
+    rows->setContentsMargins(20, 20, 20, 20);
+    rows->setSpacing(12);
+    const auto row = [&] {
+      auto* line = new QHBoxLayout();
+      line->setSpacing(8);
+      rows->addLayout(line);
+      return line;
+    };
+    const auto add = [](QHBoxLayout* line, ButtonLabel label, std::unique_ptr<CaptureButtonStyle> style,
+                        bool enabled, bool pressed) {
+      auto* button = new StyledButton(std::move(label), std::move(style));
+      button->setEnabled(enabled);
+      button->setDown(pressed);
+      line->addWidget(button);
+    };
+    QHBoxLayout* icons = row();
+    for (const bool isOn : {false, true}) {
+      add(icons, {{}, "trash"}, std::make_unique<MarkupIconButtonStyle>(isOn), true, false);
+      add(icons, {{}, "trash"}, std::make_unique<MarkupIconButtonStyle>(isOn), false, false);
+      add(icons, {{}, "trash"}, std::make_unique<MarkupIconButtonStyle>(isOn), true, true);
+    }
+    icons->addStretch();
+    QHBoxLayout* bars = row();
+    add(bars, {"Fit", {}}, std::make_unique<MarkupBarButtonStyle>(), true, false);
+    add(bars, {"Fit", {}}, std::make_unique<MarkupBarButtonStyle>(), false, false);
+    add(bars, {"Fit", {}}, std::make_unique<MarkupBarButtonStyle>(), true, true);
+    add(bars, {"A much longer bar button text", {}}, std::make_unique<MarkupBarButtonStyle>(), true, false);
+    bars->addStretch();
+    QHBoxLayout* swatches = row();
+    for (const MarkupColor color : allMarkupColors) {
+      add(swatches, {}, std::make_unique<MarkupSwatchButtonStyle>(color == MarkupColor::green,
+                                                                  testing::markupInkToken(color)),
+          true, color == MarkupColor::blue);
+    }
+    swatches->addStretch();
+    sheet.resize(480, 150);
+    save(sheet, "button-styles");
+  });
+}
+
+}  // namespace
+}  // namespace quorvel
