@@ -70,7 +70,7 @@ TrackMixer::Settings mixFor(const MovieSoundReader& reader) {
   TrackMixer::Settings settings;
   settings.trackCount = reader.trackCount();
   settings.sampleRate = MovieAudioExtractor::sampleRate;
-  settings.gain = settings.trackCount > 1 ? MovieAudioExtractor::trackVolume : 1.0F;
+  settings.gain = MovieAudioExtractor::trackVolume;
   if (const std::optional<double> end = reader.endSeconds()) {
     const double lastFrame = std::ceil((*end + 1) * static_cast<double>(MovieAudioExtractor::sampleRate));
     if (lastFrame < 9.0e18) {

@@ -1,8 +1,6 @@
 #pragma once
-// Puts a movie's sound into the form the speech recogniser reads: every sound track mixed into one
-// channel at 16 kHz, written as a 16-bit PCM WAV file. Two or more tracks are mixed at `trackVolume`
-// each, so that their sum does not clip; a single track keeps its own level, since a quieter copy
-// only costs the recogniser words. Gaps in the sound become
+// Puts a movie's sound into the form the speech recogniser reads: every sound track mixed at half
+// volume into one channel at 16 kHz, written as a 16-bit PCM WAV file. Gaps in the sound become
 // silence, but only a short pause of each, and only so much in all: start times come from the file,
 // so the WAV file's size follows the sound the movie really holds, never the times it claims. What
 // is left out is noted, so that a time in the WAV file still gives the time in the movie.
