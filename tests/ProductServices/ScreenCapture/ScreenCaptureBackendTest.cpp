@@ -206,9 +206,10 @@ TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStrea
   (*stream)->start(std::move(pace));
 
   tick(1);
-  ASSERT_TRUE(allAccountedFor());
+  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
   tick(5);
-  ASSERT_TRUE(allAccountedFor());
+  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() >= 2; }));
+  frames->sampleQueue().sync([] {});
   EXPECT_EQ(frames->statuses.size(), 2U) << "a storm of ticks gives one frame, not a burst of copies";
   EXPECT_EQ(frames->skippedTicks, 4);
 
