@@ -23,15 +23,6 @@
 namespace quorvel {
 namespace {
 
-QApplication& gridApplication() {
-  static int argc = 1;
-  static char name[] = "LibraryGridBenchmark";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
 std::vector<LibrarySection> daysOf(std::size_t items, std::size_t perDay) {
   std::vector<LibrarySection> sections;
   for (std::size_t begin = 0; begin < items; begin += perDay) {
@@ -55,7 +46,6 @@ BENCHMARK(relayout<1'000>)->Name("grid relayout 100k/reference")->Unit(benchmark
 // The view near the end of the library, every thumbnail there already in the cache.
 template <std::uint32_t Items>
 void paintView(benchmark::State& state) {
-  gridApplication();
   ManualExecutor main;
   const std::vector<LibraryItem> items = samples::sampleItems(Items, 40);
   auto model = samples::sampleWindowModel(main, items);
@@ -110,7 +100,6 @@ class AnsweringSearcher final : public LibrarySearching {
 
 template <std::uint32_t Groups>
 void resultsUpdate(benchmark::State& state) {
-  gridApplication();
   ManualExecutor main;
   const std::vector<LibraryItem> items = samples::sampleItems(Groups);
   std::vector<SearchHit> hits;

@@ -6,7 +6,6 @@
 // renderer's annotations over it.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
@@ -32,16 +31,6 @@ constexpr std::int64_t canvasBenchHeight = 2880;
 // The arrow the drag moves, first in the document.
 const MarkupPoint draggedTail{300, 300};
 const MarkupPoint draggedHead{700, 600};
-
-QApplication& canvasBenchApplication() {
-  static int argumentCount = 1;
-  static char name[] = "MarkupCanvasBenchmark";
-  static char* arguments[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Never destroyed: at exit Qt's own statics may be gone before it.
-  static QApplication* const application = new QApplication(argumentCount, arguments);
-  return *application;
-}
 
 Executor& canvasBenchExecutor() {
   static MainExecutor* const executor = new MainExecutor();
@@ -123,7 +112,6 @@ class CanvasBench {
 };
 
 void dragStep(benchmark::State& state, bool enlarged) {
-  canvasBenchApplication();
   CanvasBench bench(enlarged);
   const MarkupPoint middle{(draggedTail.x + draggedHead.x) / 2, (draggedTail.y + draggedHead.y) / 2};
   const MarkupPoint grip = bench.canvasPoint(middle);
@@ -139,7 +127,6 @@ void dragStep(benchmark::State& state, bool enlarged) {
 }
 
 void zoomStep(benchmark::State& state, bool enlarged) {
-  canvasBenchApplication();
   CanvasBench bench(enlarged);
   const double first = bench.canvas().state()->layout.factor;
   int step = 0;
@@ -153,7 +140,6 @@ void zoomStep(benchmark::State& state, bool enlarged) {
 
 // The picture as the canvas draws it at that zoom, and the renderer's annotations over it.
 void reference(benchmark::State& state, bool enlarged) {
-  canvasBenchApplication();
   CanvasBench bench(enlarged);
   const MarkupCanvasState& shown = *bench.canvas().state();
   const MarkupCanvasLayout& layout = shown.layout;

@@ -25,15 +25,6 @@
 namespace quorvel {
 namespace {
 
-QApplication& detailApplication() {
-  static int argc = 1;
-  static char name[] = "RecordingDetailBenchmark";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
 // `count` words of two to nine letters, three a second, a pause every twelve.
 std::vector<TranscriptWord> benchWords(std::size_t count) {
   static const std::vector<std::string> said{"so",     "the",   "quarterly", "garden", "budget", "is",   "ready",
@@ -73,7 +64,6 @@ struct BenchRecording {
 constexpr std::size_t threeHours = 30'000;
 
 void firstLayout(benchmark::State& state) {
-  detailApplication();
   BenchRecording recording(benchWords(threeHours));
   for (auto _ : state) {
     LibraryTranscriptListView list(recording.model, nullptr);
@@ -85,7 +75,6 @@ void firstLayout(benchmark::State& state) {
 BENCHMARK(firstLayout)->Name("transcript first layout 30k")->Unit(benchmark::kMillisecond);
 
 void measureWordsAlone(benchmark::State& state) {
-  detailApplication();
   const std::vector<TranscriptWord> words = benchWords(threeHours);
   const QFont font = textFont(TextStyle::body);
   for (auto _ : state) {
@@ -98,7 +87,6 @@ void measureWordsAlone(benchmark::State& state) {
 BENCHMARK(measureWordsAlone)->Name("transcript first layout 30k/reference")->Unit(benchmark::kMillisecond);
 
 void relayout(benchmark::State& state) {
-  detailApplication();
   BenchRecording recording(benchWords(threeHours));
   LibraryTranscriptListView list(recording.model, nullptr);
   list.resize(316, 600);
@@ -132,7 +120,6 @@ BENCHMARK(flowAlone)->Name("transcript relayout 30k/reference")->Unit(benchmark:
 // One hour, 64 hit marks, the slider stepped by a 600th of the length at each seek.
 template <bool Seeks>
 void seekAndRepaint(benchmark::State& state) {
-  detailApplication();
   BenchRecording recording(benchWords(10'000));
   std::vector<double> hits;
   for (int hit = 0; hit < 64; ++hit) hits.push_back(hit * 3600.0 / 64 + 7);

@@ -1,7 +1,8 @@
-// Recording a full-HD display of a private X server at 60 frames a second, an animated window on it,
+// Recording a full-HD display of a private X server at 30 and at 60 frames a second, an animated window on it,
 // with the whole computer's sound and a microphone, everything pinned to two cores: the CPU time this
 // process spends per written frame against a screen grabber program's whole run encoding the same
-// display with x264's veryfast preset. Dropped frames are counted beside.
+// display with x264's veryfast preset in 4:2:0. Dropped frames are counted beside: those the engine
+// counted or those missing from the movie read back, whichever is more.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sched.h>
@@ -10,7 +11,9 @@
 #include <time.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -139,7 +142,7 @@ RecordingScene& recordingScene() {
   return scene;
 }
 
-void screenRecording(benchmark::State& state) {
+void screenRecording(benchmark::State& state, VideoFrameRate rate) {
   RecordingScene& scene = recordingScene();
   if (!scene.ready) return state.SkipWithError("no sound server");
   auto connection = X11Connection::open(scene.server.display());
@@ -169,7 +172,7 @@ void screenRecording(benchmark::State& state) {
         std::make_shared<WindowVideoEngine>(queue, scene.folder.path() / "Journals", std::move(environment));
     VideoRecordingRequest request;
     request.source = *source;
-    request.format = {VideoCodec::h264, VideoFrameRate::fps60, VideoResolution::native};
+    request.format = {VideoCodec::h264, rate, VideoResolution::native};
     request.sound = VideoSoundSource::system();
     request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
     request.libraryRoot = scene.folder.path() / "Library";
@@ -186,14 +189,16 @@ void screenRecording(benchmark::State& state) {
     const long long frames = recordingFrames(ended->lastSaved->fileURL);
     if (frames < 1) return state.SkipWithError("no frames");
     state.SetIterationTime(cpu / static_cast<double>(frames));
+    const auto asked = static_cast<long long>(std::floor(ended->lastSaved->duration * framesPerSecond(rate)));
     state.counters["frames"] = static_cast<double>(frames);
-    state.counters["dropped"] = static_cast<double>(ended->droppedFrames);
+    state.counters["dropped"] = static_cast<double>(std::max<long long>(ended->droppedFrames, asked - frames));
+    state.counters["engine dropped"] = static_cast<double>(ended->droppedFrames);
     state.counters["frames/s"] = static_cast<double>(frames) / ended->lastSaved->duration;
     std::filesystem::remove(ended->lastSaved->fileURL);
   }
 }
 
-void screenRecordingReference(benchmark::State& state) {
+void screenRecordingReference(benchmark::State& state, VideoFrameRate rate) {
   RecordingScene& scene = recordingScene();
   const std::filesystem::path movie = scene.folder.path() / "reference.mp4";
   for (auto _ : state) {
@@ -202,12 +207,13 @@ void screenRecordingReference(benchmark::State& state) {
         testing::spawnProgram({"ffmpeg",      "-nostdin",
                                "-loglevel",   "error",
                                "-f",          "x11grab",
-                               "-framerate",  "60",
+                               "-framerate",  std::to_string(framesPerSecond(rate)),
                                "-video_size", std::to_string(recordingWidth) + "x" + std::to_string(recordingHeight),
                                "-i",          scene.server.display(),
                                "-t",          std::to_string(recordingSeconds),
                                "-c:v",        "libx264",
                                "-preset",     "veryfast",
+                               "-pix_fmt",    "yuv420p",
                                "-y",          movie.string()},
                               {});
     if (grabber <= 0) return state.SkipWithError("no ffmpeg");
@@ -224,12 +230,22 @@ void screenRecordingReference(benchmark::State& state) {
   }
 }
 
-BENCHMARK(screenRecording)
+BENCHMARK_CAPTURE(screenRecording, 30, VideoFrameRate::fps30)
+    ->Name("screen recording 1080p30")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(screenRecordingReference, 30, VideoFrameRate::fps30)
+    ->Name("screen recording 1080p30/reference")
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(screenRecording, 60, VideoFrameRate::fps60)
     ->Name("screen recording 1080p60")
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(screenRecordingReference)
+BENCHMARK_CAPTURE(screenRecordingReference, 60, VideoFrameRate::fps60)
     ->Name("screen recording 1080p60/reference")
     ->Iterations(1)
     ->UseManualTime()

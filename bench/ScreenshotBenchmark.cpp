@@ -3,7 +3,8 @@
 //   - display to PNG file: the capture, the encoding and the file writer against reading the root with
 //     the plain request and writing it with libpng's defaults, in time and in file size;
 //   - grabs, plain and composed without a panel, against copying the picture's bytes once;
-//   - the same PNG file in this process against a screenshot program's whole run, when one is installed.
+//   - the same PNG file in this process against a screenshot program's whole run, when one is installed,
+//     in time and, for ImageMagick's import, in file size.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <spawn.h>
@@ -206,8 +207,8 @@ void copyBytes(benchmark::State& state) {
 BENCHMARK(copyBytes)->Name("1080p grab/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyBytes)->Name("1080p composed grab/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A screenshot program's whole run, from start to its file on disk.
-void program(benchmark::State& state, std::vector<std::string> arguments) {
+// A screenshot program's whole run, from start to its file `output` on disk, whose size it reports.
+void program(benchmark::State& state, std::vector<std::string> arguments, const std::string& output) {
   screen().hidePanel();
   std::vector<std::string> variables{"DISPLAY=" + screen().server.display()};
   if (const char* path = std::getenv("PATH")) variables.push_back(std::string("PATH=") + path);
@@ -226,6 +227,9 @@ void program(benchmark::State& state, std::vector<std::string> arguments) {
     int status = 0;
     waitpid(pid, &status, 0);
   }
+  std::error_code error;
+  const auto size = std::filesystem::file_size(output, error);
+  if (!error) state.counters["bytes"] = static_cast<double>(size);
 }
 
 void displayToPngAgain(benchmark::State& state) { displayToPng(state); }
@@ -242,16 +246,27 @@ const bool programsRegistered = [] {
   if (installed("scrot")) {
     benchmark::RegisterBenchmark("whole run vs scrot", displayToPngAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("whole run vs scrot/reference", program,
-                                 std::vector<std::string>{"scrot", "-o", folder + "/scrot.png"})
+                                 std::vector<std::string>{"scrot", "-o", folder + "/scrot.png"}, folder + "/scrot.png")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
   if (installed("xwd")) {
     benchmark::RegisterBenchmark("whole run vs xwd/reference", program,
-                                 std::vector<std::string>{"xwd", "-root", "-silent", "-out", folder + "/root.xwd"})
+                                 std::vector<std::string>{"xwd", "-root", "-silent", "-out", folder + "/root.xwd"},
+                                 folder + "/root.xwd")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("whole run vs xwd", displayToPngAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+  }
+  if (installed("import")) {
+    benchmark::RegisterBenchmark("whole run vs import", displayToPngAgain)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("whole run vs import/reference", program,
+                                 std::vector<std::string>{"import", "-window", "root", folder + "/import.png"},
+                                 folder + "/import.png")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   return true;
 }();

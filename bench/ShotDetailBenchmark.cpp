@@ -26,15 +26,6 @@ namespace {
 constexpr int shotBenchWidth = 5120;
 constexpr int shotBenchHeight = 2880;
 
-QApplication& shotBenchApplication() {
-  static int argc = 1;
-  static char name[] = "ShotDetailBenchmark";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication application(argc, argv);
-  return application;
-}
-
 // Answers every load with the picture at the size asked, at once.
 class BenchPictures final : public LibraryThumbnailing {
  public:
@@ -70,7 +61,6 @@ RecognisedText benchWords() {
 
 struct ShotBench {
   ShotBench() {
-    shotBenchApplication();
     item.id = Uuid::random();
     item.kind = LibraryItemKind::screenshot;
     item.fileURL = "/bench/Screenshot.png";

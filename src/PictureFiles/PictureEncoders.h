@@ -23,7 +23,8 @@ struct Picture {
 // The compression quality of the lossy formats, 0 to 100.
 inline constexpr int lossyQuality = 90;
 
-// RGB, or RGB with alpha when the picture has it; the density in a pHYs chunk in pixels per metre.
+// RGB, or RGB with alpha when the picture has it; an opaque picture of at most 256 colours as a
+// palette of them. The density in a pHYs chunk in pixels per metre.
 std::optional<std::vector<std::uint8_t>> encodePng(const Picture& picture);
 // JFIF with its density in dots per inch. JPEG keeps no alpha: a picture with alpha shows on white.
 std::optional<std::vector<std::uint8_t>> encodeJpeg(const Picture& picture);

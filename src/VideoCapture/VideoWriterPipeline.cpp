@@ -88,6 +88,8 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   }
   if (resumePending_) applyResume(*captureTime, picture == nullptr);
   const std::int64_t time = *captureTime - offset_;
+  // Ticks lost before the movie began are no frames of the movie.
+  if (sessionStart_) statisticsSoFar_.framesDropped += frame.skippedTicks;
   if (!sessionStart_) {
     if (picture == nullptr) {
       receivePreSessionFrame(frame.status, *captureTime);

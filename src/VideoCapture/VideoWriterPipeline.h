@@ -5,7 +5,7 @@
 // picture is written again while nothing new comes, and microphone silence is filled in, so that
 // every track runs on; the protected-picture detector is fed and asked every half second, also before
 // the first picture. It never waits for the encoding: a sample the encoding has no room for is dropped
-// and counted.
+// and counted, as are the ticks the capture skipped once the movie began.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -45,6 +45,8 @@ struct CapturedFrame {
   std::shared_ptr<const CapturedPicture> picture;
   // Invalid when the frame has no usable time.
   CaptureTime time;
+  // Ticks of the capture's pace since the previous frame that got no frame of their own: frames lost.
+  std::int64_t skippedTicks = 0;
 };
 
 }  // namespace quorvel

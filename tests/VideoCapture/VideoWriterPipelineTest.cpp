@@ -94,6 +94,19 @@ TEST_F(VideoWriterPipelineTest, FramesWithoutPictureWriteNothingUntilThePictureT
   EXPECT_EQ(record.pictures, std::vector<std::int64_t>{hostAt(1)});
 }
 
+TEST_F(VideoWriterPipelineTest, TicksTheCaptureSkippedCountAsDroppedOnceTheMovieBegan) {
+  make({});
+  deliver({FrameStatus::idle, nullptr, captureTimeOfNanoseconds(hostAt(0)), 7});
+  deliver({FrameStatus::complete, noisePicture(64, 64, 1), captureTimeOfNanoseconds(hostAt(0.5)), 2});
+  EXPECT_EQ(pipeline_->statistics().framesDropped, 0) << "before the first picture there is no movie to lose frames of";
+
+  deliver({FrameStatus::complete, noisePicture(64, 64, 2), captureTimeOfNanoseconds(hostAt(1)), 4});
+  deliver({FrameStatus::idle, nullptr, captureTimeOfNanoseconds(hostAt(1.5)), 3});
+  EXPECT_EQ(pipeline_->statistics().framesDropped, 7);
+  EXPECT_EQ(encoding_->record().pictures, (std::vector<std::int64_t>{hostAt(0.5), hostAt(1)}))
+      << "a skipped tick is counted, never made up for with copies";
+}
+
 TEST_F(VideoWriterPipelineTest, TheLastPictureIsWrittenAgainEverySecondHalfASecondBehindTheNewestFrame) {
   make({});
   picture(hostAt(0));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ProductServices/ScreenCapture/FrameFitting.h"
@@ -76,6 +77,14 @@ std::optional<std::uint32_t> streamTopLevel(xcb_connection_t* xcb, std::uint32_t
   }
 }
 
+FileDescriptor pacedByTimer(int framesPerSecond) {
+  FileDescriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
+  const long interval = nanosecondsPerSecond / framesPerSecond;
+  const itimerspec pace{{0, interval}, {0, 1}};
+  timerfd_settime(timer.get(), 0, &pace, nullptr);
+  return timer;
+}
+
 }  // namespace
 
 struct ScreenStream::Source {
@@ -95,6 +104,8 @@ struct ScreenStream::Source {
   bool delivered = false;
   std::optional<PixelRect> lastCursor;
   std::int64_t ticks = 0;
+  // Since the last frame delivered.
+  std::int64_t skippedTicks = 0;
 
   // A window's.
   std::uint32_t topLevel = XCB_NONE;
@@ -328,7 +339,10 @@ struct ScreenStream::Source {
     CapturedFrame frame{status, nullptr, captureTimeOfNanoseconds(nanoseconds)};
     if (image) {
       PixelImage fitted = fitting.fitted(std::move(*image));
-      if (!fitted.isValid()) return;
+      if (!fitted.isValid()) {
+        ++skippedTicks;
+        return;
+      }
       held->fetch_add(1);
       auto kept = std::make_shared<StreamHeldPicture>(StreamHeldPicture{std::move(fitted), held});
       const PixelImage& picture = kept->image;
@@ -342,13 +356,18 @@ struct ScreenStream::Source {
       frame.picture = std::make_shared<PixelBufferPicture>(view, std::move(kept));
       delivered = true;
     }
+    frame.skippedTicks = std::exchange(skippedTicks, 0);
     handler->sampleQueue().async(
         [receiver = handler, frame = std::move(frame)] { receiver->captureDidOutputFrame(frame); });
   }
 
-  // One tick; an error ends the stream.
-  std::optional<PlatformError> tick() {
-    if (held->load() >= framesInFlight) return std::nullopt;
+  // The newest of `passed` ticks; an error ends the stream.
+  std::optional<PlatformError> tick(std::uint64_t passed) {
+    skippedTicks += static_cast<std::int64_t>(std::max<std::uint64_t>(passed, 1) - 1);
+    if (held->load() >= framesInFlight) {
+      ++skippedTicks;
+      return std::nullopt;
+    }
     const std::int64_t now = HostClock::now().time_since_epoch().count();
     FrameStatus status = FrameStatus::unknown;
     auto read = pixels(status);
@@ -405,8 +424,8 @@ ScreenStream::ScreenStream(std::unique_ptr<Source> source)
 
 ScreenStream::~ScreenStream() { stop(); }
 
-void ScreenStream::start() {
-  thread_ = std::thread([this] { run(); });
+void ScreenStream::start(FileDescriptor pace) {
+  thread_ = std::thread([this, pace = std::move(pace)]() mutable { run(std::move(pace)); });
 }
 
 void ScreenStream::stop() {
@@ -416,13 +435,10 @@ void ScreenStream::stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void ScreenStream::run() {
+void ScreenStream::run(FileDescriptor pace) {
   Source& source = *source_;
   xcb_connection_t* xcb = source.connection->xcb();
-  const FileDescriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
-  const long interval = nanosecondsPerSecond / source.settings.framesPerSecond;
-  const itimerspec pace{{0, interval}, {0, 1}};
-  timerfd_settime(timer.get(), 0, &pace, nullptr);
+  const FileDescriptor timer = pace.isOpen() ? std::move(pace) : pacedByTimer(source.settings.framesPerSecond);
   std::array<pollfd, 3> watched{
       {{xcb_get_file_descriptor(xcb), POLLIN, 0}, {timer.get(), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};
   const auto end = [&](const CaptureStopReason& reason) {
@@ -442,9 +458,9 @@ void ScreenStream::run() {
           PlatformError{"The capture could not wait.", PlatformError::Source::system, errno})));
     }
     if ((watched[1].revents & POLLIN) != 0 && !isStopping_) {
-      std::uint64_t expirations = 0;
-      [[maybe_unused]] const ssize_t read = ::read(timer.get(), &expirations, sizeof expirations);
-      if (auto gone = source.tick()) return end(PlatformErrors::stopReason(*gone));
+      std::uint64_t passed = 0;
+      if (::read(timer.get(), &passed, sizeof passed) != sizeof passed) continue;
+      if (auto gone = source.tick(passed)) return end(PlatformErrors::stopReason(*gone));
       xcb_flush(xcb);
     }
   }

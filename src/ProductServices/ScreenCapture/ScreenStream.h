@@ -4,7 +4,10 @@
 // it off screen, so a covered window is recorded whole; a display from the screen, composed without
 // our own panels while one of them shows. A frame whose source did not change since the last picture
 // goes out as idle, an unmapped window's as suspended, both without pixels. At most six pictures are
-// in the handler's hands at once; a tick that finds six still held is skipped.
+// in the handler's hands at once; a tick that finds six still held is skipped. When the stream falls
+// behind its timer (a slow read, a loaded machine, a resume from sleep) only the newest tick gets a
+// frame: the ticks that got none, skipped ones included, are counted on the next frame delivered,
+// never made up for with stale copies.
 //
 // The handler gets its frames on its sample queue; an end of the stream's own (the window closed,
 // the monitor unplugged, the server gone) is reported once, on the stream's thread, unless a stop
@@ -46,7 +49,9 @@ class ScreenStream {
   ScreenStream(const ScreenStream&) = delete;
   ScreenStream& operator=(const ScreenStream&) = delete;
 
-  void start();
+  // Paced by a timer at the frame rate, or by `pace` when given: a descriptor that turns readable when
+  // ticks have passed and whose read gives their number as eight bytes, as a timer's does.
+  void start(FileDescriptor pace = {});
   // From now on the stream's end is not reported; the thread ends and is joined.
   void stop();
 
@@ -54,7 +59,7 @@ class ScreenStream {
   struct Source;
 
   explicit ScreenStream(std::unique_ptr<Source> source);
-  void run();
+  void run(FileDescriptor pace);
 
   std::unique_ptr<Source> source_;
   FileDescriptor wakeUp_;

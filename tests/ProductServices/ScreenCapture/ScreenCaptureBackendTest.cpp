@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <poll.h>
+#include <sys/eventfd.h>
 
+#include <algorithm>
+#include <future>
+#include <thread>
+
+#include "ProductServices/ScreenCapture/ScreenStream.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
@@ -177,6 +183,54 @@ TEST_F(ScreenCaptureBackendTest, ADisplayLeavesOurPanelsOutKeepsOurWindowsAndDra
     EXPECT_EQ(drawn, showsCursor);
     stop(**area);
   }
+}
+
+TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStreamFallsBehindOrTheHandlerHolds) {
+  ScreenStream::Settings settings;
+  settings.width = 320;
+  settings.height = 200;
+  settings.showsCursor = true;
+  auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
+  ASSERT_TRUE(stream.has_value());
+  FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  const int ticks = pace.get();
+  std::int64_t written = 0;
+  const auto tick = [&](std::uint64_t count) {
+    ASSERT_EQ(write(ticks, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    written += static_cast<std::int64_t>(count);
+  };
+  const auto allAccountedFor = [&] {
+    return frames->waitUntil(
+        [&] { return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == written; });
+  };
+  (*stream)->start(std::move(pace));
+
+  tick(1);
+  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
+  tick(5);
+  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() >= 2; }));
+  frames->sampleQueue().sync([] {});
+  EXPECT_EQ(frames->statuses.size(), 2U) << "a storm of ticks gives one frame, not a burst of copies";
+  EXPECT_EQ(frames->skippedTicks, 4);
+
+  std::promise<void> opened;
+  frames->sampleQueue().async([gate = opened.get_future().share()] { gate.wait(); });
+  for (std::int16_t step = 0; step < 10; ++step) {
+    xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step), 30);
+    client.sync();
+    tick(1);
+  }
+  pollfd unread{ticks, POLLIN, 0};
+  while (poll(&unread, 1, 0) > 0) std::this_thread::yield();
+  opened.set_value();
+  frames->sampleQueue().sync([] {});
+  xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 300, 150);
+  client.sync();
+  tick(1);
+  EXPECT_TRUE(allAccountedFor());
+  EXPECT_GE(frames->skippedTicks, 4 + 10 - ScreenStream::framesInFlight)
+      << "ticks that found the handler holding every picture it may hold are counted";
+  (*stream)->stop();
 }
 
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {

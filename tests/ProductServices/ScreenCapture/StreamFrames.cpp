@@ -9,6 +9,7 @@ void StreamFrames::captureDidOutputFrame(const CapturedFrame& frame) {
   {
     const std::lock_guard guard(lock_);
     statuses.push_back(frame.status);
+    skippedTicks += frame.skippedTicks;
     if (frame.picture) lastPicture = frame.picture;
     if (stopped_) ++late;
   }

@@ -29,6 +29,8 @@ class StreamFrames final : public CaptureSampleHandling {
 
   std::vector<FrameStatus> statuses;
   std::shared_ptr<const CapturedPicture> lastPicture;
+  // The ticks the frames said were skipped before them.
+  std::int64_t skippedTicks = 0;
   std::vector<CaptureStopReason> stops;
   std::vector<float> stereo;
   std::vector<float> microphone;

@@ -91,7 +91,7 @@ TEST(LiveShotPicture, EachFormatDecodesBackToThePictureWithItsDensity) {
   EXPECT_EQ(picture.pixelHeight(), 32);
 
   const Bytes png = *picture.encoded(ScreenshotFormat::png);
-  EXPECT_EQ(pngColourType(png), 2) << "RGB without alpha";
+  EXPECT_EQ(pngColourType(png), 3) << "two opaque colours, in a palette";
   EXPECT_EQ(pngDensity(png), (std::pair<std::uint32_t, std::uint32_t>{5669, 5669}));
   const auto decodedPng = PictureDecoders::decodePng(png);
   ASSERT_TRUE(decodedPng.has_value());
