@@ -58,7 +58,7 @@ TEST(KilledRecordingTest, ChildRecordsUntilKilled) {
   const char* folderText = std::getenv(killedRecordingFolder);
   if (folderText == nullptr) GTEST_SKIP() << "the child of KilledRecordingTest";
   const std::filesystem::path folder(folderText);
-  auto backend = std::make_shared<::quorvel::testing::SyntheticCaptureBackend>([](int) {});
+  auto backend = std::make_shared<::quorvel::testing::SyntheticCaptureBackend>();
   SerialExecutor queue("test.video.engine");
   const auto engine = killedRecordingEngine(queue, folder, backend, std::make_shared<CollectingVideoLibrarySink>());
   VideoRecordingRequest request;
