@@ -42,20 +42,40 @@ class TimeZoneNearMidnight {
   std::optional<std::string> previous_;
 };
 
+std::tm localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local;
+}
+
 TEST(DayChangeTimerTest, TellsTheNewDayOnceAtLocalMidnight) {
   int argc = 1;
   char name[] = "DayChangeTimerTest";
   char* argv[] = {name, nullptr};
   QCoreApplication application(argc, argv);
-  const TimeZoneNearMidnight zone;
   int told = 0;
-  const DayChangeTimer timer([&told] { ++told; });
+  std::optional<TimeZoneNearMidnight> zone;
+  std::optional<DayChangeTimer> timer;
+  // A machine that stalls past the midnight before the timer is armed gets a new zone and a new timer.
+  while (!timer) {
+    zone.reset();
+    zone.emplace();
+    timer.emplace([&told] { ++told; });
+    if (localTimeNow().tm_hour != 23) timer.reset();
+  }
+  // A minute after the midnight the call is overdue however loaded the machine is.
+  const auto beforeAMinutePastMidnight = [] {
+    const std::tm now = localTimeNow();
+    return now.tm_hour == 23 || (now.tm_hour == 0 && now.tm_min == 0);
+  };
+  while (told == 0 && beforeAMinutePastMidnight()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  EXPECT_EQ(told, 1) << "local midnight passed";
   QElapsedTimer waited;
   waited.start();
-  while (told == 0 && waited.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-  EXPECT_EQ(told, 1) << "local midnight passed";
-  const qint64 atMidnight = waited.elapsed();
-  while (waited.elapsed() < atMidnight + 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   EXPECT_EQ(told, 1) << "armed for the next midnight, not again at once";
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -154,6 +155,17 @@ TEST(LiveVisionTextReaderTest, ReadersMakeTheirEnginesAtTheSameTime) {
   }
 }
 
+// The processor time the process's threads other than the calling one have used: the work of a
+// reading running elsewhere, which a loaded machine stretches in time but does not add to.
+std::chrono::nanoseconds workOfOtherThreads() {
+  const auto used = [](clockid_t clock) {
+    timespec time{};
+    ::clock_gettime(clock, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+  };
+  return used(CLOCK_PROCESS_CPUTIME_ID) - used(CLOCK_THREAD_CPUTIME_ID);
+}
+
 TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   // Two bands, so that the layout analysis, which cannot be cancelled, is a small part of the reading.
   const testing::CoreLimit twoCores(2);
@@ -161,38 +173,35 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   const PixelImage& picture = renderedScreen().image;
   LiveVisionTextReader reader({"en-US"});
   SerialExecutor executor("test.reading");
-  using Clock = std::chrono::steady_clock;
-  const auto readingTime = [&] {
-    const auto started = Clock::now();
+  const auto readingWork = [&] {
+    const auto before = workOfOtherThreads();
     auto reading = spawn(executor, reader.readLines(picture));
     const auto lines = blockingWait(reading, patience);
     EXPECT_TRUE(lines && *lines);
-    return Clock::now() - started;
+    return workOfOtherThreads() - before;
   };
-  // The first reading loads the engines; the quicker of two more is the reading's time.
-  readingTime();
-  const auto whole = std::min(readingTime(), readingTime());
+  // The first reading loads the engines; the lesser of two more is the reading's work.
+  readingWork();
+  const auto whole = std::min(readingWork(), readingWork());
 
-  // Cancelled half-way; earlier when the machine read quicker this time and the reading ended first.
-  for (auto wait = whole / 2; wait > whole / 16; wait /= 2) {
-    auto reading = spawn(executor, reader.readLines(picture));
-    std::this_thread::sleep_for(wait);
-    const auto cancelled = Clock::now();
-    reading.cancel();
-    const auto lines = blockingWait(reading, patience);
-    const auto stopping = Clock::now() - cancelled;
-    ASSERT_TRUE(lines.has_value());
-    if (lines->has_value()) continue;
-    EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
-    // A band left reading would hold the reading for about half its time.
-    EXPECT_LT(stopping, whole / 5) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
-                                   << " ms to stop a reading of "
-                                   << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
-    // Every engine came back fit to read.
-    readingTime();
-    return;
+  // Cancelled once half the work is done, when every band is part way through.
+  const auto started = workOfOtherThreads();
+  auto reading = spawn(executor, reader.readLines(picture));
+  while (!reading.isFinished() && workOfOtherThreads() - started < whole / 2) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  FAIL() << "every reading ended before it was cancelled";
+  const auto cancelled = workOfOtherThreads();
+  reading.cancel();
+  const auto lines = blockingWait(reading, patience);
+  const auto stopping = workOfOtherThreads() - cancelled;
+  ASSERT_TRUE(lines.has_value());
+  EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
+  // From half-way a band left reading would do about a quarter of the whole reading's work.
+  EXPECT_LT(stopping, whole / 8) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
+                                 << " ms of work to stop a reading of "
+                                 << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
+  // Every engine came back fit to read.
+  readingWork();
 }
 
 }  // namespace

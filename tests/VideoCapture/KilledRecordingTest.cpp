@@ -2,14 +2,17 @@
 // picture, its sound and its microphone up to the last whole fragment.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "MovieFacts.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -20,6 +23,8 @@
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "SyntheticCaptureBackend.h"
 #include "VideoCapture/LiveVideoPlatform.h"
+#include "VideoCapture/PlayableDuration.h"
+#include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/WindowVideoEngine.h"
 
 extern char** environ;
@@ -29,7 +34,9 @@ namespace {
 
 constexpr const char* killedRecordingFolder = "QUORVEL_KILLED_RECORDING_FOLDER";
 constexpr std::chrono::seconds killedRecordingPatience(60);
-constexpr int secondsBeforeTheKill = 5;
+// The engine's fragments last two seconds: once the third fragment's picture is in the file, the two
+// before it are whole.
+constexpr double playableBeforeTheKill = 6.0;
 
 template <class MakeTask>
 auto onKilledRecordingPool(MakeTask makeTask) {
@@ -51,10 +58,7 @@ TEST(KilledRecordingTest, ChildRecordsUntilKilled) {
   const char* folderText = std::getenv(killedRecordingFolder);
   if (folderText == nullptr) GTEST_SKIP() << "the child of KilledRecordingTest";
   const std::filesystem::path folder(folderText);
-  auto backend = std::make_shared<::quorvel::testing::SyntheticCaptureBackend>([](int seconds) {
-    std::printf("delivered %d\n", seconds);
-    std::fflush(stdout);
-  });
+  auto backend = std::make_shared<::quorvel::testing::SyntheticCaptureBackend>();
   SerialExecutor queue("test.video.engine");
   const auto engine = killedRecordingEngine(queue, folder, backend, std::make_shared<CollectingVideoLibrarySink>());
   VideoRecordingRequest request;
@@ -73,12 +77,9 @@ TEST(KilledRecordingTest, ChildRecordsUntilKilled) {
 TEST(KilledRecordingTest, AKilledRecordingIsRecoveredWithItsVideoSoundAndMicrophone) {
   ::quorvel::testing::TemporaryFolder folder;
   std::filesystem::create_directories(folder / "Library");
-  int output[2];
-  ASSERT_EQ(::pipe(output), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, output[0]);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string filter = "--gtest_filter=KilledRecordingTest.ChildRecordsUntilKilled";
   const std::string variable = std::string(killedRecordingFolder) + "=" + folder.path().string();
   std::vector<std::string> environment{variable};
@@ -91,19 +92,23 @@ TEST(KilledRecordingTest, AKilledRecordingIsRecoveredWithItsVideoSoundAndMicroph
   pid_t child = 0;
   ASSERT_EQ(::posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environmentPointers.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(output[1]);
 
-  FILE* lines = ::fdopen(output[0], "r");
-  char line[256];
-  int delivered = 0;
-  while (delivered < secondsBeforeTheKill && std::fgets(line, sizeof line, lines) != nullptr) {
-    std::sscanf(line, "delivered %d", &delivered);
-  }
-  ::kill(child, SIGKILL);
+  // Killed once its movie holds enough, however slowly the machine writes it; a child that ends by
+  // itself first has failed to record.
   int status = 0;
-  ::waitpid(child, &status, 0);
-  std::fclose(lines);
-  ASSERT_EQ(delivered, secondsBeforeTheKill) << "the child recorded nothing";
+  double playable = 0;
+  while (::waitpid(child, &status, WNOHANG) != child) {
+    for (const VideoJournal& journal : VideoFiles::journals(folder / "Journals")) {
+      playable = std::max(playable, playableDuration(journal.temporaryPath).value_or(0));
+    }
+    if (playable >= playableBeforeTheKill) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GE(playable, playableBeforeTheKill) << "the child stopped recording by itself";
   ASSERT_TRUE(WIFSIGNALED(status));
 
   SerialExecutor queue("test.video.engine");

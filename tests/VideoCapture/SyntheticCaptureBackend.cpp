@@ -22,14 +22,12 @@ std::int64_t syntheticHostNow() {
 
 class SyntheticCaptureRun final : public WindowCaptureRun {
  public:
-  SyntheticCaptureRun(WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler,
-                      std::function<void(int)> delivered)
+  SyntheticCaptureRun(WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler)
       : handler_(std::move(handler)) {
     for (unsigned seed = 0; seed < 15; ++seed) {
       pictures_.push_back(noisePicture(configuration.width, configuration.height, seed));
     }
-    thread_ =
-        std::thread([this, configuration, delivered = std::move(delivered)] { deliver(configuration, delivered); });
+    thread_ = std::thread([this, configuration] { deliver(configuration); });
   }
   ~SyntheticCaptureRun() override { halt(); }
 
@@ -46,11 +44,10 @@ class SyntheticCaptureRun final : public WindowCaptureRun {
   }
 
   // Each sample is handed over on the handler's queue once its time has come.
-  void deliver(const WindowCaptureConfiguration& configuration, const std::function<void(int)>& delivered) {
+  void deliver(const WindowCaptureConfiguration& configuration) {
     const std::int64_t start = syntheticHostNow();
     const int fps = framesPerSecond(configuration.frameRate);
     std::int64_t frames = 0, sound = 0, microphone = 0;
-    int secondsTold = 0;
     while (!stopping_) {
       const std::int64_t frameAt = start + frames * nanosecondsPerSecond / fps;
       const std::int64_t soundAt = start + sound * nanosecondsPerSecond / 48'000;
@@ -74,11 +71,6 @@ class SyntheticCaptureRun final : public WindowCaptureRun {
         handler_->sampleQueue().async([handler = handler_, block] { deliverMicrophone(*handler, block); });
         microphone += 441;
       }
-      const auto seconds = static_cast<int>(frames / fps);
-      if (seconds > secondsTold) {
-        secondsTold = seconds;
-        delivered(seconds);
-      }
     }
   }
 
@@ -93,7 +85,7 @@ class SyntheticCaptureRun final : public WindowCaptureRun {
 Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> SyntheticCaptureBackend::startCapture(
     VideoSource, WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler) {
   std::shared_ptr<WindowCaptureRun> run =
-      std::make_shared<SyntheticCaptureRun>(configuration, std::move(handler), delivered_);
+      std::make_shared<SyntheticCaptureRun>(configuration, std::move(handler));
   co_return run;
 }
 
