@@ -159,7 +159,7 @@ void screenRecording(benchmark::State& state) {
     WindowVideoEngine::Environment environment(
         std::make_shared<ScreenCaptureBackend>(
             registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-            scene.server.display()),
+            scene.server.display(), PanelMarker::atomName(ProductIdentity::current())),
         liveVideoPlatform());
     environment.library = std::make_shared<CollectingVideoLibrarySink>();
     environment.trash = nullptr;
