@@ -25,8 +25,7 @@ OwnPanels::OwnPanels(std::shared_ptr<X11Connection> connection, const std::strin
                      std::vector<std::uint32_t> named)
     : connection_(std::move(connection)),
       marker_(connection_->atom(panelMarkerAtom)),
-      named_(std::move(named)),
-      leftOut_(named_) {}
+      leftOut_(std::move(named)) {}
 
 void OwnPanels::watch() {
   xcb_connection_t* xcb = connection_->xcb();
@@ -58,7 +57,6 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
       const auto destroyed = panelEvent<xcb_destroy_notify_event_t>(event);
       if (destroyed.event != root) break;
       std::erase_if(topLevelOf_, [&](const auto& entry) { return entry.second == destroyed.window; });
-      std::erase(named_, destroyed.window);
       std::erase(leftOut_, destroyed.window);
       break;
     }

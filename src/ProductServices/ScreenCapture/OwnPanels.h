@@ -35,7 +35,6 @@ class OwnPanels {
 
   std::shared_ptr<X11Connection> connection_;
   std::uint32_t marker_;
-  std::vector<std::uint32_t> named_;
   // Every window looked at, with the root child that holds it: a mark set later says which to leave out.
   std::unordered_map<std::uint32_t, std::uint32_t> topLevelOf_;
   std::vector<std::uint32_t> mapped_;
