@@ -162,7 +162,7 @@ void screenRecording(benchmark::State& state, VideoFrameRate rate) {
     WindowVideoEngine::Environment environment(
         std::make_shared<ScreenCaptureBackend>(
             registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-            scene.server.display()),
+            scene.server.display(), PanelMarker::atomName(ProductIdentity::current())),
         liveVideoPlatform());
     environment.library = std::make_shared<CollectingVideoLibrarySink>();
     environment.trash = nullptr;

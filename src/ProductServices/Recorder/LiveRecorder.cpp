@@ -113,7 +113,7 @@ RecorderParts LiveRecorder::makeParts(const std::filesystem::path& journalFolder
 
   WindowVideoEngine::Environment environment(
       std::make_shared<ScreenCaptureBackend>(registry, ProcessTapSoundBackend::Environment::live(processInfo_),
-                                             displayName_),
+                                             displayName_, PanelMarker::atomName(identity_)),
       liveVideoPlatform());
   environment.sound = nullptr;
   environment.library = std::move(feed);

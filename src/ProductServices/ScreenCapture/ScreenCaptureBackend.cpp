@@ -7,16 +7,23 @@
 namespace quorvel {
 
 ScreenCaptureBackend::ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry,
-                                           ProcessTapSoundBackend::Environment sound, std::string displayName)
-    : registry_(std::move(registry)), sound_(std::move(sound)), displayName_(std::move(displayName)) {}
+                                           ProcessTapSoundBackend::Environment sound, std::string displayName,
+                                           std::string panelMarkerAtom)
+    : registry_(std::move(registry)),
+      sound_(std::move(sound)),
+      displayName_(std::move(displayName)),
+      panelMarkerAtom_(std::move(panelMarkerAtom)) {}
 
 Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScreenCaptureBackend::startCapture(
     VideoSource source, WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler) {
   const std::optional<ContentFilter> filter = registry_->filter(source.id);
   if (!filter) co_return unexpected(WindowCaptureError::sourceUnavailable());
-  const ScreenStream::Settings settings{configuration.width, configuration.height,
-                                        framesPerSecond(configuration.frameRate), configuration.showsCursor,
-                                        configuration.sourceRect ? configuration.sourceRect : filter->area};
+  const ScreenStream::Settings settings{configuration.width,
+                                        configuration.height,
+                                        framesPerSecond(configuration.frameRate),
+                                        configuration.showsCursor,
+                                        configuration.sourceRect ? configuration.sourceRect : filter->area,
+                                        panelMarkerAtom_};
   auto stream = ScreenStream::open(displayName_, *filter, settings, handler);
   if (!stream) co_return unexpected(stream.error());
   std::vector<std::shared_ptr<WindowCaptureRun>> sounds;

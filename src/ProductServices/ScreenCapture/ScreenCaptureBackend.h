@@ -13,9 +13,10 @@ namespace quorvel {
 
 class ScreenCaptureBackend final : public WindowCaptureBackend {
  public:
-  // `sound`: the catalog and sound-server back end of the process tap; `displayName` empty: $DISPLAY.
+  // `sound`: the catalog and sound-server back end of the process tap; `displayName` empty: $DISPLAY;
+  // `panelMarkerAtom`: the property of our own panels, which a display's recording leaves out.
   ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry, ProcessTapSoundBackend::Environment sound,
-                       std::string displayName = {});
+                       std::string displayName, std::string panelMarkerAtom);
 
   // sourceUnavailable, before anything is started, when nothing is parked for the source or the
   // chosen window or display is gone; failed when the sound asked for cannot be tapped;
@@ -28,6 +29,7 @@ class ScreenCaptureBackend final : public WindowCaptureBackend {
   std::shared_ptr<ContentFilterRegistry> registry_;
   ProcessTapSoundBackend::Environment sound_;
   std::string displayName_;
+  std::string panelMarkerAtom_;
 };
 
 }  // namespace quorvel

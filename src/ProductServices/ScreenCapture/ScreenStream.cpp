@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "ProductServices/ScreenCapture/FrameFitting.h"
+#include "ProductServices/ScreenCapture/OwnPanels.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "ProductServices/X11/CursorImage.h"
 #include "ProductServices/X11/DisplayComposer.h"
@@ -122,6 +124,7 @@ struct ScreenStream::Source {
   // A display's, in root pixels.
   std::optional<MonitorLayout::Display> display;
   PixelRect area;
+  std::optional<OwnPanels> panels;
 
   Source(std::shared_ptr<X11Connection> opened, std::shared_ptr<CaptureSampleHandling> receiver, const Settings& asked,
          ContentFilter chosen)
@@ -216,6 +219,7 @@ struct ScreenStream::Source {
       changed = true;
       return std::nullopt;
     }
+    if (panels) panels->take(std::span<const std::uint8_t, 32>(reinterpret_cast<const std::uint8_t*>(&event), 32));
     if (window() == nullptr) return std::nullopt;
     switch (type) {
       case XCB_DESTROY_NOTIFY:
@@ -311,8 +315,7 @@ struct ScreenStream::Source {
       }
       if (hasDamage) xcb_damage_subtract(xcb, damage, XCB_NONE, XCB_NONE);
       changed = false;
-      const auto& excluded = std::get<ContentFilter::Display>(filter.content).filter.excludedTopLevels;
-      read = excluded.empty() ? reader.read(connection->root(), area) : composer.without(reader, area, excluded);
+      read = displayPixels();
       shown = area;
       if (!read) {
         if (!monitorIsThere()) {
@@ -325,6 +328,22 @@ struct ScreenStream::Source {
     if (cursor) streamDrawPointer(*cursor, *read, shown);
     status = FrameStatus::complete;
     return std::optional(std::move(*read));
+  }
+
+  // A panel mapped while the picture was read has its map queued by the time the picture is in, and
+  // may be in it: the picture is read again without it.
+  Expected<PixelImage, std::uint8_t> displayPixels() {
+    xcb_connection_t* xcb = connection->xcb();
+    panels->refresh();
+    for (;;) {
+      const auto& leftOut = panels->leftOut();
+      auto read = leftOut.empty() ? reader.read(connection->root(), area) : composer.without(reader, area, leftOut);
+      while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb)) {
+        const XcbReply<xcb_generic_event_t> owned(event);
+        take(*event);
+      }
+      if (!panels->refresh()) return read;
+    }
   }
 
   bool monitorIsThere() const {
@@ -413,6 +432,9 @@ Expected<std::unique_ptr<ScreenStream>, WindowCaptureError> ScreenStream::open(
              : std::optional(source->display->pixels);
     if (!pixels) return unexpected(WindowCaptureError::sourceUnavailable());
     source->area = *pixels;
+    source->panels.emplace(source->connection, settings.panelMarkerAtom,
+                           std::get<ContentFilter::Display>(source->filter.content).filter.excludedTopLevels);
+    source->panels->watch();
     source->startDamage(source->connection->root());
   }
   xcb_flush(xcb);

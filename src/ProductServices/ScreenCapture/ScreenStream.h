@@ -37,6 +37,8 @@ class ScreenStream {
     bool showsCursor = false;
     // Only this part of a display, in points within it.
     std::optional<CaptureRect> area;
+    // The property that marks our own panels: those that show while a display is recorded stay out too.
+    std::string panelMarkerAtom;
   };
 
   // Connects to the display (empty: $DISPLAY) and finds the target: sourceUnavailable when it is gone,

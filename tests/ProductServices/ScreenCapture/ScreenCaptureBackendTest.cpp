@@ -14,6 +14,7 @@
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "QuorvelCore/XcbReply.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "X11/ScreenFixture.h"
 
@@ -30,7 +31,7 @@ class ScreenCaptureBackendTest : public ScreenFixture {
   std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
   ScreenCaptureBackend backend{registry,
                                ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-                               server.display()};
+                               server.display(), marker};
   std::shared_ptr<StreamFrames> frames = std::make_shared<StreamFrames>();
 
   static WindowCaptureConfiguration configuration(int width, int height, bool showsCursor = false,
@@ -231,6 +232,63 @@ TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStrea
   EXPECT_GE(frames->skippedTicks, 4 + 10 - ScreenStream::framesInFlight)
       << "ticks that found the handler holding every picture it may hold are counted";
   (*stream)->stop();
+}
+
+// Our panels that show after the display was chosen: the status item just after the choice, controls
+// and notices during the recording, under a window manager inside the frame it puts around them.
+TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADisplay) {
+  enum class Shown { beforeTheStart, duringTheRecording, markedWhileShown };
+  PixelImage blue{100, 100, 400, PixelBytes(std::vector<std::uint8_t>(40000, 0))};
+  for (std::size_t byte = 0; byte < 40000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
+  // Where a window's inside shows on the screen, a manager's frame around it or not.
+  const auto middleOf = [&](xcb_window_t window, int size) {
+    const XcbReply<xcb_translate_coordinates_reply_t> placed(xcb_translate_coordinates_reply(
+        client.xcb(), xcb_translate_coordinates(client.xcb(), window, client.root(), 0, 0), nullptr));
+    EXPECT_NE(placed, nullptr);
+    return std::pair{placed->dst_x + size / 2, placed->dst_y + size / 2};
+  };
+  for (const bool managed : {false, true}) {
+    if (managed) server.startWindowManager();
+    for (const Shown shown : {Shown::beforeTheStart, Shown::duringTheRecording, Shown::markedWhileShown}) {
+      SCOPED_TRACE(::testing::Message() << "managed " << managed << ", case " << static_cast<int>(shown));
+      frames = std::make_shared<StreamFrames>();
+      // Another program's window: the picture after it turns blue was read after the panel showed.
+      const xcb_window_t witness =
+          client.create({.rect = {800, 500, 100, 100}, .colour = streamRed, .processID = otherProcess});
+      const ContentFilter display = displayFilter();
+      const xcb_window_t panel = client.create(
+          {.rect = {100, 100, 200, 200}, .colour = streamGreen, .processID = ownProcess, .mapped = false});
+      if (shown != Shown::markedWhileShown) client.setCardinals(panel, marker, {1});
+      if (shown == Shown::beforeTheStart) client.map(panel);
+
+      auto run = start(parked(display), configuration(1280, 800));
+      ASSERT_TRUE(run.has_value());
+      ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
+      if (shown != Shown::beforeTheStart) client.map(panel);
+      const auto [panelX, panelY] = middleOf(panel, 200);
+      const auto isOnPicture = [&](const CapturedPicture& picture) {
+        return colourAt(picture, panelX, panelY) == streamGreen;
+      };
+      if (shown == Shown::markedWhileShown) {
+        ASSERT_NE(pictureWhere(isOnPicture), nullptr) << "an unmarked window of ours is recorded";
+        client.setCardinals(panel, marker, {1});
+      }
+      client.draw(witness, blue);
+      const auto [witnessX, witnessY] = middleOf(witness, 100);
+      bool panelSeen = false;
+      const auto later = pictureWhere([&](const CapturedPicture& picture) {
+        if (shown != Shown::markedWhileShown) panelSeen = panelSeen || isOnPicture(picture);
+        return colourAt(picture, witnessX, witnessY) == streamBlue;
+      });
+      ASSERT_NE(later, nullptr);
+      EXPECT_FALSE(isOnPicture(*later));
+      EXPECT_FALSE(panelSeen) << "no picture shows the panel once it is mapped";
+      stop(**run);
+      xcb_destroy_window(client.xcb(), panel);
+      xcb_destroy_window(client.xcb(), witness);
+      client.sync();
+    }
+  }
 }
 
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {

@@ -81,7 +81,7 @@ class ScreenCaptureSoundTest : public ScreenFixture {
   std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
   ScreenCaptureBackend backend{registry,
                                ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-                               server.display()};
+                               server.display(), marker};
 
   Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError> start(
       const ContentFilter& filter, const std::shared_ptr<StreamFrames>& frames,
@@ -181,7 +181,7 @@ class ScreenRecordingTest : public ScreenCaptureSoundTest {
     WindowVideoEngine::Environment environment(
         std::make_shared<ScreenCaptureBackend>(
             registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-            server.display()),
+            server.display(), marker),
         liveVideoPlatform());
     environment.library = std::make_shared<CollectingVideoLibrarySink>();
     environment.trash = nullptr;

@@ -81,12 +81,14 @@ xcb_window_t TestClient::create(const Window& window) {
   hints[1] = static_cast<std::uint32_t>(window.rect.x);
   hints[2] = static_cast<std::uint32_t>(window.rect.y);
   setProperty(id, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
-  if (window.mapped) {
-    xcb_map_window(xcb_, id);
-    waitUntilViewable(id);
-  }
+  if (window.mapped) map(id);
   sync();
   return id;
+}
+
+void TestClient::map(xcb_window_t window) {
+  xcb_map_window(xcb_, window);
+  waitUntilViewable(window);
 }
 
 void TestClient::setProperty(xcb_window_t window, std::string_view name, xcb_atom_t type, std::uint8_t format,

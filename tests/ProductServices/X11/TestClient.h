@@ -49,6 +49,8 @@ class TestClient {
   std::vector<xcb_atom_t> atoms(xcb_window_t window, std::string_view name);
   // Puts a picture into a window of depth 24 at its top-left corner.
   void draw(xcb_window_t window, const PixelImage& picture);
+  // Waits as create() does.
+  void map(xcb_window_t window);
   void unmap(xcb_window_t window);
   void raise(xcb_window_t window);
   // Waits until the server has handled every request so far.

@@ -1,0 +1,125 @@
+#include "ProductServices/ScreenCapture/OwnPanels.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ProductServices/X11/Xcb.h"
+
+namespace quorvel {
+namespace {
+
+// How deep below the root child a window manager's frame may hold the window that carries the mark.
+constexpr int panelMarkDepth = 3;
+
+template <class Event>
+Event panelEvent(std::span<const std::uint8_t, 32> bytes) {
+  static_assert(sizeof(Event) <= 32);
+  Event event;
+  std::memcpy(&event, bytes.data(), sizeof event);
+  return event;
+}
+
+}  // namespace
+
+OwnPanels::OwnPanels(std::shared_ptr<X11Connection> connection, const std::string& panelMarkerAtom,
+                     std::vector<std::uint32_t> named)
+    : connection_(std::move(connection)),
+      marker_(connection_->atom(panelMarkerAtom)),
+      leftOut_(std::move(named)) {}
+
+void OwnPanels::watch() {
+  xcb_connection_t* xcb = connection_->xcb();
+  // Asked for before the children are listed, so that none mapped in between goes unseen.
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(xcb, connection_->root(), XCB_CW_EVENT_MASK, &mask);
+  const auto tree =
+      Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, connection_->root()), xcb_query_tree_reply);
+  if (!tree.reply) return;
+  const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
+  lookAt({first, first + xcb_query_tree_children_length(tree.reply.get())});
+}
+
+void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
+  const std::uint32_t root = connection_->root();
+  switch (event[0] & 0x7F) {
+    case XCB_MAP_NOTIFY: {
+      const auto mapped = panelEvent<xcb_map_notify_event_t>(event);
+      if (mapped.event == root) mapped_.push_back(mapped.window);
+      break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      const auto changed = panelEvent<xcb_property_notify_event_t>(event);
+      if (changed.atom == marker_ && changed.state == XCB_PROPERTY_NEW_VALUE) marked_.push_back(changed.window);
+      break;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      // Its number may be handed out again, to a window that is no panel.
+      const auto destroyed = panelEvent<xcb_destroy_notify_event_t>(event);
+      if (destroyed.event != root) break;
+      std::erase_if(topLevelOf_, [&](const auto& entry) { return entry.second == destroyed.window; });
+      std::erase(leftOut_, destroyed.window);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool OwnPanels::refresh() {
+  bool more = false;
+  if (!mapped_.empty()) {
+    const std::vector<std::uint32_t> mapped = std::move(mapped_);
+    mapped_.clear();
+    more = lookAt(mapped);
+  }
+  for (const std::uint32_t window : marked_) {
+    const auto holder = topLevelOf_.find(window);
+    if (holder != topLevelOf_.end()) more = leaveOut(holder->second) || more;
+  }
+  marked_.clear();
+  return more;
+}
+
+// Each level of all the root children is asked for at once. Every window looked at reports its
+// property changes from now on, for a mark set later.
+bool OwnPanels::lookAt(const std::vector<std::uint32_t>& rootChildren) {
+  struct Candidate {
+    std::uint32_t topLevel;
+    std::uint32_t window;
+  };
+  xcb_connection_t* xcb = connection_->xcb();
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  bool more = false;
+  std::vector<Candidate> level;
+  for (const std::uint32_t window : rootChildren) level.push_back({window, window});
+  for (int depth = 0; depth <= panelMarkDepth && !level.empty(); ++depth) {
+    std::vector<xcb_get_property_cookie_t> marks;
+    std::vector<xcb_query_tree_cookie_t> trees;
+    for (const Candidate& each : level) {
+      topLevelOf_[each.window] = each.topLevel;
+      xcb_change_window_attributes(xcb, each.window, XCB_CW_EVENT_MASK, &mask);
+      marks.push_back(Xcb::requestProperty(xcb, each.window, marker_, XCB_GET_PROPERTY_TYPE_ANY, 0));
+      trees.push_back(xcb_query_tree(xcb, each.window));
+    }
+    std::vector<Candidate> next;
+    for (std::size_t index = 0; index < level.size(); ++index) {
+      const Candidate& each = level[index];
+      if (Xcb::property(xcb, marks[index], XCB_GET_PROPERTY_TYPE_ANY)) more = leaveOut(each.topLevel) || more;
+      const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, trees[index], xcb_query_tree_reply);
+      if (!tree.reply) continue;
+      const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
+      const int count = xcb_query_tree_children_length(tree.reply.get());
+      for (int child = 0; child < count; ++child) next.push_back({each.topLevel, first[child]});
+    }
+    level = std::move(next);
+  }
+  return more;
+}
+
+bool OwnPanels::leaveOut(std::uint32_t topLevel) {
+  if (std::ranges::find(leftOut_, topLevel) != leftOut_.end()) return false;
+  leftOut_.push_back(topLevel);
+  return true;
+}
+
+}  // namespace quorvel
