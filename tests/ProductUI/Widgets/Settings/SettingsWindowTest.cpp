@@ -1,0 +1,187 @@
+// The settings window over in-memory models: the tabs and their order, the pane kept across reopening,
+// the width and the height that follows the pane, the Screenshots and Library panes without their
+// recorders, and the General pane over an in-memory login item; pictures under settings-window/.
+#include "ProductUI/Widgets/Settings/SettingsWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+
+#include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
+#include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
+#include "CaptureBar/Keys/AnsiKeyLabels.h"
+#include "CaptureBarFixture.h"
+#include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLoginItem.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
+#include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+
+namespace quorvel::testing {
+namespace {
+
+const std::string settingsProduct = "Quorvel";
+
+Task<void> settingsReadNothing() { co_return; }
+
+class SettingsWindowTest : public CaptureBarTest {
+ protected:
+  SettingsWindowTest() {
+    model->startShortcut(registrar);
+    search->start();
+    settle();
+  }
+  ~SettingsWindowTest() override { search->stop(); }
+
+  SettingsParts parts() {
+    return {
+        .general = general,
+        .capture = std::make_shared<CaptureSettingsModel>(model, registrar, std::make_shared<AnsiKeyLabels>()),
+        .bar = model,
+        .search = search,
+        .library = std::make_shared<LibrarySettingsModel>(
+            main, std::make_shared<InMemoryIndexingSettings>(),
+            [] { return LibraryFolders{"/home/a/Pictures/Quorvel", "/home/a/Videos/Quorvel"}; },
+            std::make_shared<FakeLibraryFiles>(), [] { return settingsReadNothing(); }),
+        .about = AboutSettingsModel::make(main, settingsProduct, []() -> Task<std::vector<Acknowledgement>> { co_return {}; }),
+        .home = "/home/a",
+        .selection = selection,
+    };
+  }
+
+  // Windows shown on the offscreen platform, as the live windowing shows them.
+  static CaptureWindowing showing() {
+    CaptureWindowing windowing = CaptureWindowing::offscreen({}, false);
+    windowing.orderFront = [](QWidget& window) { window.show(); };
+    return windowing;
+  }
+
+  void savePicture(QWidget& widget, const QString& name) {
+    QApplication::processEvents();
+    QDir folder(QDir::current().filePath("settings-window"));
+    folder.mkpath(".");
+    EXPECT_TRUE(widget.grab().toImage().save(folder.filePath(name + ".png")));
+  }
+
+  std::shared_ptr<FakeHotKeyRegistrar> registrar = std::make_shared<FakeHotKeyRegistrar>(main);
+  std::shared_ptr<SearchShortcutModel> search =
+      SearchShortcutModel::make(main, registrar, std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
+                                std::make_shared<AnsiKeyLabels>(), [](std::optional<double>) {});
+  std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+  int welcomes = 0;
+  std::shared_ptr<GeneralSettingsModel> general = std::make_shared<GeneralSettingsModel>(
+      settingsProduct, AppVersion{"1.5.0", std::nullopt}, loginItem, [this] { ++welcomes; });
+  std::shared_ptr<Observed<SettingsPane>> selection = std::make_shared<Observed<SettingsPane>>(SettingsPane::general);
+};
+
+TEST(SettingsPane, RawValuesAreExact) {
+  EXPECT_EQ(settingsPaneFromRawValue("recording"), SettingsPane::recording);
+  EXPECT_EQ(settingsPaneFromRawValue("Recording"), std::nullopt);
+  EXPECT_EQ(settingsPaneFromRawValue(""), std::nullopt);
+  for (const SettingsPane pane : allSettingsPanes) EXPECT_EQ(settingsPaneFromRawValue(toString(pane)), pane);
+}
+
+TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
+  SettingsWindowController controller(parts(), showing());
+  EXPECT_EQ(controller.window(), nullptr) << "made at the first show";
+  controller.show();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(controller.panes(),
+            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::library}));
+  for (int index = 0; index < controller.tabs()->count(); ++index) {
+    const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
+    EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
+    EXPECT_FALSE(controller.tabs()->tabIcon(index).isNull()) << toString(pane);
+  }
+  EXPECT_EQ(controller.tabs()->currentIndex(), 0);
+  EXPECT_EQ(window->width(), SettingsWindowController::width);
+
+  int changes = 0;
+  const auto token = selection->observe([&changes] { ++changes; });
+  controller.tabs()->setCurrentIndex(2);
+  controller.tabs()->setCurrentIndex(2);
+  EXPECT_EQ(selection->get(), SettingsPane::library);
+  EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
+
+  window->close();
+  controller.show();
+  EXPECT_EQ(controller.window(), window) << "the window is kept";
+  EXPECT_EQ(controller.tabs()->currentIndex(), 2);
+  EXPECT_EQ(window->width(), SettingsWindowController::width);
+}
+
+TEST_F(SettingsWindowTest, PanesLeaveTheRecordersToTheShortcutsPane) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  auto* screenshots = dynamic_cast<CaptureSettingsView*>(controller.paneView(SettingsPane::screenshots));
+  ASSERT_NE(screenshots, nullptr);
+  EXPECT_EQ(screenshots->shortcutSection(), nullptr);
+  EXPECT_NE(screenshots->screenshotSection(), nullptr);
+  auto* library = dynamic_cast<LibrarySettingsView*>(controller.paneView(SettingsPane::library));
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->recorder(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, GeneralPaneReadsTheLoginItemWhenShownAndShowsItsNotes) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<GeneralPaneView*>(controller.paneView(SettingsPane::general));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->loginToggle()->isEnabled()) << "read when shown";
+  EXPECT_FALSE(pane->loginToggle()->isChecked());
+  EXPECT_TRUE(pane->loginNote()->isHidden());
+  EXPECT_EQ(pane->version()->text(), shown(L10n::Shell::settingsVersion({"1.5.0", std::nullopt})));
+
+  loginItem->setRegisterFailure(LoginItemError::needsApproval());
+  pane->loginToggle()->click();
+  EXPECT_FALSE(pane->loginToggle()->isChecked());
+  EXPECT_EQ(pane->loginNote()->text(), shown(L10n::Shell::settingsLoginNeedsApproval(settingsProduct)));
+  EXPECT_FALSE(pane->loginNote()->isHidden());
+  savePicture(*controller.window(), "general-approval");
+
+  loginItem->setRegisterFailure(LoginItemError::failed(13));
+  pane->loginToggle()->click();
+  EXPECT_EQ(pane->loginNote()->text(),
+            shown(L10n::Shell::settingsLoginFailed(LoginItemError::failed(13), settingsProduct)));
+  savePicture(*controller.window(), "general-failure");
+
+  loginItem->setStatus(LoginItemStatus::on);
+  pane->hide();
+  pane->show();
+  EXPECT_TRUE(pane->loginToggle()->isChecked()) << "a change made elsewhere shows when the pane is shown again";
+
+  pane->welcomeButton()->click();
+  EXPECT_EQ(welcomes, 1);
+}
+
+TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
+  loginItem->setRegisterFailure(LoginItemError::notSigned());
+  SettingsParts longName = parts();
+  longName.general = std::make_shared<GeneralSettingsModel>("Quorvel Screen Capture and Recording Studio",
+                                                             AppVersion{}, loginItem, [] {});
+  SettingsWindowController controller(longName, showing());
+  controller.show();
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<GeneralPaneView*>(controller.paneView(SettingsPane::general));
+  ASSERT_NE(pane, nullptr);
+  pane->loginToggle()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(controller.window()->width(), SettingsWindowController::width);
+  EXPECT_LE(pane->loginNote()->width(), SettingsWindowController::width);
+  EXPECT_GT(pane->loginNote()->height(), pane->loginNote()->fontMetrics().height()) << "more than one line";
+}
+
+}  // namespace
+}  // namespace quorvel::testing
