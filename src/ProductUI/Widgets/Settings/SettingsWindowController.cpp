@@ -18,6 +18,7 @@
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/RecordingPaneView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {
@@ -31,10 +32,11 @@ QWidget* makePaneView(SettingsPane pane, const SettingsParts& parts) {
       return new GeneralPaneView(parts.general);
     case SettingsPane::screenshots:
       return new CaptureSettingsView(parts.capture, parts.bar, CaptureSettingsView::Parts::screenshots);
+    case SettingsPane::recording:
+      return new RecordingPaneView(parts.capture, parts.bar);
     case SettingsPane::library:
       return new LibrarySettingsView(parts.library, nullptr, parts.home);
     case SettingsPane::shortcuts:
-    case SettingsPane::recording:
     case SettingsPane::about:
       return nullptr;
   }

@@ -25,6 +25,7 @@
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/RecordingPaneView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel::testing {
@@ -98,7 +99,8 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   QWidget* window = controller.window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(controller.panes(),
-            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::library}));
+            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::recording,
+                                       SettingsPane::library}));
   for (int index = 0; index < controller.tabs()->count(); ++index) {
     const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
     EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
@@ -109,15 +111,15 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
 
   int changes = 0;
   const auto token = selection->observe([&changes] { ++changes; });
-  controller.tabs()->setCurrentIndex(2);
-  controller.tabs()->setCurrentIndex(2);
+  controller.tabs()->setCurrentIndex(3);
+  controller.tabs()->setCurrentIndex(3);
   EXPECT_EQ(selection->get(), SettingsPane::library);
   EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
 
   window->close();
   controller.show();
   EXPECT_EQ(controller.window(), window) << "the window is kept";
-  EXPECT_EQ(controller.tabs()->currentIndex(), 2);
+  EXPECT_EQ(controller.tabs()->currentIndex(), 3);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
 }
 
@@ -164,6 +166,33 @@ TEST_F(SettingsWindowTest, GeneralPaneReadsTheLoginItemWhenShownAndShowsItsNotes
 
   pane->welcomeButton()->click();
   EXPECT_EQ(welcomes, 1);
+}
+
+TEST_F(SettingsWindowTest, RecordingPaneStoresTheSoundsAtOnce) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  auto* pane = dynamic_cast<RecordingPaneView*>(controller.paneView(SettingsPane::recording));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->microphone()->isChecked());
+  EXPECT_FALSE(pane->systemSound()->isChecked());
+  const CaptureOptions before = settings->loadCaptureOptions();
+
+  pane->microphone()->click();
+  EXPECT_TRUE(settings->loadCaptureOptions().microphone);
+  pane->systemSound()->click();
+  EXPECT_EQ(settings->loadCaptureOptions().systemSound, RecordingIntent::SystemSound::all);
+
+  SettingsWindowController reopened(parts(), showing());
+  reopened.show();
+  auto* again = dynamic_cast<RecordingPaneView*>(reopened.paneView(SettingsPane::recording));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->microphone()->isChecked());
+  EXPECT_TRUE(again->systemSound()->isChecked());
+
+  again->microphone()->click();
+  again->systemSound()->click();
+  EXPECT_EQ(settings->loadCaptureOptions(), before) << "on and off again stores what was there";
+  EXPECT_FALSE(pane->microphone()->isChecked()) << "the other window follows";
 }
 
 TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
