@@ -116,8 +116,8 @@ TEST(LiveLoginItemTest, TheGeneralPaneToggleWritesAndRemovesTheEntry) {
   const TemporaryFolder folder;
   const ConfigHome home(folder.path());
   const fs::path entry = folder / "autostart" / "org.quorvel.Quorvel.desktop";
-  GeneralSettingsModel model("Quorvel", AppVersion{}, std::make_shared<LiveLoginItem>(loginIdentity, "/usr/bin/quorvel"),
-                             {});
+  GeneralSettingsModel model("Quorvel", AppVersion{},
+                             std::make_shared<LiveLoginItem>(loginIdentity, "/usr/bin/quorvel"), {});
   model.refresh();
   model.setOpensAtLogin(true);
   EXPECT_TRUE(fs::exists(entry));

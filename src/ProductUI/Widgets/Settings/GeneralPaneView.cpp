@@ -30,8 +30,8 @@ GeneralPaneView::GeneralPaneView(std::shared_ptr<GeneralSettingsModel> model, QW
   login->addRow(loginNote_);
 
   auto* welcome = addSettingsSection(*column, shown(Shell::settingsWelcomeTitle()));
-  welcomeButton_ = new StyledButton({shown(Shell::showWelcomeAgain()), {}},
-                                    std::make_unique<CaptureChipButtonStyle>(false), this);
+  welcomeButton_ =
+      new StyledButton({shown(Shell::showWelcomeAgain()), {}}, std::make_unique<CaptureChipButtonStyle>(false), this);
   connect(welcomeButton_, &StyledButton::clicked, this, [this] { model_->showWelcomeAgain(); });
   welcome->addRow(makeNoteLabel(this, Palette::Token::textSecondary, shown(Shell::settingsWelcomeNote(product))),
                   welcomeButton_);

@@ -67,8 +67,7 @@ TEST(GeneralSettingsModel, LoginToggleFollowsTheDesktop) {
          model.refresh();
        },
        Status::off, false, std::nullopt, 1, 0},
-      {"a failure survives a refresh",
-       [](FakeLoginItem& item) { item.setRegisterFailure(LoginItemError::failed(5)); },
+      {"a failure survives a refresh", [](FakeLoginItem& item) { item.setRegisterFailure(LoginItemError::failed(5)); },
        [](GeneralSettingsModel& model, FakeLoginItem&) {
          model.refresh();
          model.setOpensAtLogin(true);
@@ -93,7 +92,8 @@ TEST(GeneralSettingsModel, LoginToggleFollowsTheDesktop) {
          model.setOpensAtLogin(false);
        },
        Status::off, false, failed5, 1, 1},
-      {"the state already shown without a problem asks nothing", [](FakeLoginItem& item) { item.setStatus(Status::on); },
+      {"the state already shown without a problem asks nothing",
+       [](FakeLoginItem& item) { item.setStatus(Status::on); },
        [](GeneralSettingsModel& model, FakeLoginItem&) {
          model.refresh();
          model.setOpensAtLogin(true);

@@ -52,9 +52,12 @@ class SettingsWindowTest : public CaptureBarTest {
         .search = search,
         .library = std::make_shared<LibrarySettingsModel>(
             main, std::make_shared<InMemoryIndexingSettings>(),
-            [] { return LibraryFolders{"/home/a/Pictures/Quorvel", "/home/a/Videos/Quorvel"}; },
+            [] {
+              return LibraryFolders{"/home/a/Pictures/Quorvel", "/home/a/Videos/Quorvel"};
+            },
             std::make_shared<FakeLibraryFiles>(), [] { return settingsReadNothing(); }),
-        .about = AboutSettingsModel::make(main, settingsProduct, []() -> Task<std::vector<Acknowledgement>> { co_return {}; }),
+        .about = AboutSettingsModel::make(main, settingsProduct,
+                                          []() -> Task<std::vector<Acknowledgement>> { co_return {}; }),
         .home = "/home/a",
         .selection = selection,
     };
@@ -98,9 +101,8 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   controller.show();
   QWidget* window = controller.window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(controller.panes(),
-            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::recording,
-                                       SettingsPane::library}));
+  EXPECT_EQ(controller.panes(), (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots,
+                                                           SettingsPane::recording, SettingsPane::library}));
   for (int index = 0; index < controller.tabs()->count(); ++index) {
     const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
     EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
@@ -198,8 +200,8 @@ TEST_F(SettingsWindowTest, RecordingPaneStoresTheSoundsAtOnce) {
 TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
   loginItem->setRegisterFailure(LoginItemError::notSigned());
   SettingsParts longName = parts();
-  longName.general = std::make_shared<GeneralSettingsModel>("Quorvel Screen Capture and Recording Studio",
-                                                             AppVersion{}, loginItem, [] {});
+  longName.general = std::make_shared<GeneralSettingsModel>("Quorvel Screen Capture and Recording Studio", AppVersion{},
+                                                            loginItem, [] {});
   SettingsWindowController controller(longName, showing());
   controller.show();
   QApplication::processEvents();
