@@ -16,6 +16,7 @@
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
@@ -36,20 +37,22 @@ QWidget* makePaneView(SettingsPane pane, const SettingsParts& parts) {
       return new RecordingPaneView(parts.capture, parts.bar);
     case SettingsPane::library:
       return new LibrarySettingsView(parts.library, nullptr, parts.home);
-    case SettingsPane::shortcuts:
     case SettingsPane::about:
+      return new AboutPaneView(parts.about);
+    case SettingsPane::shortcuts:
       return nullptr;
   }
   return nullptr;
 }
 
-// Tells when a pane's layout changes, as when a note appears, so that the window fits it again.
+// Tells when a pane's layout changes, as when a note appears, so that the window fits it again: after the
+// pane has laid itself out anew.
 class PaneLayoutWatcher final : public QObject {
  public:
   PaneLayoutWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::LayoutRequest) changed_();
+    if (event->type() == QEvent::LayoutRequest) QMetaObject::invokeMethod(this, changed_, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
   }
 

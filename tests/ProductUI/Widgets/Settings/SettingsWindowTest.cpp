@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -23,6 +25,7 @@
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
@@ -56,8 +59,7 @@ class SettingsWindowTest : public CaptureBarTest {
               return LibraryFolders{"/home/a/Pictures/Quorvel", "/home/a/Videos/Quorvel"};
             },
             std::make_shared<FakeLibraryFiles>(), [] { return settingsReadNothing(); }),
-        .about = AboutSettingsModel::make(main, settingsProduct,
-                                          []() -> Task<std::vector<Acknowledgement>> { co_return {}; }),
+        .about = about,
         .home = "/home/a",
         .selection = selection,
     };
@@ -85,6 +87,15 @@ class SettingsWindowTest : public CaptureBarTest {
   int welcomes = 0;
   std::shared_ptr<GeneralSettingsModel> general = std::make_shared<GeneralSettingsModel>(
       settingsProduct, AppVersion{"1.5.0", std::nullopt}, loginItem, [this] { ++welcomes; });
+  // The packages wait for the test to give them.
+  int loads = 0;
+  std::vector<Continuation<std::vector<Acknowledgement>>> loading;
+  std::shared_ptr<AboutSettingsModel> about =
+      AboutSettingsModel::make(main, settingsProduct, [this]() -> Task<std::vector<Acknowledgement>> {
+        ++loads;
+        co_return co_await withContinuation<std::vector<Acknowledgement>>(
+            [this](Continuation<std::vector<Acknowledgement>> answer) { loading.push_back(answer); });
+      });
   std::shared_ptr<Observed<SettingsPane>> selection = std::make_shared<Observed<SettingsPane>>(SettingsPane::general);
 };
 
@@ -101,8 +112,9 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   controller.show();
   QWidget* window = controller.window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(controller.panes(), (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots,
-                                                           SettingsPane::recording, SettingsPane::library}));
+  EXPECT_EQ(controller.panes(),
+            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::recording,
+                                       SettingsPane::library, SettingsPane::about}));
   for (int index = 0; index < controller.tabs()->count(); ++index) {
     const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
     EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
@@ -195,6 +207,60 @@ TEST_F(SettingsWindowTest, RecordingPaneStoresTheSoundsAtOnce) {
   again->systemSound()->click();
   EXPECT_EQ(settings->loadCaptureOptions(), before) << "on and off again stores what was there";
   EXPECT_FALSE(pane->microphone()->isChecked()) << "the other window follows";
+}
+
+Acknowledgement settingsPackage(const std::string& name, std::optional<std::string> version, std::string text) {
+  return {.id = name,
+          .name = name,
+          .kind = Acknowledgement::Kind::library,
+          .version = std::move(version),
+          .licence = "MIT",
+          .source = name,
+          .appliesTo = {},
+          .text = std::move(text)};
+}
+
+TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  EXPECT_EQ(loads, 0) << "nothing loaded before the pane shows";
+  controller.tabs()->setCurrentIndex(4);
+  QApplication::processEvents();
+  settle();
+  controller.tabs()->setCurrentIndex(0);
+  controller.tabs()->setCurrentIndex(4);
+  settle();
+  EXPECT_EQ(loads, 1) << "one load for two shows";
+  ASSERT_EQ(loading.size(), 1u);
+
+  auto* pane = dynamic_cast<AboutPaneView*>(controller.paneView(SettingsPane::about));
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->privacyNotes().size(), 3u);
+  EXPECT_EQ(pane->privacyNotes()[1]->text(), shown(L10n::Shell::settingsPrivacy(settingsProduct)[1]));
+  EXPECT_TRUE(pane->licences().empty());
+
+  std::string longText;
+  for (int line = 0; line < 40; ++line) longText += "Permission is hereby granted, line " + std::to_string(line) + "\n";
+  std::vector<Acknowledgement> packages{settingsPackage("SQLiteCpp", "3.3.1", "\n\n  MIT License\n\n"),
+                                        settingsPackage("nlohmann-json", std::nullopt, longText)};
+  for (int more = 0; more < 4; ++more) packages.push_back(settingsPackage("pkg" + std::to_string(more), "1", "text"));
+  loading.front().resume(packages);
+  settle();
+  QApplication::processEvents();
+  QApplication::processEvents();
+
+  ASSERT_EQ(pane->licences().size(), packages.size());
+  EXPECT_EQ(pane->titles()[1]->text(), shown(L10n::Shell::acknowledgementEntryNoVersion("nlohmann-json", "MIT")));
+  EXPECT_EQ(pane->licences()[0]->toPlainText(), "MIT License") << "trimmed";
+  EXPECT_EQ(pane->licences()[0]->accessibleName(), shown(L10n::Shell::acknowledgementText("SQLiteCpp")));
+  EXPECT_EQ(pane->licences()[1]->height(), AboutPaneView::licenceHeight);
+  EXPECT_GT(pane->licences()[1]->verticalScrollBar()->maximum(), 0) << "a long licence scrolls in its box";
+
+  auto* scroller = dynamic_cast<QScrollArea*>(controller.tabs()->currentWidget());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the tall pane scrolls in the window";
+  EXPECT_LE(controller.window()->height(), controller.window()->screen()->availableGeometry().height());
+  savePicture(*controller.window(), "about");
 }
 
 TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
