@@ -20,13 +20,14 @@
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
+#include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {
 namespace {
 
-// The form of each pane that has one; the shortcuts live in the Shortcuts pane only, so the Screenshots
-// and Library forms leave out their recorders.
+// The form of each pane; the shortcuts live in the Shortcuts pane only, so the Screenshots and Library
+// forms leave out their recorders.
 QWidget* makePaneView(SettingsPane pane, const SettingsParts& parts) {
   switch (pane) {
     case SettingsPane::general:
@@ -40,7 +41,7 @@ QWidget* makePaneView(SettingsPane pane, const SettingsParts& parts) {
     case SettingsPane::about:
       return new AboutPaneView(parts.about);
     case SettingsPane::shortcuts:
-      return nullptr;
+      return new ShortcutsPaneView(parts.capture, parts.bar, parts.search, parts.general->productName());
   }
   return nullptr;
 }
@@ -112,7 +113,6 @@ void SettingsWindowController::makeWindow() {
   auto* watcher = new PaneLayoutWatcher(window_.get(), [this] { fitHeight(); });
   for (const SettingsPane pane : allSettingsPanes) {
     QWidget* view = makePaneView(pane, parts_);
-    if (!view) continue;
     auto* scroller = new QScrollArea(tabs_);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);

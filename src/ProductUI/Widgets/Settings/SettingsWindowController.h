@@ -32,9 +32,9 @@ class SettingsWindowController final {
   // Null before the first show().
   QWidget* window() const { return window_.get(); }
   QTabWidget* tabs() const { return tabs_; }
-  // The panes with a tab, in the tabs' order.
+  // The panes in the tabs' order.
   const std::vector<SettingsPane>& panes() const { return panes_; }
-  // The form of a pane, or null when the pane has no tab.
+  // Null before the first show().
   QWidget* paneView(SettingsPane pane) const;
 
   // The tab symbol of each pane.

@@ -29,6 +29,9 @@
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
+#include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
+#include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
+#include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel::testing {
@@ -50,7 +53,7 @@ class SettingsWindowTest : public CaptureBarTest {
   SettingsParts parts() {
     return {
         .general = general,
-        .capture = std::make_shared<CaptureSettingsModel>(model, registrar, std::make_shared<AnsiKeyLabels>()),
+        .capture = capture,
         .bar = model,
         .search = search,
         .library = std::make_shared<LibrarySettingsModel>(
@@ -83,6 +86,8 @@ class SettingsWindowTest : public CaptureBarTest {
   std::shared_ptr<SearchShortcutModel> search =
       SearchShortcutModel::make(main, registrar, std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
                                 std::make_shared<AnsiKeyLabels>(), [](std::optional<double>) {});
+  std::shared_ptr<CaptureSettingsModel> capture =
+      std::make_shared<CaptureSettingsModel>(model, registrar, std::make_shared<AnsiKeyLabels>());
   std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
   int welcomes = 0;
   std::shared_ptr<GeneralSettingsModel> general = std::make_shared<GeneralSettingsModel>(
@@ -112,9 +117,7 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   controller.show();
   QWidget* window = controller.window();
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(controller.panes(),
-            (std::vector<SettingsPane>{SettingsPane::general, SettingsPane::screenshots, SettingsPane::recording,
-                                       SettingsPane::library, SettingsPane::about}));
+  EXPECT_EQ(controller.panes(), std::vector<SettingsPane>(allSettingsPanes.begin(), allSettingsPanes.end()));
   for (int index = 0; index < controller.tabs()->count(); ++index) {
     const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
     EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
@@ -125,15 +128,15 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
 
   int changes = 0;
   const auto token = selection->observe([&changes] { ++changes; });
-  controller.tabs()->setCurrentIndex(3);
-  controller.tabs()->setCurrentIndex(3);
+  controller.tabs()->setCurrentIndex(4);
+  controller.tabs()->setCurrentIndex(4);
   EXPECT_EQ(selection->get(), SettingsPane::library);
   EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
 
   window->close();
   controller.show();
   EXPECT_EQ(controller.window(), window) << "the window is kept";
-  EXPECT_EQ(controller.tabs()->currentIndex(), 3);
+  EXPECT_EQ(controller.tabs()->currentIndex(), 4);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
 }
 
@@ -147,6 +150,47 @@ TEST_F(SettingsWindowTest, PanesLeaveTheRecordersToTheShortcutsPane) {
   auto* library = dynamic_cast<LibrarySettingsView*>(controller.paneView(SettingsPane::library));
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->recorder(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, ShortcutsPaneHasBothRecordersAndTheHandoverSteps) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_NE(pane->captureSection()->recorder(), nullptr);
+  EXPECT_NE(pane->searchSection()->recorder(), nullptr);
+
+  const std::string toolCaps = "Ctrl+Shift+Print";
+  EXPECT_EQ(pane->handoverSection()->title(), shown(L10n::Shell::handoverTitle(toolCaps)));
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverWhy(settingsProduct)));
+  ASSERT_EQ(pane->handoverSteps().size(), 4u);
+  EXPECT_EQ(pane->handoverSteps()[0]->text(), shown(L10n::Shell::step(1, L10n::Shell::handoverStep1().resolved())));
+  EXPECT_EQ(pane->handoverSteps()[3]->text(),
+            shown(L10n::Shell::step(4, L10n::Shell::handoverStep4Here(toolCaps).resolved())));
+  savePicture(*controller.window(), "shortcuts-steps");
+}
+
+TEST_F(SettingsWindowTest, LeavingTheShortcutsPaneWhileRecordingRegistersTheOldShortcutsAgain) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  capture->beginRecordingShortcut();
+  search->beginRecording();
+  settle();
+  ASSERT_TRUE(registrar->registered().empty());
+
+  controller.tabs()->setCurrentIndex(0);
+  QApplication::processEvents();
+  settle();
+  EXPECT_FALSE(search->isRecording().get());
+  EXPECT_FALSE(capture->isRecordingShortcut());
+  EXPECT_EQ(registrar->registered().at(HotKeyName::search()), KeyCombination::searchDefault);
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), KeyCombination::captureBarDefault);
 }
 
 TEST_F(SettingsWindowTest, GeneralPaneReadsTheLoginItemWhenShownAndShowsItsNotes) {
@@ -224,11 +268,11 @@ TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
   SettingsWindowController controller(parts(), showing());
   controller.show();
   EXPECT_EQ(loads, 0) << "nothing loaded before the pane shows";
-  controller.tabs()->setCurrentIndex(4);
+  controller.tabs()->setCurrentIndex(5);
   QApplication::processEvents();
   settle();
   controller.tabs()->setCurrentIndex(0);
-  controller.tabs()->setCurrentIndex(4);
+  controller.tabs()->setCurrentIndex(5);
   settle();
   EXPECT_EQ(loads, 1) << "one load for two shows";
   ASSERT_EQ(loading.size(), 1u);
