@@ -108,6 +108,9 @@ void SettingsWindowController::makeWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   tabs_ = new QTabWidget(window_.get());
   tabs_->setDocumentMode(true);
+  // Six tabs share the fixed width rather than scroll out of sight.
+  tabs_->setUsesScrollButtons(false);
+  tabs_->setIconSize(QSize(14, 14));
   layout->addWidget(tabs_);
   const QColor iconColor = Palette::color(Palette::Token::textPrimary);
   auto* watcher = new PaneLayoutWatcher(window_.get(), [this] { fitHeight(); });
@@ -119,7 +122,7 @@ void SettingsWindowController::makeWindow() {
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidget(view);
     view->installEventFilter(watcher);
-    tabs_->addTab(scroller, symbolIcon(symbolName(pane), 16, iconColor), shown(L10n::Shell::settingsPane(pane)));
+    tabs_->addTab(scroller, symbolIcon(symbolName(pane), 14, iconColor), shown(L10n::Shell::settingsPane(pane)));
     panes_.push_back(pane);
     views_.push_back(view);
   }

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
@@ -125,6 +126,7 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   }
   EXPECT_EQ(controller.tabs()->currentIndex(), 0);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
+  EXPECT_LE(controller.tabs()->tabBar()->sizeHint().width(), SettingsWindowController::width) << "every tab in sight";
 
   int changes = 0;
   const auto token = selection->observe([&changes] { ++changes; });
