@@ -22,6 +22,8 @@ struct Handover {
   LocalizedText sentence;
   // None once the hand-over is done.
   std::vector<LocalizedText> steps;
+
+  bool operator==(const Handover&) const = default;
 };
 
 // `inSettings`: told inside the Shortcuts pane, where the shortcut is set, rather than in the help or

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
@@ -52,6 +51,8 @@ void ShortcutsPaneView::hideEvent(QHideEvent* event) {
 
 void ShortcutsPaneView::updateHandover() {
   const HelpContent::Handover handover = HelpContent::handover(productName_, registeredShortcutKeys(*capture_), true);
+  if (handover_ == handover) return;
+  handover_ = handover;
   sentence_->setText(shown(handover.sentence));
   while (handoverRows_->rowCount() > 1) handoverRows_->removeRow(1);
   steps_.clear();

@@ -6,11 +6,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 
 class QFormLayout;
@@ -49,6 +51,8 @@ class ShortcutsPaneView final : public QWidget {
   QGroupBox* handoverSection_ = nullptr;
   QFormLayout* handoverRows_ = nullptr;
   QLabel* sentence_ = nullptr;
+  // What the section shows, so that the bar's many other changes rebuild nothing.
+  std::optional<HelpContent::Handover> handover_;
   std::vector<QLabel*> steps_;
   std::vector<Observers::Token> tokens_;
 };
