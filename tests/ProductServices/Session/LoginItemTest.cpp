@@ -3,12 +3,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/Session/LiveLoginItem.h"
+#include "ProductUI/Models/Settings/GeneralSettingsModel.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -108,6 +110,22 @@ TEST(LiveLoginItemTest, RegisteringWritesTheEntryAndBothRequestsSucceedWhenNothi
   EXPECT_TRUE(item.unregisterItem());
   EXPECT_EQ(item.status(), LoginItemStatus::off);
   EXPECT_FALSE(fs::exists(entry));
+}
+
+TEST(LiveLoginItemTest, TheGeneralPaneToggleWritesAndRemovesTheEntry) {
+  const TemporaryFolder folder;
+  const ConfigHome home(folder.path());
+  const fs::path entry = folder / "autostart" / "org.quorvel.Quorvel.desktop";
+  GeneralSettingsModel model("Quorvel", AppVersion{},
+                             std::make_shared<LiveLoginItem>(loginIdentity, "/usr/bin/quorvel"), {});
+  model.refresh();
+  model.setOpensAtLogin(true);
+  EXPECT_TRUE(fs::exists(entry));
+  EXPECT_EQ(model.login().get(), LoginItemStatus::on);
+  model.setOpensAtLogin(false);
+  EXPECT_FALSE(fs::exists(entry));
+  EXPECT_EQ(model.login().get(), LoginItemStatus::off);
+  EXPECT_EQ(model.loginProblem().get(), std::nullopt);
 }
 
 TEST(LiveLoginItemTest, AnEntryThatIsThereIsReadAsItStandsAndRegisteringMakesItOurs) {

@@ -1,7 +1,6 @@
 #include "ProductUI/Models/Texts/ShellTexts.h"
 
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "QuorvelCore/GraphemeText.h"
@@ -16,23 +15,13 @@ LocalizedText text(std::string_view key, std::vector<TextArgument> arguments = {
 
 // Each modifier glyph in the words of the current locale, followed by `joiner`.
 std::string modifiersInWords(std::string_view glyphs, std::string_view joiner) {
-  struct Name {
-    std::string_view glyph;
-    LocalizedText (*words)();
-  };
-  const Name names[] = {
-      {"⌃", &modifierControl},
-      {"⌥", &modifierOption},
-      {"⇧", &modifierShift},
-      {"⌘", &modifierCommand},
-  };
   std::string result;
   for (const auto character : GraphemeText::characters(glyphs)) {
-    const auto* name = std::ranges::find(names, character, &Name::glyph);
-    if (name == std::end(names)) {
+    const auto* modifier = std::ranges::find(ShortcutKeys::allModifiers, character, &ShortcutKeys::symbol);
+    if (modifier == ShortcutKeys::allModifiers.end()) {
       result += character;
     } else {
-      result += name->words().resolved();
+      result += modifierName(*modifier).resolved();
       result += joiner;
     }
   }
@@ -55,7 +44,26 @@ LocalizedText modifierOption() { return text("shell.key.option"); }
 LocalizedText modifierShift() { return text("shell.key.shift"); }
 LocalizedText modifierCommand() { return text("shell.key.command"); }
 
+LocalizedText modifierName(ShortcutKeys::Modifier modifier) {
+  switch (modifier) {
+    case ShortcutKeys::Modifier::control:
+      return modifierControl();
+    case ShortcutKeys::Modifier::option:
+      return modifierOption();
+    case ShortcutKeys::Modifier::shift:
+      return modifierShift();
+    case ShortcutKeys::Modifier::command:
+      return modifierCommand();
+  }
+  return modifierControl();
+}
+
 std::string spoken(std::string_view glyphs) { return modifiersInWords(glyphs, "-"); }
+std::string spoken(const ShortcutKeys& keys) {
+  std::string words;
+  for (const auto modifier : keys.modifiers()) words += modifierName(modifier).resolved() + "-";
+  return words + keys.key();
+}
 std::string keyCaps(std::string_view glyphs) { return modifiersInWords(glyphs, "+"); }
 
 LocalizedText shortcutCapture() { return text("shell.shortcut.capture"); }

@@ -9,6 +9,7 @@
 #include "ProductUI/Models/Settings/AppVersion.h"
 #include "ProductUI/Models/Settings/LoginItemError.h"
 #include "ProductUI/Models/Settings/SettingsPane.h"
+#include "ProductUI/Models/Settings/ShortcutKeys.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
 
 namespace quorvel::L10n::Shell {
@@ -28,9 +29,13 @@ LocalizedText modifierControl();
 LocalizedText modifierOption();
 LocalizedText modifierShift();
 LocalizedText modifierCommand();
+// The getter above of the modifier.
+LocalizedText modifierName(ShortcutKeys::Modifier modifier);
 // A line of glyphs ("⌃⇧5") with each modifier glyph in words followed by "-", for a screen reader:
 // "Ctrl-Shift-5". Every other character, the key's included, stays as it is.
 std::string spoken(std::string_view glyphs);
+// The shortcut in the same words: each modifier's name and "-", then the key.
+std::string spoken(const ShortcutKeys& keys);
 // The same line as this desktop writes key caps: "Ctrl+Shift+5".
 std::string keyCaps(std::string_view glyphs);
 

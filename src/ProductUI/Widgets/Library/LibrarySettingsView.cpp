@@ -10,13 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
-#include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
-#include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
+#include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 
 namespace quorvel {
 
@@ -49,20 +47,8 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
   column->setSpacing(14);
 
   if (shortcut_) {
-    auto* section = new QGroupBox(settingsText(L10n::Library::settingsSearchTitle()), this);
-    auto* form = new QFormLayout(section);
-    recorder_ = new ShortcutRecorderView(std::make_shared<SearchShortcutRecording>(shortcut_), section);
-    form->addRow(settingsText(L10n::Library::settingsSearchShortcut()), recorder_);
-    problem_ = makeNoteLabel(section, Palette::Token::warning);
-    form->addRow(problem_);
-    hint_ = makeNoteLabel(section, Palette::Token::textSecondary);
-    form->addRow(hint_);
-    column->addWidget(section);
-    for (Observed<std::optional<HotKeyError>>* watched : {&shortcut_->refusal(), &shortcut_->shortcutError()}) {
-      tokens_.push_back(watched->observe([this] { updateShortcut(); }));
-    }
-    tokens_.push_back(shortcut_->isRecording().observe([this] { updateShortcut(); }));
-    updateShortcut();
+    shortcutSection_ = new SearchShortcutSection(shortcut_, this);
+    column->addWidget(shortcutSection_);
   }
 
   auto* indexing = new QGroupBox(settingsText(L10n::Library::settingsIndexingTitle()), this);
@@ -112,13 +98,11 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
 
 LibrarySettingsView::~LibrarySettingsView() = default;
 
-void LibrarySettingsView::updateShortcut() {
-  const std::optional<HotKeyError> problem = shortcut_->problem();
-  problem_->setText(problem ? settingsText(L10n::Capture::shortcutRefused(*problem)) : QString());
-  problem_->setVisible(problem.has_value());
-  hint_->setText(shortcut_->isRecording().get() ? settingsText(L10n::Capture::settingsShortcutHint(true))
-                                                : settingsText(L10n::Library::settingsSearchHint()));
+ShortcutRecorderView* LibrarySettingsView::recorder() const {
+  return shortcutSection_ ? shortcutSection_->recorder() : nullptr;
 }
+QLabel* LibrarySettingsView::problem() const { return shortcutSection_ ? shortcutSection_->problem() : nullptr; }
+QLabel* LibrarySettingsView::hint() const { return shortcutSection_ ? shortcutSection_->hint() : nullptr; }
 
 void LibrarySettingsView::updateSwitches() {
   for (std::size_t index = 0; index < switches_.size(); ++index) {

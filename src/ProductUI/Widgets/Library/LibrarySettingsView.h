@@ -16,6 +16,7 @@ class QLabel;
 
 namespace quorvel {
 
+class SearchShortcutSection;
 class ShortcutRecorderView;
 
 class LibrarySettingsView final : public QWidget {
@@ -25,22 +26,20 @@ class LibrarySettingsView final : public QWidget {
   ~LibrarySettingsView() override;
 
   const std::vector<QCheckBox*>& switches() const { return switches_; }
-  ShortcutRecorderView* recorder() const { return recorder_; }
-  QLabel* problem() const { return problem_; }
-  QLabel* hint() const { return hint_; }
+  // Null without a shortcut model.
+  ShortcutRecorderView* recorder() const;
+  QLabel* problem() const;
+  QLabel* hint() const;
 
  protected:
   void hideEvent(QHideEvent* event) override;
 
  private:
-  void updateShortcut();
   void updateSwitches();
 
   std::shared_ptr<LibrarySettingsModel> model_;
   std::shared_ptr<SearchShortcutModel> shortcut_;
-  ShortcutRecorderView* recorder_ = nullptr;
-  QLabel* problem_ = nullptr;
-  QLabel* hint_ = nullptr;
+  SearchShortcutSection* shortcutSection_ = nullptr;
   std::vector<QCheckBox*> switches_;
   std::vector<Observers::Token> tokens_;
 };

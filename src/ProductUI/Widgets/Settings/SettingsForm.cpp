@@ -1,0 +1,32 @@
+#include "ProductUI/Widgets/Settings/SettingsForm.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QPalette>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ProductUI/Widgets/Look/PaletteColor.h"
+
+namespace quorvel {
+
+QVBoxLayout* makeSettingsColumn(QWidget& pane) {
+  pane.setAutoFillBackground(true);
+  QPalette background = pane.palette();
+  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
+  pane.setPalette(background);
+  auto* column = new QVBoxLayout(&pane);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(14);
+  return column;
+}
+
+QFormLayout* addSettingsSection(QVBoxLayout& column, const QString& title) {
+  auto* section = new QGroupBox(title);
+  column.addWidget(section);
+  auto* rows = new QFormLayout(section);
+  rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  return rows;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,330 @@
+// The settings window over in-memory models: the tabs and their order, the pane kept across reopening,
+// the width and the height that follows the pane, the Screenshots and Library panes without their
+// recorders, and the General pane over an in-memory login item; pictures under settings-window/.
+#include "ProductUI/Widgets/Settings/SettingsWindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
+#include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
+#include "CaptureBar/Keys/AnsiKeyLabels.h"
+#include "CaptureBarFixture.h"
+#include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLoginItem.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Settings/AboutPaneView.h"
+#include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
+#include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/RecordingPaneView.h"
+#include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
+#include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
+#include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+
+namespace quorvel::testing {
+namespace {
+
+const std::string settingsProduct = "Quorvel";
+
+Task<void> settingsReadNothing() { co_return; }
+
+class SettingsWindowTest : public CaptureBarTest {
+ protected:
+  SettingsWindowTest() {
+    model->startShortcut(registrar);
+    search->start();
+    settle();
+  }
+  ~SettingsWindowTest() override { search->stop(); }
+
+  SettingsParts parts() {
+    return {
+        .general = general,
+        .capture = capture,
+        .bar = model,
+        .search = search,
+        .library = std::make_shared<LibrarySettingsModel>(
+            main, std::make_shared<InMemoryIndexingSettings>(),
+            [] {
+              return LibraryFolders{"/home/a/Pictures/Quorvel", "/home/a/Videos/Quorvel"};
+            },
+            std::make_shared<FakeLibraryFiles>(), [] { return settingsReadNothing(); }),
+        .about = about,
+        .home = "/home/a",
+        .selection = selection,
+    };
+  }
+
+  // Windows shown on the offscreen platform, as the live windowing shows them.
+  static CaptureWindowing showing() {
+    CaptureWindowing windowing = CaptureWindowing::offscreen({}, false);
+    windowing.orderFront = [](QWidget& window) { window.show(); };
+    return windowing;
+  }
+
+  void savePicture(QWidget& widget, const QString& name) {
+    QApplication::processEvents();
+    QDir folder(QDir::current().filePath("settings-window"));
+    folder.mkpath(".");
+    EXPECT_TRUE(widget.grab().toImage().save(folder.filePath(name + ".png")));
+  }
+
+  std::shared_ptr<FakeHotKeyRegistrar> registrar = std::make_shared<FakeHotKeyRegistrar>(main);
+  std::shared_ptr<SearchShortcutModel> search =
+      SearchShortcutModel::make(main, registrar, std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
+                                std::make_shared<AnsiKeyLabels>(), [](std::optional<double>) {});
+  std::shared_ptr<CaptureSettingsModel> capture =
+      std::make_shared<CaptureSettingsModel>(model, registrar, std::make_shared<AnsiKeyLabels>());
+  std::shared_ptr<FakeLoginItem> loginItem = std::make_shared<FakeLoginItem>();
+  int welcomes = 0;
+  std::shared_ptr<GeneralSettingsModel> general = std::make_shared<GeneralSettingsModel>(
+      settingsProduct, AppVersion{"1.5.0", std::nullopt}, loginItem, [this] { ++welcomes; });
+  // The packages wait for the test to give them.
+  int loads = 0;
+  std::vector<Continuation<std::vector<Acknowledgement>>> loading;
+  std::shared_ptr<AboutSettingsModel> about =
+      AboutSettingsModel::make(main, settingsProduct, [this]() -> Task<std::vector<Acknowledgement>> {
+        ++loads;
+        co_return co_await withContinuation<std::vector<Acknowledgement>>(
+            [this](Continuation<std::vector<Acknowledgement>> answer) { loading.push_back(answer); });
+      });
+  std::shared_ptr<Observed<SettingsPane>> selection = std::make_shared<Observed<SettingsPane>>(SettingsPane::general);
+};
+
+TEST(SettingsPane, RawValuesAreExact) {
+  EXPECT_EQ(settingsPaneFromRawValue("recording"), SettingsPane::recording);
+  EXPECT_EQ(settingsPaneFromRawValue("Recording"), std::nullopt);
+  EXPECT_EQ(settingsPaneFromRawValue(""), std::nullopt);
+  for (const SettingsPane pane : allSettingsPanes) EXPECT_EQ(settingsPaneFromRawValue(toString(pane)), pane);
+}
+
+TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
+  SettingsWindowController controller(parts(), showing());
+  EXPECT_EQ(controller.window(), nullptr) << "made at the first show";
+  controller.show();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(controller.panes(), std::vector<SettingsPane>(allSettingsPanes.begin(), allSettingsPanes.end()));
+  for (int index = 0; index < controller.tabs()->count(); ++index) {
+    const SettingsPane pane = controller.panes()[static_cast<std::size_t>(index)];
+    EXPECT_EQ(controller.tabs()->tabText(index), shown(L10n::Shell::settingsPane(pane)));
+    EXPECT_FALSE(controller.tabs()->tabIcon(index).isNull()) << toString(pane);
+  }
+  EXPECT_EQ(controller.tabs()->currentIndex(), 0);
+  EXPECT_EQ(window->width(), SettingsWindowController::width);
+  EXPECT_LE(controller.tabs()->tabBar()->sizeHint().width(), SettingsWindowController::width) << "every tab in sight";
+
+  int changes = 0;
+  const auto token = selection->observe([&changes] { ++changes; });
+  controller.tabs()->setCurrentIndex(4);
+  controller.tabs()->setCurrentIndex(4);
+  EXPECT_EQ(selection->get(), SettingsPane::library);
+  EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
+
+  window->close();
+  controller.show();
+  EXPECT_EQ(controller.window(), window) << "the window is kept";
+  EXPECT_EQ(controller.tabs()->currentIndex(), 4);
+  EXPECT_EQ(window->width(), SettingsWindowController::width);
+}
+
+TEST_F(SettingsWindowTest, PanesLeaveTheRecordersToTheShortcutsPane) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  auto* screenshots = dynamic_cast<CaptureSettingsView*>(controller.paneView(SettingsPane::screenshots));
+  ASSERT_NE(screenshots, nullptr);
+  EXPECT_EQ(screenshots->shortcutSection(), nullptr);
+  EXPECT_NE(screenshots->screenshotSection(), nullptr);
+  auto* library = dynamic_cast<LibrarySettingsView*>(controller.paneView(SettingsPane::library));
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(library->recorder(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, ShortcutsPaneHasBothRecordersAndTheHandoverSteps) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_NE(pane->captureSection()->recorder(), nullptr);
+  EXPECT_NE(pane->searchSection()->recorder(), nullptr);
+
+  const std::string toolCaps = "Ctrl+Shift+Print";
+  EXPECT_EQ(pane->handoverSection()->title(), shown(L10n::Shell::handoverTitle(toolCaps)));
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverWhy(settingsProduct)));
+  ASSERT_EQ(pane->handoverSteps().size(), 4u);
+  EXPECT_EQ(pane->handoverSteps()[0]->text(), shown(L10n::Shell::step(1, L10n::Shell::handoverStep1().resolved())));
+  EXPECT_EQ(pane->handoverSteps()[3]->text(),
+            shown(L10n::Shell::step(4, L10n::Shell::handoverStep4Here(toolCaps).resolved())));
+  savePicture(*controller.window(), "shortcuts-steps");
+}
+
+TEST_F(SettingsWindowTest, LeavingTheShortcutsPaneWhileRecordingRegistersTheOldShortcutsAgain) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  capture->beginRecordingShortcut();
+  search->beginRecording();
+  settle();
+  ASSERT_TRUE(registrar->registered().empty());
+
+  controller.tabs()->setCurrentIndex(0);
+  QApplication::processEvents();
+  settle();
+  EXPECT_FALSE(search->isRecording().get());
+  EXPECT_FALSE(capture->isRecordingShortcut());
+  EXPECT_EQ(registrar->registered().at(HotKeyName::search()), KeyCombination::searchDefault);
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), KeyCombination::captureBarDefault);
+}
+
+TEST_F(SettingsWindowTest, GeneralPaneReadsTheLoginItemWhenShownAndShowsItsNotes) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<GeneralPaneView*>(controller.paneView(SettingsPane::general));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->loginToggle()->isEnabled()) << "read when shown";
+  EXPECT_FALSE(pane->loginToggle()->isChecked());
+  EXPECT_TRUE(pane->loginNote()->isHidden());
+  EXPECT_EQ(pane->version()->text(), shown(L10n::Shell::settingsVersion({"1.5.0", std::nullopt})));
+
+  loginItem->setRegisterFailure(LoginItemError::needsApproval());
+  pane->loginToggle()->click();
+  EXPECT_FALSE(pane->loginToggle()->isChecked());
+  EXPECT_EQ(pane->loginNote()->text(), shown(L10n::Shell::settingsLoginNeedsApproval(settingsProduct)));
+  EXPECT_FALSE(pane->loginNote()->isHidden());
+  savePicture(*controller.window(), "general-approval");
+
+  loginItem->setRegisterFailure(LoginItemError::failed(13));
+  pane->loginToggle()->click();
+  EXPECT_EQ(pane->loginNote()->text(),
+            shown(L10n::Shell::settingsLoginFailed(LoginItemError::failed(13), settingsProduct)));
+  savePicture(*controller.window(), "general-failure");
+
+  loginItem->setStatus(LoginItemStatus::on);
+  pane->hide();
+  pane->show();
+  EXPECT_TRUE(pane->loginToggle()->isChecked()) << "a change made elsewhere shows when the pane is shown again";
+
+  pane->welcomeButton()->click();
+  EXPECT_EQ(welcomes, 1);
+}
+
+TEST_F(SettingsWindowTest, RecordingPaneStoresTheSoundsAtOnce) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  auto* pane = dynamic_cast<RecordingPaneView*>(controller.paneView(SettingsPane::recording));
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FALSE(pane->microphone()->isChecked());
+  EXPECT_FALSE(pane->systemSound()->isChecked());
+  const CaptureOptions before = settings->loadCaptureOptions();
+
+  pane->microphone()->click();
+  EXPECT_TRUE(settings->loadCaptureOptions().microphone);
+  pane->systemSound()->click();
+  EXPECT_EQ(settings->loadCaptureOptions().systemSound, RecordingIntent::SystemSound::all);
+
+  SettingsWindowController reopened(parts(), showing());
+  reopened.show();
+  auto* again = dynamic_cast<RecordingPaneView*>(reopened.paneView(SettingsPane::recording));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->microphone()->isChecked());
+  EXPECT_TRUE(again->systemSound()->isChecked());
+
+  again->microphone()->click();
+  again->systemSound()->click();
+  EXPECT_EQ(settings->loadCaptureOptions(), before) << "on and off again stores what was there";
+  EXPECT_FALSE(pane->microphone()->isChecked()) << "the other window follows";
+}
+
+Acknowledgement settingsPackage(const std::string& name, std::optional<std::string> version, std::string text) {
+  return {.id = name,
+          .name = name,
+          .kind = Acknowledgement::Kind::library,
+          .version = std::move(version),
+          .licence = "MIT",
+          .source = name,
+          .appliesTo = {},
+          .text = std::move(text)};
+}
+
+TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  EXPECT_EQ(loads, 0) << "nothing loaded before the pane shows";
+  controller.tabs()->setCurrentIndex(5);
+  QApplication::processEvents();
+  settle();
+  controller.tabs()->setCurrentIndex(0);
+  controller.tabs()->setCurrentIndex(5);
+  settle();
+  EXPECT_EQ(loads, 1) << "one load for two shows";
+  ASSERT_EQ(loading.size(), 1u);
+
+  auto* pane = dynamic_cast<AboutPaneView*>(controller.paneView(SettingsPane::about));
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->privacyNotes().size(), 3u);
+  EXPECT_EQ(pane->privacyNotes()[1]->text(), shown(L10n::Shell::settingsPrivacy(settingsProduct)[1]));
+  EXPECT_TRUE(pane->licences().empty());
+
+  std::string longText;
+  for (int line = 0; line < 40; ++line) longText += "Permission is hereby granted, line " + std::to_string(line) + "\n";
+  std::vector<Acknowledgement> packages{settingsPackage("SQLiteCpp", "3.3.1", "\n\n  MIT License\n\n"),
+                                        settingsPackage("nlohmann-json", std::nullopt, longText)};
+  for (int more = 0; more < 4; ++more) packages.push_back(settingsPackage("pkg" + std::to_string(more), "1", "text"));
+  loading.front().resume(packages);
+  settle();
+  QApplication::processEvents();
+  QApplication::processEvents();
+
+  ASSERT_EQ(pane->licences().size(), packages.size());
+  EXPECT_EQ(pane->titles()[1]->text(), shown(L10n::Shell::acknowledgementEntryNoVersion("nlohmann-json", "MIT")));
+  EXPECT_EQ(pane->licences()[0]->toPlainText(), "MIT License") << "trimmed";
+  EXPECT_EQ(pane->licences()[0]->accessibleName(), shown(L10n::Shell::acknowledgementText("SQLiteCpp")));
+  EXPECT_EQ(pane->licences()[1]->height(), AboutPaneView::licenceHeight);
+  EXPECT_GT(pane->licences()[1]->verticalScrollBar()->maximum(), 0) << "a long licence scrolls in its box";
+
+  auto* scroller = dynamic_cast<QScrollArea*>(controller.tabs()->currentWidget());
+  ASSERT_NE(scroller, nullptr);
+  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the tall pane scrolls in the window";
+  EXPECT_LE(controller.window()->height(), controller.window()->screen()->availableGeometry().height());
+  savePicture(*controller.window(), "about");
+}
+
+TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
+  loginItem->setRegisterFailure(LoginItemError::notSigned());
+  SettingsParts longName = parts();
+  longName.general = std::make_shared<GeneralSettingsModel>("Quorvel Screen Capture and Recording Studio", AppVersion{},
+                                                            loginItem, [] {});
+  SettingsWindowController controller(longName, showing());
+  controller.show();
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<GeneralPaneView*>(controller.paneView(SettingsPane::general));
+  ASSERT_NE(pane, nullptr);
+  pane->loginToggle()->click();
+  QApplication::processEvents();
+  EXPECT_EQ(controller.window()->width(), SettingsWindowController::width);
+  EXPECT_LE(pane->loginNote()->width(), SettingsWindowController::width);
+  EXPECT_GT(pane->loginNote()->height(), pane->loginNote()->fontMetrics().height()) << "more than one line";
+}
+
+}  // namespace
+}  // namespace quorvel::testing
