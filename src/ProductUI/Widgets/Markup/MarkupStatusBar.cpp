@@ -21,6 +21,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Markup/MarkupDragSource.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorAnchors.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -85,6 +86,11 @@ MarkupStatusBar::MarkupStatusBar(Executor& mainExecutor, std::shared_ptr<MarkupW
   information_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   layout->addWidget(information_, 1);
   handle_ = new MarkupDragHandle(this);
+  auto* handleLayout = new QHBoxLayout(handle_);
+  handleLayout->setContentsMargins(0, 0, 0, 0);
+  dragSource_ = new MarkupDragSource(mainExecutor, model_, handle_);
+  dragSource_->setToolTip(shown(L10n::Markup::dragHelp()));
+  handleLayout->addWidget(dragSource_);
   layout->addWidget(handle_);
 
   const auto barButton = [this, layout](const LocalizedText& title, const QString& help) {
@@ -143,6 +149,7 @@ void MarkupStatusBar::sync() {
   const std::shared_ptr<MarkupEditorModel> editor = model_->editor();
   syncInformation(editor.get());
   handle_->setEnabled(editor != nullptr);
+  dragSource_->setVisible(editor != nullptr);
   revert_->setEnabled(editor && editor->canRevert());
   for (StyledButton* button : {copy_, saveCopy_, share_}) button->setEnabled(editor != nullptr);
   const LocalizedText doneTitle = model_->closesWithoutSaving() ? L10n::Markup::closeAnyway() : L10n::Markup::done();

@@ -3,7 +3,7 @@
 // a running task, the last notice, or the picture's size and number of annotations), the handle the
 // finished picture is dragged out by, and Revert, Copy, Save Copy, Share and Done. A zero-size child
 // behind Share is the place the share picker opens beside. It follows the window model and its editor
-// and keeps no state of its own.
+// and keeps no state of its own; the handle's drag source lies over it only while a picture is open.
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +13,7 @@
 
 namespace quorvel {
 
+class MarkupDragSource;
 class MarkupEditorModel;
 class MarkupWindowModel;
 class StyledButton;
@@ -30,6 +31,8 @@ class MarkupStatusBar final : public QWidget {
 
   TokenLabel* information() const { return information_; }
   QWidget* dragHandle() const { return handle_; }
+  // Over the handle while a picture is open.
+  MarkupDragSource* dragSource() const { return dragSource_; }
   StyledButton* revertButton() const { return revert_; }
   StyledButton* copyButton() const { return copy_; }
   StyledButton* saveCopyButton() const { return saveCopy_; }
@@ -47,6 +50,7 @@ class MarkupStatusBar final : public QWidget {
 
   const std::shared_ptr<MarkupWindowModel> model_;
   QWidget* handle_ = nullptr;
+  MarkupDragSource* dragSource_ = nullptr;
   TokenLabel* information_ = nullptr;
   StyledButton* revert_ = nullptr;
   StyledButton* copy_ = nullptr;
