@@ -152,10 +152,12 @@ void MarkupStatusBar::sync() {
   dragSource_->setVisible(editor != nullptr);
   revert_->setEnabled(editor && editor->canRevert());
   for (StyledButton* button : {copy_, saveCopy_, share_}) button->setEnabled(editor != nullptr);
-  const LocalizedText doneTitle = model_->closesWithoutSaving() ? L10n::Markup::closeAnyway() : L10n::Markup::done();
-  if (done_->label().title != shown(doneTitle)) {
+  const bool closesAnyway = model_->closesWithoutSaving();
+  if (wordedClosesAnyway_ != closesAnyway) {
+    const LocalizedText doneTitle = closesAnyway ? L10n::Markup::closeAnyway() : L10n::Markup::done();
     done_->setLabel({shown(doneTitle), {}});
     done_->setToolTip(statusHelp(doneTitle, L10n::Capture::escapeKey().resolved()));
+    wordedClosesAnyway_ = closesAnyway;
   }
 }
 
@@ -175,7 +177,12 @@ void MarkupStatusBar::syncInformation(const MarkupEditorModel* editor) {
   } else if (editor) {
     const MarkupDocument& document = editor->document();
     const MarkupPixelSize size = document.crop ? document.crop->size() : editor->picture().pixelSize;
-    text = shown(L10n::Markup::caption(size.width, size.height, std::int64_t(document.annotations.size())));
+    const CaptionFor captionFor{size.width, size.height, std::int64_t(document.annotations.size())};
+    if (wordedCaption_ != captionFor) {
+      caption_ = shown(L10n::Markup::caption(captionFor.width, captionFor.height, captionFor.annotations));
+      wordedCaption_ = captionFor;
+    }
+    text = caption_;
   }
   if (information_->text() != text) information_->setText(text);
   if (information_->token() != token) information_->setToken(token);

@@ -3,10 +3,13 @@
 // a running task, the last notice, or the picture's size and number of annotations), the handle the
 // finished picture is dragged out by, and Revert, Copy, Save Copy, Share and Done. A zero-size child
 // behind Share is the place the share picker opens beside. It follows the window model and its editor
-// and keeps no state of its own; the handle's drag source lies over it only while a picture is open.
+// and keeps nothing of theirs (texts are worded again only when what they say changes); the handle's
+// drag source lies over it only while a picture is open.
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Observers.h"
@@ -57,6 +60,16 @@ class MarkupStatusBar final : public QWidget {
   StyledButton* saveCopy_ = nullptr;
   StyledButton* share_ = nullptr;
   StyledButton* done_ = nullptr;
+  // What the caption and Done were last worded for; worded again only on a change.
+  struct CaptionFor {
+    std::int64_t width;
+    std::int64_t height;
+    std::int64_t annotations;
+    bool operator==(const CaptionFor&) const = default;
+  };
+  std::optional<CaptionFor> wordedCaption_;
+  QString caption_;
+  std::optional<bool> wordedClosesAnyway_;
   Observers::Token modelToken_;
   Observers::Token editorToken_;
   std::weak_ptr<MarkupEditorModel> observedEditor_;

@@ -58,7 +58,10 @@ TokenLabel* groupLabel(QWidget* parent) {
 
 // Buttons that a row shows, one option each, whose look marks the chosen one.
 void markChosen(StyledButton& button, bool chosen, double symbolSide) {
-  button.setButtonStyle(std::make_unique<MarkupIconButtonStyle>(chosen, symbolSide));
+  const auto& style = static_cast<const MarkupIconButtonStyle&>(button.buttonStyle());
+  if (style.isOn() != chosen || style.symbolSide() != symbolSide) {
+    button.setButtonStyle(std::make_unique<MarkupIconButtonStyle>(chosen, symbolSide));
+  }
   button.setChecked(chosen);
 }
 
@@ -205,26 +208,35 @@ void MarkupStyleRow::syncStyle(MarkupEditorModel& editor) {
   const std::optional<MarkupColor> current = editor.currentColor();
   for (std::size_t place = 0; place < swatches_.size(); ++place) {
     const bool chosen = current == swatchColors_[place];
-    swatches_[place]->setButtonStyle(std::make_unique<MarkupSwatchButtonStyle>(chosen, swatchToken(swatchColors_[place])));
+    if (static_cast<const MarkupSwatchButtonStyle&>(swatches_[place]->buttonStyle()).isSelected() != chosen) {
+      swatches_[place]->setButtonStyle(
+          std::make_unique<MarkupSwatchButtonStyle>(chosen, swatchToken(swatchColors_[place])));
+    }
     swatches_[place]->setChecked(chosen);
   }
   colorLabel_->setVisible(!colors.empty());
   swatchBox_->setVisible(!colors.empty());
 
   weightLabel_->setVisible(kind.has_value());
-  if (kind) weightLabel_->setText(shown(L10n::Markup::styleWeight(*kind)));
   const bool sizesText = kind == MarkupShapeKind::text;
   const bool mosaic = kind == MarkupShapeKind::pixelate;
+  const bool reword = kind && kind != wordedKind_;
+  if (reword) {
+    weightLabel_->setText(shown(L10n::Markup::styleWeight(*kind)));
+    wordedKind_ = kind;
+  }
   for (const MarkupWeight weight : allMarkupWeights) {
     StyledButton& button = *weights_[static_cast<std::size_t>(weight)];
     button.setVisible(kind && !sizesText);
     if (!kind || sizesText) continue;
-    button.setLabel({{}, weightSymbol(weight, mosaic)});
+    if (reword) {
+      button.setLabel({{}, weightSymbol(weight, mosaic)});
+      button.setToolTip(shown(L10n::Markup::weight(weight, *kind)));
+      button.setAccessibleName(
+          shown(L10n::Markup::styleSpoken(L10n::Markup::styleWeight(*kind), L10n::Markup::weight(weight, *kind))));
+    }
     markChosen(button, editor.style().weight == weight,
                mosaic ? MarkupIconButtonStyle::symbolSize : capsuleSymbolSide);
-    button.setToolTip(shown(L10n::Markup::weight(weight, *kind)));
-    button.setAccessibleName(
-        shown(L10n::Markup::styleSpoken(L10n::Markup::styleWeight(*kind), L10n::Markup::weight(weight, *kind))));
   }
   for (const MarkupTextSize size : allMarkupTextSizes) {
     StyledButton& button = *sizes_[static_cast<std::size_t>(size)];

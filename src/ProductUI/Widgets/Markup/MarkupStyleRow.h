@@ -3,14 +3,16 @@
 // Remove and the size of the crop being edited; otherwise the style of the kind of annotation in play,
 // its colour and its thickness, mosaic or text size, and Edit text for a selected text. Every group is
 // made once and shown or hidden as the models change; the swatches are made again when the colours on
-// offer change. It keeps no state of its own.
+// offer change. Of the models it keeps nothing; texts are worded again only when what they say changes.
 #include <QWidget>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Markup/Document/MarkupColor.h"
+#include "Markup/Document/MarkupShapeKind.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 
 class QHBoxLayout;
@@ -52,6 +54,8 @@ class MarkupStyleRow final : public QWidget {
   TokenLabel* colorLabel_ = nullptr;
   QWidget* swatchBox_ = nullptr;
   std::vector<MarkupColor> swatchColors_;
+  // The kind whose wording the weight buttons carry; worded again only when another is in play.
+  std::optional<MarkupShapeKind> wordedKind_;
   std::vector<StyledButton*> swatches_;
   TokenLabel* weightLabel_ = nullptr;
   std::array<StyledButton*, 3> weights_{};

@@ -218,15 +218,21 @@ void MarkupToolbar::sync() {
   zoomOut_->setEnabled(model_->canZoomOut());
   zoomIn_->setEnabled(model_->canZoomIn());
   const std::int64_t percent = model_->percent().value_or(restingPercent);
-  const QString percentText = shown(L10n::Markup::zoomPercent(percent));
-  if (percent_->label().title != percentText) percent_->setLabel({percentText, {}});
-  percent_->setAccessibleName(shown(L10n::Markup::zoomSpoken(percent)));
+  if (wordedPercent_ != percent) {
+    percent_->setLabel({shown(L10n::Markup::zoomPercent(percent)), {}});
+    percent_->setAccessibleName(shown(L10n::Markup::zoomSpoken(percent)));
+    wordedPercent_ = percent;
+  }
   percent_->setEnabled(editor != nullptr);
   fit_->setEnabled(editor && !model_->isFitted());
-  const QString hint = !editor               ? QStringLiteral(" ")
-                       : editor->textEdit()  ? shown(L10n::Markup::hintTyping())
-                                             : shown(L10n::Markup::hint(editor->tool()));
-  if (hint_->text() != hint) hint_->setText(hint);
+  const HintFor hintFor{editor != nullptr, editor ? editor->tool() : MarkupTool::select,
+                        editor && editor->textEdit().has_value()};
+  if (wordedHint_ != hintFor) {
+    hint_->setText(!hintFor.open     ? QStringLiteral(" ")
+                   : hintFor.typing  ? shown(L10n::Markup::hintTyping())
+                                     : shown(L10n::Markup::hint(hintFor.tool)));
+    wordedHint_ = hintFor;
+  }
 }
 
 }  // namespace quorvel

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "Markup/Editor/MarkupTool.h"
 #include "QuorvelCore/Concurrency/Observers.h"
@@ -59,6 +61,16 @@ class MarkupToolbar final : public QWidget {
   StyledButton* fit_ = nullptr;
   MarkupStyleRow* styleRow_ = nullptr;
   TokenLabel* hint_ = nullptr;
+  // What the percent and the hint were last worded for; worded again only on a change. A hint is for
+  // a tool, typing or not, or for nothing open.
+  std::optional<std::int64_t> wordedPercent_;
+  struct HintFor {
+    bool open;
+    MarkupTool tool;
+    bool typing;
+    bool operator==(const HintFor&) const = default;
+  };
+  std::optional<HintFor> wordedHint_;
   Observers::Token modelToken_;
   Observers::Token editorToken_;
   std::weak_ptr<MarkupEditorModel> observedEditor_;
