@@ -34,7 +34,7 @@ void MarkupIconButtonStyle::paint(QPainter& painter, const QRectF& bounds, const
   const QColor background = isOn_ ? Palette::tint(Token::accent) : markupFill(enabled);
   ButtonPainting::paintButton(painter, bounds, shape(), {foreground, background, pressedOpacity(pressed)},
                               [&](QPainter& target) {
-                                ButtonPainting::paintRowLabel(target, bounds, label, systemFont(symbolSize),
+                                ButtonPainting::paintRowLabel(target, bounds, label, systemFont(symbolSide_),
                                                               foreground);
                               });
 }

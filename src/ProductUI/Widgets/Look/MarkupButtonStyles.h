@@ -8,12 +8,14 @@
 namespace quorvel {
 
 // A symbol, 32 by 30 whatever it is; on, it sits on the accent's tint in the accent, and keeps the
-// tint while disabled.
+// tint while disabled. A row of options may draw its symbols larger or smaller to show what they stand
+// for.
 class MarkupIconButtonStyle final : public CaptureButtonStyle {
  public:
-  explicit MarkupIconButtonStyle(bool isOn) : isOn_(isOn) {}
+  explicit MarkupIconButtonStyle(bool isOn, double symbolSide = symbolSize) : isOn_(isOn), symbolSide_(symbolSide) {}
 
   bool isOn() const { return isOn_; }
+  double symbolSide() const { return symbolSide_; }
 
   QSize sizeHint(const ButtonLabel& label) const override;
   void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
@@ -28,6 +30,7 @@ class MarkupIconButtonStyle final : public CaptureButtonStyle {
 
  private:
   bool isOn_;
+  double symbolSide_;
 };
 
 // A one-line text, never cut or wrapped: the button is as wide as its text and padding, at least 30

@@ -1,0 +1,44 @@
+#pragma once
+// Offers the keys pressed in one window to its model before Qt's usual delivery, while no text editor in
+// the window holds the focus (a field being typed in keeps every key). A key with Ctrl is offered at its
+// shortcut check, so that the model's Ctrl keys win over the application's shortcuts; any other key at
+// its press. A key the handler declines goes on as usual; one it takes reaches nothing else.
+#include <QObject>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace quorvel {
+
+class WindowKeyFilter final : public QObject {
+ public:
+  // Answers whether the key is taken.
+  using Handler = std::function<bool(const QKeyEvent&)>;
+
+  // Watches the whole application for as long as the window lives (the filter is its child).
+  WindowKeyFilter(QWidget& window, Handler handler);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct TakenPress {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    quint64 timestamp;
+  };
+
+  bool isFirstReceiver(const QObject* watched) const;
+  bool textEditorHasFocus() const;
+
+  QWidget& window_;
+  Handler handler_;
+  // A Ctrl key taken at its shortcut check: Qt then hands the same press to the focused widget.
+  std::optional<TakenPress> taken_;
+};
+
+}  // namespace quorvel
