@@ -1,4 +1,5 @@
-// The library window's and the search panel's models as the library group makes them.
+// The library window's, the search panel's and the Library settings pane's models as the library group
+// makes them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "ProductServices/Composition/LibraryServices.h"
+#include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -74,6 +77,32 @@ TEST(LibraryServicesTest, SpeechFilesInstalledFromADetailWakeTheLibrary) {
   EXPECT_EQ(assets->installRequests(), std::vector<std::optional<std::string>>{std::nullopt})
       << "no stored transcription language: the service's own";
   EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was told";
+  blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
+}
+
+TEST(LibraryServicesTest, TheSettingsPaneShowsTheLibraryFoldersAndASwitchTurnedOnWakesTheLibrary) {
+  testing::TemporaryFolder folder;
+  const LibraryServices library = scratchLibrary(folder, std::make_shared<FakeSpeechAssets>());
+  library.runtime->environment().switching->setIndexing(false, UnderstandingJobKind::transcript);
+  ManualExecutor main;
+  const auto revealer = std::make_shared<FakeLibraryFiles>();
+  const std::shared_ptr<LibrarySettingsModel> model = library.makeSettingsModel(main, revealer);
+
+  const LibraryFolders folders = LibraryLocations::under(library.identity, folder.path()).folders;
+  EXPECT_EQ(model->folder(LibraryFolder::pictures), folders.pictures());
+  EXPECT_EQ(model->folder(LibraryFolder::movies), folders.movies());
+  EXPECT_FALSE(model->isOn(UnderstandingJobKind::transcript)) << "read from the environment's switches";
+  EXPECT_TRUE(model->isOn(UnderstandingJobKind::shotText));
+  EXPECT_FALSE(library.runtime->isBuilt());
+
+  model->set(UnderstandingJobKind::transcript, true);
+  EXPECT_TRUE(library.runtime->environment().settings->isIndexingOn(UnderstandingJobKind::transcript));
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !library.runtime->isBuilt() && std::chrono::steady_clock::now() < deadline;) {
+    main.runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was asked to read what is missing";
   blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
 }
 

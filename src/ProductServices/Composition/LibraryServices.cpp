@@ -25,6 +25,10 @@ Task<void> speechFilesInstalled(std::shared_ptr<LibraryRuntime> runtime) {
   co_await runtime->parts().indexer->speechAssetInstalled();
 }
 
+Task<void> neverReadIndexed(std::shared_ptr<LibraryRuntime> runtime) {
+  co_await runtime->parts().indexer->indexMissing(false);
+}
+
 }  // namespace
 
 LibraryServices::LibraryServices(ProductIdentity identity, LibraryEnvironment environment)
@@ -65,6 +69,14 @@ std::shared_ptr<LibrarySearchPanelModel> LibraryServices::makeSearchPanelModel(
     Executor& main, std::function<void(const SearchHit&)> open, std::function<double()> uptime) const {
   return std::make_shared<LibrarySearchPanelModel>(makeSearchModel(main, searchLimit), std::move(open),
                                                    std::move(uptime));
+}
+
+std::shared_ptr<LibrarySettingsModel> LibraryServices::makeSettingsModel(
+    Executor& main, std::shared_ptr<LibraryFileRevealing> revealer) const {
+  const LibraryEnvironment& environment = runtime->environment();
+  return std::make_shared<LibrarySettingsModel>(
+      main, environment.switching, [locations = environment.locations] { return locations().folders; },
+      std::move(revealer), [runtime = runtime] { return neverReadIndexed(runtime); });
 }
 
 std::shared_ptr<SpeechAssetModel> LibraryServices::makeSpeechAssetModel(Executor& main) const {

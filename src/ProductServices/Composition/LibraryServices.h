@@ -16,6 +16,7 @@
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "ProductUI/Models/Search/LibrarySearchModel.h"
 #include "ProductUI/Models/Search/LibrarySearchPanelModel.h"
+#include "ProductUI/Models/Settings/LibrarySettingsModel.h"
 
 namespace quorvel {
 
@@ -40,6 +41,11 @@ struct LibraryServices {
   std::shared_ptr<LibrarySearchPanelModel> makeSearchPanelModel(Executor& main,
                                                                 std::function<void(const SearchHit&)> open,
                                                                 std::function<double()> uptime) const;
+
+  // The settings' Library pane over the environment's switches and folders; switching a kind on reads
+  // only what was never read, not what failed.
+  std::shared_ptr<LibrarySettingsModel> makeSettingsModel(Executor& main,
+                                                          std::shared_ptr<LibraryFileRevealing> revealer) const;
 
   // The recording details' speech files, in the transcription language stored now; once files were
   // installed, the recordings waiting for them are read.
