@@ -1,6 +1,7 @@
 #include "AppShell/Shell.h"
 
 #include <QAction>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -33,6 +34,7 @@
 #include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
+#include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -40,6 +42,7 @@
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
+#include "ProductUI/Models/Settings/SettingsParts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingCommands.h"
@@ -52,6 +55,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -73,6 +77,9 @@ constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
+
+// The package list is not compiled in yet: the About pane lists none.
+Task<std::vector<Acknowledgement>> noAcknowledgements() { co_return {}; }
 
 }  // namespace
 
@@ -169,6 +176,7 @@ void Shell::launch() {
       std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr), makeRecordingCommands(nullptr),
                                   ShellTray::Commands{
                                       [this] { showLibraryWindow(); },
+                                      [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
@@ -320,6 +328,7 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
   file->addSeparator();
+  ShellTray::addSettingsItem(*file, [this] { showSettings(); });
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
   quit->setShortcut(QKeySequence::Quit);
   QObject::connect(quit, &QAction::triggered, [this] { requestQuit(); });
@@ -362,6 +371,32 @@ void Shell::showLibraryWindow() {
   LibraryWindowOpener::open();
 }
 
+void Shell::showSettings() {
+  if (!settingsWindow_) makeSettingsWindow();
+  settingsWindow_->show();
+}
+
+// The models are made here, on first use; the capture bar's and the search shortcut's are the ones the
+// launch uses, made now when the launch has not made them yet.
+void Shell::makeSettingsWindow() {
+  LiveServices& services = getLiveServices();
+  const CaptureBarParts& capture = getCaptureBarParts();
+  SettingsParts parts{
+      // No welcome window yet: its button does nothing.
+      .general = std::make_shared<GeneralSettingsModel>(
+          start_.identity.name, AppVersion::fromInfo(ProductIdentity::infoDictionary()),
+          std::make_shared<LiveLoginItem>(start_.identity, LiveLoginItem::runningExecutable()), nullptr),
+      .capture = capture.settings,
+      .bar = capture.bar,
+      .search = getSearchPanelParts().shortcut,
+      .library = services.library.makeSettingsModel(
+          *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
+      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
+      .home = QDir::homePath().toStdString(),
+  };
+  settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
+}
+
 void Shell::requestQuit() {
   if (productJoins_ && productJoins_->finishBeforeQuitting(start_.endLoop)) return;
   start_.endLoop();
@@ -378,6 +413,7 @@ void Shell::closeWindows() {
   searchPanelController_.reset();
   shotPreview_.reset();
   libraryWindow_.reset();
+  settingsWindow_.reset();
   seriesInterface_.reset();
   recordingInterface_.reset();
   recordingItemMenu_.reset();

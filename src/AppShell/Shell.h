@@ -34,6 +34,7 @@ class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
 class SeriesMenuModel;
+class SettingsWindowController;
 class ShotPreviewController;
 class ProductJoins;
 class RecordingInterface;
@@ -111,6 +112,9 @@ class Shell {
   void showBar();
   // Makes the library window when it is missing and brings it forward.
   void showLibraryWindow();
+  // Makes the settings window and its models when missing and brings it forward on the pane last chosen.
+  void showSettings();
+  SettingsWindowController* peekSettingsWindow() const { return settingsWindow_.get(); }
   // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
   void requestQuit();
   // While the application ends: the clipboard keeps its picture and the library stops.
@@ -131,6 +135,7 @@ class Shell {
   void launchLibrary();
   void launchSearchPanel();
   void makeLibraryWindow();
+  void makeSettingsWindow();
   std::optional<std::string> captureShortcutLabel();
   void sweepLeftovers();
 
@@ -149,6 +154,7 @@ class Shell {
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
   std::unique_ptr<LibraryWindowView> libraryWindow_;
+  std::unique_ptr<SettingsWindowController> settingsWindow_;
   // From the launch on, when there is a series model.
   std::unique_ptr<SeriesInterface> seriesInterface_;
   std::unique_ptr<DayChangeTimer> dayChange_;

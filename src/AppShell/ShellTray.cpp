@@ -18,6 +18,7 @@ ShellTray::ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* 
   }
   QObject::connect(menu_->addAction(shown(L10n::Library::showLibrary())), &QAction::triggered,
                    [run = std::move(commands.showLibrary)] { run(); });
+  addSettingsItem(*menu_, std::move(commands.showSettings));
   menu_->addSeparator();
   QAction* quit = menu_->addAction(shown(L10n::Shell::quitTitle(productName)));
   quit->setShortcut(QKeySequence::Quit);
@@ -29,5 +30,13 @@ ShellTray::ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* 
 }
 
 ShellTray::~ShellTray() = default;
+
+QAction* ShellTray::addSettingsItem(QMenu& menu, std::function<void()> showSettings) {
+  QAction* settings = menu.addAction(shown(L10n::Shell::settingsTitle()));
+  // The desktops' standard key for preferences differs or is missing; Ctrl+Comma is the usual one.
+  settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+  QObject::connect(settings, &QAction::triggered, [run = std::move(showSettings)] { run(); });
+  return settings;
+}
 
 }  // namespace quorvel

@@ -20,30 +20,37 @@ QApplication& trayApplication() {
   return *application;
 }
 
-TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibraryAndQuit) {
+TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibrarySettingsAndQuit) {
   trayApplication();
   int shown = 0;
+  int settings = 0;
   int quitted = 0;
   auto* capture = new QMenu(QStringLiteral("Capture"));
   auto* recording = new QMenu(QStringLiteral("Recording"));
-  const ShellTray tray("Tray App", capture, recording, {[&] { ++shown; }, [&] { ++quitted; }});
+  const ShellTray tray("Tray App", capture, recording, {[&] { ++shown; }, [&] { ++settings; }, [&] { ++quitted; }});
 
   const QList<QAction*> actions = tray.menu().actions();
-  ASSERT_EQ(actions.size(), 5);
+  ASSERT_EQ(actions.size(), 6);
   EXPECT_EQ(actions[0]->menu(), capture);
   EXPECT_EQ(capture->parent(), &tray.menu()) << "the tray's menu owns the capture menu";
   EXPECT_EQ(actions[1]->menu(), recording);
   EXPECT_EQ(recording->parent(), &tray.menu());
   EXPECT_EQ(actions[2]->text(), QStringLiteral("Show Library"));
-  EXPECT_TRUE(actions[3]->isSeparator());
-  EXPECT_EQ(actions[4]->text(), QStringLiteral("Quit Tray App"));
-  EXPECT_EQ(actions[4]->shortcut(), QKeySequence(QKeySequence::Quit));
+  EXPECT_EQ(actions[3]->text(), QStringLiteral("Settings…"));
+  EXPECT_EQ(actions[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+  EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(actions[5]->text(), QStringLiteral("Quit Tray App"));
+  EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Quit));
 
   actions[2]->trigger();
   EXPECT_EQ(shown, 1);
+  actions[3]->trigger();
+  EXPECT_EQ(settings, 1);
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(quitted, 0);
-  actions[4]->trigger();
+  actions[5]->trigger();
   EXPECT_EQ(quitted, 1);
+  EXPECT_EQ(settings, 1);
 }
 
 }  // namespace

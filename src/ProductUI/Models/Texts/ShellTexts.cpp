@@ -34,6 +34,7 @@ LocalizedText aboutTitle(std::string_view product) { return text("shell.menu.abo
 LocalizedText quitTitle(std::string_view product) { return text("shell.menu.quit", {std::string(product)}); }
 LocalizedText helpTitle(std::string_view product) { return text("shell.help.title", {std::string(product)}); }
 LocalizedText showWelcomeAgain() { return text("shell.menu.welcome"); }
+LocalizedText settingsTitle() { return text("shell.menu.settings"); }
 LocalizedText recordingMenuTitle() { return text("shell.menu.recording.title"); }
 LocalizedText recordingMenuPause() { return text("shell.menu.recording.pause"); }
 LocalizedText recordingMenuResume() { return text("shell.menu.recording.resume"); }

@@ -19,6 +19,8 @@ LocalizedText aboutTitle(std::string_view product);
 LocalizedText quitTitle(std::string_view product);
 LocalizedText helpTitle(std::string_view product);
 LocalizedText showWelcomeAgain();
+// The item that opens the settings window, in the tray's menu and the windows' bars.
+LocalizedText settingsTitle();
 LocalizedText recordingMenuTitle();
 LocalizedText recordingMenuPause();
 LocalizedText recordingMenuResume();

@@ -26,6 +26,7 @@ const bool shellCallsAdded = GetterCalls::add({
     {Shell::quitTitle(product), "Shell", "shell.menu.quit %@", {product}},
     {Shell::helpTitle(product), "Shell", "shell.help.title %@", {product}},
     {Shell::showWelcomeAgain(), "Shell", "shell.menu.welcome"},
+    {Shell::settingsTitle(), "Shell", "shell.menu.settings"},
     {Shell::recordingMenuTitle(), "Shell", "shell.menu.recording.title"},
     {Shell::recordingMenuPause(), "Shell", "shell.menu.recording.pause"},
     {Shell::recordingMenuResume(), "Shell", "shell.menu.recording.resume"},
