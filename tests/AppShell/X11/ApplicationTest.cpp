@@ -1,6 +1,7 @@
 // The application on a display and a session bus of the test's own, with a home folder of its own:
 // what making its services leaves on disk, and the whole path a person takes, from the capture
-// shortcut to a search hit, then a second launch and a quit signal.
+// shortcut to a search hit, then a second launch and a quit signal; the settings window from the library
+// window's shortcut.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -296,6 +297,25 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
       },
       20s))
       << readAll(log);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
+TEST_F(ApplicationTest, CtrlCommaInTheLibraryWindowOpensTheSettingsOnGeneral) {
+  ASSERT_TRUE(keyboard.has_value());
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
+  const fs::path secondLog = home / "second.log";
+  EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
+  ASSERT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
+
+  fake(XCB_KEY_PRESS, "LCTL");
+  tap("AB08");
+  fake(XCB_KEY_RELEASE, "LCTL");
+  EXPECT_TRUE(eventually([&] { return shownWindow(application, "General").has_value(); }, 20s)) << readAll(log);
 
   ::kill(application, SIGTERM);
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
