@@ -114,7 +114,6 @@ class Shell {
   void showLibraryWindow();
   // Makes the settings window and its models when missing and brings it forward on the pane last chosen.
   void showSettings();
-  SettingsWindowController* peekSettingsWindow() const { return settingsWindow_.get(); }
   // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
   void requestQuit();
   // While the application ends: the clipboard keeps its picture and the library stops.
