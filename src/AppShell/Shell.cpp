@@ -150,6 +150,9 @@ const std::shared_ptr<MarkupEditorController>& Shell::getMarkupEditor() {
       const auto held = editor.lock();
       return held ? held->shareAnchor() : nullptr;
     };
+    getProductJoins().setSaveMarkup([editor] {
+      if (const auto held = editor.lock()) held->saveNow();
+    });
   }
   return markupEditor_;
 }
