@@ -32,10 +32,12 @@
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
+#include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
+#include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
@@ -55,6 +57,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -111,7 +114,11 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
   if (!captureBarParts_) {
     const CaptureServices& capture = getLiveServices().capture;
     ProductJoins& joins = getProductJoins();
-    std::shared_ptr<ShotPreviewModel> preview = capture.makeShotPreviewModel(nullptr);
+    std::shared_ptr<ShotPreviewModel> preview = capture.makeShotPreviewModel(getMarkupEditor());
+    getMarkupEditor()->setOnFinished([weakPreview = std::weak_ptr<ShotPreviewModel>(preview)](const SavedShot& shot) {
+      const auto preview = weakPreview.lock();
+      if (preview && !preview->shot()) preview->show(shot, std::nullopt);
+    });
     // The series launcher comes with the series interface: a reminder shown nowhere would hold every
     // series.
     std::shared_ptr<CaptureBarModel> bar =
@@ -129,12 +136,32 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
     libraryWindowParts_ = LibraryWindowParts{
         services.library.makeWindowModel(*start_.main,
                                          LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
-                                         [this] { return captureShortcutLabel(); }),
+                                         getMarkupEditor(), [this] { return captureShortcutLabel(); }),
         LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), thumbnailByteLimit, thumbnailCountLimit,
                                     thumbnailConcurrency),
     };
   }
   return *libraryWindowParts_;
+}
+
+const std::shared_ptr<MarkupEditorController>& Shell::getMarkupEditor() {
+  if (!markupEditor_) {
+    const MarkupServices& markup = getLiveServices().capture.markup;
+    markupEditor_ = MarkupEditorController::make(*start_.main, markup.makeWindowModel(), CaptureWindowing::live());
+    const std::weak_ptr<MarkupEditorController> editor = markupEditor_;
+    markup.savePanel->window = [editor]() -> QWidget* {
+      const auto held = editor.lock();
+      return held ? held->hostWindow() : nullptr;
+    };
+    markup.sharePresenter->anchor = [editor]() -> QWidget* {
+      const auto held = editor.lock();
+      return held ? held->shareAnchor() : nullptr;
+    };
+    getProductJoins().setSaveMarkup([editor] {
+      if (const auto held = editor.lock()) held->saveNow();
+    });
+  }
+  return markupEditor_;
 }
 
 Shell::SearchPanelParts& Shell::getSearchPanelParts() {
@@ -161,6 +188,7 @@ void Shell::launch() {
   if (overlayController_) return;
   sweepLeftovers();
   LiveServices& services = getLiveServices();
+  services.capture.markup.removeOldDragFiles();
   services.recording.live->useListing(services.capture);
   getProductJoins().connect();
   launchCaptureBar();

@@ -34,6 +34,7 @@ class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
 class SeriesMenuModel;
+class MarkupEditorController;
 class SettingsWindowController;
 class ShotPreviewController;
 class ProductJoins;
@@ -98,6 +99,8 @@ class Shell {
   const CaptureBarParts* peekCaptureBarParts() const { return captureBarParts_ ? &*captureBarParts_ : nullptr; }
   CaptureOverlayController* peekOverlayController() const { return overlayController_.get(); }
   LibraryWindowParts& getLibraryWindowParts();
+  // The one markup editor; its window comes with the first Annotate.
+  const std::shared_ptr<MarkupEditorController>& getMarkupEditor();
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
@@ -142,6 +145,7 @@ class Shell {
   std::unique_ptr<LiveServices> liveServices_;
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
+  std::shared_ptr<MarkupEditorController> markupEditor_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
   std::unique_ptr<ShotPreviewController> shotPreview_;
   std::shared_ptr<SeriesMenuModel> seriesMenu_;

@@ -120,6 +120,19 @@ TEST_F(QuitSequenceTest, ARunningSeriesIsStoppedFirstAndThenComesOnceAfterTheSte
   EXPECT_EQ(joins->captureActivity()(), CaptureActivity::idle);
 }
 
+TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
+  const auto joins = makeJoins(true);
+  joins->setSaveMarkup([this] { steps.push_back("markup"); });
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+  ASSERT_TRUE(joins->series()->isRunning());
+
+  EXPECT_TRUE(joins->finishBeforeQuitting([] {}));
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup"));
+  settle(*joins);
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup", "promise"));
+}
+
 TEST_F(QuitSequenceTest, ARecordingBeingFinishedHoldsTheStepsUntilTheEngineStopsAndThenComesOnce) {
   const auto joins = makeJoins(false);
   recorder.startHeldRecording();

@@ -85,6 +85,10 @@ LivePasteboard::LivePasteboard() : state_(std::make_unique<State>()) {}
 
 LivePasteboard::~LivePasteboard() = default;
 
+bool LivePasteboard::copyPicture(const std::string& bytes, std::string_view typeIdentifier) {
+  return write({PasteboardImage{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), std::string(typeIdentifier)}});
+}
+
 bool LivePasteboard::write(const std::vector<PasteboardItem>& items) {
   QClipboard* board = clipboard();
   if (board == nullptr) return false;

@@ -11,11 +11,15 @@
 
 #include "CaptureBar/Shots/ShotFileCopying.h"
 #include "CaptureBar/Shots/ShotPasteboard.h"
+#include "Markup/Window/MarkupPasteboardWriting.h"
 #include "QuorvelCore/PasteboardWriting.h"
 
 namespace quorvel {
 
-class LivePasteboard final : public ShotPasteboard, public ShotFileCopying, public PasteboardWriting {
+class LivePasteboard final : public ShotPasteboard,
+                             public ShotFileCopying,
+                             public PasteboardWriting,
+                             public MarkupPasteboardWriting {
  public:
   LivePasteboard();
   ~LivePasteboard() override;
@@ -31,6 +35,8 @@ class LivePasteboard final : public ShotPasteboard, public ShotFileCopying, publ
   // Reads and converts the file on the thread pool; a file that cannot be read leaves the clipboard
   // as it was.
   Task<bool> copyShotFile(std::filesystem::path file) override;
+  // A flattened markup picture as the one picture of an entry.
+  bool copyPicture(const std::string& bytes, std::string_view typeIdentifier) override;
   // Turns the last screenshot's promise into plain PNG bytes when the clipboard still holds it.
   void keepPromise();
 

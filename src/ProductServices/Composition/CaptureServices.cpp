@@ -30,15 +30,16 @@ CaptureServices::CaptureServices(ProductIdentity identity, std::shared_ptr<X11Co
       main(&main),
       pixelScale(pixelScale),
       connection(std::move(connection)),
-      storage(std::move(storage)) {
+      storage(std::move(storage)),
+      pasteboard(std::make_shared<LivePasteboard>()),
+      shotsFolder(std::make_shared<LiveShotsFolder>(this->identity)),
+      markup(this->identity, main, shotsFolder, pasteboard) {
   screenRecordingAccess = std::make_shared<LiveScreenRecordingAccess>(this->connection);
   displays = std::make_shared<LiveDisplayLister>(this->connection, pixelScale);
   windows = std::make_shared<LiveWindowLister>(this->connection, displays, PanelMarker::atomName(this->identity),
                                                static_cast<std::int32_t>(::getpid()));
   capturer = std::make_shared<LiveScreenshotCapturer>(windows);
-  pasteboard = std::make_shared<LivePasteboard>();
   hotKeys = std::make_shared<LiveHotKeyRegistrar>(this->connection, main);
-  shotsFolder = std::make_shared<LiveShotsFolder>(this->identity);
   settings = std::make_shared<LiveCaptureSettings>(this->storage);
   pixels = std::make_shared<LiveScreenPixelReader>(capturer);
   revealer = std::make_shared<LiveShotRevealer>(

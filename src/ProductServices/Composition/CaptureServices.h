@@ -2,8 +2,8 @@
 // The live services behind screenshots, made once for the application over its one X connection: the
 // screen-recording permission, the display and window lists, the capturer, the clipboard, the global
 // shortcuts, the screenshots folder, the stored capture options, the magnifier's pixels, revealing and
-// trashing shot files and the key labels. A plain value: copies share every service. Its factories make
-// a new model per call (a shot pipeline with its own queue per capture bar).
+// trashing shot files, the key labels and the markup group. A plain value: copies share every service.
+// Its factories make a new model per call (a shot pipeline with its own queue per capture bar).
 #include <memory>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -12,6 +12,7 @@
 #include "CaptureBar/Shots/ShotPipeline.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
+#include "ProductServices/Composition/MarkupServices.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "QuorvelCore/SettingsStorage.h"
@@ -57,6 +58,8 @@ struct CaptureServices {
   std::shared_ptr<LiveKeyLabels> keyLabels;
   // Which processes are applications, for the sound catalog: the owners of windows on this screen.
   std::shared_ptr<LiveProcessInfoProvider> processInfo;
+  // Over the shots folder and the clipboard above.
+  MarkupServices markup;
 
   // The hidden file is written without ever replacing an existing one.
   ShotPipeline makeShotPipeline(std::shared_ptr<ShotSink> sink) const;

@@ -49,7 +49,7 @@ std::shared_ptr<LibrarySearchModel> LibraryServices::makeSearchModel(Executor& m
 }
 
 std::shared_ptr<LibraryWindowModel> LibraryServices::makeWindowModel(
-    Executor& main, const LibraryWindowFiles& files,
+    Executor& main, const LibraryWindowFiles& files, std::shared_ptr<LibraryItemAnnotating> annotator,
     std::function<std::optional<std::string>()> captureShortcut) const {
   return LibraryWindowModel::make(main,
                                   LibraryWindowModel::Services{
@@ -57,7 +57,7 @@ std::shared_ptr<LibraryWindowModel> LibraryServices::makeWindowModel(
                                       .revealer = files.revealer,
                                       .copier = files.copier,
                                       .trash = files.trash,
-                                      .annotator = nullptr,
+                                      .annotator = std::move(annotator),
                                       .exporter = nullptr,
                                       .handOut = nullptr,
                                   },

@@ -76,6 +76,7 @@ Task<void> ProductJoins::stopSeriesThenFinish(ProductJoins* joins, std::function
 }
 
 bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
+  if (saveMarkup_) saveMarkup_();
   if (series_ && series_->isRunning()) {
     spawn(main_, stopSeriesThenFinish(this, std::move(then)));
     return true;

@@ -2,8 +2,9 @@
 // Joins the capture features and the recorder to the library: every saved screenshot goes to the
 // floating preview and then through the hand-in to the library runtime, a finished series and a saved
 // recording go through the same hand-in, and the capture bar learns whether a recording or a series
-// runs. It also owns the quit sequence: what is running is stopped, the hand-in and the library get
-// bounded waits, and the clipboard's promised picture is made real, in that order.
+// runs. It also owns the quit sequence: pending markup is stored, what is running is stopped, the
+// hand-in and the library get bounded waits, and the clipboard's promised picture is made real, in that
+// order.
 //
 // Made once, on the main executor, and used only there.
 #include <chrono>
@@ -68,6 +69,8 @@ class ProductJoins {
   // executor when that and the finishing steps are done, or the recorder's patience is over. It keeps
   // no state: a second call runs every step again.
   bool finishBeforeQuitting(std::function<void()> then);
+  // The quit's first step, once the markup editor exists: it stores the markup being edited.
+  void setSaveMarkup(std::function<void()> saveMarkup) { saveMarkup_ = std::move(saveMarkup); }
 
  private:
   void finishingSteps();
@@ -77,6 +80,7 @@ class ProductJoins {
 
   Executor& main_;
   Executor& pool_;
+  std::function<void()> saveMarkup_;
   std::shared_ptr<LibraryRuntime> runtime_;
   std::shared_ptr<RecorderComposition> recorder_;
   std::shared_ptr<LibraryHandIn> handIn_;

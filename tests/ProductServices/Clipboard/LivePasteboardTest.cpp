@@ -164,6 +164,14 @@ TEST_F(LivePasteboardTest, WritesOneEntryOrRefusesWithTheClipboardEmpty) {
   }
 }
 
+TEST_F(LivePasteboardTest, AFlattenedMarkupPictureIsPastedAsItsOwnBytes) {
+  const Bytes png = *screenshot()->encoded(ScreenshotFormat::png);
+  const std::string bytes(png.begin(), png.end());
+  ASSERT_TRUE(pasteboard.copyPicture(bytes, "public.png"));
+  EXPECT_EQ(pastedByOtherProgram("image/png"), qBytes(png));
+  EXPECT_FALSE(pasteboard.copyPicture(bytes, "public.bitmap"));
+}
+
 TEST_F(LivePasteboardTest, ShotFilesArePastedAsPngWithTheirDensityAndTransparency) {
   TemporaryFolder folder;
   const PixelImage pixels = gradient(48, 24);

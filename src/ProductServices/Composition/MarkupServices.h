@@ -1,0 +1,41 @@
+#pragma once
+// The live markup machinery, made once for the application: the flattener drawing annotations over
+// pictures and storing them beside the library, the drag-out files, the exporter, the markup window's
+// save panel and share presenter and the clipboard. A plain value: copies share every service. Its
+// factory makes a new window model per call.
+#include <memory>
+
+#include "Markup/HandOut/MarkupExporter.h"
+#include "QuorvelCore/Concurrency/Executor.h"
+#include "QuorvelCore/ProductIdentity.h"
+
+namespace quorvel {
+
+class LiveMarkupSavePanel;
+class LiveMarkupSharePresenter;
+class LivePasteboard;
+class LiveShotsFolder;
+class MarkupExportFiles;
+class MarkupFlattener;
+class MarkupWindowModel;
+
+struct MarkupServices {
+  // The markup is filed in the shots folder of the moment.
+  MarkupServices(ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder,
+                 std::shared_ptr<LivePasteboard> pasteboard);
+
+  ProductIdentity identity;
+  Executor* main;
+  std::shared_ptr<MarkupFlattener> flattener;
+  std::shared_ptr<MarkupExportFiles> files;
+  MarkupExporter exporter;
+  std::shared_ptr<LiveMarkupSavePanel> savePanel;
+  std::shared_ptr<LiveMarkupSharePresenter> sharePresenter;
+  std::shared_ptr<LivePasteboard> pasteboard;
+
+  std::shared_ptr<MarkupWindowModel> makeWindowModel() const;
+  // Every drag-out copy an earlier run left is removed on the thread pool; failures are ignored.
+  void removeOldDragFiles() const;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,180 @@
+#include "ProductUI/Widgets/Markup/MarkupEditorController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MarkupCanvasFixture.h"
+#include "ProductUI/Widgets/Markup/MarkupEditorView.h"
+
+namespace quorvel {
+namespace {
+
+using testing::markupMainExecutor;
+
+class MarkupEditorControllerTest : public ::testing::Test {
+ protected:
+  MarkupEditorControllerTest() {
+    CaptureWindowing windowing = CaptureWindowing::offscreen({0, 0}, false);
+    windowing.orderFront = [this](QWidget&) { ++shows; };
+    windowing.orderOut = [this](QWidget&) { ++orderOuts; };
+    controller = MarkupEditorController::make(markupMainExecutor(), sample.model, windowing);
+    controller->setOnFinished([this](const SavedShot& shot) { finished.push_back(shot); });
+    // The sample arrives showing a picture; the editor starts with none.
+    sample.model->done();
+  }
+
+  SavedShot shotOf(std::filesystem::path file) const { return {std::move(file), {}, 100, 80, "Editor"}; }
+
+  bool editing() const { return sample.model->phase() == MarkupWindowPhase::editing(); }
+  ::testing::AssertionResult opens(const SavedShot& shot) {
+    controller->annotate(shot);
+    if (!QTest::qWaitFor([this] { return editing(); })) return ::testing::AssertionFailure() << "never opened";
+    return ::testing::AssertionSuccess();
+  }
+
+  MarkupEditorSample sample{markupMainExecutor(), testing::markupLightInks(), {640, 400}, 1};
+  std::shared_ptr<MarkupEditorController> controller;
+  int shows = 0;
+  int orderOuts = 0;
+  std::vector<SavedShot> finished;
+};
+
+TEST_F(MarkupEditorControllerTest, TheFirstAnnotateMakesTheWindowThatLaterOnesReuse) {
+  EXPECT_EQ(controller->hostWindow(), nullptr);
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  QWidget* window = controller->hostWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(window->size(), QSize(1040, 720));
+  EXPECT_EQ(window->minimumSize(), QSize(900, 600));
+  EXPECT_FALSE(window->windowTitle().isEmpty());
+  EXPECT_EQ(sample.model->fileURL(), std::filesystem::path("/shots/one.png"));
+  EXPECT_TRUE(controller->isShown());
+  EXPECT_EQ(shows, 1);
+  EXPECT_NE(controller->shareAnchor(), nullptr);
+
+  window->move(window->pos() + QPoint(30, 20));
+  const QPoint moved = window->pos();
+  sample.model->done();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(opens(shotOf("/shots/two.png")));
+  EXPECT_EQ(controller->hostWindow(), window);
+  EXPECT_EQ(window->pos(), moved);
+  EXPECT_EQ(sample.model->fileURL(), std::filesystem::path("/shots/two.png"));
+}
+
+TEST_F(MarkupEditorControllerTest, TheSameFileOpenAgainOnlyComesForward) {
+  QTemporaryDir folder;
+  const std::filesystem::path real = std::filesystem::path(folder.path().toStdString()) / "shot.png";
+  std::filesystem::create_directory(real.parent_path() / "real");
+  const std::filesystem::path inside = real.parent_path() / "real" / "shot.png";
+  { std::ofstream(inside) << "x"; }
+  std::filesystem::create_symlink(real.parent_path() / "real", real.parent_path() / "link");
+  struct Case {
+    const char* name;
+    std::filesystem::path again;
+  };
+  const Case cases[] = {
+      {"dot", inside.parent_path() / "." / "shot.png"},
+      {"link", real.parent_path() / "link" / "shot.png"},
+  };
+  ASSERT_TRUE(opens(shotOf(inside)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto editor = sample.model->editor();
+    const int before = shows;
+    controller->annotate(shotOf(c.again));
+    EXPECT_EQ(shows, before + 1);
+    EXPECT_EQ(sample.model->editor(), editor);
+    EXPECT_EQ(sample.model->fileURL(), inside);
+  }
+}
+
+TEST_F(MarkupEditorControllerTest, AFileThatFailedToOpenOpensAgain) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  sample.model->show(MarkupPictureError::unreadable, "/shots/one.png");
+  EXPECT_TRUE(opens(shotOf("/shots/one.png")));
+}
+
+TEST_F(MarkupEditorControllerTest, DoneHandsOnlyAPreviewShotBackWithItsFinishedSize) {
+  ASSERT_TRUE(opens(shotOf("/shots/preview.png")));
+  sample.model->done();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  EXPECT_EQ(orderOuts, 1);
+  ASSERT_EQ(finished.size(), 1u);
+  EXPECT_EQ(finished[0].fileURL, std::filesystem::path("/shots/preview.png"));
+  EXPECT_EQ(finished[0].pixelWidth, 640);
+  EXPECT_EQ(finished[0].pixelHeight, 400);
+  EXPECT_EQ(finished[0].sourceAppName, "Editor");
+
+  LibraryItem item;
+  item.fileURL = "/library/item.png";
+  item.pixelWidth = 640;
+  controller->annotate(item);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return editing(); }));
+  sample.model->done();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  EXPECT_EQ(finished.size(), 1u);
+}
+
+TEST_F(MarkupEditorControllerTest, OnlyScreenshotItemsOpen) {
+  LibraryItem movie;
+  movie.kind = LibraryItemKind::recording;
+  movie.fileURL = "/library/movie.mp4";
+  controller->annotate(movie);
+  EXPECT_EQ(controller->hostWindow(), nullptr);
+  EXPECT_FALSE(controller->isShown());
+}
+
+TEST_F(MarkupEditorControllerTest, TheCloseButtonAndCtrlWAskTheModelAndTheWindowStays) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  QWidget& window = *controller->hostWindow();
+  QCloseEvent close;
+  QCoreApplication::sendEvent(&window, &close);
+  EXPECT_FALSE(close.isAccepted());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  EXPECT_EQ(finished.size(), 1u);
+
+  ASSERT_TRUE(opens(shotOf("/shots/three.png")));
+  QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  EXPECT_EQ(orderOuts, 2);
+  EXPECT_EQ(finished.size(), 2u);
+}
+
+TEST_F(MarkupEditorControllerTest, KeysOfTheWindowReachTheModel) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  ASSERT_TRUE(sample.model->isFitted());
+  QTest::keyClick(controller->hostWindow(), Qt::Key_1, Qt::ControlModifier);
+  EXPECT_FALSE(sample.model->isFitted());
+}
+
+TEST_F(MarkupEditorControllerTest, TheLibraryLeavingTheShownFileSavesOrClosesIt) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  EXPECT_FALSE(controller->fileWillLeave("/shots/other.png"));
+  EXPECT_TRUE(controller->fileWillLeave("/shots/./one.png"));
+  EXPECT_FALSE(controller->fileLeft("/shots/other.png"));
+  EXPECT_TRUE(controller->isShown());
+  EXPECT_TRUE(controller->fileLeft("/shots/one.png"));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  EXPECT_TRUE(finished.empty());
+  EXPECT_FALSE(controller->fileLeft("/shots/one.png"));
+}
+
+TEST_F(MarkupEditorControllerTest, WhatItHandedOutDoesNothingOnceItIsGone) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  controller.reset();
+  sample.model->done();
+  EXPECT_TRUE(finished.empty());
+}
+
+}  // namespace
+}  // namespace quorvel
