@@ -13,4 +13,14 @@ std::filesystem::path standardizedPath(const std::filesystem::path& path) {
   return standard;
 }
 
+std::filesystem::path resolvedPath(const std::filesystem::path& path) {
+  const std::filesystem::path standard = standardizedPath(path);
+  if (standard.empty()) return standard;
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(standard, error);
+  if (error) return standard;
+  if (resolved.has_relative_path() && !resolved.has_filename()) resolved = resolved.parent_path();
+  return resolved;
+}
+
 }  // namespace quorvel

@@ -8,4 +8,8 @@ namespace quorvel {
 // links are not resolved. Empty only when the working folder cannot be read.
 std::filesystem::path standardizedPath(const std::filesystem::path& path);
 
+// The standardised path with its links resolved as far as it exists; the part that does not exist yet is
+// kept as written, and the standardised path stands when the links cannot be read.
+std::filesystem::path resolvedPath(const std::filesystem::path& path);
+
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include <system_error>
 #include <utility>
 
 #include "Library/StandardizedPath.h"
@@ -21,16 +20,8 @@
 namespace quorvel {
 namespace {
 
-// Standardised, with the links resolved as far as the path exists.
-std::filesystem::path resolvedFile(const std::filesystem::path& file) {
-  const std::filesystem::path standard = standardizedPath(file);
-  std::error_code error;
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(standard, error);
-  return error ? standard : resolved;
-}
-
 bool isSameFile(const std::filesystem::path& one, const std::filesystem::path& other) {
-  return resolvedFile(one) == resolvedFile(other);
+  return resolvedPath(one) == resolvedPath(other);
 }
 
 }  // namespace
