@@ -149,4 +149,9 @@ void PrivateXServer::startWindowManager() {
   ASSERT_TRUE(managesNewWindows(display_)) << "openbox did not take the screen";
 }
 
+void PrivateXServer::stopWindowManager() {
+  stop(windowManager_);
+  windowManager_ = -1;
+}
+
 }  // namespace quorvel::testing

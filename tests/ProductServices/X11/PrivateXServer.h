@@ -22,11 +22,23 @@ class PrivateXServer {
   const std::string& display() const { return display_; }
   // Starts openbox once and returns when it manages the screen.
   void startWindowManager();
+  // Ends it, so that what runs later in the same process meets an unmanaged screen again.
+  void stopWindowManager();
 
  private:
   pid_t server_ = -1;
   pid_t windowManager_ = -1;
   std::string display_;
+};
+
+// A window manager on the process's shared server for one test's scope: the tests after it, in the
+// same process, expect a screen nobody manages.
+class SharedScreenManaged {
+ public:
+  SharedScreenManaged() { PrivateXServer::shared().startWindowManager(); }
+  ~SharedScreenManaged() { PrivateXServer::shared().stopWindowManager(); }
+  SharedScreenManaged(const SharedScreenManaged&) = delete;
+  SharedScreenManaged& operator=(const SharedScreenManaged&) = delete;
 };
 
 }  // namespace quorvel::testing

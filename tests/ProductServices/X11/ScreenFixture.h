@@ -18,7 +18,9 @@ namespace quorvel::testing {
 
 class ScreenFixture : public ::testing::Test {
  protected:
-  PrivateXServer& server = PrivateXServer::shared();
+  // Not the process's shared server: tests add monitors and window managers that would stay for the
+  // tests after them when the whole program runs in one process.
+  PrivateXServer server{1280, 800};
   TestClient client{server.display()};
   const std::string marker = PanelMarker::atomName(ProductIdentity::current());
   const std::uint32_t ownProcess = static_cast<std::uint32_t>(getpid());

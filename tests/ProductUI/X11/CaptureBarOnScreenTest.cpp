@@ -288,10 +288,8 @@ TEST(CaptureKeyOnX11Test, KeysAreReadByTheirPlaceOnTheKeyboard) {
   }
 }
 
-// Starts a window manager on the process's X server, which stays for the rest of the process: defined
-// last, so that it runs after the tests that want none.
 TEST(PanelFocusUnderAWindowManagerTest, ManagedWindowsAreActivatedThroughTheManager) {
-  PrivateXServer::shared().startWindowManager();
+  const SharedScreenManaged managed;
   TestClient observer(PrivateXServer::shared().display());
   const auto focused = [&] {
     const Owned<xcb_get_input_focus_reply_t> reply(
