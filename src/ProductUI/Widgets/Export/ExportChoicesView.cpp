@@ -65,7 +65,8 @@ ExportChoicesView::ExportChoicesView(std::shared_ptr<ExportWindowModel> model, s
   auto* outputLayout = new QHBoxLayout(outputRow);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->setSpacing(choiceSpacing);
-  outputLayout->addSpacing(labelWidth);
+  // Box layouts put no spacing after a spacer: the gap a row label would have is part of it.
+  outputLayout->addSpacing(labelWidth + choiceSpacing);
   output_ = new TokenLabel(Token::textPrimary, TextStyle::callout, outputRow);
   QFont digits = output_->font();
   digits.setFamily(MonoClockLabel::fontFamily());
