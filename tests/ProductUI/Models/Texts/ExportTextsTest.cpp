@@ -130,8 +130,8 @@ TEST(ExportClock, WritesHundredthsAndWholePercents) {
   };
   for (const auto& [seconds, expected] : clocks) EXPECT_EQ(ExportClock::string(seconds), expected) << seconds;
   const std::vector<std::pair<double, std::int64_t>> percents{
-      {0, 0},   {-0.0, 0},    {nan, 0}, {infinity, 0}, {-1, 0},     {5e-324, 0},
-      {0.999, 99}, {1, 100}, {1e300, 100}, {1.5, 100}, {-0.2, 0}, {0.995, 99},
+      {0, 0},      {-0.0, 0}, {nan, 0},     {infinity, 0}, {-1, 0},   {5e-324, 0},
+      {0.999, 99}, {1, 100},  {1e300, 100}, {1.5, 100},    {-0.2, 0}, {0.995, 99},
   };
   for (const auto& [fraction, expected] : percents) EXPECT_EQ(ExportClock::percent(fraction), expected) << fraction;
 }

@@ -52,7 +52,9 @@ TEST_F(ExportChoicesViewTest, OffersOnlyTheRowsAndValuesTheSourceAllows) {
   const std::vector<Case> cases{
       {"large movie", exportViewSource(2560, 1440, false), ExportFormat::mp4, {Kind::format, Kind::codec, Kind::size}},
       {"same size either way", exportViewSource(1280, 720, false), ExportFormat::mp4, {Kind::format, Kind::codec}},
-      {"with a microphone", exportViewSource(1280, 720, true), ExportFormat::mp4,
+      {"with a microphone",
+       exportViewSource(1280, 720, true),
+       ExportFormat::mp4,
        {Kind::format, Kind::codec, Kind::microphone}},
       {"GIF", exportViewSource(1280, 720, true), ExportFormat::gif, {Kind::format, Kind::gifWidth, Kind::gifRate}},
   };
@@ -116,8 +118,8 @@ TEST_F(ExportChoicesViewTest, TheOutputLineGivesTheFactsAndTheEstimateWhenThereI
 
   QTest::mouseClick(movie->choiceButtons()[0][1], Qt::LeftButton);
   ASSERT_EQ(model->format(), ExportFormat::gif);
-  const LocalizedText facts = L10n::Export::line(L10n::Export::pixels(model->outputSize()),
-                                                 L10n::Export::pictures(model->gifFrameCount()));
+  const LocalizedText facts =
+      L10n::Export::line(L10n::Export::pixels(model->outputSize()), L10n::Export::pictures(model->gifFrameCount()));
   EXPECT_EQ(movie->outputLine()->text(), shown(L10n::Export::line(facts, *L10n::Export::size(model->estimate()))));
   ASSERT_TRUE(QTest::qWaitFor([&] { return model->estimate().kind == ExportSizeEstimate::Kind::about; }));
   EXPECT_EQ(movie->outputLine()->text(), shown(L10n::Export::line(facts, *L10n::Export::size(model->estimate()))));

@@ -70,7 +70,8 @@ TEST_F(ExportOutcomeViewsTest, ALongNameTakesTwoLinesAndLosesItsMiddle) {
   const QString longName = QString("Lecture on the history of numbers ").repeated(8) + "part 2.mp4";
   const QStringList lines = ExportFileNameLabel::fitted(longName, font, ExportFileNameLabel::widest);
   ASSERT_EQ(lines.size(), 2);
-  for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), ExportFileNameLabel::widest) << line.toStdString();
+  for (const QString& line : lines)
+    EXPECT_LE(metrics.horizontalAdvance(line), ExportFileNameLabel::widest) << line.toStdString();
   const QString joined = lines.join(' ');
   EXPECT_TRUE(joined.startsWith("Lecture on the")) << joined.toStdString();
   EXPECT_TRUE(joined.endsWith("part 2.mp4")) << joined.toStdString();
@@ -112,12 +113,12 @@ TEST_F(ExportOutcomeViewsTest, TheFailedViewWordsTheReasonAndGoesBackToTheChoice
 class ExportDragSourceTest : public ExportOutcomeViewsTest {
  protected:
   ExportDragSourceTest() {
-    source().setDragStarter([this](QWidget&, const std::vector<std::filesystem::path>& files, const QImage& picture,
-                                   const QRectF&) {
-      dragged.push_back(files);
-      pictures.push_back(picture);
-      return Qt::CopyAction;
-    });
+    source().setDragStarter(
+        [this](QWidget&, const std::vector<std::filesystem::path>& files, const QImage& picture, const QRectF&) {
+          dragged.push_back(files);
+          pictures.push_back(picture);
+          return Qt::CopyAction;
+        });
     view.resize(880, 252);
     view.show();
   }

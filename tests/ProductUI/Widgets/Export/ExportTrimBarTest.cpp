@@ -135,7 +135,8 @@ TEST_F(ExportTrimBarTest, EachHandleIsASliderThatStepsOneFrame) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(bar->endHandle());
   ASSERT_NE(accessible, nullptr);
   EXPECT_EQ(accessible->role(), QAccessible::Slider);
-  EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromStdString(ExportTrimBarState::of(*sample.model)->endName));
+  EXPECT_EQ(accessible->text(QAccessible::Name),
+            QString::fromStdString(ExportTrimBarState::of(*sample.model)->endName));
   ASSERT_NE(accessible->actionInterface(), nullptr);
   accessible->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
   EXPECT_EQ(trim().endIndex(), 359);

@@ -107,9 +107,7 @@ class ExportViewPicturesTest : public testing::ExportViewFixture {
     appearance.set(DesktopAppearance{});
   }
 
-  QWidget* choices(QWidget* parent) {
-    return new ExportChoicesView(sample.model, sample.model->exportModel(), parent);
-  }
+  QWidget* choices(QWidget* parent) { return new ExportChoicesView(sample.model, sample.model->exportModel(), parent); }
 
   ManualAppearanceSource appearance;
   std::shared_ptr<ExportPicturesSink> picture = std::make_shared<ExportPicturesSink>();
@@ -122,8 +120,8 @@ TEST_F(ExportViewPicturesTest, ChoosingPicturesAreWritten) {
   draw("mp4-microphone", [this](QWidget* parent) { return choices(parent); });
 
   show(ExportSample::plainSource(), ExportFormat::gif);
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return sample.model->exportModel()->estimate().kind == ExportSizeEstimate::Kind::about; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return sample.model->exportModel()->estimate().kind == ExportSizeEstimate::Kind::about; }));
   draw("gif-estimate", [this](QWidget* parent) { return choices(parent); });
 
   sample.player->send(ExportPlaybackEvent::failed());
@@ -138,11 +136,13 @@ TEST_F(ExportViewPicturesTest, RunningAndDonePicturesAreWritten) {
          [this, fraction](QWidget* parent) { return new ExportProgressView(sample.model, fraction, parent); });
   }
   ExportedFile file = *sample.file(48'213'004);
-  file.url = "/nonexistent/Exports/Lecture on the history of numbers, with questions from the audience, the long "
-             "discussion that followed it in the second hour, and the notes the speaker read out at the very end "
-             "of the day 2026-10-08 09.15.00.mp4";
+  file.url =
+      "/nonexistent/Exports/Lecture on the history of numbers, with questions from the audience, the long "
+      "discussion that followed it in the second hour, and the notes the speaker read out at the very end "
+      "of the day 2026-10-08 09.15.00.mp4";
   sample.model->exportModel()->show(ExportPhase::done(file), std::nullopt);
-  draw("done-long-name", [this, &file](QWidget* parent) { return new ExportDoneView(sample.model, file, nullptr, parent); });
+  draw("done-long-name",
+       [this, &file](QWidget* parent) { return new ExportDoneView(sample.model, file, nullptr, parent); });
 }
 
 TEST_F(ExportViewPicturesTest, AFocusedHandleIsWritten) {
