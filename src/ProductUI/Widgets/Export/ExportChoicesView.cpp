@@ -120,7 +120,11 @@ void ExportChoicesView::sync() {
 }
 
 void ExportChoicesView::rebuildRows() {
-  for (QWidget* row : rowWidgets_) delete row;
+  // The press that changed the rows may still be running in one of their buttons.
+  for (QWidget* row : rowWidgets_) {
+    row->hide();
+    row->deleteLater();
+  }
   rowWidgets_.clear();
   buttons_.clear();
   QWidget* rows = rowsLayout_->parentWidget();

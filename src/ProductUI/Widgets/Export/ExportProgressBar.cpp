@@ -57,7 +57,7 @@ ExportProgressBar::ExportProgressBar(QWidget* parent) : QWidget(parent) {
 }
 
 void ExportProgressBar::setFraction(double fraction) {
-  const double held = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
+  const double held = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0;
   if (held == fraction_) return;
   fraction_ = held;
   QAccessibleValueChangeEvent changed(this, fraction_);

@@ -12,7 +12,7 @@ class ExportProgressBar final : public QWidget {
  public:
   explicit ExportProgressBar(QWidget* parent = nullptr);
 
-  // Anything that is not a number counts as 0.
+  // Anything that is not a finite number counts as 0, as in the percent beside it.
   void setFraction(double fraction);
   // Held within 0...1.
   double fraction() const { return fraction_; }

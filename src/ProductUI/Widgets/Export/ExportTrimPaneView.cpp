@@ -123,10 +123,8 @@ QWidget* ExportTrimPaneView::edgeGroup(ExportTrimEdge edge) {
     layout->addWidget(button);
   };
   stepButton(false);
-  // The step buttons and the handles speak the time.
   TokenLabel* time = trimDigits(Token::textPrimary, group);
   time->setMinimumWidth(edgeTimeWidth);
-  time->setAccessibleName(QString());
   layout->addWidget(time);
   (edge == ExportTrimEdge::start ? startTime_ : endTime_) = time;
   stepButton(true);

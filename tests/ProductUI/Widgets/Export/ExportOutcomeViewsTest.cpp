@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -47,6 +48,7 @@ TEST_F(ExportOutcomeViewsTest, ProgressShowsTheFlooredPercentAndNeverAnEmptyBar)
       {1, 100, {0, 0, 360, 8}},
       {std::numeric_limits<double>::quiet_NaN(), 0, {0, 0, 8, 8}},
       {-0.5, 0, {0, 0, 8, 8}},
+      {std::numeric_limits<double>::infinity(), 0, {0, 0, 8, 8}},
   };
   ExportProgressView view(sample.model, 0);
   for (const Case& c : cases) {
@@ -60,7 +62,7 @@ TEST_F(ExportOutcomeViewsTest, ProgressShowsTheFlooredPercentAndNeverAnEmptyBar)
     EXPECT_EQ(accessible->text(QAccessible::Value), shown(L10n::Export::progressValue(double(c.percent) / 100)));
     ASSERT_NE(accessible->valueInterface(), nullptr);
     EXPECT_NEAR(accessible->valueInterface()->currentValue().toDouble(),
-                std::isnan(c.fraction) ? 0 : std::clamp(c.fraction, 0.0, 1.0), 1e-4);
+                std::isfinite(c.fraction) ? std::clamp(c.fraction, 0.0, 1.0) : 0, 1e-4);
   }
 }
 
@@ -92,11 +94,19 @@ TEST_F(ExportOutcomeViewsTest, ALongNameTakesTwoLinesAndLosesItsMiddle) {
 
 TEST_F(ExportOutcomeViewsTest, TheDoneViewActsThroughTheModelAndAnchorsTheSharePicker) {
   auto anchors = std::make_shared<ExportAnchors>();
+  EXPECT_FALSE(anchors->share);
+  sample.model->exportModel()->show(ExportPhase::done(file()), std::nullopt);
   {
     ExportDoneView view(sample.model, file(), anchors);
     ASSERT_TRUE(anchors->share);
     EXPECT_EQ(anchors->share->parentWidget(), view.shareButton());
     EXPECT_EQ(view.facts()->text(), shown(L10n::Export::exported(file())));
+    QTest::mouseClick(view.revealButton(), Qt::LeftButton);
+    QTest::mouseClick(view.shareButton(), Qt::LeftButton);
+    EXPECT_EQ(sample.revealer->revealed, std::vector{file().url});
+    EXPECT_EQ(sample.sharer->shared, std::vector{file().url});
+    QTest::mouseClick(view.againButton(), Qt::LeftButton);
+    EXPECT_TRUE(sample.model->exportModel()->phase().isChoosing());
   }
   EXPECT_FALSE(anchors->share);
 }
