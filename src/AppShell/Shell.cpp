@@ -1,6 +1,7 @@
 #include "AppShell/Shell.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -207,7 +208,25 @@ void Shell::launch() {
                                       [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
+  launchHelp();
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
+}
+
+// The welcome's first-launch showing and the Help menu's search join here once they exist.
+void Shell::launchHelp() {
+  if (!showsWindows(start_.reason)) {
+    // Also on the next turn: a window something asked for during the launch is shown only then.
+    closeLibraryWindows();
+    start_.main->enqueue([] { closeLibraryWindows(); });
+    return;
+  }
+  showLibraryWindow();
+}
+
+void Shell::closeLibraryWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName().startsWith(QLatin1String(LibraryWindowView::sceneIdentifier))) window->close();
+  }
 }
 
 void Shell::launchCaptureBar() {

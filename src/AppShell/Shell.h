@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ProductUI/Models/Settings/LaunchReason.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -61,6 +62,8 @@ class Shell {
     std::chrono::system_clock::time_point launchedAt;
     // Asked when the quit sequence is done; ends the main loop.
     std::function<void()> endLoop;
+    // A run the desktop started at login opens no window.
+    LaunchReason reason = LaunchReason::person;
   };
 
   struct CaptureBarParts {
@@ -123,6 +126,8 @@ class Shell {
   void applicationWillTerminate();
   // The last step before the application object goes: the windows, the panels and the tray.
   void closeWindows();
+  // Closes every top-level window that belongs to the library window, shown or not.
+  static void closeLibraryWindows();
 
  private:
   void launchCaptureBar();
@@ -136,6 +141,8 @@ class Shell {
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();
+  // The launch's last step: what opens depends on why this run started.
+  void launchHelp();
   void makeLibraryWindow();
   void makeSettingsWindow();
   std::optional<std::string> captureShortcutLabel();
