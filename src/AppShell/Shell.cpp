@@ -29,15 +29,11 @@
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
-#include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
-#include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
-#include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Session/LiveLoginItem.h"
-#include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -337,24 +333,12 @@ void Shell::launchSearchPanel() {
 void Shell::makeLibraryWindow() {
   const LibraryWindowParts& parts = getLibraryWindowParts();
   LiveServices& services = getLiveServices();
-  const auto readings = std::make_shared<LibraryStoreReadings>(services.library.runtime);
-  LibraryDetailModels::Parts detailParts;
-  detailParts.texts = readings;
-  detailParts.retrier = readings;
-  detailParts.pasteboard = services.capture.pasteboard;
-  detailParts.seriesPictures = std::make_shared<ManifestSeriesPictures>(start_.identity);
-  detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
-  detailParts.saver = std::make_shared<LiveLibraryTextSaver>();
-  detailParts.makePlayback = [] { return std::make_shared<LiveLibraryPlayer>(); };
-  detailParts.makeSpeechAsset = [&library = services.library, &main = *start_.main] {
-    return library.makeSpeechAssetModel(main);
-  };
   LibraryDetailContents contents = LibraryDetailContents::standard();
   const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
   libraryWindow_ = std::make_unique<LibraryWindowView>(
       *start_.main, parts.model, parts.thumbnails,
       LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
-                                 std::make_shared<LibraryDetailModels>(*start_.main, std::move(detailParts)),
+                                 services.library.liveDetailModels(*start_.main, services.capture.pasteboard),
                                  parts.thumbnails, parts.model->calendar(), std::move(contents), [windowModel] {
                                    if (const auto model = windowModel.lock()) model->closeDetail();
                                  }));
