@@ -18,6 +18,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
+#include "AppShell/ShellFacts.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -410,7 +411,6 @@ void Shell::showSettings() {
 // The models are made here, on first use; the capture bar's and the search shortcut's are the ones the
 // launch uses, made now when the launch has not made them yet.
 void Shell::makeSettingsWindow() {
-  LiveServices& services = getLiveServices();
   const CaptureBarParts& capture = getCaptureBarParts();
   SettingsParts parts{
       // No welcome window yet: its button does nothing.
@@ -420,12 +420,29 @@ void Shell::makeSettingsWindow() {
       .capture = capture.settings,
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
-      .library = services.library.makeSettingsModel(
-          *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
+      .library = getLibrarySettingsModel(),
       .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
+}
+
+const std::shared_ptr<LibrarySettingsModel>& Shell::getLibrarySettingsModel() {
+  if (!librarySettingsModel_) {
+    LiveServices& services = getLiveServices();
+    librarySettingsModel_ = services.library.makeSettingsModel(
+        *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer);
+  }
+  return librarySettingsModel_;
+}
+
+ShellShortcuts Shell::currentShellShortcuts() {
+  return shellShortcuts(*getCaptureBarParts().bar, *getSearchPanelParts().shortcut,
+                        *getLiveServices().capture.keyLabels);
+}
+
+ShellFolders Shell::currentShellFolders() {
+  return shellFolders(*getLibrarySettingsModel(), QDir::homePath().toStdString());
 }
 
 void Shell::requestQuit() {
