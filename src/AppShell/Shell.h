@@ -136,8 +136,6 @@ class Shell {
   void applicationWillTerminate();
   // The last step before the application object goes: the windows, the panels and the tray.
   void closeWindows();
-  // Closes every top-level window that belongs to the library window, shown or not.
-  static void closeLibraryWindows();
 
  private:
   void launchCaptureBar();
@@ -153,6 +151,8 @@ class Shell {
   void launchSearchPanel();
   // The launch's last step: what opens depends on why this run started.
   void launchHelp();
+  // Closes every top-level window that belongs to the library window, shown or not.
+  static void closeLibraryWindows();
   void makeLibraryWindow();
   void makeSettingsWindow();
   std::optional<std::string> captureShortcutLabel();
