@@ -209,7 +209,8 @@ void Shell::launch() {
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
-// The welcome's first-launch showing and the Help menu's search join here once they exist.
+// Last in the launch. The Help menu's search belongs before the branch, for every launch; the welcome's
+// first-launch showing after the library window, for a person's launch only.
 void Shell::launchHelp() {
   if (!showsWindows(start_.reason)) {
     // Also on the next turn: a window something asked for during the launch is shown only then.
