@@ -1,6 +1,7 @@
 #include "AppShell/Shell.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
+#include "AppShell/ShellFacts.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -28,15 +30,11 @@
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
-#include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
-#include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
-#include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Session/LiveLoginItem.h"
-#include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -207,7 +205,26 @@ void Shell::launch() {
                                       [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
+  launchHelp();
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
+}
+
+// Last in the launch. The Help menu's search belongs before the branch, for every launch; the welcome's
+// first-launch showing after the library window, for a person's launch only.
+void Shell::launchHelp() {
+  if (!showsWindows(start_.reason)) {
+    // Also on the next turn: a window something asked for during the launch is shown only then.
+    closeLibraryWindows();
+    start_.main->enqueue([] { closeLibraryWindows(); });
+    return;
+  }
+  showLibraryWindow();
+}
+
+void Shell::closeLibraryWindows() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName().startsWith(QLatin1String(LibraryWindowView::sceneIdentifier))) window->close();
+  }
 }
 
 void Shell::launchCaptureBar() {
@@ -318,24 +335,12 @@ void Shell::launchSearchPanel() {
 void Shell::makeLibraryWindow() {
   const LibraryWindowParts& parts = getLibraryWindowParts();
   LiveServices& services = getLiveServices();
-  const auto readings = std::make_shared<LibraryStoreReadings>(services.library.runtime);
-  LibraryDetailModels::Parts detailParts;
-  detailParts.texts = readings;
-  detailParts.retrier = readings;
-  detailParts.pasteboard = services.capture.pasteboard;
-  detailParts.seriesPictures = std::make_shared<ManifestSeriesPictures>(start_.identity);
-  detailParts.revealer = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer;
-  detailParts.saver = std::make_shared<LiveLibraryTextSaver>();
-  detailParts.makePlayback = [] { return std::make_shared<LiveLibraryPlayer>(); };
-  detailParts.makeSpeechAsset = [&library = services.library, &main = *start_.main] {
-    return library.makeSpeechAssetModel(main);
-  };
   LibraryDetailContents contents = LibraryDetailContents::standard();
   const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
   libraryWindow_ = std::make_unique<LibraryWindowView>(
       *start_.main, parts.model, parts.thumbnails,
       LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
-                                 std::make_shared<LibraryDetailModels>(*start_.main, std::move(detailParts)),
+                                 services.library.liveDetailModels(*start_.main, services.capture.pasteboard),
                                  parts.thumbnails, parts.model->calendar(), std::move(contents), [windowModel] {
                                    if (const auto model = windowModel.lock()) model->closeDetail();
                                  }));
@@ -407,7 +412,6 @@ void Shell::showSettings() {
 // The models are made here, on first use; the capture bar's and the search shortcut's are the ones the
 // launch uses, made now when the launch has not made them yet.
 void Shell::makeSettingsWindow() {
-  LiveServices& services = getLiveServices();
   const CaptureBarParts& capture = getCaptureBarParts();
   SettingsParts parts{
       // No welcome window yet: its button does nothing.
@@ -417,12 +421,29 @@ void Shell::makeSettingsWindow() {
       .capture = capture.settings,
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
-      .library = services.library.makeSettingsModel(
-          *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
+      .library = getLibrarySettingsModel(),
       .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
+}
+
+const std::shared_ptr<LibrarySettingsModel>& Shell::getLibrarySettingsModel() {
+  if (!librarySettingsModel_) {
+    LiveServices& services = getLiveServices();
+    librarySettingsModel_ = services.library.makeSettingsModel(
+        *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer);
+  }
+  return librarySettingsModel_;
+}
+
+ShellShortcuts Shell::currentShellShortcuts() {
+  return shellShortcuts(*getCaptureBarParts().bar, *getSearchPanelParts().shortcut,
+                        *getLiveServices().capture.keyLabels);
+}
+
+ShellFolders Shell::currentShellFolders() {
+  return shellFolders(*getLibrarySettingsModel(), QDir::homePath().toStdString());
 }
 
 void Shell::requestQuit() {

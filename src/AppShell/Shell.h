@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ProductUI/Models/Settings/LaunchReason.h"
+#include "ProductUI/Models/Settings/ShellFolders.h"
+#include "ProductUI/Models/Settings/ShellShortcuts.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -29,6 +32,7 @@ class CaptureSettingsModel;
 class DayChangeTimer;
 class LibrarySearchPanelController;
 class LibrarySearchPanelModel;
+class LibrarySettingsModel;
 class LibraryThumbnailCache;
 class LibraryWindowModel;
 class LibraryWindowView;
@@ -61,6 +65,8 @@ class Shell {
     std::chrono::system_clock::time_point launchedAt;
     // Asked when the quit sequence is done; ends the main loop.
     std::function<void()> endLoop;
+    // A run the desktop started at login opens no window.
+    LaunchReason reason = LaunchReason::person;
   };
 
   struct CaptureBarParts {
@@ -107,6 +113,13 @@ class Shell {
   // The one Recording menu model; it follows the recorder from one turn after the launch on.
   const std::shared_ptr<RecordingMenuModel>& getRecordingMenuModel();
   RecordingInterface* peekRecordingInterface() const { return recordingInterface_.get(); }
+  // The settings' Library pane; the help and welcome pages read the folders through it.
+  const std::shared_ptr<LibrarySettingsModel>& getLibrarySettingsModel();
+
+  // For the help and welcome pages, at each ask: the shortcuts in force, none for a refused one, and the
+  // library folders with the home folder as "~".
+  ShellShortcuts currentShellShortcuts();
+  ShellFolders currentShellFolders();
 
   // Once: the recorder's lookups and the library following it, the capture bar and its shortcut, the shot
   // preview, the recording and series recoveries, the library, the tray.
@@ -136,6 +149,10 @@ class Shell {
   void launchSeries();
   void launchLibrary();
   void launchSearchPanel();
+  // The launch's last step: what opens depends on why this run started.
+  void launchHelp();
+  // Closes every top-level window that belongs to the library window, shown or not.
+  static void closeLibraryWindows();
   void makeLibraryWindow();
   void makeSettingsWindow();
   std::optional<std::string> captureShortcutLabel();
@@ -157,6 +174,7 @@ class Shell {
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
   std::unique_ptr<LibraryWindowView> libraryWindow_;
+  std::shared_ptr<LibrarySettingsModel> librarySettingsModel_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
   // From the launch on, when there is a series model.
   std::unique_ptr<SeriesInterface> seriesInterface_;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "AppShell/AppShellModule.h"
 #include "AppShell/QuitSignals.h"
@@ -45,16 +46,20 @@ void limitReadingThreads(char** argv) {
   ::execv("/proc/self/exe", argv);
 }
 
-// The login entry's switch is ours; anything else is ignored.
-void logArguments(int argc, char** argv) {
-  for (int index = 1; index < argc; ++index) {
-    if (argv[index] == quorvel::LiveLaunchEvent::loginSwitch) {
-      quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)->info("started by the login entry");
-      continue;
+// The login entry's switch is the one argument read; anything else is ignored.
+quorvel::LaunchReason launchReason(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const std::string& argument : arguments) {
+    if (argument != quorvel::LiveLaunchEvent::loginSwitch) {
+      quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)
+          ->warn("an unknown argument was ignored: {}", argument);
     }
-    quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)
-        ->warn("an unknown argument was ignored: {}", argv[index]);
   }
+  const quorvel::LaunchReason reason = quorvel::LiveLaunchEvent::reason(arguments);
+  if (reason == quorvel::LaunchReason::login) {
+    quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory)->info("started by the login entry");
+  }
+  return reason;
 }
 
 }  // namespace
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
       QIcon(QStringLiteral(":/AppShell/") + QString::fromStdString(identity.bundleID) + QStringLiteral(".svg")));
   // Kept until the process ends: pool threads the quit gave up on may still enqueue.
   auto* main = new quorvel::MainExecutor();
-  logArguments(argc, argv);
+  const quorvel::LaunchReason reason = launchReason(argc, argv);
   const auto logger = quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory);
 
   quorvel::Shell* shell = nullptr;
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
       .pool = &quorvel::globalExecutor(quorvel::Priority::utility),
       .launchedAt = launchedAt,
       .endLoop = [] { QCoreApplication::quit(); },
+      .reason = reason,
   });
   shell->getLiveServices();
 

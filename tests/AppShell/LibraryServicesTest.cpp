@@ -1,5 +1,5 @@
-// The library window's, the search panel's and the Library settings pane's models as the library group
-// makes them.
+// The library window's, the search panel's, the opened items' and the Library settings pane's models as
+// the library group makes them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +13,9 @@
 #include "ProductServices/Composition/LibraryServices.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLibraryPlayback.h"
+#include "ProductUI/Models/Doubles/FakeLibraryTextSaver.h"
+#include "ProductUI/Models/Doubles/FakePasteboard.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -104,6 +107,32 @@ TEST(LibraryServicesTest, TheSettingsPaneShowsTheLibraryFoldersAndASwitchTurnedO
   }
   EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was asked to read what is missing";
   blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
+}
+
+TEST(LibraryServicesTest, EachRecordingOpenedGetsAPlayerOfItsOwnAndMakingTheDetailModelsOpensNoLibrary) {
+  testing::TemporaryFolder folder;
+  const LibraryServices library = scratchLibrary(folder, std::make_shared<FakeSpeechAssets>());
+  ManualExecutor main;
+  std::vector<std::shared_ptr<FakeLibraryPlayback>> players;
+  const std::shared_ptr<LibraryDetailModels> details = library.makeDetailModels(
+      main, std::make_shared<FakePasteboard>(),
+      std::make_shared<FakeLibraryTextSaver>(main, LibraryTextSaveOutcome::saved), false, nullptr, [&] {
+        players.push_back(FakeLibraryPlayback::make(main, 60, true));
+        return players.back();
+      });
+  LibraryItem movie;
+  movie.id = Uuid::random();
+  movie.kind = LibraryItemKind::recording;
+  movie.fileURL = "/nonexistent/Talk.mov";
+
+  const auto first = std::get<LibraryDetailModels::Recording>(details->detail(movie, std::nullopt, 1));
+  const auto second = std::get<LibraryDetailModels::Recording>(details->detail(movie, std::nullopt, 2));
+  ASSERT_EQ(players.size(), 2U);
+  EXPECT_EQ(first->playback(), players[0]);
+  EXPECT_EQ(second->playback(), players[1]);
+  EXPECT_NE(details->speechAsset(), nullptr) << "the group's speech-file model";
+  EXPECT_FALSE(library.runtime->isBuilt());
+  details->close();
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
-// How the capture bar's choice starts a recording, and which folders unfinished recordings still use.
+// How the capture bar's choice starts a recording, and which folders unfinished recordings still use, so
+// that the library mover leaves them in place.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ProductServices/Composition/CaptureBarRecordingLauncher.h"
+#include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Composition/UnfinishedRecordings.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "RecorderDoubles.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/VideoJournal.h"
@@ -86,7 +90,9 @@ class UnfinishedRecordingsTest : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder;
-  std::filesystem::path journals = folder / "journals";
+  const ProductIdentity identity{"Mover App", "org.example.mover"};
+  const RecordingFolders recordingFolders{identity, folder / "Videos", folder / "support"};
+  std::filesystem::path journals = recordingFolders.journalFolder;
 };
 
 TEST_F(UnfinishedRecordingsTest, AMovieUnderTheFolderCountsWithOrWithoutATrailingSlashButASiblingsPrefixDoesNot) {
@@ -105,6 +111,40 @@ TEST_F(UnfinishedRecordingsTest, AFolderBehindALinkCountsAndACopyElsewhereDoesNo
   EXPECT_FALSE(UnfinishedRecordings::areNamed(folder / "Linked", journals));
   leaveUnfinished(folder / "P", "finished");
   EXPECT_TRUE(UnfinishedRecordings::areNamed(folder / "Linked", journals));
+}
+
+TEST_F(UnfinishedRecordingsTest, TheJoinsMoverRefusesALibraryFolderAnUnfinishedRecordingStillUsesButNotItsSibling) {
+  ManualExecutor main;
+  const auto runtime = std::make_shared<LibraryRuntime>(
+      identity, LibraryEnvironment::scratch(
+                    identity, folder / "data", [] { return LibraryEnvironment::Recognisers{}; },
+                    std::make_shared<FakeSpeechAssets>()));
+  const auto recorder = std::make_shared<RecorderComposition>(main, recordingFolders, RecordingFeed::make(),
+                                                              [](const RecordingFolders&, std::shared_ptr<RecordingFeed>) {
+                                                                ADD_FAILURE() << "the mover builds no recorder";
+                                                                return RecorderParts{};
+                                                              });
+  const ProductJoins joins(main, main, runtime, recorder, [] {}, nullptr, ProductJoins::Patience{});
+  std::ofstream(folder / "Pictures" / "Shot.png") << "png";
+  std::ofstream(folder / "P" / "Videos" / "Talk.mp4") << "mp4";
+  leaveUnfinished(folder / "P");
+
+  const LibraryMover mover = joins.mover();
+  EXPECT_EQ(mover.temporaryPrefix(), identity.hiddenFileStem() + "move-");
+  const auto refused = mover.move(folder / "P", folder / "Moved P");
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), LibraryMoveError::recordingUnfinished());
+  EXPECT_TRUE(std::filesystem::exists(folder / "P" / "Videos" / "Talk.mp4"));
+
+  const auto moved = mover.move(folder / "Pictures", folder / "Moved Pictures");
+  ASSERT_TRUE(moved.has_value()) << static_cast<int>(moved.error().kind);
+  EXPECT_TRUE(std::filesystem::exists(folder / "Moved Pictures" / "Shot.png"));
+
+  runtime->recordingPause()->set(true);
+  const auto whileRecording = joins.mover().move(folder / "Moved Pictures", folder / "Pictures");
+  ASSERT_FALSE(whileRecording.has_value());
+  EXPECT_EQ(whileRecording.error().kind, LibraryMoveError::Kind::recordingInProgress);
+  EXPECT_FALSE(runtime->isBuilt());
 }
 
 }  // namespace

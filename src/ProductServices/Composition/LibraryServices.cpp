@@ -7,9 +7,13 @@
 #include "ProductServices/Clipboard/LivePasteboard.h"
 #include "ProductServices/Library/LibraryItemCopier.h"
 #include "ProductServices/Library/LiveLibraryRevealer.h"
+#include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryTrash.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
+#include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "ProductServices/Players/LiveLibraryPlayer.h"
+#include "ProductServices/Series/ManifestSeriesPictures.h"
 #include "LibraryIndex/Indexer/LibraryIndexer.h"
 
 namespace quorvel {
@@ -69,6 +73,33 @@ std::shared_ptr<LibrarySearchPanelModel> LibraryServices::makeSearchPanelModel(
     Executor& main, std::function<void(const SearchHit&)> open, std::function<double()> uptime) const {
   return std::make_shared<LibrarySearchPanelModel>(makeSearchModel(main, searchLimit), std::move(open),
                                                    std::move(uptime));
+}
+
+std::shared_ptr<LibraryDetailModels> LibraryServices::makeDetailModels(
+    Executor& main, std::shared_ptr<PasteboardWriting> pasteboard, std::shared_ptr<LibraryTextSaving> saver,
+    bool playsFromHit, std::shared_ptr<LibraryFileRevealing> revealer,
+    std::function<std::shared_ptr<LibraryPlayback>()> makePlayback) const {
+  const auto readings = std::make_shared<LibraryStoreReadings>(runtime);
+  return std::make_shared<LibraryDetailModels>(
+      main, LibraryDetailModels::Parts{
+                .texts = readings,
+                .retrier = readings,
+                .pasteboard = std::move(pasteboard),
+                .saver = std::move(saver),
+                .makePlayback = std::move(makePlayback),
+                .makeSpeechAsset = [services = *this, &main] { return services.makeSpeechAssetModel(main); },
+                .playsFromHit = playsFromHit,
+                .seriesPictures = std::make_shared<ManifestSeriesPictures>(identity),
+                .revealer = std::move(revealer),
+            });
+}
+
+std::shared_ptr<LibraryDetailModels> LibraryServices::liveDetailModels(
+    Executor& main, std::shared_ptr<LivePasteboard> pasteboard) const {
+  return makeDetailModels(
+      main, std::move(pasteboard), std::make_shared<LiveLibraryTextSaver>(), true,
+      std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop),
+      [] { return std::make_shared<LiveLibraryPlayer>(); });
 }
 
 std::shared_ptr<LibrarySettingsModel> LibraryServices::makeSettingsModel(

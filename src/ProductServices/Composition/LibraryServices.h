@@ -12,6 +12,7 @@
 #include "ProductServices/Composition/LibraryWindowFiles.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductUI/Models/Detail/LibraryDetailModels.h"
 #include "ProductUI/Models/Detail/SpeechAssetModel.h"
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "ProductUI/Models/Search/LibrarySearchModel.h"
@@ -42,6 +43,18 @@ struct LibraryServices {
   std::shared_ptr<LibrarySearchPanelModel> makeSearchPanelModel(Executor& main,
                                                                 std::function<void(const SearchHit&)> open,
                                                                 std::function<double()> uptime) const;
+
+  // The models of an opened item over the runtime's texts and readings: the series pictures from the
+  // series' manifests, the speech files from makeSpeechAssetModel, a new playback from `makePlayback` for
+  // each recording opened.
+  std::shared_ptr<LibraryDetailModels> makeDetailModels(
+      Executor& main, std::shared_ptr<PasteboardWriting> pasteboard, std::shared_ptr<LibraryTextSaving> saver,
+      bool playsFromHit, std::shared_ptr<LibraryFileRevealing> revealer,
+      std::function<std::shared_ptr<LibraryPlayback>()> makePlayback) const;
+  // The application's: the live clipboard, text saver, file viewer and player; a recording opened from
+  // a timed hit plays from there.
+  std::shared_ptr<LibraryDetailModels> liveDetailModels(Executor& main,
+                                                        std::shared_ptr<LivePasteboard> pasteboard) const;
 
   // The settings' Library pane over the environment's switches and folders; switching a kind on reads
   // only what was never read, not what failed.

@@ -39,6 +39,8 @@ std::shared_ptr<RecordingLaunching> ProductJoins::recordingLauncher() const {
   return std::make_shared<CaptureBarRecordingLauncher>(recorder_);
 }
 
+LibraryMover ProductJoins::mover() const { return runtime_->mover(recorder_->folders().journalFolder); }
+
 std::function<CaptureActivity()> ProductJoins::captureActivity() const {
   return [recorder = std::weak_ptr<RecorderComposition>(recorder_), series = std::weak_ptr<SeriesModel>(series_)] {
     if (const std::shared_ptr<RecorderComposition> composition = recorder.lock();

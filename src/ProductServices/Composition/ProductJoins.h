@@ -61,6 +61,9 @@ class ProductJoins {
   std::function<CaptureActivity()> captureActivity() const;
   // A new launcher at each call, over the one recorder, which its first launch builds.
   std::shared_ptr<RecordingLaunching> recordingLauncher() const;
+  // Moves the library folders, but not while a recording runs or an unfinished one keeps its movie below
+  // the folder.
+  LibraryMover mover() const;
   // Repairs the series an earlier run left and hands them in.
   Task<void> recoverSeriesAtLaunch();
 

@@ -32,6 +32,7 @@ class RecorderComposition {
   RecorderComposition& operator=(const RecorderComposition&) = delete;
 
   const std::shared_ptr<RecordingFeed>& feed() const { return feed_; }
+  const RecordingFolders& folders() const { return folders_; }
 
   // Builds the model and its engine on the first read; starts no recording.
   const std::shared_ptr<RecordingModel>& model();

@@ -6,6 +6,8 @@
 #include "LibraryIndex/Indexer/LibraryIndexer.h"
 #include "LibraryIndex/Items/ExtendedAttributeTags.h"
 #include "LibraryIndex/Store/LibraryStore.h"
+#include "LibraryIndex/Store/LocalMoveFiles.h"
+#include "ProductServices/Composition/UnfinishedRecordings.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryVideoSink.h"
 #include "ProductServices/ProductServicesModule.h"
@@ -140,6 +142,15 @@ Task<void> LibraryRuntime::fileSaved(std::filesystem::path fileURL) {
 Task<void> LibraryRuntime::seriesSaved(SavedSeriesFolder series) {
   const Parts built = parts();
   co_await built.indexer->seriesSaved(std::move(series));
+}
+
+LibraryMover LibraryRuntime::mover(std::filesystem::path recordingJournals) const {
+  return LibraryMover(
+      identity_.hiddenFileStem(), [pause = recordingPause_] { return pause->isPausedNow(); },
+      [journals = std::move(recordingJournals)](const std::filesystem::path& folder) {
+        return UnfinishedRecordings::areNamed(folder, journals);
+      },
+      std::make_shared<LocalMoveFiles>());
 }
 
 }  // namespace quorvel

@@ -6,11 +6,13 @@
 //
 // Shared by many tasks and threads: the parts sit behind a mutex held only while they are built or
 // copied out, never across a suspension.
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "LibraryIndex/Store/LibraryIngesting.h"
+#include "LibraryIndex/Store/LibraryMover.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
@@ -75,6 +77,11 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   // understanding queue and each started one is announced to the indexer. The task holds the runtime.
   TaskHandle<void> followRecorder(const std::shared_ptr<RecordingFeed>& feed, std::shared_ptr<LibraryHandIn> handIn,
                                   Executor& executor);
+
+  // Moves library folders on the local file systems; it refuses while this runtime holds the queue for a
+  // recording, and for a folder below which a journal in `recordingJournals` names an unfinished
+  // recording's movie. Builds no part.
+  LibraryMover mover(std::filesystem::path recordingJournals) const;
 
   // One line of the system log per event of the understanding queue; callable from any thread.
   static void log(const UnderstandingQueueEvent& event);

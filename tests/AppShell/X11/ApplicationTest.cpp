@@ -1,7 +1,7 @@
 // The application on a display and a session bus of the test's own, with a home folder of its own:
 // what making its services leaves on disk, and the whole path a person takes, from the capture
-// shortcut to a search hit, then a second launch and a quit signal; the settings window from the library
-// window's shortcut.
+// shortcut to a search hit, then a second launch and a quit signal; the library window a person's launch
+// shows, with the settings from its shortcut, and none at a launch by the login entry.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CaptureBar/Shots/ShotFileWriter.h"
@@ -30,6 +31,7 @@
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Keys/KeyboardMap.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
@@ -89,17 +91,24 @@ class ApplicationTest : public ::testing::Test {
   }
 
   pid_t launch(const fs::path& log) const { return launch(log, session()); }
+  // As the login entry starts it: no library window comes up to cover what the test draws.
+  pid_t launchAtLogin(const fs::path& log) const {
+    return launch(log, session(), {std::string(LiveLaunchEvent::loginSwitch)});
+  }
 
-  static pid_t launch(const fs::path& log, const std::vector<std::string>& environment) {
+  static pid_t launch(const fs::path& log, const std::vector<std::string>& environment,
+                      const std::vector<std::string>& switches = {}) {
     std::vector<char*> variables;
     for (const std::string& each : environment) variables.push_back(const_cast<char*>(each.c_str()));
     variables.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    char* arguments[] = {const_cast<char*>(QUORVEL_APPLICATION), nullptr};
+    std::vector<char*> arguments{const_cast<char*>(QUORVEL_APPLICATION)};
+    for (const std::string& each : switches) arguments.push_back(const_cast<char*>(each.c_str()));
+    arguments.push_back(nullptr);
     pid_t pid = -1;
-    EXPECT_EQ(::posix_spawn(&pid, QUORVEL_APPLICATION, &actions, nullptr, arguments, variables.data()), 0);
+    EXPECT_EQ(::posix_spawn(&pid, QUORVEL_APPLICATION, &actions, nullptr, arguments.data(), variables.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -141,8 +150,9 @@ class ApplicationTest : public ::testing::Test {
     std::memcpy(&owner, value.data(), sizeof owner);
     return owner == static_cast<std::uint32_t>(pid);
   }
-  // A top-level window of the process with that title, shown on the screen.
-  std::optional<xcb_window_t> shownWindow(pid_t pid, const std::string& title) {
+  // A top-level window of the process with that title, shown on the screen: the library window, told by
+  // its role, the scene identifier "main", or any other (notices, panels, settings).
+  std::optional<xcb_window_t> shownWindow(pid_t pid, const std::string& title, bool library = false) {
     const XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
     if (tree == nullptr) return std::nullopt;
@@ -152,12 +162,20 @@ class ApplicationTest : public ::testing::Test {
       const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
           client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr));
       const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      const bool isLibrary =
+          client.property(children[index], "WM_WINDOW_ROLE", XCB_ATOM_STRING) == "main";
       if (viewable && belongsTo(children[index], pid) &&
-          client.property(children[index], "WM_NAME", XCB_ATOM_STRING) == title) {
+          client.property(children[index], "WM_NAME", XCB_ATOM_STRING) == title && isLibrary == library) {
         found = children[index];
       }
     }
     return found;
+  }
+  std::optional<xcb_window_t> libraryWindow(pid_t pid) { return shownWindow(pid, identity.name, true); }
+  std::pair<int, int> size(xcb_window_t window) const {
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), window), nullptr));
+    return geometry != nullptr ? std::pair<int, int>(geometry->width, geometry->height) : std::pair<int, int>();
   }
   xcb_window_t inputFocus() const {
     const XcbReply<xcb_get_input_focus_reply_t> reply(
@@ -212,7 +230,7 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   drawLine("Agenda, first draft");
 
   const fs::path log = home / "series.log";
-  const pid_t application = launch(log);
+  const pid_t application = launchAtLogin(log);
   ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
       << readAll(log);
   pressWithControlShift("AE05");
@@ -287,29 +305,19 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   client.sync();
-  EXPECT_TRUE(eventually(
-      [&] {
-        const std::optional<xcb_window_t> shown = shownWindow(application, identity.name);
-        if (!shown) return false;
-        const XcbReply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *shown), nullptr));
-        return geometry != nullptr && geometry->width == 900;
-      },
-      20s))
-      << readAll(log);
+  EXPECT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 20s)) << readAll(log);
 
   ::kill(application, SIGTERM);
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
 }
 
-TEST_F(ApplicationTest, CtrlCommaInTheLibraryWindowOpensTheSettingsOnGeneral) {
+TEST_F(ApplicationTest, APersonsLaunchShowsTheLibraryWindowWhereCtrlCommaOpensTheSettingsOnGeneral) {
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
-  const fs::path secondLog = home / "second.log";
-  EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
-  ASSERT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  std::optional<xcb_window_t> library;
+  ASSERT_TRUE(eventually([&] { return (library = libraryWindow(application)).has_value(); }, 30s)) << readAll(log);
+  EXPECT_EQ(size(*library), std::pair(900, 640));
   ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
 
   fake(XCB_KEY_PRESS, "LCTL");
@@ -331,6 +339,25 @@ TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
   EXPECT_EQ(readAll(log), identity.name + " needs an X11 display: none could be opened (DISPLAY is not set).\n");
 }
 
+TEST_F(ApplicationTest, ALoginLaunchShowsNoWindowYetTheCaptureShortcutBringsTheBar) {
+  ASSERT_TRUE(keyboard.has_value());
+  const fs::path log = home / "login.log";
+  const pid_t application = launchAtLogin(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
+  EXPECT_FALSE(eventually(
+      [&] { return libraryWindow(application).has_value() || shownWindow(application, identity.name).has_value(); },
+      5s))
+      << "nothing of the application comes up, also some turns after the launch";
+  EXPECT_NE(readAll(log).find("started by the login entry"), std::string::npos) << readAll(log);
+
+  pressWithControlShift("AE05");
+  EXPECT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
+      << readAll(log);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
 TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWordOnTheScreen) {
   ASSERT_TRUE(keyboard.has_value());
   const testing::TextPicture words =
@@ -339,7 +366,7 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   client.draw(window, words.image);
 
   const fs::path log = home / "quorvel.log";
-  const pid_t application = launch(log);
+  const pid_t application = launchAtLogin(log);
   ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
       << readAll(log);
 
@@ -391,18 +418,13 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   tap("ESC");
 
   // A second launch asks the first to show itself: the library window, listing the shot.
-  EXPECT_FALSE(shownWindow(application, identity.name).has_value()) << "no window before it is asked for";
+  EXPECT_FALSE(libraryWindow(application).has_value()) << "no window before it is asked for";
   const fs::path secondLog = home / "second.log";
   EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
   std::optional<xcb_window_t> library;
-  EXPECT_TRUE(eventually([&] { return (library = shownWindow(application, identity.name)).has_value(); }, 20s))
-      << readAll(log);
+  EXPECT_TRUE(eventually([&] { return (library = libraryWindow(application)).has_value(); }, 20s)) << readAll(log);
   if (library) {
-    const XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *library), nullptr));
-    ASSERT_NE(geometry, nullptr);
-    EXPECT_EQ(geometry->width, 900);
-    EXPECT_EQ(geometry->height, 640);
+    EXPECT_EQ(size(*library), std::pair(900, 640));
   }
   EXPECT_NE(readAll(log).find("library window lists 1 items"), std::string::npos) << readAll(log);
 
@@ -466,7 +488,7 @@ TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) 
   ASSERT_EQ(markedPixels(client), 0) << "nothing yellow on the screen before";
 
   const fs::path log = home / "quorvel.log";
-  const pid_t application = launch(log);
+  const pid_t application = launchAtLogin(log);
   ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
       << readAll(log);
   pressWithControlShift("AE05");
@@ -487,7 +509,7 @@ TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) 
       [&] { return readAll(log).find("search panel lists 1 items for \"garden\"") != std::string::npos; }, 20s))
       << readAll(log);
   tap("RTRN");
-  EXPECT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 20s)) << readAll(log);
   EXPECT_TRUE(eventually([&] { return markedPixels(client) > 100; }, 20s)) << "the found word is marked on the picture";
 
   ::kill(application, SIGTERM);

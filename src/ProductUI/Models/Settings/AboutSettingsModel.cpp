@@ -18,6 +18,11 @@ void AboutSettingsModel::begin() {
   loading_ = spawn(main_, loadInto(weak_from_this(), load_()));
 }
 
+void AboutSettingsModel::preset(std::vector<Acknowledgement> acknowledgements) {
+  hasLoaded_ = true;
+  acknowledgements_.set(std::move(acknowledgements));
+}
+
 Task<void> AboutSettingsModel::loadInto(std::weak_ptr<AboutSettingsModel> model,
                                         Task<std::vector<Acknowledgement>> loading) {
   std::vector<Acknowledgement> list = co_await std::move(loading);

@@ -32,6 +32,8 @@ class AboutSettingsModel final : public std::enable_shared_from_this<AboutSettin
 
   // Starts the one load, unless it ran or runs already.
   void begin();
+  // Puts a list in place as loaded, so that no load runs, for preview fixtures.
+  void preset(std::vector<Acknowledgement> acknowledgements);
 
  private:
   AboutSettingsModel(Executor& mainExecutor, std::string productName, Loader load);

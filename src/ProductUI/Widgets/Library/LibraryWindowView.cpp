@@ -77,6 +77,8 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
       thumbnails_(std::move(thumbnails)),
       detail_(std::move(detail)) {
   setObjectName(QString::fromLatin1(sceneIdentifier));
+  // The same name for the desktop, which tells it from the application's notices by it.
+  setWindowRole(QString::fromLatin1(sceneIdentifier));
   setWindowTitle(windowText(L10n::Library::showLibrary()));
   auto* body = new QWidget(this);
   body->setAutoFillBackground(true);
