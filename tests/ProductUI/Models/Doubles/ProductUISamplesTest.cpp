@@ -21,20 +21,20 @@
 namespace quorvel {
 namespace {
 
-using Phase = LibraryWindowModel::Phase;
+using WindowPhase = LibraryWindowModel::Phase;
 
 TEST(LibraryWindowSampleTest, LoadedShowsEveryItemReadyAFailingBrowserNothingAndOtherwiseItLoads) {
   struct Case {
     std::string name;
     bool loaded;
     std::optional<LibraryIndexError> error;
-    Phase phase;
+    WindowPhase phase;
     std::int64_t shown;
   };
   const std::vector<Case> cases{
-      {"loaded", true, std::nullopt, Phase::ready, 11},
-      {"failing", true, LibraryIndexError::notOpen(), Phase::unavailable, 0},
-      {"not loaded", false, std::nullopt, Phase::loading, 0},
+      {"loaded", true, std::nullopt, WindowPhase::ready, 11},
+      {"failing", true, LibraryIndexError::notOpen(), WindowPhase::unavailable, 0},
+      {"not loaded", false, std::nullopt, WindowPhase::loading, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
