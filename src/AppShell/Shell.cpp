@@ -32,11 +32,14 @@
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreReadings.h"
+#include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
+#include "ProductServices/Players/LiveExportPlayer.h"
+#include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
@@ -54,6 +57,7 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -162,6 +166,29 @@ const std::shared_ptr<MarkupEditorController>& Shell::getMarkupEditor() {
     });
   }
   return markupEditor_;
+}
+
+const std::shared_ptr<ExportController>& Shell::getExportController() {
+  if (!exportController_) {
+    const ExportServices& exports = getLiveServices().capture.exports;
+    std::shared_ptr<ExportWindowModel> model = exports.makeWindowModel();
+    model->onExported = [this](const ExportedFile& file) { getProductJoins().exported(file); };
+    exportController_ = ExportController::make(std::move(model), exports.player, CaptureWindowing::live());
+    const std::weak_ptr<ExportController> controller = exportController_;
+    exports.savePanel->window = [controller]() -> QWidget* {
+      const auto held = controller.lock();
+      return held ? held->hostWindow() : nullptr;
+    };
+    exports.sharePresenter->anchor = [controller]() -> QWidget* {
+      const auto held = controller.lock();
+      return held ? held->shareAnchor() : nullptr;
+    };
+    getProductJoins().setStopExport([controller](double seconds) {
+      if (const auto held = controller.lock()) held->stopForQuit(seconds);
+    });
+    QuorvelCore::logger(AppShellModule::logCategory)->info("export ready: the export window was made for its first recording");
+  }
+  return exportController_;
 }
 
 Shell::SearchPanelParts& Shell::getSearchPanelParts() {

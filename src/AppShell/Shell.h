@@ -27,6 +27,7 @@ class CaptureBarModel;
 class CaptureOverlayController;
 class CaptureSettingsModel;
 class DayChangeTimer;
+class ExportController;
 class LibrarySearchPanelController;
 class LibrarySearchPanelModel;
 class LibraryThumbnailCache;
@@ -101,6 +102,9 @@ class Shell {
   LibraryWindowParts& getLibraryWindowParts();
   // The one markup editor; its window comes with the first Annotate.
   const std::shared_ptr<MarkupEditorController>& getMarkupEditor();
+  // The one export window controller, made at the first export; its exported GIFs go to the library.
+  const std::shared_ptr<ExportController>& getExportController();
+  ExportController* peekExportController() const { return exportController_.get(); }
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
@@ -146,6 +150,7 @@ class Shell {
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
   std::shared_ptr<MarkupEditorController> markupEditor_;
+  std::shared_ptr<ExportController> exportController_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
   std::unique_ptr<ShotPreviewController> shotPreview_;
   std::shared_ptr<SeriesMenuModel> seriesMenu_;

@@ -33,7 +33,8 @@ CaptureServices::CaptureServices(ProductIdentity identity, std::shared_ptr<X11Co
       storage(std::move(storage)),
       pasteboard(std::make_shared<LivePasteboard>()),
       shotsFolder(std::make_shared<LiveShotsFolder>(this->identity)),
-      markup(this->identity, main, shotsFolder, pasteboard) {
+      markup(this->identity, main, shotsFolder, pasteboard),
+      exports(this->identity, main, shotsFolder) {
   screenRecordingAccess = std::make_shared<LiveScreenRecordingAccess>(this->connection);
   displays = std::make_shared<LiveDisplayLister>(this->connection, pixelScale);
   windows = std::make_shared<LiveWindowLister>(this->connection, displays, PanelMarker::atomName(this->identity),
