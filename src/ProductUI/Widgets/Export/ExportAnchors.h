@@ -1,6 +1,6 @@
 #pragma once
-// How the export window's controller finds the view the share picker opens beside, deep in the done
-// view. It empties itself when that view goes.
+// What the export window's views hand back to its controller: the widget the share picker opens
+// beside. It empties itself when that widget goes.
 #include <QPointer>
 #include <QWidget>
 

@@ -19,6 +19,12 @@ QRectF libraryDragFrame(const QImage& picture, const QRectF& bounds) {
                 shown.height());
 }
 
+Qt::DropAction startLayerFileDrag(QWidget& layer, const std::filesystem::path& file, const LibraryDragStarter& starter) {
+  QWidget* handle = layer.parentWidget();
+  const QImage picture = handle != nullptr ? handle->grab(layer.geometry()).toImage() : QImage();
+  return starter(layer, std::vector<std::filesystem::path>{file}, picture, QRectF(layer.rect()));
+}
+
 Qt::DropAction startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files,
                                     const QImage& picture, const QRectF& frame) {
   auto* data = new QMimeData;

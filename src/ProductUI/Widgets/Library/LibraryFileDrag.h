@@ -23,6 +23,9 @@ using LibraryDragStarter = std::function<Qt::DropAction(
 // The picture fitted into the bounds and centred on them; the bounds without a usable picture.
 QRectF libraryDragFrame(const QImage& picture, const QRectF& bounds);
 
+// Drags the file from a transparent layer over a drag handle, showing the handle as drawn beneath it.
+Qt::DropAction startLayerFileDrag(QWidget& layer, const std::filesystem::path& file, const LibraryDragStarter& starter);
+
 // The live drag through Qt.
 Qt::DropAction startLibraryFileDrag(QWidget& source, const std::vector<std::filesystem::path>& files,
                                     const QImage& picture, const QRectF& frame);

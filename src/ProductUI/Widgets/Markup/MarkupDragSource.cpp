@@ -3,9 +3,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include <cmath>
 #include <utility>
-#include <vector>
 
 #include "Markup/Window/MarkupWindowModel.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -21,26 +19,24 @@ void MarkupDragSource::enterEvent(QEnterEvent* event) {
 }
 
 void MarkupDragSource::mousePressEvent(QMouseEvent* event) {
-  pressedAt_ = event->position();
+  press_.press(event->position());
   waiting_ = false;
-  ++press_;
+  ++pressNumber_;
   prepare();
   event->accept();
 }
 
 void MarkupDragSource::mouseReleaseEvent(QMouseEvent* event) {
-  pressedAt_.reset();
+  press_.end();
   waiting_ = false;
-  ++press_;
+  ++pressNumber_;
   event->accept();
 }
 
 void MarkupDragSource::mouseMoveEvent(QMouseEvent* event) {
-  if (!pressedAt_) return;
-  const QPointF moved = event->position() - *pressedAt_;
-  if (std::hypot(moved.x(), moved.y()) < dragDistance) return;
+  if (!press_.reaches(event->position())) return;
   if (const std::optional<std::filesystem::path> ready = model_->readyFlattenedFile()) {
-    pressedAt_.reset();
+    press_.end();
     waiting_ = false;
     startDrag(*ready);
     return;
@@ -50,21 +46,20 @@ void MarkupDragSource::mouseMoveEvent(QMouseEvent* event) {
 
 // The file is left for the next drag when its press has ended by the time it comes.
 void MarkupDragSource::prepare() {
-  spawn(main_, [source = QPointer<MarkupDragSource>(this), model = model_, press = press_]() -> Task<void> {
+  spawn(main_, [source = QPointer<MarkupDragSource>(this), model = model_, press = pressNumber_]() -> Task<void> {
     const std::optional<std::filesystem::path> file = co_await model->flattenedFile();
-    if (!source || !file || source->press_ != press || !source->waiting_) co_return;
+    if (!source || !file || source->pressNumber_ != press || !source->waiting_) co_return;
     source->waiting_ = false;
-    source->pressedAt_.reset();
+    source->press_.end();
     source->startDrag(*file);
   });
 }
 
 void MarkupDragSource::startDrag(const std::filesystem::path& file) {
   if (!model_->handsOut(file)) return;
-  // The handle as drawn beneath this layer.
-  const QImage picture = parentWidget() != nullptr ? parentWidget()->grab(geometry()).toImage() : QImage();
+  // A copy: this layer may be gone when the drag returns.
   const LibraryDragStarter starter = starter_;
-  starter(*this, std::vector<std::filesystem::path>{file}, picture, QRectF(rect()));
+  startLayerFileDrag(*this, file, starter);
 }
 
 }  // namespace quorvel

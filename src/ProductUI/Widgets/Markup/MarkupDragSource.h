@@ -3,7 +3,6 @@
 // file. Entering or pressing it asks the window model for the flattened file, so that it is usually
 // ready by the time the pointer has moved 3 points; a drag that has to wait for it starts when it comes,
 // but only for the same press with the button still held. Only a file the model hands out is dragged.
-#include <QPointF>
 #include <QWidget>
 
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "ProductUI/Widgets/Library/FileDragPress.h"
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
@@ -21,8 +21,6 @@ class MarkupWindowModel;
 class MarkupDragSource final : public QWidget {
  public:
   MarkupDragSource(Executor& mainExecutor, std::shared_ptr<MarkupWindowModel> model, QWidget* parent);
-
-  static constexpr double dragDistance = 3;
 
   // The live drag unless a test gives its own.
   void setDragStarter(LibraryDragStarter starter) { starter_ = std::move(starter); }
@@ -39,10 +37,10 @@ class MarkupDragSource final : public QWidget {
 
   Executor& main_;
   const std::shared_ptr<MarkupWindowModel> model_;
-  std::optional<QPointF> pressedAt_;
+  FileDragPress press_;
   bool waiting_ = false;
   // Only grows: tells a finished preparation whether its press is still the current one.
-  std::int64_t press_ = 0;
+  std::int64_t pressNumber_ = 0;
   LibraryDragStarter starter_ = startLibraryFileDrag;
 };
 

@@ -3,10 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPainterPath>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 
@@ -15,8 +12,7 @@
 #include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/Look/ButtonPainting.h"
-#include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Look/FileDragHandle.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -36,38 +32,6 @@ constexpr int statusSideMargin = 12;
 constexpr int statusVerticalMargin = 8;
 constexpr int doneLeadingGap = 6;
 
-// The drag handle's look: the drag symbol and title in a thin rounded outline, grey while disabled.
-class MarkupDragHandle final : public QWidget {
- public:
-  explicit MarkupDragHandle(QWidget* parent) : QWidget(parent), title_(shown(L10n::Markup::drag())) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  }
-
-  QSize sizeHint() const override {
-    const QSizeF label = ButtonPainting::rowLabelSize({title_, symbol()}, textFont(TextStyle::callout));
-    return {int(std::ceil(label.width())) + 2 * padding, std::max(minimumHeight, int(std::ceil(label.height())))};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor foreground = Palette::color(isEnabled() ? Token::textPrimary : Token::textTertiary);
-    ButtonPainting::paintRowLabel(painter, QRectF(rect()), {title_, symbol()}, textFont(TextStyle::callout), foreground);
-    painter.setPen(QPen(Palette::color(Token::textTertiary), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
-  }
-
- private:
-  static QString symbol() { return QStringLiteral("arrow.up.forward.app"); }
-
-  static constexpr int padding = 10;
-  static constexpr int minimumHeight = 30;
-  static constexpr double cornerRadius = 7;
-  QString title_;
-};
-
 QString statusHelp(const LocalizedText& action, const std::string& key) {
   return shown(L10n::Capture::withKey(action, key));
 }
@@ -85,7 +49,7 @@ MarkupStatusBar::MarkupStatusBar(Executor& mainExecutor, std::shared_ptr<MarkupW
   information_->setWordWrap(true);
   information_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   layout->addWidget(information_, 1);
-  handle_ = new MarkupDragHandle(this);
+  handle_ = new FileDragHandle(shown(L10n::Markup::drag()), this);
   auto* handleLayout = new QHBoxLayout(handle_);
   handleLayout->setContentsMargins(0, 0, 0, 0);
   dragSource_ = new MarkupDragSource(mainExecutor, model_, handle_);
