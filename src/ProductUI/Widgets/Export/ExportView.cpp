@@ -17,6 +17,8 @@
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportLowerPane.h"
+#include "ProductUI/Widgets/Export/ExportPicturePaneView.h"
+#include "ProductUI/Widgets/Export/ExportTrimPaneView.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -40,7 +42,8 @@ ExportView::ExportView(std::shared_ptr<ExportWindowModel> model, std::shared_ptr
   blank_ = new QWidget(this);
   opening_ = makeOpeningPage();
   failure_ = makeFailurePage();
-  for (QWidget* page : {blank_, opening_, failure_}) addWidget(page);
+  ready_ = makeReadyPage();
+  for (QWidget* page : {blank_, opening_, failure_, ready_}) addWidget(page);
   setCurrentWidget(blank_);
   modelToken_ = model_->observe([this] { refresh(); });
   refresh();
@@ -83,15 +86,38 @@ QWidget* ExportView::makeFailurePage() {
   return page;
 }
 
-QWidget* ExportView::makeReadyPage(const std::shared_ptr<ExportModel>& exportModel) {
+QWidget* ExportView::makeReadyPage() {
   auto* page = new QWidget(this);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addStretch(1);
-  layout->addWidget(makeHairline(page));
-  layout->addWidget(new ExportLowerPane(model_, exportModel, anchors_, page));
+  picturePane_ = new ExportPicturePaneView(model_, picture_, page);
+  layout->addWidget(picturePane_, 1);
   return page;
+}
+
+void ExportView::showExport(const std::shared_ptr<ExportModel>& exportModel) {
+  if (exportPanes_) {
+    // Later: a button of these panes may be what closed the recording.
+    ready_->layout()->removeWidget(exportPanes_);
+    exportPanes_->hide();
+    exportPanes_->deleteLater();
+    exportPanes_ = nullptr;
+    trimPane_ = nullptr;
+    lowerPane_ = nullptr;
+  }
+  shownExport_ = exportModel;
+  if (!exportModel) return;
+  exportPanes_ = new QWidget(ready_);
+  auto* layout = new QVBoxLayout(exportPanes_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  trimPane_ = new ExportTrimPaneView(model_, exportModel, exportPanes_);
+  lowerPane_ = new ExportLowerPane(model_, exportModel, anchors_, exportPanes_);
+  layout->addWidget(trimPane_);
+  layout->addWidget(makeHairline(exportPanes_));
+  layout->addWidget(lowerPane_);
+  ready_->layout()->addWidget(exportPanes_);
 }
 
 void ExportView::paintEvent(QPaintEvent* event) {
@@ -101,15 +127,7 @@ void ExportView::paintEvent(QPaintEvent* event) {
 
 void ExportView::refresh() {
   const std::shared_ptr<ExportModel>& exportModel = model_->exportModel();
-  if (exportModel != readyModel_.lock() || (!exportModel && ready_)) {
-    if (ready_) {
-      removeWidget(ready_);
-      ready_->deleteLater();
-      ready_ = nullptr;
-    }
-    readyModel_ = exportModel;
-    if (exportModel) addWidget(ready_ = makeReadyPage(exportModel));
-  }
+  if (exportModel != shownExport_.lock() || (!exportModel && exportPanes_)) showExport(exportModel);
   const auto& phase = model_->phase().value;
   QWidget* page = blank_;
   if (std::holds_alternative<ExportWindowPhase::Opening>(phase)) {
@@ -123,7 +141,7 @@ void ExportView::refresh() {
       failureText_->setFixedWidth(std::min(failureTextWidth, line + 1));
     }
     page = failure_;
-  } else if (std::holds_alternative<ExportWindowPhase::Ready>(phase) && ready_) {
+  } else if (std::holds_alternative<ExportWindowPhase::Ready>(phase) && exportPanes_) {
     page = ready_;
   }
   if (currentWidget() != page) setCurrentWidget(page);

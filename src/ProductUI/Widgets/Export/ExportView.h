@@ -1,8 +1,8 @@
 #pragma once
-// The content of the export window, by the window model's phase: nothing, a note while the recording
-// opens, a card with the reason and Close when it could not be opened, and the open recording: the
-// picture taking the room left over the trim pane, a rule and the lower pane. The open recording's
-// panes are made anew for each export model, on the window colour.
+// The content of the export window, on the window colour, by the window model's phase: nothing, a note
+// while the recording opens, a card with the reason and Close when it could not be opened, and the open
+// recording: the picture taking the room left over the trim pane, a rule and the lower pane. The panes
+// under the picture are made anew for each export model.
 #include <QStackedWidget>
 
 #include <memory>
@@ -13,7 +13,10 @@ class QLabel;
 
 namespace quorvel {
 
+class ExportLowerPane;
 class ExportModel;
+class ExportPicturePaneView;
+class ExportTrimPaneView;
 class ExportPicturing;
 class ExportWindowModel;
 class StyledButton;
@@ -32,8 +35,11 @@ class ExportView final : public QStackedWidget {
   QWidget* blankPage() const { return blank_; }
   QWidget* openingPage() const { return opening_; }
   QWidget* failurePage() const { return failure_; }
-  // The open recording's panes; null while none is open.
   QWidget* readyPage() const { return ready_; }
+  ExportPicturePaneView* picturePane() const { return picturePane_; }
+  // The open recording's panes; null while none is open.
+  ExportTrimPaneView* trimPane() const { return trimPane_; }
+  ExportLowerPane* lowerPane() const { return lowerPane_; }
   QLabel* failureText() const { return failureText_; }
   StyledButton* closeButton() const { return close_; }
 
@@ -46,7 +52,8 @@ class ExportView final : public QStackedWidget {
  private:
   QWidget* makeOpeningPage();
   QWidget* makeFailurePage();
-  QWidget* makeReadyPage(const std::shared_ptr<ExportModel>& exportModel);
+  QWidget* makeReadyPage();
+  void showExport(const std::shared_ptr<ExportModel>& exportModel);
   void refresh();
 
   const std::shared_ptr<ExportWindowModel> model_;
@@ -58,7 +65,12 @@ class ExportView final : public QStackedWidget {
   QLabel* failureText_ = nullptr;
   StyledButton* close_ = nullptr;
   QWidget* ready_ = nullptr;
-  std::weak_ptr<ExportModel> readyModel_;
+  ExportPicturePaneView* picturePane_ = nullptr;
+  // The trim pane, the rule and the lower pane of the export model shown.
+  QWidget* exportPanes_ = nullptr;
+  ExportTrimPaneView* trimPane_ = nullptr;
+  ExportLowerPane* lowerPane_ = nullptr;
+  std::weak_ptr<ExportModel> shownExport_;
   Observers::Token modelToken_;
 };
 
