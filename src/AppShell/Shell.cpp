@@ -28,6 +28,12 @@
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
+#include "ProductServices/Composition/LibraryMarkupFollowUp.h"
+#include "ProductServices/Composition/LibraryWork.h"
+#include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
+#include "ProductServices/Library/LibraryItemCopier.h"
+#include "ProductServices/Library/LibraryLeavingTrash.h"
+#include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
@@ -137,12 +143,32 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
 Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
   if (!libraryWindowParts_) {
     LiveServices& services = getLiveServices();
+    const MarkupServices& markup = services.capture.markup;
+    // The notices look at the editor without making it.
+    const LibraryWork work{
+        .annotator = getMarkupEditor(),
+        .handOff = markup.handOff,
+        .shotCopier = markup.shotCopier,
+        .pasteboard = services.capture.pasteboard,
+        .changes = markup.changes,
+        .fileWillLeave = [this](const std::filesystem::path& file) {
+          if (markupEditor_) markupEditor_->fileWillLeave(file);
+        },
+        .fileLeft = [this](const std::filesystem::path& file) {
+          if (markupEditor_) markupEditor_->fileLeft(file);
+        },
+    };
+    const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
+    LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
+    files.copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard);
+    files.trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft);
     libraryWindowParts_ = LibraryWindowParts{
-        services.library.makeWindowModel(*start_.main,
-                                         LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
-                                         getMarkupEditor(), [this] { return captureShortcutLabel(); }),
-        LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), thumbnailByteLimit, thumbnailCountLimit,
-                                    thumbnailConcurrency),
+        services.library.makeWindowModel(*start_.main, files, work.annotator, handOut,
+                                         [this] { return captureShortcutLabel(); }),
+        LibraryThumbnailCache::make(
+            std::make_shared<AnnotatedLibraryThumbnailer>(std::make_shared<LiveLibraryThumbnailer>(), work.handOff),
+            thumbnailByteLimit, thumbnailCountLimit, thumbnailConcurrency),
+        work.changes,
     };
   }
   return *libraryWindowParts_;
@@ -251,10 +277,10 @@ void Shell::launchCaptureBar() {
 
 void Shell::launchShotPreview() {
   const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
-  // No markup hand-off yet: the preview shows each shot's own picture and drags its file.
   shotPreview_ = std::make_unique<ShotPreviewController>(
       *start_.main, getCaptureBarParts().preview, CaptureWindowing::live(),
-      [displays](QPoint point) { return usableScreenArea(*displays, point); }, nullptr);
+      [displays](QPoint point) { return usableScreenArea(*displays, point); },
+      getLiveServices().capture.markup.handOff);
   shotPreview_->start();
 }
 
@@ -305,8 +331,10 @@ void Shell::launchSeries() {
 
 void Shell::launchLibrary() {
   spawn(*start_.main, getLiveServices().library.runtime->start());
-  const std::shared_ptr<LibraryWindowModel> model = getLibraryWindowParts().model;
+  const LibraryWindowParts& parts = getLibraryWindowParts();
+  const std::shared_ptr<LibraryWindowModel> model = parts.model;
   model->start();
+  spawn(*start_.main, followMarkupChanges(parts.changes, parts.model, parts.thumbnails));
   tokens_.push_back(model->itemCount().observe([model] {
     QuorvelCore::logger(AppShellModule::logCategory)->info("library window lists {} items", model->itemCount().get());
   }));

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "Markup/Store/MarkupStoreChange.h"
+#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -74,6 +76,8 @@ class Shell {
   struct LibraryWindowParts {
     std::shared_ptr<LibraryWindowModel> model;
     std::shared_ptr<LibraryThumbnailCache> thumbnails;
+    // The markup editor's stored changes, which the launch follows to redraw thumbnails.
+    std::shared_ptr<AsyncStream<MarkupStoreChange>> changes;
   };
 
   struct SearchPanelParts {

@@ -67,7 +67,7 @@ std::shared_ptr<CaptureBarModel> CaptureServices::makeCaptureBarModel(
 
 std::shared_ptr<ShotPreviewModel> CaptureServices::makeShotPreviewModel(
     std::shared_ptr<ShotAnnotating> annotator) const {
-  return ShotPreviewModel::make(*main, pasteboard, revealer, trash, std::move(annotator), settings,
+  return ShotPreviewModel::make(*main, markup.shotCopier, revealer, trash, std::move(annotator), settings,
                                 std::make_shared<SystemCountdownClock>());
 }
 

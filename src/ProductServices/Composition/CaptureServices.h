@@ -69,7 +69,7 @@ struct CaptureServices {
   ShotPipeline makeShotPipeline(std::shared_ptr<ShotSink> sink) const;
   std::shared_ptr<CaptureBarModel> makeCaptureBarModel(std::shared_ptr<ShotSink> sink,
                                                        std::shared_ptr<RecordingLaunching> recordingLauncher) const;
-  // Copies through the clipboard.
+  // Copies a shot with markup as its flattened picture, any other as its file.
   std::shared_ptr<ShotPreviewModel> makeShotPreviewModel(std::shared_ptr<ShotAnnotating> annotator) const;
   std::shared_ptr<CaptureSettingsModel> makeCaptureSettingsModel(std::shared_ptr<CaptureBarModel> bar) const;
 };
