@@ -50,6 +50,7 @@
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "ProductUI/Models/Library/LibraryExportOpener.h"
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
@@ -144,26 +145,32 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
   if (!libraryWindowParts_) {
     LiveServices& services = getLiveServices();
     const MarkupServices& markup = services.capture.markup;
-    // The notices look at the editor without making it.
+    // The notices look at the editor and the export window without making them.
     const LibraryWork work{
         .annotator = getMarkupEditor(),
+        .exporter = std::make_shared<LibraryExportOpener>([this](const std::filesystem::path& recording) {
+          getExportController()->exportRecording(recording, ExportFormat::mp4);
+        }),
         .handOff = markup.handOff,
         .shotCopier = markup.shotCopier,
         .pasteboard = services.capture.pasteboard,
         .changes = markup.changes,
-        .fileWillLeave = [this](const std::filesystem::path& file) {
-          if (markupEditor_) markupEditor_->fileWillLeave(file);
-        },
-        .fileLeft = [this](const std::filesystem::path& file) {
-          if (markupEditor_) markupEditor_->fileLeft(file);
-        },
+        .fileWillLeave =
+            [this](const std::filesystem::path& file) {
+              if (markupEditor_) markupEditor_->fileWillLeave(file);
+            },
+        .fileLeft =
+            [this](const std::filesystem::path& file) {
+              if (markupEditor_) markupEditor_->fileLeft(file);
+              if (exportController_) exportController_->fileLeft(file);
+            },
     };
     const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
     LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
     files.copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard);
     files.trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft);
     libraryWindowParts_ = LibraryWindowParts{
-        services.library.makeWindowModel(*start_.main, files, work.annotator, handOut,
+        services.library.makeWindowModel(*start_.main, files, work.annotator, work.exporter, handOut,
                                          [this] { return captureShortcutLabel(); }),
         LibraryThumbnailCache::make(
             std::make_shared<AnnotatedLibraryThumbnailer>(std::make_shared<LiveLibraryThumbnailer>(), work.handOff),
@@ -212,7 +219,8 @@ const std::shared_ptr<ExportController>& Shell::getExportController() {
     getProductJoins().setStopExport([controller](double seconds) {
       if (const auto held = controller.lock()) held->stopForQuit(seconds);
     });
-    QuorvelCore::logger(AppShellModule::logCategory)->info("export ready: the export window was made for its first recording");
+    QuorvelCore::logger(AppShellModule::logCategory)
+        ->info("export ready: the export window was made for its first recording");
   }
   return exportController_;
 }
@@ -436,8 +444,10 @@ void Shell::sweepLeftovers() {
         ProductIdentity::HiddenFileKind::exportKind(), ProductIdentity::HiddenFileKind::split()}) {
     prefixes.push_back(start_.identity.hiddenFilePrefix(kind));
   }
-  LaunchSweep sweep{{folders.begin(), folders.end()}, std::move(prefixes),
-                    LaunchSweep::exportRecordIn(locations.databaseFile.parent_path()), start_.launchedAt};
+  LaunchSweep sweep{{folders.begin(), folders.end()},
+                    std::move(prefixes),
+                    LaunchSweep::exportRecordIn(locations.databaseFile.parent_path()),
+                    start_.launchedAt};
   sweep.recordExports();
   spawn(*start_.pool, [sweep = std::move(sweep)]() -> Task<void> {
     sweep.sweep();
