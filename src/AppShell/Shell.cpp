@@ -155,15 +155,13 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
         .shotCopier = markup.shotCopier,
         .pasteboard = services.capture.pasteboard,
         .changes = markup.changes,
-        .fileWillLeave =
-            [this](const std::filesystem::path& file) {
-              if (markupEditor_) markupEditor_->fileWillLeave(file);
-            },
-        .fileLeft =
-            [this](const std::filesystem::path& file) {
-              if (markupEditor_) markupEditor_->fileLeft(file);
-              if (exportController_) exportController_->fileLeft(file);
-            },
+        .fileWillLeave = [this](const std::filesystem::path& file) {
+          if (markupEditor_) markupEditor_->fileWillLeave(file);
+        },
+        .fileLeft = [this](const std::filesystem::path& file) {
+          if (markupEditor_) markupEditor_->fileLeft(file);
+          if (exportController_) exportController_->fileLeft(file);
+        },
     };
     const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
     LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
@@ -444,10 +442,8 @@ void Shell::sweepLeftovers() {
         ProductIdentity::HiddenFileKind::exportKind(), ProductIdentity::HiddenFileKind::split()}) {
     prefixes.push_back(start_.identity.hiddenFilePrefix(kind));
   }
-  LaunchSweep sweep{{folders.begin(), folders.end()},
-                    std::move(prefixes),
-                    LaunchSweep::exportRecordIn(locations.databaseFile.parent_path()),
-                    start_.launchedAt};
+  LaunchSweep sweep{{folders.begin(), folders.end()}, std::move(prefixes),
+                    LaunchSweep::exportRecordIn(locations.databaseFile.parent_path()), start_.launchedAt};
   sweep.recordExports();
   spawn(*start_.pool, [sweep = std::move(sweep)]() -> Task<void> {
     sweep.sweep();
