@@ -17,6 +17,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
+#include "AppShell/LibraryFileNotices.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -145,7 +146,7 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
   if (!libraryWindowParts_) {
     LiveServices& services = getLiveServices();
     const MarkupServices& markup = services.capture.markup;
-    // The notices look at the editor and the export window without making them.
+    const LibraryFileNotices notices = LibraryFileNotices::over(markupEditor_, exportController_);
     const LibraryWork work{
         .annotator = getMarkupEditor(),
         .exporter = std::make_shared<LibraryExportOpener>([this](const std::filesystem::path& recording) {
@@ -155,13 +156,8 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
         .shotCopier = markup.shotCopier,
         .pasteboard = services.capture.pasteboard,
         .changes = markup.changes,
-        .fileWillLeave = [this](const std::filesystem::path& file) {
-          if (markupEditor_) markupEditor_->fileWillLeave(file);
-        },
-        .fileLeft = [this](const std::filesystem::path& file) {
-          if (markupEditor_) markupEditor_->fileLeft(file);
-          if (exportController_) exportController_->fileLeft(file);
-        },
+        .fileWillLeave = notices.willLeave,
+        .fileLeft = notices.left,
     };
     const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
     LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
