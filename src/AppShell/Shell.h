@@ -108,7 +108,6 @@ class Shell {
   const std::shared_ptr<MarkupEditorController>& getMarkupEditor();
   // The one export window controller, made at the first export; its exported GIFs go to the library.
   const std::shared_ptr<ExportController>& getExportController();
-  ExportController* peekExportController() const { return exportController_.get(); }
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }

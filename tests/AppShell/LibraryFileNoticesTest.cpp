@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "Export/Doubles/ExportSample.h"
 #include "Markup/Doubles/MarkupEditorSample.h"
@@ -27,13 +28,21 @@ class LibraryFileNoticesTest : public ::testing::Test {
     editor = MarkupEditorController::make(main, markup.model, CaptureWindowing::offscreen({0, 0}, false));
     markup.model->done();
     editor->annotate(SavedShot{noticeShot, {}, 100, 80, "Notes"});
-    main.runUntilIdle();
+    // The picture is read on the thread pool and comes back through the main executor.
+    ASSERT_TRUE(settlesIn(MarkupWindowPhase::editing()));
     ASSERT_TRUE(editor->isShown());
+  }
+  bool settlesIn(const MarkupWindowPhase& phase) {
+    for (int turn = 0; turn < 1'000'000 && markup.model->phase() != phase; ++turn) {
+      main.runUntilIdle();
+      std::this_thread::yield();
+    }
+    return markup.model->phase() == phase;
   }
   void makeExportWindow() {
     exports = ExportController::make(exportSample.model, nullptr, CaptureWindowing::offscreen({0, 0}, false));
-    exportSample.exporter->setSource(ExportSource(noticeRecording, {640, 400}, ExportFrames::regular(60, 30), 30,
-                                                  true, false));
+    exportSample.exporter->setSource(
+        ExportSource(noticeRecording, {640, 400}, ExportFrames::regular(60, 30), 30, true, false));
     exports->exportRecording(noticeRecording, ExportFormat::mp4);
     main.runUntilIdle();
     ASSERT_TRUE(exports->isShown());
@@ -61,7 +70,7 @@ TEST_F(LibraryFileNoticesTest, WithTheEditorOnlyItClosesOnItsOwnFile) {
   notices.left(noticeRecording);
   EXPECT_TRUE(editor->isShown());
   notices.left(noticeShot);
-  main.runUntilIdle();
+  EXPECT_TRUE(settlesIn(MarkupWindowPhase::empty()));
   EXPECT_FALSE(editor->isShown());
 }
 
@@ -83,7 +92,7 @@ TEST_F(LibraryFileNoticesTest, WithBothEachClosesOnItsOwnFileAndAnExportKeepsIts
   EXPECT_FALSE(exports->isShown());
   EXPECT_TRUE(editor->isShown());
   notices.left(noticeShot);
-  main.runUntilIdle();
+  EXPECT_TRUE(settlesIn(MarkupWindowPhase::empty()));
   EXPECT_FALSE(editor->isShown());
 }
 

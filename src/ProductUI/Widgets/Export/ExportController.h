@@ -41,7 +41,6 @@ class ExportController final : public std::enable_shared_from_this<ExportControl
 
   bool isExporting() const { return model_->isExporting(); }
   bool isShown() const { return isShown_; }
-  const std::shared_ptr<ExportWindowModel>& model() const { return model_; }
   // Null before the first export.
   QWidget* hostWindow() const;
   ExportView* view() const { return view_; }
