@@ -26,17 +26,18 @@ const ExportSource& ExportSample::plainSource() {
 }
 
 ExportSample::ExportSample(Executor& mainExecutor, const ExportSource& source)
-    : exporter(std::make_shared<FakeExporter>(source, estimatedBytes, std::vector<double>{0.25, 0.5, 0.75},
-                                              mainExecutor)),
+    : exporter(
+          std::make_shared<FakeExporter>(source, estimatedBytes, std::vector<double>{0.25, 0.5, 0.75}, mainExecutor)),
       player(std::make_shared<FakeExportPlayer>()),
       destination(std::make_shared<FakeExportDestination>(
           ExportDestination{movieFolder(), ExportFileNames::movie(source.url), std::nullopt})),
       revealer(std::make_shared<FakeExportRevealer>()),
       sharer(std::make_shared<FakeExportSharer>()),
-      model(ExportWindowModel::make(mainExecutor,
-                                    {exporter, std::make_shared<FixedExportFolders>(gifFolder(), movieFolder()),
-                                     destination, player, revealer, sharer},
-                                    [] { return now; }, std::string(timeZone))) {}
+      model(ExportWindowModel::make(
+          mainExecutor,
+          {exporter, std::make_shared<FixedExportFolders>(gifFolder(), movieFolder()), destination, player, revealer,
+           sharer},
+          [] { return now; }, std::string(timeZone))) {}
 
 std::shared_ptr<ExportModel> ExportSample::show(const ExportSource& source, ExportFormat format) {
   exporter->setSource(source);
@@ -49,13 +50,13 @@ std::optional<ExportedFile> ExportSample::file(std::int64_t bytes) const {
   if (!shown) return std::nullopt;
   const ExportKind kind = shown->kind();
   const bool isGIF = kind.gif() != nullptr;
-  const ExportRequest request{shown->source().url,
-                              shown->trim().trim(),
-                              kind,
-                              isGIF ? gifFolder() : movieFolder(),
-                              isGIF ? ExportFileNames::gif(now, std::string(timeZone))
-                                    : ExportFileNames::movie(shown->source().url),
-                              std::nullopt};
+  const ExportRequest request{
+      shown->source().url,
+      shown->trim().trim(),
+      kind,
+      isGIF ? gifFolder() : movieFolder(),
+      isGIF ? ExportFileNames::gif(now, std::string(timeZone)) : ExportFileNames::movie(shown->source().url),
+      std::nullopt};
   ExportedFile file = FakeExporter::file(request, shown->source());
   file.bytes = bytes;
   return file;

@@ -67,8 +67,8 @@ ExportChoiceRow gifWidthRow(const ExportModel& model) {
 ExportChoiceRow gifRateRow(const ExportModel& model) {
   ExportChoiceRow row{ExportChoiceRow::Kind::gifRate, L10n::Export::gifRateRow(), {}};
   for (const ExportGIFFrameRate rate : allExportGIFFrameRates) {
-    row.choices.push_back(plainChoice(L10n::Export::gifRate(rate), model.gifFrameRate() == rate,
-                                      &ExportModel::setGIFFrameRate, rate));
+    row.choices.push_back(
+        plainChoice(L10n::Export::gifRate(rate), model.gifFrameRate() == rate, &ExportModel::setGIFFrameRate, rate));
   }
   return row;
 }

@@ -30,7 +30,7 @@ constexpr int outputLineHeight = 22;
 constexpr int microphoneNoteGap = 6;
 
 // Which rows and values are offered: rows are made again only when this changes.
-bool sameShape(const std::vector<ExportChoiceRow>& a, const std::vector<ExportChoiceRow>& b) {
+bool sameChoiceShape(const std::vector<ExportChoiceRow>& a, const std::vector<ExportChoiceRow>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t row = 0; row < a.size(); ++row) {
     if (a[row].kind != b[row].kind || a[row].choices.size() != b[row].choices.size()) return false;
@@ -41,7 +41,7 @@ bool sameShape(const std::vector<ExportChoiceRow>& a, const std::vector<ExportCh
   return true;
 }
 
-void setOn(StyledButton* button, bool on) {
+void setChoiceOn(StyledButton* button, bool on) {
   const auto* style = dynamic_cast<const ExportChoiceButtonStyle*>(&button->buttonStyle());
   if (style == nullptr || style->isOn() != on) button->setButtonStyle(std::make_unique<ExportChoiceButtonStyle>(on));
   button->setChecked(on);
@@ -65,7 +65,8 @@ ExportChoicesView::ExportChoicesView(std::shared_ptr<ExportWindowModel> model, s
   auto* outputLayout = new QHBoxLayout(outputRow);
   outputLayout->setContentsMargins(0, 0, 0, 0);
   outputLayout->setSpacing(choiceSpacing);
-  outputLayout->addSpacing(labelWidth);
+  // Box layouts put no spacing after a spacer: the gap a row label would have is part of it.
+  outputLayout->addSpacing(labelWidth + choiceSpacing);
   output_ = new TokenLabel(Token::textPrimary, TextStyle::callout, outputRow);
   QFont digits = output_->font();
   digits.setFamily(MonoClockLabel::fontFamily());
@@ -82,8 +83,8 @@ ExportChoicesView::ExportChoicesView(std::shared_ptr<ExportWindowModel> model, s
   destination_->setWordWrap(true);
   destination_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
   bar->addWidget(destination_, 1);
-  close_ = new StyledButton({shown(L10n::Export::close()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false),
-                            this);
+  close_ =
+      new StyledButton({shown(L10n::Export::close()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false), this);
   close_->setToolTip(shown(L10n::Capture::withKey(L10n::Export::close(), L10n::Capture::escapeKey().resolved())));
   connect(close_, &QAbstractButton::clicked, this, [this] { model_->done(); });
   bar->addWidget(close_);
@@ -100,12 +101,12 @@ ExportChoicesView::~ExportChoicesView() = default;
 
 void ExportChoicesView::sync() {
   std::vector<ExportChoiceRow> rows = exportChoiceRows(*export_);
-  const bool reshaped = !sameShape(rows, rows_);
+  const bool reshaped = !sameChoiceShape(rows, rows_);
   rows_ = std::move(rows);
   if (reshaped) rebuildRows();
   for (std::size_t row = 0; row < rows_.size(); ++row) {
     for (std::size_t value = 0; value < rows_[row].choices.size(); ++value) {
-      setOn(buttons_[row][value], rows_[row].choices[value].isOn);
+      setChoiceOn(buttons_[row][value], rows_[row].choices[value].isOn);
     }
   }
   const QString line = shown(exportOutputLine(*export_));
@@ -119,7 +120,11 @@ void ExportChoicesView::sync() {
 }
 
 void ExportChoicesView::rebuildRows() {
-  for (QWidget* row : rowWidgets_) delete row;
+  // The press that changed the rows may still be running in one of their buttons.
+  for (QWidget* row : rowWidgets_) {
+    row->hide();
+    row->deleteLater();
+  }
   rowWidgets_.clear();
   buttons_.clear();
   QWidget* rows = rowsLayout_->parentWidget();
@@ -136,8 +141,8 @@ void ExportChoicesView::rebuildRows() {
     std::vector<StyledButton*>& buttons = buttons_.emplace_back();
     for (std::size_t value = 0; value < row.choices.size(); ++value) {
       const ExportChoice& choice = row.choices[value];
-      auto* button = new StyledButton({shown(choice.title), {}},
-                                      std::make_unique<ExportChoiceButtonStyle>(choice.isOn), widget);
+      auto* button =
+          new StyledButton({shown(choice.title), {}}, std::make_unique<ExportChoiceButtonStyle>(choice.isOn), widget);
       button->setCheckable(true);
       button->setAccessibleName(shown(L10n::Export::spoken(row.title, choice.title)));
       button->setToolTip(shown(choice.help));

@@ -15,8 +15,7 @@
 
 namespace quorvel {
 
-ExportFailedView::ExportFailedView(std::shared_ptr<ExportWindowModel> model, const ExportError& error,
-                                   QWidget* parent)
+ExportFailedView::ExportFailedView(std::shared_ptr<ExportWindowModel> model, const ExportError& error, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
   using Palette::Token;
   constexpr int titleSpacing = 8;
@@ -26,8 +25,7 @@ ExportFailedView::ExportFailedView(std::shared_ptr<ExportWindowModel> model, con
   auto* title = new QHBoxLayout;
   title->setSpacing(titleSpacing);
   title->addStretch(1);
-  title->addWidget(
-      new TokenSymbol(QStringLiteral("exclamationmark.triangle.fill"), Token::error, symbolSide, this));
+  title->addWidget(new TokenSymbol(QStringLiteral("exclamationmark.triangle.fill"), Token::error, symbolSide, this));
   auto* titleText = new TokenLabel(Token::textPrimary, TextStyle::title3, this, QFont::DemiBold);
   titleText->setText(shown(L10n::Export::failedTitle()));
   title->addWidget(titleText);
@@ -40,8 +38,8 @@ ExportFailedView::ExportFailedView(std::shared_ptr<ExportWindowModel> model, con
   parts.content->addWidget(reason_, 0, Qt::AlignHCenter);
 
   parts.buttons->addStretch(1);
-  close_ = new StyledButton({shown(L10n::Export::close()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false),
-                            this);
+  close_ =
+      new StyledButton({shown(L10n::Export::close()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false), this);
   close_->setToolTip(shown(L10n::Capture::withKey(L10n::Export::close(), L10n::Capture::escapeKey().resolved())));
   connect(close_, &QAbstractButton::clicked, this, [this] { model_->done(); });
   parts.buttons->addWidget(close_);

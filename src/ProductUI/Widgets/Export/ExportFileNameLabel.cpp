@@ -13,7 +13,7 @@ namespace quorvel {
 namespace {
 
 // The lines of `text` laid out at `width`.
-QStringList laidOut(const QString& text, const QFont& font, double width) {
+QStringList fileNameLines(const QString& text, const QFont& font, double width) {
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -29,7 +29,7 @@ QStringList laidOut(const QString& text, const QFont& font, double width) {
 }
 
 // The name with all but `kept` characters of its middle replaced by an ellipsis.
-QString middleKept(const QString& name, qsizetype kept) {
+QString fileNameKeptMiddle(const QString& name, qsizetype kept) {
   const qsizetype head = (kept + 1) / 2;
   return name.left(head) + QChar(0x2026) + name.right(kept - head);
 }
@@ -43,20 +43,20 @@ ExportFileNameLabel::ExportFileNameLabel(QWidget* parent) : QWidget(parent) {
 }
 
 QStringList ExportFileNameLabel::fitted(const QString& name, const QFont& font, double width) {
-  QStringList lines = laidOut(name, font, width);
+  QStringList lines = fileNameLines(name, font, width);
   if (lines.size() <= mostLines) return lines;
   // Fewer kept characters never need more lines: the most that fit are found by halving.
   qsizetype fits = 0;
   qsizetype tooMany = name.size();
   while (tooMany - fits > 1) {
     const qsizetype kept = (fits + tooMany) / 2;
-    if (laidOut(middleKept(name, kept), font, width).size() <= mostLines) {
+    if (fileNameLines(fileNameKeptMiddle(name, kept), font, width).size() <= mostLines) {
       fits = kept;
     } else {
       tooMany = kept;
     }
   }
-  return laidOut(middleKept(name, fits), font, width);
+  return fileNameLines(fileNameKeptMiddle(name, fits), font, width);
 }
 
 void ExportFileNameLabel::setName(const QString& name) {

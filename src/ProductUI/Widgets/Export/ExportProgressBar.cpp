@@ -1,5 +1,7 @@
 #include "ProductUI/Widgets/Export/ExportProgressBar.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,20 +13,55 @@
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {
+namespace {
 
-ExportProgressBar::ExportProgressBar(QWidget* parent) : QProgressBar(parent) {
+class ExportProgressAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit ExportProgressAccessible(ExportProgressBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return shown(L10n::Export::progressValue(bar()->fraction()));
+    return QAccessibleWidget::text(kind);
+  }
+
+  QVariant currentValue() const override { return bar()->fraction(); }
+  void setCurrentValue(const QVariant&) override {}
+  QVariant maximumValue() const override { return 1.0; }
+  QVariant minimumValue() const override { return 0.0; }
+  QVariant minimumStepSize() const override { return 0.0; }
+
+ private:
+  const ExportProgressBar* bar() const { return static_cast<const ExportProgressBar*>(widget()); }
+};
+
+QAccessibleInterface* exportProgressAccessible(const QString&, QObject* object) {
+  auto* bar = dynamic_cast<ExportProgressBar*>(object);
+  return bar != nullptr ? new ExportProgressAccessible(bar) : nullptr;
+}
+
+}  // namespace
+
+ExportProgressBar::ExportProgressBar(QWidget* parent) : QWidget(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(exportProgressAccessible);
+    return true;
+  }();
+  (void)installed;
   setFixedSize(width, height);
-  setRange(0, steps);
-  setTextVisible(false);
   setAccessibleName(shown(L10n::Export::progressLabel()));
-  setFraction(0);
 }
 
 void ExportProgressBar::setFraction(double fraction) {
-  fraction_ = std::isnan(fraction) ? 0 : std::clamp(fraction, 0.0, 1.0);
-  setValue(static_cast<int>(std::lround(fraction_ * steps)));
-  // The accessible value text; the bar itself paints no text.
-  setFormat(shown(L10n::Export::progressValue(fraction_)));
+  const double held = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0;
+  if (held == fraction_) return;
+  fraction_ = held;
+  QAccessibleValueChangeEvent changed(this, fraction_);
+  QAccessible::updateAccessibility(&changed);
   update();
 }
 

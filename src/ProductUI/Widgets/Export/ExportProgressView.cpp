@@ -31,8 +31,8 @@ ExportProgressView::ExportProgressView(std::shared_ptr<ExportWindowModel> model,
   layout->addWidget(percent_, 0, Qt::AlignHCenter);
   bar_ = new ExportProgressBar(this);
   layout->addWidget(bar_, 0, Qt::AlignHCenter);
-  cancel_ = new StyledButton({shown(L10n::Export::cancel()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false),
-                             this);
+  cancel_ =
+      new StyledButton({shown(L10n::Export::cancel()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false), this);
   cancel_->setToolTip(shown(L10n::Capture::withKey(L10n::Export::cancel(), L10n::Capture::escapeKey().resolved())));
   connect(cancel_, &QAbstractButton::clicked, this, [this] { model_->cancel(); });
   layout->addWidget(cancel_, 0, Qt::AlignHCenter);

@@ -16,10 +16,10 @@
 namespace quorvel {
 namespace {
 
-constexpr double trackTop = 6;
-constexpr double trackCornerRadius = 5;
-constexpr double keptEdgeHeight = 2;
-constexpr double playheadWidth = 2;
+constexpr double trimTrackTop = 6;
+constexpr double trimTrackCornerRadius = 5;
+constexpr double trimKeptEdgeHeight = 2;
+constexpr double trimPlayheadWidth = 2;
 
 // Whole pixels for a handle's frame, from a position that is always finite.
 int trimPixel(double value) { return static_cast<int>(std::lround(value)); }
@@ -37,8 +37,7 @@ ExportTrimBar::ExportTrimBar(std::shared_ptr<ExportWindowModel> model, QWidget* 
 void ExportTrimBar::apply(const ExportTrimBarState& state) {
   if (state_ == state) return;
   state_ = state;
-  start_->configure(QString::fromStdString(state.startName), QString::fromStdString(state.startValue),
-                    state.isEnabled);
+  start_->configure(QString::fromStdString(state.startName), QString::fromStdString(state.startValue), state.isEnabled);
   end_->configure(QString::fromStdString(state.endName), QString::fromStdString(state.endValue), state.isEnabled);
   layOutHandles();
   update();
@@ -73,8 +72,8 @@ void ExportTrimBar::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double w = width();
   const double h = height();
-  const QRectF track(0, trackTop, w, h - 2 * trackTop);
-  const QPainterPath trackPath = continuousRoundedRect(track, trackCornerRadius);
+  const QRectF track(0, trimTrackTop, w, h - 2 * trimTrackTop);
+  const QPainterPath trackPath = continuousRoundedRect(track, trimTrackCornerRadius);
   painter.fillPath(trackPath, Palette::color(Token::fill));
   painter.strokePath(trackPath, QPen(Palette::color(Token::hairline), 1));
 
@@ -82,11 +81,11 @@ void ExportTrimBar::paintEvent(QPaintEvent*) {
   const QRectF kept(keptLeft, track.top(), std::max(0.0, positionOf(state_->end) - keptLeft), track.height());
   painter.fillRect(kept, Palette::tint(Token::accent));
   const QColor edge = Palette::color(state_->isEnabled ? Token::accent : Token::textTertiary);
-  painter.fillRect(QRectF(kept.left(), kept.top(), kept.width(), keptEdgeHeight), edge);
-  painter.fillRect(QRectF(kept.left(), kept.bottom() - keptEdgeHeight, kept.width(), keptEdgeHeight), edge);
+  painter.fillRect(QRectF(kept.left(), kept.top(), kept.width(), trimKeptEdgeHeight), edge);
+  painter.fillRect(QRectF(kept.left(), kept.bottom() - trimKeptEdgeHeight, kept.width(), trimKeptEdgeHeight), edge);
 
-  const QRectF playhead(positionOf(state_->playhead) - playheadWidth / 2, 0, playheadWidth, h);
-  painter.fillPath(continuousRoundedRect(playhead, playheadWidth / 2), Palette::color(Token::textPrimary));
+  const QRectF playhead(positionOf(state_->playhead) - trimPlayheadWidth / 2, 0, trimPlayheadWidth, h);
+  painter.fillPath(continuousRoundedRect(playhead, trimPlayheadWidth / 2), Palette::color(Token::textPrimary));
 }
 
 void ExportTrimBar::mousePressEvent(QMouseEvent* event) {

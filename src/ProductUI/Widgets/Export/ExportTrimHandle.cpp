@@ -21,8 +21,8 @@
 namespace quorvel {
 namespace {
 
-constexpr double gripWidth = 2;
-constexpr double gripHeight = 14;
+constexpr double handleGripWidth = 2;
+constexpr double handleGripHeight = 14;
 
 // A slider to assistive technologies: named after its edge, valued by its time, stepping one frame.
 class ExportTrimHandleAccessible final : public QAccessibleWidget {
@@ -110,8 +110,9 @@ void ExportTrimHandle::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   painter.fillPath(continuousRoundedRect(bounds, cornerRadius),
                    Palette::color(isTrimEnabled_ ? Token::accent : Token::textTertiary));
-  const QRectF grip(bounds.center().x() - gripWidth / 2, bounds.center().y() - gripHeight / 2, gripWidth, gripHeight);
-  painter.fillPath(continuousRoundedRect(grip, gripWidth / 2), Palette::color(Token::card));
+  const QRectF grip(bounds.center().x() - handleGripWidth / 2, bounds.center().y() - handleGripHeight / 2,
+                    handleGripWidth, handleGripHeight);
+  painter.fillPath(continuousRoundedRect(grip, handleGripWidth / 2), Palette::color(Token::card));
 }
 
 void ExportTrimHandle::mousePressEvent(QMouseEvent* event) {

@@ -31,10 +31,10 @@ using Palette::Token;
 constexpr int trimSideMargin = 16;
 constexpr int trimVerticalMargin = 10;
 constexpr int trimSpacing = 8;
-constexpr int edgeSpacing = 4;
+constexpr int trimEdgeSpacing = 4;
 constexpr int endGroupGap = 6;
 
-int stepIndex(ExportTrimEdge edge, bool later) { return (edge == ExportTrimEdge::start ? 0 : 2) + (later ? 1 : 0); }
+int trimStepIndex(ExportTrimEdge edge, bool later) { return (edge == ExportTrimEdge::start ? 0 : 2) + (later ? 1 : 0); }
 
 TokenLabel* trimDigits(Token token, QWidget* parent) {
   auto* label = new TokenLabel(token, TextStyle::callout, parent);
@@ -44,14 +44,14 @@ TokenLabel* trimDigits(Token token, QWidget* parent) {
   return label;
 }
 
-void setTextWhenChanged(TokenLabel* label, const QString& text) {
+void setTrimText(TokenLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
 }
 
 }  // namespace
 
-ExportTrimPaneView::ExportTrimPaneView(std::shared_ptr<ExportWindowModel> model, std::shared_ptr<ExportModel> exportModel,
-                                       QWidget* parent)
+ExportTrimPaneView::ExportTrimPaneView(std::shared_ptr<ExportWindowModel> model,
+                                       std::shared_ptr<ExportModel> exportModel, QWidget* parent)
     : QWidget(parent), model_(std::move(model)), export_(std::move(exportModel)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(trimSideMargin, trimVerticalMargin, trimSideMargin, trimVerticalMargin);
@@ -80,8 +80,8 @@ ExportTrimPaneView::ExportTrimPaneView(std::shared_ptr<ExportWindowModel> model,
   lower->addWidget(kept_, 0, Qt::AlignBaseline);
   lower->addSpacing(trimSpacing);
   lower->addStretch(1);
-  whole_ = new StyledButton({shown(L10n::Export::wholeRecording()), {}}, std::make_unique<MarkupBarButtonStyle>(),
-                            this);
+  whole_ =
+      new StyledButton({shown(L10n::Export::wholeRecording()), {}}, std::make_unique<MarkupBarButtonStyle>(), this);
   whole_->setToolTip(shown(L10n::Export::wholeRecording()));
   connect(whole_, &QAbstractButton::clicked, this, [this] { model_->keepEverything(); });
   lower->addWidget(whole_);
@@ -101,14 +101,14 @@ ExportTrimPaneView::ExportTrimPaneView(std::shared_ptr<ExportWindowModel> model,
 ExportTrimPaneView::~ExportTrimPaneView() = default;
 
 StyledButton* ExportTrimPaneView::stepButton(ExportTrimEdge edge, bool later) const {
-  return steps_[stepIndex(edge, later)];
+  return steps_[trimStepIndex(edge, later)];
 }
 
 QWidget* ExportTrimPaneView::edgeGroup(ExportTrimEdge edge) {
   auto* group = new QWidget(this);
   auto* layout = new QHBoxLayout(group);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(edgeSpacing);
+  layout->setSpacing(trimEdgeSpacing);
   auto* name = new TokenLabel(Token::textSecondary, TextStyle::callout, group);
   name->setText(shown(L10n::Export::trimEdge(edge)));
   layout->addWidget(name);
@@ -119,14 +119,12 @@ QWidget* ExportTrimPaneView::edgeGroup(ExportTrimEdge edge) {
     button->setAccessibleName(text);
     button->setToolTip(text);
     connect(button, &QAbstractButton::clicked, this, [this, edge, later] { model_->step(edge, later ? 1 : -1); });
-    steps_[stepIndex(edge, later)] = button;
+    steps_[trimStepIndex(edge, later)] = button;
     layout->addWidget(button);
   };
   stepButton(false);
-  // The step buttons and the handles speak the time.
   TokenLabel* time = trimDigits(Token::textPrimary, group);
   time->setMinimumWidth(edgeTimeWidth);
-  time->setAccessibleName(QString());
   layout->addWidget(time);
   (edge == ExportTrimEdge::start ? startTime_ : endTime_) = time;
   stepButton(true);
@@ -145,16 +143,16 @@ void ExportTrimPaneView::sync() {
   }
   FocusedControlDisableGuard::setEnabled(play_, model_->showsPicture());
   const double duration = export_->source().duration();
-  setTextWhenChanged(playhead_, shown(L10n::Export::time(model_->playheadSeconds(), duration)));
-  setTextWhenChanged(startTime_, QString::fromStdString(ExportClock::string(trim.startSeconds())));
-  setTextWhenChanged(endTime_, QString::fromStdString(ExportClock::string(trim.endSeconds())));
+  setTrimText(playhead_, shown(L10n::Export::time(model_->playheadSeconds(), duration)));
+  setTrimText(startTime_, QString::fromStdString(ExportClock::string(trim.startSeconds())));
+  setTrimText(endTime_, QString::fromStdString(ExportClock::string(trim.endSeconds())));
   const bool canEdit = model_->canEdit();
   for (const ExportTrimEdge edge : {ExportTrimEdge::start, ExportTrimEdge::end}) {
     for (const bool later : {false, true}) {
       FocusedControlDisableGuard::setEnabled(stepButton(edge, later), canStepTrim(trim, edge, later, canEdit));
     }
   }
-  setTextWhenChanged(kept_, shown(L10n::Export::kept(trim.startSeconds(), trim.endSeconds())));
+  setTrimText(kept_, shown(L10n::Export::kept(trim.startSeconds(), trim.endSeconds())));
   FocusedControlDisableGuard::setEnabled(whole_, !trim.isWhole() && canEdit);
   if (const std::optional<ExportTrimBarState> state = ExportTrimBarState::of(*model_)) bar_->apply(*state);
 }

@@ -19,7 +19,8 @@ QRectF libraryDragFrame(const QImage& picture, const QRectF& bounds) {
                 shown.height());
 }
 
-Qt::DropAction startLayerFileDrag(QWidget& layer, const std::filesystem::path& file, const LibraryDragStarter& starter) {
+Qt::DropAction startLayerFileDrag(QWidget& layer, const std::filesystem::path& file,
+                                  const LibraryDragStarter& starter) {
   QWidget* handle = layer.parentWidget();
   const QImage picture = handle != nullptr ? handle->grab(layer.geometry()).toImage() : QImage();
   return starter(layer, std::vector<std::filesystem::path>{file}, picture, QRectF(layer.rect()));

@@ -14,7 +14,7 @@
 namespace quorvel {
 namespace {
 
-ButtonLabel handleLabel(const QString& title) { return {title, QStringLiteral("arrow.up.forward.app")}; }
+ButtonLabel dragHandleLabel(const QString& title) { return {title, QStringLiteral("arrow.up.forward.app")}; }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ FileDragHandle::FileDragHandle(QString title, QWidget* parent) : QWidget(parent)
 }
 
 QSize FileDragHandle::sizeHint() const {
-  const QSizeF label = ButtonPainting::rowLabelSize(handleLabel(title_), textFont(TextStyle::callout));
+  const QSizeF label = ButtonPainting::rowLabelSize(dragHandleLabel(title_), textFont(TextStyle::callout));
   return {int(std::ceil(label.width())) + 2 * padding, std::max(minimumHeight, int(std::ceil(label.height())))};
 }
 
@@ -32,7 +32,7 @@ void FileDragHandle::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor foreground = Palette::color(isEnabled() ? Token::textPrimary : Token::textTertiary);
-  ButtonPainting::paintRowLabel(painter, QRectF(rect()), handleLabel(title_), textFont(TextStyle::callout),
+  ButtonPainting::paintRowLabel(painter, QRectF(rect()), dragHandleLabel(title_), textFont(TextStyle::callout),
                                 foreground);
   painter.setPen(QPen(Palette::color(Token::textTertiary), 1));
   painter.setBrush(Qt::NoBrush);

@@ -125,10 +125,13 @@ TEST(ExportClock, WritesHundredthsAndWholePercents) {
       {0, "0:00.00"},           {-0.0, "0:00.00"},    {nan, "0:00.00"},          {infinity, "0:00.00"},
       {-infinity, "0:00.00"},   {5e-324, "0:00.00"},  {0.005, "0:00.01"},        {65.5, "1:05.50"},
       {3599.999, "1:00:00.00"}, {3600, "1:00:00.00"}, {359999.5, "99:59:59.00"}, {1e300, "99:59:59.00"},
+      {-1, "0:00.00"},          {0.004, "0:00.00"},   {61.5, "1:01.50"},         {59.996, "1:00.00"},
+      {400000, "99:59:59.00"},
   };
   for (const auto& [seconds, expected] : clocks) EXPECT_EQ(ExportClock::string(seconds), expected) << seconds;
   const std::vector<std::pair<double, std::int64_t>> percents{
-      {0, 0}, {-0.0, 0}, {nan, 0}, {infinity, 0}, {-1, 0}, {5e-324, 0}, {0.999, 99}, {1, 100}, {1e300, 100},
+      {0, 0},      {-0.0, 0}, {nan, 0},     {infinity, 0}, {-1, 0},   {5e-324, 0},
+      {0.999, 99}, {1, 100},  {1e300, 100}, {1.5, 100},    {-0.2, 0}, {0.995, 99},
   };
   for (const auto& [fraction, expected] : percents) EXPECT_EQ(ExportClock::percent(fraction), expected) << fraction;
 }
