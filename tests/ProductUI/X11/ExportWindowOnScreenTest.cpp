@@ -85,14 +85,17 @@ class ExportWindowOnScreenTest : public ::testing::Test {
     client.sync();
   }
 
-  // Drags from the outcome's handle to `to`, nudging the pointer there until `arrived` says the drag got
-  // there, then drops. Runs beside the main thread, which the drag holds; answers the drag's action.
+  // Drags from the outcome's handle to `to` and drops once `arrived` says the drag got there. The hand
+  // runs beside the main thread, which the drag holds, and moves on only when the drag has begun;
+  // answers the drag's action.
   Qt::DropAction dragOut(QPoint to, const std::function<bool()>& arrived) {
     ExportDragSource& source = *view().lowerPane()->doneView()->dragSource();
+    std::atomic<bool> started = false;
     std::atomic<bool> ended = false;
     Qt::DropAction action = Qt::IgnoreAction;
     source.setDragStarter([&](QWidget& widget, const std::vector<std::filesystem::path>& files, const QImage& picture,
                               const QRectF& frame) {
+      started = true;
       action = startLibraryFileDrag(widget, files, picture, frame);
       ended = true;
       return action;
@@ -101,12 +104,16 @@ class ExportWindowOnScreenTest : public ::testing::Test {
     std::thread hand([&] {
       movePointer(from);
       button(true);
-      for (int step = 1; step <= 4; ++step) movePointer(from + QPoint(3 * step, 0));
+      for (int step = 1; step <= 2000 && !started; ++step) {
+        movePointer(from + QPoint(4 + step % 4, 0));
+        std::this_thread::yield();
+      }
       for (int nudge = 0; nudge < 50 && !arrived(); ++nudge) movePointer(to + QPoint(nudge % 2, 0));
       button(false);
     });
     const bool finished = testing::waitOnScreen([&] { return ended.load(); });
     hand.join();
+    EXPECT_TRUE(started.load()) << "the drag never began";
     EXPECT_TRUE(finished) << "the drag never ended";
     return action;
   }
