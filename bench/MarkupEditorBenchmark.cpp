@@ -18,16 +18,20 @@ const MarkupPixelSize benchPicture{4000, 3000};
 
 const MarkupDocument& largeDocument() {
   static const MarkupDocument made = [] {
-    MarkupDocument document(benchPicture);
     std::vector<MarkupPoint> points;
     for (int index = 0; index < 10'000; ++index) points.push_back({10 + index * 0.35, 2000 + (index % 50) * 0.5});
-    document.annotations.push_back({Uuid::random(), {MarkupHighlight{std::move(points), MarkupColor::yellow, 16}}});
-    for (int index = 1; index < 1000; ++index) {
-      const double x = 20 + (index % 40) * 95;
-      const double y = 20 + (index / 40) * 75;
-      document.annotations.push_back({Uuid::random(), {MarkupBox{{x, y, 60, 40}, MarkupColor::red, 4}}});
+    // Made at their final size and filled in place: growing a vector of shapes by push_back has g++ 12
+    // report a false overlapping copy (-Wrestrict) in the moved text shapes.
+    std::vector<MarkupAnnotation> annotations(1000, {Uuid(), {MarkupBox{{0, 0, 60, 40}, MarkupColor::red, 4}}});
+    annotations.front().shape.value = MarkupHighlight{std::move(points), MarkupColor::yellow, 16};
+    for (int index = 0; index < 1000; ++index) {
+      annotations[index].id = Uuid::random();
+      if (auto* box = std::get_if<MarkupBox>(&annotations[index].shape.value)) {
+        box->rect.x = 20 + (index % 40) * 95;
+        box->rect.y = 20 + (index / 40) * 75;
+      }
     }
-    return document;
+    return MarkupDocument(benchPicture, std::nullopt, std::move(annotations));
   }();
   return made;
 }

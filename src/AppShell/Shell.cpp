@@ -19,6 +19,7 @@
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
 #include "AppShell/ShellFacts.h"
+#include "AppShell/LibraryFileNotices.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -32,13 +33,23 @@
 #include "ProductServices/Keys/LiveKeyLabels.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
+#include "ProductServices/Composition/LibraryMarkupFollowUp.h"
+#include "ProductServices/Composition/LibraryWork.h"
+#include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
+#include "ProductServices/Library/LibraryItemCopier.h"
+#include "ProductServices/Library/LibraryLeavingTrash.h"
+#include "ProductServices/Library/LibraryMarkupHandOut.h"
+#include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Session/LiveLoginItem.h"
+#include "ProductServices/Players/LiveExportPlayer.h"
+#include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "ProductUI/Models/Library/LibraryExportOpener.h"
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
@@ -52,6 +63,7 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -131,12 +143,31 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
 Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
   if (!libraryWindowParts_) {
     LiveServices& services = getLiveServices();
+    const MarkupServices& markup = services.capture.markup;
+    const LibraryFileNotices notices = LibraryFileNotices::over(markupEditor_, exportController_);
+    const LibraryWork work{
+        .annotator = getMarkupEditor(),
+        .exporter = std::make_shared<LibraryExportOpener>([this](const std::filesystem::path& recording) {
+          getExportController()->exportRecording(recording, ExportFormat::mp4);
+        }),
+        .handOff = markup.handOff,
+        .shotCopier = markup.shotCopier,
+        .pasteboard = services.capture.pasteboard,
+        .changes = markup.changes,
+        .fileWillLeave = notices.willLeave,
+        .fileLeft = notices.left,
+    };
+    const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
+    LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
+    files.copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard);
+    files.trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft);
     libraryWindowParts_ = LibraryWindowParts{
-        services.library.makeWindowModel(*start_.main,
-                                         LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
-                                         getMarkupEditor(), [this] { return captureShortcutLabel(); }),
-        LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), thumbnailByteLimit, thumbnailCountLimit,
-                                    thumbnailConcurrency),
+        services.library.makeWindowModel(*start_.main, files, work.annotator, work.exporter, handOut,
+                                         [this] { return captureShortcutLabel(); }),
+        LibraryThumbnailCache::make(
+            std::make_shared<AnnotatedLibraryThumbnailer>(std::make_shared<LiveLibraryThumbnailer>(), work.handOff),
+            thumbnailByteLimit, thumbnailCountLimit, thumbnailConcurrency),
+        work.changes,
     };
   }
   return *libraryWindowParts_;
@@ -160,6 +191,30 @@ const std::shared_ptr<MarkupEditorController>& Shell::getMarkupEditor() {
     });
   }
   return markupEditor_;
+}
+
+const std::shared_ptr<ExportController>& Shell::getExportController() {
+  if (!exportController_) {
+    const ExportServices& exports = getLiveServices().capture.exports;
+    std::shared_ptr<ExportWindowModel> model = exports.makeWindowModel();
+    model->onExported = [this](const ExportedFile& file) { getProductJoins().exported(file); };
+    exportController_ = ExportController::make(std::move(model), exports.player, CaptureWindowing::live());
+    const std::weak_ptr<ExportController> controller = exportController_;
+    exports.savePanel->window = [controller]() -> QWidget* {
+      const auto held = controller.lock();
+      return held ? held->hostWindow() : nullptr;
+    };
+    exports.sharePresenter->anchor = [controller]() -> QWidget* {
+      const auto held = controller.lock();
+      return held ? held->shareAnchor() : nullptr;
+    };
+    getProductJoins().setStopExport([controller](double seconds) {
+      if (const auto held = controller.lock()) held->stopForQuit(seconds);
+    });
+    QuorvelCore::logger(AppShellModule::logCategory)
+        ->info("export ready: the export window was made for its first recording");
+  }
+  return exportController_;
 }
 
 Shell::SearchPanelParts& Shell::getSearchPanelParts() {
@@ -241,10 +296,10 @@ void Shell::launchCaptureBar() {
 
 void Shell::launchShotPreview() {
   const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
-  // No markup hand-off yet: the preview shows each shot's own picture and drags its file.
   shotPreview_ = std::make_unique<ShotPreviewController>(
       *start_.main, getCaptureBarParts().preview, CaptureWindowing::live(),
-      [displays](QPoint point) { return usableScreenArea(*displays, point); }, nullptr);
+      [displays](QPoint point) { return usableScreenArea(*displays, point); },
+      getLiveServices().capture.markup.handOff);
   shotPreview_->start();
 }
 
@@ -295,8 +350,10 @@ void Shell::launchSeries() {
 
 void Shell::launchLibrary() {
   spawn(*start_.main, getLiveServices().library.runtime->start());
-  const std::shared_ptr<LibraryWindowModel> model = getLibraryWindowParts().model;
+  const LibraryWindowParts& parts = getLibraryWindowParts();
+  const std::shared_ptr<LibraryWindowModel> model = parts.model;
   model->start();
+  spawn(*start_.main, followMarkupChanges(parts.changes, parts.model, parts.thumbnails));
   tokens_.push_back(model->itemCount().observe([model] {
     QuorvelCore::logger(AppShellModule::logCategory)->info("library window lists {} items", model->itemCount().get());
   }));

@@ -16,6 +16,8 @@
 #include "ProductUI/Models/Settings/LaunchReason.h"
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
+#include "Markup/Store/MarkupStoreChange.h"
+#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -30,6 +32,7 @@ class CaptureBarModel;
 class CaptureOverlayController;
 class CaptureSettingsModel;
 class DayChangeTimer;
+class ExportController;
 class LibrarySearchPanelController;
 class LibrarySearchPanelModel;
 class LibrarySettingsModel;
@@ -79,6 +82,8 @@ class Shell {
   struct LibraryWindowParts {
     std::shared_ptr<LibraryWindowModel> model;
     std::shared_ptr<LibraryThumbnailCache> thumbnails;
+    // The markup editor's stored changes, which the launch follows to redraw thumbnails.
+    std::shared_ptr<AsyncStream<MarkupStoreChange>> changes;
   };
 
   struct SearchPanelParts {
@@ -107,6 +112,8 @@ class Shell {
   LibraryWindowParts& getLibraryWindowParts();
   // The one markup editor; its window comes with the first Annotate.
   const std::shared_ptr<MarkupEditorController>& getMarkupEditor();
+  // The one export window controller, made at the first export; its exported GIFs go to the library.
+  const std::shared_ptr<ExportController>& getExportController();
   SearchPanelParts& getSearchPanelParts();
   LibrarySearchPanelController* peekSearchPanelController() const { return searchPanelController_.get(); }
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
@@ -163,6 +170,7 @@ class Shell {
   std::unique_ptr<ProductJoins> productJoins_;
   std::optional<CaptureBarParts> captureBarParts_;
   std::shared_ptr<MarkupEditorController> markupEditor_;
+  std::shared_ptr<ExportController> exportController_;
   std::unique_ptr<CaptureOverlayController> overlayController_;
   std::unique_ptr<ShotPreviewController> shotPreview_;
   std::shared_ptr<SeriesMenuModel> seriesMenu_;

@@ -47,7 +47,7 @@ TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensN
   const LibraryServices library = scratchLibrary(folder, std::make_shared<FakeSpeechAssets>());
   ManualExecutor main;
 
-  const auto window = library.makeWindowModel(main, LibraryWindowFiles{}, nullptr, [] { return std::nullopt; });
+  const auto window = library.makeWindowModel(main, LibraryWindowFiles{}, nullptr, nullptr, nullptr, [] { return std::nullopt; });
   const auto panel = library.makeSearchPanelModel(
       main, [](const SearchHit&) {}, [] { return 0.0; });
   main.runUntilIdle();

@@ -133,6 +133,44 @@ TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
   EXPECT_THAT(steps, ::testing::ElementsAre("markup", "promise"));
 }
 
+TEST_F(QuitSequenceTest, AnExportIsStoppedAfterTheMarkupWithThreeSecondsBeforeTheSeriesIsAsked) {
+  const auto joins = makeJoins(true);
+  joins->setSaveMarkup([this] { steps.push_back("markup"); });
+  joins->setStopExport([this](double seconds) { steps.push_back("export " + std::to_string(int(seconds))); });
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+
+  EXPECT_TRUE(joins->finishBeforeQuitting([] {}));
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup", "export 3"));
+  settle(*joins);
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup", "export 3", "promise"));
+}
+
+// What the hand-in holds shows at quit, which gives up on it with one line.
+TEST_F(QuitSequenceTest, AnExportedGIFIsHandedToTheLibraryAndAMovieIsNot) {
+  const auto joins = makeJoins(false);
+  ExportedFile movie;
+  movie.url = folder / "Talk.mp4";
+  movie.kind = ExportKind{ExportMovieOptions{}};
+  EXPECT_FALSE(joins->exported(movie));
+  main.runUntilIdle();
+  {
+    const QuorvelCore::LogCapture log;
+    joins->finishBeforeQuitting([] {});
+    EXPECT_THAT(log.messages("ProductServices"), ::testing::IsEmpty());
+  }
+
+  ExportedFile gif;
+  gif.url = folder / "GIF.gif";
+  gif.kind = ExportKind{ExportGIFOptions{}};
+  EXPECT_TRUE(joins->exported(gif));
+  main.runUntilIdle();
+  const QuorvelCore::LogCapture log;
+  joins->finishBeforeQuitting([] {});
+  EXPECT_THAT(log.messages("ProductServices"),
+              ::testing::ElementsAre("a saved file was not with the library when the app quit"));
+}
+
 TEST_F(QuitSequenceTest, ARecordingBeingFinishedHoldsTheStepsUntilTheEngineStopsAndThenComesOnce) {
   const auto joins = makeJoins(false);
   recorder.startHeldRecording();

@@ -2,26 +2,17 @@
 #include "AppShell/ShellTray.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
+
+#include "OffscreenApplication.h"
 
 namespace quorvel {
 namespace {
 
-QApplication& trayApplication() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "AppShellTests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  return *application;
-}
-
 TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibrarySettingsAndQuit) {
-  trayApplication();
+  testing::offscreenApplication();
   int shown = 0;
   int settings = 0;
   int quitted = 0;

@@ -33,7 +33,8 @@ CaptureServices::CaptureServices(ProductIdentity identity, std::shared_ptr<X11Co
       storage(std::move(storage)),
       pasteboard(std::make_shared<LivePasteboard>()),
       shotsFolder(std::make_shared<LiveShotsFolder>(this->identity)),
-      markup(this->identity, main, shotsFolder, pasteboard) {
+      markup(this->identity, main, shotsFolder, pasteboard),
+      exports(this->identity, main, shotsFolder) {
   screenRecordingAccess = std::make_shared<LiveScreenRecordingAccess>(this->connection);
   displays = std::make_shared<LiveDisplayLister>(this->connection, pixelScale);
   windows = std::make_shared<LiveWindowLister>(this->connection, displays, PanelMarker::atomName(this->identity),
@@ -66,7 +67,7 @@ std::shared_ptr<CaptureBarModel> CaptureServices::makeCaptureBarModel(
 
 std::shared_ptr<ShotPreviewModel> CaptureServices::makeShotPreviewModel(
     std::shared_ptr<ShotAnnotating> annotator) const {
-  return ShotPreviewModel::make(*main, pasteboard, revealer, trash, std::move(annotator), settings,
+  return ShotPreviewModel::make(*main, markup.shotCopier, revealer, trash, std::move(annotator), settings,
                                 std::make_shared<SystemCountdownClock>());
 }
 

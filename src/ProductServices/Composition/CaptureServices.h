@@ -2,7 +2,8 @@
 // The live services behind screenshots, made once for the application over its one X connection: the
 // screen-recording permission, the display and window lists, the capturer, the clipboard, the global
 // shortcuts, the screenshots folder, the stored capture options, the magnifier's pixels, revealing and
-// trashing shot files, the key labels and the markup group. A plain value: copies share every service.
+// trashing shot files, the key labels, the markup group and the export group. A plain value: copies
+// share every service.
 // Its factories make a new model per call (a shot pipeline with its own queue per capture bar).
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "CaptureBar/Shots/ShotPipeline.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
+#include "ProductServices/Composition/ExportServices.h"
 #include "ProductServices/Composition/MarkupServices.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -60,12 +62,14 @@ struct CaptureServices {
   std::shared_ptr<LiveProcessInfoProvider> processInfo;
   // Over the shots folder and the clipboard above.
   MarkupServices markup;
+  // Over the shots folder above (`export` is taken by the language).
+  ExportServices exports;
 
   // The hidden file is written without ever replacing an existing one.
   ShotPipeline makeShotPipeline(std::shared_ptr<ShotSink> sink) const;
   std::shared_ptr<CaptureBarModel> makeCaptureBarModel(std::shared_ptr<ShotSink> sink,
                                                        std::shared_ptr<RecordingLaunching> recordingLauncher) const;
-  // Copies through the clipboard.
+  // Copies a shot with markup as its flattened picture, any other as its file.
   std::shared_ptr<ShotPreviewModel> makeShotPreviewModel(std::shared_ptr<ShotAnnotating> annotator) const;
   std::shared_ptr<CaptureSettingsModel> makeCaptureSettingsModel(std::shared_ptr<CaptureBarModel> bar) const;
 };

@@ -54,6 +54,7 @@ std::shared_ptr<LibrarySearchModel> LibraryServices::makeSearchModel(Executor& m
 
 std::shared_ptr<LibraryWindowModel> LibraryServices::makeWindowModel(
     Executor& main, const LibraryWindowFiles& files, std::shared_ptr<LibraryItemAnnotating> annotator,
+    std::shared_ptr<LibraryItemExporting> exporter, std::shared_ptr<LibraryItemHandingOut> handOut,
     std::function<std::optional<std::string>()> captureShortcut) const {
   return LibraryWindowModel::make(main,
                                   LibraryWindowModel::Services{
@@ -62,8 +63,8 @@ std::shared_ptr<LibraryWindowModel> LibraryServices::makeWindowModel(
                                       .copier = files.copier,
                                       .trash = files.trash,
                                       .annotator = std::move(annotator),
-                                      .exporter = nullptr,
-                                      .handOut = nullptr,
+                                      .exporter = std::move(exporter),
+                                      .handOut = std::move(handOut),
                                   },
                                   makeSearchModel(main, searchLimit), std::move(captureShortcut), Calendar::current(),
                                   [] { return std::chrono::system_clock::now(); });

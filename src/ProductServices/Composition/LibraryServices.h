@@ -35,10 +35,12 @@ struct LibraryServices {
 
   // Over the runtime, following the library's changes; each call makes a new model.
   std::shared_ptr<LibrarySearchModel> makeSearchModel(Executor& main, std::int64_t limit) const;
-  // Annotate opens items through `annotator`; none hides it.
-  std::shared_ptr<LibraryWindowModel> makeWindowModel(Executor& main, const LibraryWindowFiles& files,
-                                                      std::shared_ptr<LibraryItemAnnotating> annotator,
-                                                      std::function<std::optional<std::string>()> captureShortcut) const;
+  // Annotate opens items through `annotator` and Export through `exporter`; none hides the command.
+  // Drags carry the files of `handOut`, else the items' own.
+  std::shared_ptr<LibraryWindowModel> makeWindowModel(
+      Executor& main, const LibraryWindowFiles& files, std::shared_ptr<LibraryItemAnnotating> annotator,
+      std::shared_ptr<LibraryItemExporting> exporter, std::shared_ptr<LibraryItemHandingOut> handOut,
+      std::function<std::optional<std::string>()> captureShortcut) const;
   // `uptime` reads the clock of the search shortcut's press times.
   std::shared_ptr<LibrarySearchPanelModel> makeSearchPanelModel(Executor& main,
                                                                 std::function<void(const SearchHit&)> open,

@@ -8,6 +8,7 @@
 #include "Markup/Pictures/MarkupInks.h"
 #include "Markup/Store/ExtendedAttributeMarkupTags.h"
 #include "Markup/Store/MarkupFileStore.h"
+#include "Markup/Store/ObservedMarkupStore.h"
 #include "Markup/Window/MarkupWindowModel.h"
 #include "ProductServices/Clipboard/LivePasteboard.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
@@ -30,25 +31,44 @@ MarkupInks paletteInks() {
 }
 
 std::shared_ptr<MarkupFlattener> liveFlattener(const ProductIdentity& identity,
-                                               std::shared_ptr<LiveShotsFolder> shotsFolder) {
-  auto store = std::make_shared<MarkupFileStore>(
+                                               std::shared_ptr<LiveShotsFolder> shotsFolder,
+                                               AsyncStream<MarkupStoreChange>::Continuation changed) {
+  auto files = std::make_shared<MarkupFileStore>(
       [shotsFolder = std::move(shotsFolder), identity] {
         return MarkupFileStore::folder(shotsFolder->shotsFolder(), identity);
       },
       std::make_shared<ExtendedAttributeMarkupTags>(identity.bundleID));
+  auto store = std::make_shared<ObservedMarkupStore>(
+      std::move(files), [changed = std::move(changed)](const MarkupStoreChange& change) { changed.yield(change); });
   return std::make_shared<MarkupFlattener>(MarkupRenderer(paletteInks()), std::move(store),
                                            std::make_shared<MarkupImageFileReader>(), identity);
+}
+
+// The stream for the services to hold and the feed for the store.
+std::pair<std::shared_ptr<AsyncStream<MarkupStoreChange>>, AsyncStream<MarkupStoreChange>::Continuation>
+markupChangeStream() {
+  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make(StreamBuffering::unbounded());
+  return {std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream)), std::move(feed)};
 }
 
 }  // namespace
 
 MarkupServices::MarkupServices(ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder,
                                std::shared_ptr<LivePasteboard> pasteboard)
+    : MarkupServices(std::move(identity), main, std::move(shotsFolder), std::move(pasteboard), markupChangeStream()) {}
+
+MarkupServices::MarkupServices(
+    ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder,
+    std::shared_ptr<LivePasteboard> pasteboard,
+    std::pair<std::shared_ptr<AsyncStream<MarkupStoreChange>>, AsyncStream<MarkupStoreChange>::Continuation> changed)
     : identity(std::move(identity)),
       main(&main),
-      flattener(liveFlattener(this->identity, std::move(shotsFolder))),
+      changes(std::move(changed.first)),
+      flattener(liveFlattener(this->identity, std::move(shotsFolder), std::move(changed.second))),
       files(std::make_shared<MarkupExportFiles>(MarkupExportFiles::standardDragFolder())),
       exporter(flattener, files),
+      handOff(std::make_shared<MarkupShotHandOff>(exporter)),
+      shotCopier(std::make_shared<MarkupShotCopier>(exporter, pasteboard, pasteboard)),
       savePanel(std::make_shared<LiveMarkupSavePanel>()),
       sharePresenter(std::make_shared<LiveMarkupSharePresenter>()),
       pasteboard(std::move(pasteboard)) {}

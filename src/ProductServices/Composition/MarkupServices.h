@@ -1,11 +1,17 @@
 #pragma once
 // The live markup machinery, made once for the application: the flattener drawing annotations over
-// pictures and storing them beside the library, the drag-out files, the exporter, the markup window's
-// save panel and share presenter and the clipboard. A plain value: copies share every service. Its
-// factory makes a new window model per call.
+// pictures and storing them beside the library, the stream of stored changes, the drag-out files, the
+// exporter with the shot hand-off and copier over it, the markup window's save panel and share
+// presenter and the clipboard. A plain value: copies share every service. Its factory makes a new
+// window model per call.
 #include <memory>
+#include <utility>
 
 #include "Markup/HandOut/MarkupExporter.h"
+#include "Markup/HandOut/MarkupShotCopier.h"
+#include "Markup/HandOut/MarkupShotHandOff.h"
+#include "Markup/Store/MarkupStoreChange.h"
+#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
 
@@ -26,9 +32,14 @@ struct MarkupServices {
 
   ProductIdentity identity;
   Executor* main;
+  // One stored change per successful save, kept until read, from any thread. One reader at a time.
+  std::shared_ptr<AsyncStream<MarkupStoreChange>> changes;
   std::shared_ptr<MarkupFlattener> flattener;
   std::shared_ptr<MarkupExportFiles> files;
   MarkupExporter exporter;
+  std::shared_ptr<MarkupShotHandOff> handOff;
+  // A shot without markup is copied as its file through the clipboard.
+  std::shared_ptr<MarkupShotCopier> shotCopier;
   std::shared_ptr<LiveMarkupSavePanel> savePanel;
   std::shared_ptr<LiveMarkupSharePresenter> sharePresenter;
   std::shared_ptr<LivePasteboard> pasteboard;
@@ -36,6 +47,12 @@ struct MarkupServices {
   std::shared_ptr<MarkupWindowModel> makeWindowModel() const;
   // Every drag-out copy an earlier run left is removed on the thread pool; failures are ignored.
   void removeOldDragFiles() const;
+
+ private:
+  MarkupServices(ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder,
+                 std::shared_ptr<LivePasteboard> pasteboard,
+                 std::pair<std::shared_ptr<AsyncStream<MarkupStoreChange>>, AsyncStream<MarkupStoreChange>::Continuation>
+                     changed);
 };
 
 }  // namespace quorvel

@@ -77,8 +77,15 @@ Task<void> ProductJoins::stopSeriesThenFinish(ProductJoins* joins, std::function
   then();
 }
 
+bool ProductJoins::exported(const ExportedFile& file) {
+  if (!file.kind.gif()) return false;
+  spawn(main_, handIn_->fileSaved(file.url));
+  return true;
+}
+
 bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
   if (saveMarkup_) saveMarkup_();
+  if (stopExport_) stopExport_(patience_.exports);
   if (series_ && series_->isRunning()) {
     spawn(main_, stopSeriesThenFinish(this, std::move(then)));
     return true;

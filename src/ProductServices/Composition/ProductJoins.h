@@ -2,9 +2,9 @@
 // Joins the capture features and the recorder to the library: every saved screenshot goes to the
 // floating preview and then through the hand-in to the library runtime, a finished series and a saved
 // recording go through the same hand-in, and the capture bar learns whether a recording or a series
-// runs. It also owns the quit sequence: pending markup is stored, what is running is stopped, the
-// hand-in and the library get bounded waits, and the clipboard's promised picture is made real, in that
-// order.
+// runs; an exported GIF is handed in as well. It also owns the quit sequence: pending markup is stored,
+// what is running is stopped (a running export first), the hand-in and the library get bounded waits,
+// and the clipboard's promised picture is made real, in that order.
 //
 // Made once, on the main executor, and used only there.
 #include <chrono>
@@ -16,6 +16,7 @@
 #include "CaptureBar/Bar/RecordingLaunching.h"
 #include "CaptureBar/Series/SeriesModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
+#include "Export/Values/ExportedFile.h"
 #include "ProductServices/Composition/RecorderComposition.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
@@ -36,6 +37,8 @@ class ProductJoins {
     double library = 2;
     std::chrono::nanoseconds recorder = RecorderComposition::quitPatience;
     std::chrono::nanoseconds savedRecording = LibraryHandIn::defaultPatience;
+    // How long the quit waits for a running export to stop, in seconds.
+    double exports = 3;
   };
 
   // The hand-in's queue, the library's following of the recorder and the filing of what an earlier run
@@ -74,6 +77,12 @@ class ProductJoins {
   bool finishBeforeQuitting(std::function<void()> then);
   // The quit's first step, once the markup editor exists: it stores the markup being edited.
   void setSaveMarkup(std::function<void()> saveMarkup) { saveMarkup_ = std::move(saveMarkup); }
+  // The quit's second step, once the export window exists: it stops a running export, waiting at most
+  // the seconds given.
+  void setStopExport(std::function<void(double)> stopExport) { stopExport_ = std::move(stopExport); }
+
+  // A finished GIF goes to the library through the hand-in; a movie is not handed in. True when handed.
+  bool exported(const ExportedFile& file);
 
  private:
   void finishingSteps();
@@ -84,6 +93,7 @@ class ProductJoins {
   Executor& main_;
   Executor& pool_;
   std::function<void()> saveMarkup_;
+  std::function<void(double)> stopExport_;
   std::shared_ptr<LibraryRuntime> runtime_;
   std::shared_ptr<RecorderComposition> recorder_;
   std::shared_ptr<LibraryHandIn> handIn_;

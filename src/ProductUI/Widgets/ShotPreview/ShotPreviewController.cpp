@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "Markup/HandOut/MarkupShotHandOff.h"
 #include "ProductUI/Models/CaptureBar/ShotPreviewPlacement.h"
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
-#include "ProductUI/Widgets/ShotPreview/MarkupShotHandOff.h"
 #include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
@@ -30,14 +30,14 @@ QRect qRectOf(const ScreenRect& rect) {
 }
 
 Task<std::optional<QImage>> handedOffThumbnail(std::shared_ptr<MarkupShotHandOff> handOff, std::filesystem::path file) {
-  Task<std::optional<QImage>> annotating = handOff->annotatedPicture(file);
-  std::optional<QImage> annotated = co_await std::move(annotating);
+  Task<std::optional<MarkupFlattened>> annotating = handOff->annotatedPicture(file);
+  std::optional<MarkupFlattened> annotated = co_await std::move(annotating);
   if (!annotated) {
     Task<std::optional<QImage>> loading = ShotThumbnailLoader::load(std::move(file));
     co_return co_await std::move(loading);
   }
-  auto scale = [picture = std::move(*annotated)] {
-    return std::optional<QImage>(downscaledPicture(picture, ShotThumbnailLoader::maxPixelSize));
+  auto scale = [picture = std::move(annotated->image)] {
+    return std::optional<QImage>(downscaledPicture(*picture, ShotThumbnailLoader::maxPixelSize));
   };
   co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(scale));
 }

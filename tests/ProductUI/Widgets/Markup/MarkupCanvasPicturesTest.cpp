@@ -1,5 +1,6 @@
-// Draws the markup canvas pane in its phases, with every kind of annotation and overlay, and the
-// markup button looks in every state, light and dark, as PNG files under the build tree
+// Draws the markup canvas pane in its phases, with every kind of annotation and overlay, the whole
+// editor window in its states, and the markup button looks in every state, light and dark, as PNG
+// files under the build tree
 // (markup/<appearance>-<picture>.png) for a person to look at.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Markup/MarkupEditorView.h"
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
 
 namespace quorvel {
@@ -82,6 +84,40 @@ TEST_F(MarkupCanvasPicturesTest, CanvasPicturesAreWritten) {
     save(pane, "opening");
     sample.model->show(MarkupPictureError::unreadable, "/sample/broken.png");
     save(pane, "failure");
+  });
+}
+
+TEST_F(MarkupCanvasPicturesTest, EditorWindowPicturesAreWritten) {
+  const MarkupDocument everyKind = MarkupEditorSample::everyKind({1440, 900});
+  MarkupEditorView view(testing::markupMainExecutor(), sample.model, std::make_shared<MarkupEditorAnchors>());
+  view.resize(1040, 720);
+  view.show();
+  forEachAppearance([&] {
+    sample.show(std::nullopt);
+    save(view, "editor-empty");
+
+    sample.show(everyKind);
+    editor().choose(MarkupTool::select);
+    editor().select(everyKind.annotations[2].id);
+    save(view, "editor-selection");
+
+    sample.show(MarkupDocument({1440, 900}, MarkupPixelRect{200, 120, 900, 560}, everyKind.annotations));
+    editor().choose(MarkupTool::crop);
+    save(view, "editor-crop");
+
+    sample.show(everyKind);
+    sample.model->show(MarkupWindowNotice::copied(), false);
+    save(view, "editor-notice");
+    sample.model->show(MarkupWindowNotice::copied(), true);
+    save(view, "editor-busy");
+
+    sample.show(everyKind);
+    sample.store->setFailure(MarkupStoreError::diskFull());
+    editor().select(everyKind.annotations[2].id);
+    ASSERT_TRUE(editor().deleteSelection());
+    sample.model->done();
+    save(view, "editor-save-problem");
+    sample.store->setFailure(std::nullopt);
   });
 }
 

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "ProductUI/Widgets/ShotPreview/MarkupShotHandOff.h"
+#include "Markup/Doubles/FakeMarkupFiles.h"
+#include "Markup/Doubles/FakeMarkupPictures.h"
+#include "Markup/Doubles/InMemoryMarkupStore.h"
+#include "Markup/HandOut/MarkupShotHandOff.h"
 #include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
@@ -194,28 +197,29 @@ TEST_F(ShotPreviewControllerTest, focusActsOnlyWhileShown) {
   EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "front", "key"}));
 }
 
-// Markup for the shots the test names: a drawn picture and a flattened copy to drag, or none.
-class FakeMarkupShotHandOff final : public MarkupShotHandOff {
- public:
-  Task<std::optional<QImage>> annotatedPicture(std::filesystem::path file) override {
-    if (file != marked) co_return std::nullopt;
-    co_return testing::previewSamplePicture(1600, 1000);
-  }
-  Task<std::optional<std::filesystem::path>> dragFile(std::filesystem::path file) override {
-    if (file != marked) co_return file;
-    co_return flattenedCopy;
+// A marked shot over the markup doubles: the store holds a box on the first shot, every file opens as
+// a 1600 × 1000 picture, and drag-out copies are kept in memory.
+struct PreviewMarkup {
+  explicit PreviewMarkup(const Executor& main) : store(std::make_shared<InMemoryMarkupStore>(main)) {
+    MarkupDocument document(MarkupPixelSize{1600, 1000});
+    document.annotations.push_back({Uuid::random(), {MarkupBox{{20, 20, 300, 200}, MarkupColor::red, 4}}});
+    store->seed(document, firstPreviewShot.fileURL);
   }
 
-  std::filesystem::path marked;
-  std::optional<std::filesystem::path> flattenedCopy;
+  std::shared_ptr<InMemoryMarkupStore> store;
+  std::shared_ptr<FakeMarkupFiles> files = std::make_shared<FakeMarkupFiles>();
+  std::shared_ptr<MarkupShotHandOff> handOff = std::make_shared<MarkupShotHandOff>(MarkupExporter(
+      std::make_shared<MarkupFlattener>(MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })),
+                                        store, std::make_shared<FakeMarkupPictures>(MarkupPixelSize{1600, 1000}, 1.0),
+                                        ProductIdentity::placeholder()),
+      files));
 };
 
 // With the markup editor's hand-off: a marked shot shows its drawn picture, fitted off the main thread,
 // and drags the flattened copy; without a copy there is nothing to drag; an unmarked shot its own file.
 TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAndDragFile) {
-  auto handOff = std::make_shared<FakeMarkupShotHandOff>();
-  handOff->marked = firstPreviewShot.fileURL;
-  handOff->flattenedCopy = "/run/user/drag/first.png";
+  PreviewMarkup markup(main);
+  const std::shared_ptr<MarkupShotHandOff>& handOff = markup.handOff;
   ShotPreviewController withMarkup(
       main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; }, handOff);
   withMarkup.start();
@@ -229,10 +233,11 @@ TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAn
   settleAll([&] { return withMarkup.isShown(); });
   ASSERT_TRUE(withMarkup.isShown());
   ASSERT_NE(withMarkup.view()->dragSource(), nullptr);
-  EXPECT_EQ(withMarkup.view()->dragSource()->file(), *handOff->flattenedCopy);
+  EXPECT_EQ(withMarkup.view()->dragSource()->file(),
+            std::filesystem::path("/nonexistent/markup-drag/1") / firstPreviewShot.fileURL.filename());
   EXPECT_EQ(withMarkup.view()->thumbnailSize(), QSize(640, 400)) << "the drawn picture, fitted";
 
-  handOff->flattenedCopy.reset();
+  markup.files->setFailure(MarkupStoreError::diskFull());
   model->show(SavedShot{firstPreviewShot.fileURL, {}, 3, 3, std::nullopt}, std::nullopt);
   const ShotPreviewView* before = withMarkup.view();
   settleAll([&] { return withMarkup.view() != before; });

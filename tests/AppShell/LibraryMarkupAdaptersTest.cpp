@@ -1,0 +1,155 @@
+// The library's markup adapters over a real hand-off (in-memory markup, sample or real pictures) and
+// the follow-up that redraws thumbnails after the markup editor stored.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Markup/HandOut/MarkupExportFiles.h"
+#include "Markup/MarkupFlatteningFixture.h"
+#include "Markup/Pictures/MarkupImageFileReader.h"
+#include "ProductServices/Composition/LibraryMarkupFollowUp.h"
+#include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
+#include "ProductServices/Library/LibraryMarkupHandOut.h"
+#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+LibraryItem markupItemOf(LibraryItemKind kind, const fs::path& file) {
+  LibraryItem item;
+  item.id = Uuid::random();
+  item.kind = kind;
+  item.fileURL = file;
+  return item;
+}
+
+class LibraryMarkupAdaptersTest : public MarkupFlatteningFixture {
+ protected:
+  std::shared_ptr<MarkupShotHandOff> handOffOver(std::shared_ptr<MarkupPictureReading> reader) {
+    auto over = std::make_shared<MarkupFlattener>(
+        MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })), store, std::move(reader),
+        ProductIdentity::placeholder());
+    return std::make_shared<MarkupShotHandOff>(MarkupExporter(std::move(over), files));
+  }
+
+  fs::path drag = folder / "markup-drag";
+  std::shared_ptr<MarkupExportFiles> files = std::make_shared<MarkupExportFiles>(drag);
+};
+
+// A screenshot whose picture is gone cannot be flattened: the copy made for the one before is removed
+// and nothing is handed out; the library's own files stay.
+TEST_F(LibraryMarkupAdaptersTest, TheHandOutGivesFlattenedCopiesAndNoneWhenOneCannotBeMade) {
+  LibraryMarkupHandOut handOut(handOffOver(std::make_shared<MarkupImageFileReader>()));
+  const fs::path first = pictureFile("First.png", encodedSample("PNG"));
+  const fs::path plain = pictureFile("Plain.png", encodedSample("PNG"));
+  const fs::path movie = pictureFile("Movie.mov", "not read");
+  const fs::path gone = folder / "Gone.png";
+  store->seed(marked(), first);
+  store->seed(marked(), gone);
+
+  const auto handed = finished(handOut.files({markupItemOf(LibraryItemKind::screenshot, first),
+                                              markupItemOf(LibraryItemKind::recording, movie),
+                                              markupItemOf(LibraryItemKind::screenshot, plain)}));
+  ASSERT_TRUE(handed);
+  ASSERT_EQ(handed->size(), 3u);
+  EXPECT_EQ((*handed)[0].filename(), "First.png");
+  EXPECT_EQ((*handed)[0].parent_path().parent_path(), drag);
+  EXPECT_EQ((*handed)[1], movie);
+  EXPECT_EQ((*handed)[2], plain);
+  handOut.discard(*handed);
+  EXPECT_FALSE(fs::exists((*handed)[0]));
+  EXPECT_TRUE(fs::exists(movie) && fs::exists(plain) && fs::exists(first));
+
+  EXPECT_EQ(finished(handOut.files({markupItemOf(LibraryItemKind::recording, movie),
+                                    markupItemOf(LibraryItemKind::screenshot, first),
+                                    markupItemOf(LibraryItemKind::screenshot, gone)})),
+            std::nullopt);
+  EXPECT_TRUE(!fs::exists(drag) || fs::is_empty(drag)) << "the first copy is removed";
+  EXPECT_TRUE(fs::exists(movie) && fs::exists(first));
+}
+
+TEST_F(LibraryMarkupAdaptersTest, AnAnnotatedScreenshotsThumbnailIsItsFlattenedPictureWithWhatItShows) {
+  const auto plain = std::make_shared<FakeLibraryThumbnails>();
+  AnnotatedLibraryThumbnailer thumbnailer(
+      plain, handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)));
+  const fs::path cropped = folder / "Cropped.png";
+  store->seed(MarkupDocument({4000, 3000}, MarkupPixelRect{0, 0, 2000, 3000}), cropped);
+
+  const auto small = finished(thumbnailer.thumbnail(markupItemOf(LibraryItemKind::screenshot, cropped), 512));
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->image.size(), QSize(341, 512));
+  EXPECT_EQ(small->image.format(), QImage::Format_ARGB32_Premultiplied);
+  ASSERT_TRUE(small->markup);
+  EXPECT_EQ(small->markup->visible, (NormalisedRect{0, 0, 0.5, 1}));
+  EXPECT_EQ(small->markup->pixelWidth, 2000);
+  EXPECT_EQ(small->markup->pixelHeight, 3000);
+
+  for (std::int64_t unlimited : {0, -1}) {
+    const auto whole = finished(thumbnailer.thumbnail(markupItemOf(LibraryItemKind::screenshot, cropped), unlimited));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->image.size(), QSize(2000, 3000)) << unlimited;
+  }
+  EXPECT_TRUE(plain->requests().empty());
+
+  // The plain thumbnail: other kinds, no markup, a picture that cannot be drawn.
+  store->seed(marked({4000, 3000}), folder / "Movie.mov");
+  const std::vector<LibraryItem> plainOnes{markupItemOf(LibraryItemKind::recording, folder / "Movie.mov"),
+                                           markupItemOf(LibraryItemKind::screenshot, folder / "Unmarked.png")};
+  for (const LibraryItem& item : plainOnes) {
+    const auto thumbnail = finished(thumbnailer.thumbnail(item, 256));
+    ASSERT_TRUE(thumbnail);
+    EXPECT_FALSE(thumbnail->markup) << item.fileURL;
+  }
+  EXPECT_EQ(plain->requests(), (std::vector<Uuid>{plainOnes[0].id, plainOnes[1].id}));
+}
+
+// Each change redraws the listed item it names, else the item of its file, else its own identifier.
+TEST_F(LibraryMarkupAdaptersTest, TheFollowUpRedrawsTheThumbnailOfTheChangedItem) {
+  const LibraryItem listed = markupItemOf(LibraryItemKind::screenshot, "/l/Listed.png");
+  const LibraryItem byFile = markupItemOf(LibraryItemKind::screenshot, "/l/ByFile.png");
+  auto model = LibraryWindowModel::make(
+      main, {}, nullptr, [] { return std::optional<std::string>(); }, Calendar::current(),
+      [] { return std::chrono::system_clock::time_point(); });
+  model->preset({listed, byFile}, LibraryWindowModel::Phase::ready);
+  auto thumbnails =
+      LibraryThumbnailCache::make(std::make_shared<FakeLibraryThumbnails>(), 1 << 20, 8, 1);
+  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make();
+  const auto changes = std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream));
+  const TaskHandle<void> following = spawn(main, followMarkupChanges(changes, model, thumbnails));
+
+  const Uuid unlisted = Uuid::random();
+  const Uuid nowhere = Uuid::random();
+  struct Case {
+    const char* name;
+    MarkupStoreChange change;
+    std::map<Uuid, std::int64_t> revisions;
+  };
+  const std::vector<Case> cases{
+      {"listed id", {"/l/ByFile.png", listed.id, true}, {{listed.id, 1}, {byFile.id, 0}}},
+      {"unlisted id, listed file", {"/l/./ByFile.png", unlisted, true}, {{byFile.id, 1}, {unlisted, 0}}},
+      {"no id, listed file", {"/l/Listed.png", std::nullopt, false}, {{listed.id, 2}}},
+      {"neither: the change's id", {"/l/Other.png", unlisted, true}, {{unlisted, 1}}},
+      {"neither and no id", {"/l/Other.png", std::nullopt, true}, {{listed.id, 2}, {byFile.id, 1}, {nowhere, 0}}},
+  };
+  for (const Case& c : cases) {
+    feed.yield(c.change);
+    main.runUntilIdle();
+    for (const auto& [id, revision] : c.revisions) EXPECT_EQ(thumbnails->revision(id), revision) << c.name;
+  }
+
+  model.reset();
+  feed.yield({"/l/Listed.png", listed.id, true});
+  main.runUntilIdle();
+  EXPECT_TRUE(following.isFinished()) << "the window is gone: the follow-up ends";
+}
+
+}  // namespace
+}  // namespace quorvel

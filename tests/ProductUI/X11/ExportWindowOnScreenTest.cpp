@@ -1,0 +1,167 @@
+// The export window on a real X display of its own: Escape pressed on the keyboard closes it, and the
+// exported file dragged out of the outcome reaches another program as a copy, while a drop on our own
+// window is refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "Export/Doubles/ExportSample.h"
+#include "ProductUI/Widgets/Export/ExportController.h"
+#include "ProductUI/Widgets/Export/ExportDoneView.h"
+#include "ProductUI/Widgets/Export/ExportDragSource.h"
+#include "ProductUI/Widgets/Export/ExportLowerPane.h"
+#include "ProductUI/Widgets/Export/ExportPicturePaneView.h"
+#include "ProductUI/Widgets/Export/ExportView.h"
+#include "ProductUI/Widgets/Library/LibraryFileDrag.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "WaitOnScreen.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+#include "XdndTarget.h"
+
+namespace quorvel {
+namespace {
+
+// X's key code of Escape on the server's default keymap.
+constexpr std::uint8_t escapeKeycode = 9;
+
+std::string contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ExportWindowOnScreenTest : public ::testing::Test {
+ protected:
+  ExportWindowOnScreenTest() { controller = ExportController::make(sample.model, nullptr, CaptureWindowing::live()); }
+
+  ~ExportWindowOnScreenTest() override {
+    sample.model->done();
+    main.runUntilIdle();
+  }
+
+  void run() {
+    main.runUntilIdle();
+    QCoreApplication::processEvents();
+  }
+  // The recording open and shown, its window ready for the keyboard.
+  void showRecording() {
+    controller->exportRecording("/nonexistent/Recordings/Talk.mov", ExportFormat::gif);
+    run();
+    QWidget* window = controller->hostWindow();
+    ASSERT_TRUE(testing::waitOnScreen([window] { return window->isVisible() && window->isActiveWindow(); }));
+  }
+  // Exports to `file`, which then stands in the outcome.
+  void exportTo(const std::filesystem::path& file) {
+    ExportedFile exported = *sample.file(4);
+    exported.url = file;
+    sample.exporter->setOutcome(exported);
+    sample.model->start();
+    run();
+    ASSERT_NE(view().lowerPane()->doneView(), nullptr);
+    ASSERT_TRUE(testing::waitOnScreen([this] { return view().lowerPane()->doneView()->isVisible(); }));
+  }
+  ExportView& view() const { return *controller->view(); }
+
+  void movePointer(QPoint to) {
+    xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
+                        static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), 0);
+    client.sync();
+  }
+  void button(bool down) {
+    xcb_test_fake_input(client.xcb(), down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                        0);
+    client.sync();
+  }
+
+  // Drags from the outcome's handle to `to` and drops once `arrived` says the drag got there. The hand
+  // runs beside the main thread, which the drag holds, and moves on only when the drag has begun;
+  // answers the drag's action.
+  Qt::DropAction dragOut(QPoint to, const std::function<bool()>& arrived) {
+    ExportDragSource& source = *view().lowerPane()->doneView()->dragSource();
+    std::atomic<bool> started = false;
+    std::atomic<bool> ended = false;
+    Qt::DropAction action = Qt::IgnoreAction;
+    source.setDragStarter([&](QWidget& widget, const std::vector<std::filesystem::path>& files, const QImage& picture,
+                              const QRectF& frame) {
+      started = true;
+      action = startLibraryFileDrag(widget, files, picture, frame);
+      ended = true;
+      return action;
+    });
+    const QPoint from = source.mapToGlobal(source.rect().center());
+    std::thread hand([&] {
+      movePointer(from);
+      button(true);
+      for (int step = 1; step <= 2000 && !started; ++step) {
+        movePointer(from + QPoint(4 + step % 4, 0));
+        std::this_thread::yield();
+      }
+      for (int nudge = 0; nudge < 50 && !arrived(); ++nudge) movePointer(to + QPoint(nudge % 2, 0));
+      button(false);
+    });
+    const bool finished = testing::waitOnScreen([&] { return ended.load(); });
+    hand.join();
+    EXPECT_TRUE(started.load()) << "the drag never began";
+    EXPECT_TRUE(finished) << "the drag never ended";
+    return action;
+  }
+
+  testing::TestClient client{testing::PrivateXServer::shared().display()};
+  ManualExecutor main;
+  ExportSample sample{main, ExportSample::plainSource()};
+  std::shared_ptr<ExportController> controller;
+};
+
+TEST_F(ExportWindowOnScreenTest, EscapeOnTheKeyboardClosesTheWindow) {
+  showRecording();
+  xcb_test_fake_input(client.xcb(), XCB_KEY_PRESS, escapeKeycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(client.xcb(), XCB_KEY_RELEASE, escapeKeycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  client.sync();
+  QWidget* window = controller->hostWindow();
+  EXPECT_TRUE(testing::waitOnScreen([&] { return !controller->isShown() && !window->isVisible(); }));
+  EXPECT_EQ(sample.model->phase(), ExportWindowPhase::empty());
+}
+
+TEST_F(ExportWindowOnScreenTest, TheExportedFileDraggedOutIsCopiedByAnotherProgramAndRefusedByOurWindow) {
+  QTemporaryDir folder;
+  const std::filesystem::path base(folder.path().toStdString());
+  const std::filesystem::path exported = base / "Talk 2026-09-21.gif";
+  { std::ofstream(exported, std::ios::binary) << "GIF89a exported"; }
+  std::filesystem::create_directory(base / "other");
+  showRecording();
+  exportTo(exported);
+  const QRect window = controller->hostWindow()->frameGeometry();
+  testing::XdndTarget target(testing::PrivateXServer::shared().display(), {window.right() + 10, window.top(), 150, 300},
+                             base / "other");
+
+  const Qt::DropAction copied =
+      dragOut({window.right() + 80, window.top() + 150}, [&] { return target.waitForPosition(); });
+  EXPECT_EQ(copied, Qt::CopyAction);
+  ASSERT_TRUE(testing::waitOnScreen([&] { return target.hasDropped(); }));
+  EXPECT_THAT(target.offeredTypes(), ::testing::Contains("text/uri-list"));
+  ASSERT_EQ(target.copies().size(), 1u);
+  EXPECT_EQ(contents(target.copies()[0]), "GIF89a exported");
+  EXPECT_TRUE(std::filesystem::exists(exported)) << "a copy, not a move";
+
+  const QPoint onPicture = view().picturePane()->mapToGlobal(view().picturePane()->rect().center());
+  int nudges = 0;
+  const Qt::DropAction refused = dragOut(onPicture, [&nudges] { return ++nudges > 5; });
+  EXPECT_EQ(refused, Qt::IgnoreAction);
+  EXPECT_EQ(target.copies().size(), 1u);
+  EXPECT_EQ(sample.model->exportedFile()->url, exported);
+}
+
+}  // namespace
+}  // namespace quorvel
