@@ -25,6 +25,8 @@ StyleSize styleSize(TextStyle style) {
       return {13, QFont::DemiBold};
     case TextStyle::title2:
       return {17, QFont::Normal};
+    case TextStyle::title3:
+      return {15, QFont::Normal};
   }
   return {13, QFont::Normal};
 }
