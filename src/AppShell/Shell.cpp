@@ -17,6 +17,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
+#include "AppShell/ShellHelp.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -44,7 +45,11 @@
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
+#include "ProductUI/Models/Settings/LibrarySettingsModel.h"
+#include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Settings/SettingsParts.h"
+#include "ProductUI/Models/Settings/ShellFolders.h"
+#include "ProductUI/Models/Settings/ShellShortcuts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingCommands.h"
@@ -207,6 +212,7 @@ void Shell::launch() {
                                       [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
+  getHelp().addTrayItems(tray_->menu());
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
@@ -355,6 +361,7 @@ void Shell::makeLibraryWindow() {
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
   libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
+  libraryWindow_->menuBar()->addMenu(getHelp().makeHelpMenu(libraryWindow_->menuBar()));
   file->addSeparator();
   ShellTray::addSettingsItem(*file, [this] { showSettings(); });
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
@@ -425,6 +432,25 @@ void Shell::makeSettingsWindow() {
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
 }
 
+// No welcome window yet: Show Welcome Again stays disabled.
+ShellHelp& Shell::getHelp() {
+  if (help_) return *help_;
+  const auto readShortcuts = [this] {
+    return ShellShortcuts{registeredShortcutKeys(*getCaptureBarParts().settings),
+                          registeredShortcutKeys(*getSearchPanelParts().shortcut)};
+  };
+  // The library's folders as its settings show them, read again at each look.
+  const auto readFolders = [this, library = std::shared_ptr<LibrarySettingsModel>()]() mutable {
+    if (!library) library = getLiveServices().library.makeSettingsModel(*start_.main, nullptr);
+    const std::string home = QDir::homePath().toStdString();
+    return ShellFolders{library->path(LibraryFolder::pictures, home), library->path(LibraryFolder::movies, home)};
+  };
+  help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
+                                      AppVersion::fromInfo(ProductIdentity::infoDictionary()),
+                                      ShellHelp::Facts{readShortcuts, readFolders, &noAcknowledgements}, nullptr);
+  return *help_;
+}
+
 void Shell::requestQuit() {
   if (productJoins_ && productJoins_->finishBeforeQuitting(start_.endLoop)) return;
   start_.endLoop();
@@ -442,6 +468,7 @@ void Shell::closeWindows() {
   shotPreview_.reset();
   libraryWindow_.reset();
   settingsWindow_.reset();
+  help_.reset();
   seriesInterface_.reset();
   recordingInterface_.reset();
   recordingItemMenu_.reset();

@@ -43,6 +43,7 @@ AboutPanel::AboutPanel(const std::string& productName, const AppVersion& version
   version_ = aboutLine(this, shown(L10n::Shell::settingsVersion(version)), textFont(TextStyle::callout));
   column->addWidget(version_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->setCenterButtons(true);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   column->addWidget(buttons);
 }
