@@ -78,7 +78,10 @@ QWidget* licenceView(const Acknowledgement& acknowledgement, QWidget* parent) {
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(6);
   const QString line = shown(HelpContent::line(acknowledgement));
-  layout->addWidget(pageText(new QLabel(column), line, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary));
+  QLabel* title = pageText(new QLabel(column), line, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary);
+  // One short line: a wrapping label would be measured again at every pass over a long page.
+  title->setWordWrap(false);
+  layout->addWidget(title);
   const std::string_view text = UnicodeText::trimmed(acknowledgement.text, &UnicodeText::isWhiteSpace);
   layout->addWidget(new HelpLicenceCard(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), column));
   return column;
