@@ -8,6 +8,7 @@
 
 #include "ProductUI/Models/Help/HelpBlock.h"
 #include "ProductUI/Models/Help/HelpContent.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Help/LicenceTextView.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -58,10 +59,12 @@ class HelpLabelBand final : public QLabel {
 // The licence text on a rounded card of the window colour.
 class HelpLicenceCard final : public QWidget {
  public:
-  HelpLicenceCard(const QString& text, QWidget* parent) : QWidget(parent) {
+  HelpLicenceCard(const QString& text, const QString& name, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(licenceCardPadding, licenceCardPadding, licenceCardPadding, licenceCardPadding);
-    layout->addWidget(new LicenceTextView(text, this));
+    auto* licence = new LicenceTextView(text, this);
+    licence->setAccessibleName(name);
+    layout->addWidget(licence);
   }
 
  protected:
@@ -83,7 +86,8 @@ QWidget* licenceView(const Acknowledgement& acknowledgement, QWidget* parent) {
   title->setWordWrap(false);
   layout->addWidget(title);
   const std::string_view text = UnicodeText::trimmed(acknowledgement.text, &UnicodeText::isWhiteSpace);
-  layout->addWidget(new HelpLicenceCard(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), column));
+  layout->addWidget(new HelpLicenceCard(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                        shown(L10n::Shell::acknowledgementText(acknowledgement.name)), column));
   return column;
 }
 

@@ -53,6 +53,17 @@ TEST(HelpSearch, WordsFoldAndMatchAnywhereInThePage) {
   EXPECT_EQ(HelpSearch::topics("zzzqqq", entries), Topics{});
 }
 
+TEST(HelpSearch, AnyQueryIsFoldedAndMatchedWithoutHarm) {
+  const auto entries = HelpSearch::index(menuFacts);
+  const Topics privacy = HelpSearch::topics("privacy", entries);
+  // A combining accent, a control character between words, and text in another script.
+  EXPECT_EQ(HelpSearch::topics("pri\u0301vacy", entries), privacy);
+  EXPECT_EQ(HelpSearch::topics("\u0007", entries), Topics{});
+  EXPECT_EQ(HelpSearch::topics("\u05E9\u05DC\u05D5\u05DD", entries), Topics{});
+  EXPECT_EQ(HelpSearch::topics(std::string(100000, 'a'), entries), Topics{});
+  EXPECT_EQ(HelpSearch::words("  Two\tWORDS\u2028here "), (std::vector<std::string>{"two", "words", "here"}));
+}
+
 TEST(HelpSearch, EveryWordMustMatchInAnyOrderAndTitlesComeFirst) {
   const auto entries = HelpSearch::index(menuFacts);
   EXPECT_EQ(HelpSearch::topics("trash deleting", entries), Topics{HelpTopic::files});
