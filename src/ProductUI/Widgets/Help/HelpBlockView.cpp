@@ -11,8 +11,8 @@
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Help/LicenceTextView.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
-#include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Settings/KeysSpokenInWords.h"
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
@@ -26,21 +26,15 @@ constexpr double labelBandRadius = 6;
 constexpr double licenceCardRadius = 8;
 constexpr int licenceCardPadding = 12;
 
-QLabel* pageText(QLabel* label, const QString& text, TextStyle style, QFont::Weight weight, Palette::Token color) {
-  label->setText(text);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(textFont(style, weight));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
-  return label;
-}
-
 // A short label line on a rounded band of the fill colour, as wide as its text.
 class HelpLabelBand final : public QLabel {
  public:
-  explicit HelpLabelBand(QWidget* parent) : QLabel(parent) {
+  HelpLabelBand(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+    setFont(textFont(TextStyle::callout, QFont::Medium));
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Palette::color(Palette::Token::textSecondary));
+    setPalette(colours);
     setContentsMargins(10, 5, 10, 5);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   }
@@ -81,7 +75,7 @@ QWidget* licenceView(const Acknowledgement& acknowledgement, QWidget* parent) {
   layout->setContentsMargins(0, 4, 0, 0);
   layout->setSpacing(6);
   const QString line = shown(HelpContent::line(acknowledgement));
-  QLabel* title = pageText(new QLabel(column), line, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary);
+  QLabel* title = makeHelpText(column, line, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary);
   // One short line: a wrapping label would be measured again at every pass over a long page.
   title->setWordWrap(false);
   layout->addWidget(title);
@@ -93,29 +87,30 @@ QWidget* licenceView(const Acknowledgement& acknowledgement, QWidget* parent) {
 
 }  // namespace
 
+QLabel* makeHelpText(QWidget* parent, const QString& text, TextStyle style, QFont::Weight weight,
+                     Palette::Token color) {
+  QLabel* label = makeNoteLabel(parent, color, text);
+  label->setFont(textFont(style, weight));
+  return label;
+}
+
 QWidget* makeHelpBlockView(const HelpBlock& block, QWidget* parent) {
   switch (block.kind) {
     case HelpBlock::Kind::paragraph: {
       const QString text = shown(block.text);
-      QLabel* paragraph =
-          pageText(new QLabel(parent), text, TextStyle::body, QFont::Normal, Palette::Token::textPrimary);
+      QLabel* paragraph = makeHelpText(parent, text, TextStyle::body, QFont::Normal, Palette::Token::textPrimary);
       setKeysSpokenInWords(*paragraph, text);
       return paragraph;
     }
     case HelpBlock::Kind::heading: {
       const QString text = shown(block.text);
-      QLabel* heading =
-          pageText(new QLabel(parent), text, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary);
+      QLabel* heading = makeHelpText(parent, text, TextStyle::headline, QFont::DemiBold, Palette::Token::textPrimary);
       heading->setContentsMargins(0, 6, 0, 0);
       setKeysSpokenInWords(*heading, text);
       return heading;
     }
-    case HelpBlock::Kind::label: {
-      QLabel* label = pageText(new HelpLabelBand(parent), shown(block.text), TextStyle::callout, QFont::Medium,
-                               Palette::Token::textSecondary);
-      label->setWordWrap(false);
-      return label;
-    }
+    case HelpBlock::Kind::label:
+      return new HelpLabelBand(shown(block.text), parent);
     case HelpBlock::Kind::steps:
       return new NumberedStepsView(block.steps, parent);
     case HelpBlock::Kind::shortcut:

@@ -15,14 +15,13 @@
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
-#include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/UnicodeText.h"
 
 namespace quorvel {
 namespace {
 
-void fillWith(QWidget& widget, Palette::Token token) {
+void fillHelpArea(QWidget& widget, Palette::Token token) {
   QPalette palette = widget.palette();
   palette.setColor(QPalette::Window, Palette::color(token));
   widget.setPalette(palette);
@@ -37,18 +36,6 @@ QScrollArea* makeHelpScroller(QWidget* parent) {
   return scroller;
 }
 
-QLabel* helpPageLabel(QWidget* parent, const QString& text, TextStyle style, QFont::Weight weight,
-                      Palette::Token color) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setFont(textFont(style, weight));
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
-  return label;
-}
-
 // A page's column asks for its whole width limit, so that aligned leading it takes the page's width up
 // to that limit rather than only what its widest line needs.
 class HelpPageColumn final : public QWidget {
@@ -61,7 +48,7 @@ class HelpPageColumn final : public QWidget {
 }  // namespace
 
 HelpView::HelpView(std::shared_ptr<HelpModel> model, QWidget* parent) : QWidget(parent), model_(std::move(model)) {
-  fillWith(*this, Palette::Token::window);
+  fillHelpArea(*this, Palette::Token::window);
   row_ = new QHBoxLayout(this);
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
@@ -156,9 +143,9 @@ void HelpView::showPage() {
   if (!page.topic) page.unmatched = UnicodeText::trimmed(model_->query().get(), &UnicodeText::isWhiteSpace);
   if (shownPage_ == page) return;
   QScrollArea* replaced = makeHelpScroller(this);
-  fillWith(*replaced, Palette::Token::card);
+  fillHelpArea(*replaced, Palette::Token::card);
   auto* content = new QWidget(replaced);
-  fillWith(*content, Palette::Token::card);
+  fillHelpArea(*content, Palette::Token::card);
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(28, 24, 28, 24);
   pageColumn_ = makePageColumn(page, content);
@@ -188,15 +175,15 @@ QWidget* HelpView::makePageColumn(const ShownPage& page, QWidget* parent) const 
   layout->setContentsMargins(0, 0, 0, 0);
   if (!page.topic) {
     layout->setSpacing(8);
-    layout->addWidget(helpPageLabel(column, shown(L10n::Shell::helpNoTopic(page.unmatched)), TextStyle::title3,
+    layout->addWidget(makeHelpText(column, shown(L10n::Shell::helpNoTopic(page.unmatched)), TextStyle::title3,
                                     QFont::DemiBold, Palette::Token::textPrimary));
-    layout->addWidget(helpPageLabel(column, shown(L10n::Shell::helpNoTopicHint()), TextStyle::body, QFont::Normal,
+    layout->addWidget(makeHelpText(column, shown(L10n::Shell::helpNoTopicHint()), TextStyle::body, QFont::Normal,
                                     Palette::Token::textSecondary));
     layout->addStretch(1);
     return column;
   }
   layout->setSpacing(12);
-  QLabel* title = helpPageLabel(column, shown(HelpContent::title(*page.topic)), TextStyle::title2, QFont::DemiBold,
+  QLabel* title = makeHelpText(column, shown(HelpContent::title(*page.topic)), TextStyle::title2, QFont::DemiBold,
                                 Palette::Token::textPrimary);
   title->setContentsMargins(0, 0, 0, 2);
   layout->addWidget(title);
