@@ -54,6 +54,7 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -80,9 +81,6 @@ constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
-
-// The package list is not compiled in yet: the About pane lists none.
-Task<std::vector<Acknowledgement>> noAcknowledgements() { co_return {}; }
 
 }  // namespace
 
@@ -419,7 +417,7 @@ void Shell::makeSettingsWindow() {
       .search = getSearchPanelParts().shortcut,
       .library = services.library.makeSettingsModel(
           *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
+      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
