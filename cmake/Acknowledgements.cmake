@@ -30,7 +30,7 @@ function(quorvel_gather_acknowledgements listing generatedSource textsVariable)
     execute_process(COMMAND dpkg-query -W "-f=\${Version}" "${package}"
                     OUTPUT_VARIABLE version RESULT_VARIABLE failed ERROR_QUIET)
     if(failed OR version STREQUAL "")
-      message(FATAL_ERROR "Acknowledgements: the package ${package} is not installed (tools/bootstrap installs it)")
+      message(FATAL_ERROR "Acknowledgements: the package ${package} is not installed")
     endif()
     set(copyright "/usr/share/doc/${package}/copyright")
     if(NOT EXISTS "${copyright}")

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLoginItem.h"
+#include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -34,6 +36,7 @@
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 #include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel::testing {
@@ -175,6 +178,43 @@ TEST_F(SettingsWindowTest, ShortcutsPaneHasBothRecordersAndTheHandoverSteps) {
   EXPECT_EQ(steps[3]->text(),
             shown(L10n::Shell::step(4, L10n::Shell::handoverStep4Here(toolCaps).resolved())));
   savePicture(*controller.window(), "shortcuts-steps");
+}
+
+TEST_F(SettingsWindowTest, RecordingTheDesktopToolsKeysEndsTheHandoverUnlessTheyAreRefused) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  ShortcutRecorderView& recorder = *pane->captureSection()->recorder();
+  const auto record = [&](int key, Qt::KeyboardModifiers modifiers) {
+    recorder.field()->click();
+    ASSERT_NE(recorder.catcher(), nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(recorder.catcher(), &press);
+    QApplication::processEvents();
+    settle();
+  };
+  const KeyCombination print{108, KeyCombination::Modifiers::control | KeyCombination::Modifiers::shift};
+
+  record(Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), print);
+  EXPECT_EQ(registeredShortcutKeys(*capture), ShortcutKeys::systemScreenshotTool) << "the recorded keys are the tool's";
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverDone("Ctrl+Shift+Print")));
+  EXPECT_EQ(pane->handoverSteps(), nullptr);
+  savePicture(*controller.window(), "shortcuts-done");
+
+  // The desktop holds them, so the capture bar keeps its old keys and the steps come back.
+  record(Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+  registrar->heldBySystem.insert(print);
+  record(Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+  capture->cancelRecordingShortcut();
+  settle();
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), KeyCombination::captureBarDefault);
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverWhy(settingsProduct)));
+  ASSERT_NE(pane->handoverSteps(), nullptr);
+  EXPECT_EQ(pane->handoverSteps()->lines().size(), 4u);
 }
 
 TEST_F(SettingsWindowTest, LeavingTheShortcutsPaneWhileRecordingRegistersTheOldShortcutsAgain) {
