@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -55,6 +53,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -340,11 +339,7 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
   libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
   libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), libraryWindow_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    libraryWindow_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*libraryWindow_);
   // Beside the library's File menu, looked up by the same title the library's commands give it.
   QMenu* file = nullptr;
   for (QAction* action : libraryWindow_->menuBar()->actions()) {
