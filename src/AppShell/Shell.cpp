@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -59,6 +57,8 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -85,9 +85,6 @@ constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
-
-// The package list is not compiled in yet: the About pane lists none.
-Task<std::vector<Acknowledgement>> noAcknowledgements() { co_return {}; }
 
 }  // namespace
 
@@ -348,11 +345,7 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
   libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
   libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), libraryWindow_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    libraryWindow_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*libraryWindow_);
   // Beside the library's File menu, looked up by the same title the library's commands give it.
   QMenu* file = nullptr;
   for (QAction* action : libraryWindow_->menuBar()->actions()) {
@@ -426,7 +419,7 @@ void Shell::makeSettingsWindow() {
       .search = getSearchPanelParts().shortcut,
       .library = services.library.makeSettingsModel(
           *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
+      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
@@ -447,7 +440,7 @@ ShellHelp& Shell::getHelp() {
   };
   help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
                                       AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-                                      ShellHelp::Facts{readShortcuts, readFolders, &noAcknowledgements}, nullptr);
+                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements}, nullptr);
   return *help_;
 }
 

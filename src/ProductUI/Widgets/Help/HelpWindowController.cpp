@@ -1,7 +1,5 @@
 #include "ProductUI/Widgets/Help/HelpWindowController.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -10,6 +8,7 @@
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Help/HelpView.h"
 #include "ProductUI/Widgets/Help/ShellWindow.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {
@@ -62,11 +61,7 @@ ShellWindow& HelpWindowController::makeWindow() {
   layout->setContentsMargins(0, 0, 0, 0);
   view_ = new HelpView(model_, window_.get());
   layout->addWidget(view_);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), window_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*window_);
   return *window_;
 }
 
