@@ -322,7 +322,7 @@ TEST_F(ApplicationTest, CtrlCommaInTheLibraryWindowOpensTheSettingsOnGeneral) {
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
 }
 
-TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelp) {
+TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);

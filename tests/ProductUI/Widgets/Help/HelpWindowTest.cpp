@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -184,7 +186,8 @@ TEST_F(HelpWindowTest, EscapeClearsTheSearchThenHidesAndTheCloseButtonHidesTheSa
   controller->show();
   EXPECT_EQ(reads, 2);
   const QRect frame = window->geometry();
-  EXPECT_FALSE(window->close());
+  QCloseEvent byDesktop;
+  QApplication::sendEvent(window->windowHandle(), &byDesktop);
   EXPECT_FALSE(controller->isShown());
   EXPECT_EQ(orderedOut, 2);
   controller->show();
