@@ -1,9 +1,9 @@
 #pragma once
 // Offers the keys pressed in one window to its model before Qt's usual delivery. A window may leave every
-// key to its text editor that holds the focus (a field being typed in), or offer that editor's keys
-// first as well (a window whose few keys mean the same wherever its focus is). A key with Ctrl is offered at its
-// shortcut check, so that the model's Ctrl keys win over the application's shortcuts; any other key at
-// its press. A key the handler declines goes on as usual; one it takes reaches nothing else.
+// key to its text editor that holds the focus (a field being typed in), or offer that editor's keys first
+// as well (a window whose few keys mean the same wherever its focus is). A key with Ctrl is offered at
+// its shortcut check, so that the model's Ctrl keys win over the application's shortcuts; any other key
+// at its press. A key the handler declines goes on as usual; one it takes reaches nothing else.
 #include <QObject>
 #include <QtGlobal>
 
