@@ -3,11 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -20,6 +18,7 @@
 #include "AppShell/LaunchSweep.h"
 #include "AppShell/ShellFacts.h"
 #include "AppShell/LibraryFileNotices.h"
+#include "AppShell/ShellHelp.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -53,7 +52,11 @@
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
+#include "ProductUI/Models/Settings/LibrarySettingsModel.h"
+#include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Settings/SettingsParts.h"
+#include "ProductUI/Models/Settings/ShellFolders.h"
+#include "ProductUI/Models/Settings/ShellShortcuts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingCommands.h"
@@ -64,6 +67,8 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
+#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -90,9 +95,6 @@ constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
-
-// The package list is not compiled in yet: the About pane lists none.
-Task<std::vector<Acknowledgement>> noAcknowledgements() { co_return {}; }
 
 }  // namespace
 
@@ -260,12 +262,13 @@ void Shell::launch() {
                                       [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
+  getHelp().addTrayItems(tray_->menu());
   launchHelp();
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
-// Last in the launch. The Help menu's search belongs before the branch, for every launch; the welcome's
-// first-launch showing after the library window, for a person's launch only.
+// Last in the launch, after the Help menu's search is made for every launch; the welcome's first-launch
+// showing belongs after the library window, for a person's launch only.
 void Shell::launchHelp() {
   if (!showsWindows(start_.reason)) {
     // Also on the next turn: a window something asked for during the launch is shown only then.
@@ -404,11 +407,7 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
   libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
   libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), libraryWindow_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    libraryWindow_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*libraryWindow_);
   // Beside the library's File menu, looked up by the same title the library's commands give it.
   QMenu* file = nullptr;
   for (QAction* action : libraryWindow_->menuBar()->actions()) {
@@ -417,6 +416,7 @@ void Shell::makeLibraryWindow() {
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
   libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
+  libraryWindow_->menuBar()->addMenu(getHelp().makeHelpMenu(libraryWindow_->menuBar()));
   file->addSeparator();
   ShellTray::addSettingsItem(*file, [this] { showSettings(); });
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
@@ -479,7 +479,7 @@ void Shell::makeSettingsWindow() {
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
       .library = getLibrarySettingsModel(),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
+      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
@@ -503,6 +503,18 @@ ShellFolders Shell::currentShellFolders() {
   return shellFolders(*getLibrarySettingsModel(), QDir::homePath().toStdString());
 }
 
+// No welcome window yet: Show Welcome Again stays disabled.
+ShellHelp& Shell::getHelp() {
+  if (help_) return *help_;
+  // Read again at each look, so the pages show the shortcuts and folders in force.
+  const auto readShortcuts = [this] { return currentShellShortcuts(); };
+  const auto readFolders = [this] { return currentShellFolders(); };
+  help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
+                                      AppVersion::fromInfo(ProductIdentity::infoDictionary()),
+                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements}, nullptr);
+  return *help_;
+}
+
 void Shell::requestQuit() {
   if (productJoins_ && productJoins_->finishBeforeQuitting(start_.endLoop)) return;
   start_.endLoop();
@@ -520,6 +532,7 @@ void Shell::closeWindows() {
   shotPreview_.reset();
   libraryWindow_.reset();
   settingsWindow_.reset();
+  help_.reset();
   seriesInterface_.reset();
   recordingInterface_.reset();
   recordingItemMenu_.reset();
