@@ -82,8 +82,8 @@ TEST_F(LibraryMarkupAdaptersTest, TheHandOutGivesFlattenedCopiesAndNoneWhenOneCa
 
 TEST_F(LibraryMarkupAdaptersTest, AnAnnotatedScreenshotsThumbnailIsItsFlattenedPictureWithWhatItShows) {
   const auto plain = std::make_shared<FakeLibraryThumbnails>();
-  AnnotatedLibraryThumbnailer thumbnailer(
-      plain, handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)));
+  const auto large = std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0);
+  AnnotatedLibraryThumbnailer thumbnailer(plain, handOffOver(large));
   const fs::path cropped = folder / "Cropped.png";
   store->seed(MarkupDocument({4000, 3000}, MarkupPixelRect{0, 0, 2000, 3000}), cropped);
 
@@ -112,7 +112,12 @@ TEST_F(LibraryMarkupAdaptersTest, AnAnnotatedScreenshotsThumbnailIsItsFlattenedP
     ASSERT_TRUE(thumbnail);
     EXPECT_FALSE(thumbnail->markup) << item.fileURL;
   }
-  EXPECT_EQ(plain->requests(), (std::vector<Uuid>{plainOnes[0].id, plainOnes[1].id}));
+  large->failure = MarkupPictureError::unreadable;
+  const LibraryItem unreadable = markupItemOf(LibraryItemKind::screenshot, cropped);
+  const auto fallback = finished(thumbnailer.thumbnail(unreadable, 256));
+  ASSERT_TRUE(fallback);
+  EXPECT_FALSE(fallback->markup);
+  EXPECT_EQ(plain->requests(), (std::vector<Uuid>{plainOnes[0].id, plainOnes[1].id, unreadable.id}));
 }
 
 // Each change redraws the listed item it names, else the item of its file, else its own identifier.
