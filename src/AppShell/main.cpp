@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "AppShell/AppShellModule.h"
+#include "AppShell/EventLoopEnd.h"
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"
 #include "AppShell/SingleInstance.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
       .main = main,
       .pool = &quorvel::globalExecutor(quorvel::Priority::utility),
       .launchedAt = launchedAt,
-      .endLoop = [] { QCoreApplication::quit(); },
+      .endLoop = &quorvel::endEventLoop,
   });
   shell->getLiveServices();
 

@@ -16,7 +16,10 @@ QApplication& trayApplication() {
   static int argc = 1;
   static char name[] = "AppShellTests";
   static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
+  // Another test of the process may have made the application already.
+  static QApplication* application = QCoreApplication::instance() != nullptr
+                                         ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                         : new QApplication(argc, argv);
   return *application;
 }
 
