@@ -6,7 +6,9 @@
 // renderer's annotations over it.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>

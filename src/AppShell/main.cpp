@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "AppShell/AppShellModule.h"
+#include "AppShell/EventLoopEnd.h"
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"
 #include "AppShell/SingleInstance.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
       .main = main,
       .pool = &quorvel::globalExecutor(quorvel::Priority::utility),
       .launchedAt = launchedAt,
-      .endLoop = [] { QCoreApplication::quit(); },
+      .endLoop = &quorvel::endEventLoop,
       .reason = reason,
   });
   shell->getLiveServices();

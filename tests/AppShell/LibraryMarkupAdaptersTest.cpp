@@ -1,5 +1,6 @@
-// The library's markup adapters over a real hand-off (in-memory markup, sample or real pictures) and
-// the follow-up that redraws thumbnails after the markup editor stored.
+// The library's markup adapters over a real hand-off (in-memory markup, sample or real pictures), the
+// live markup group's stream of stored changes, and the follow-up that redraws thumbnails after the
+// markup editor stored.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +13,10 @@
 #include "Markup/HandOut/MarkupExportFiles.h"
 #include "Markup/MarkupFlatteningFixture.h"
 #include "Markup/Pictures/MarkupImageFileReader.h"
+#include "ProductServices/Clipboard/LivePasteboard.h"
 #include "ProductServices/Composition/LibraryMarkupFollowUp.h"
+#include "ProductServices/Composition/MarkupServices.h"
+#include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductUI/Models/Dates/Calendar.h"
@@ -78,8 +82,8 @@ TEST_F(LibraryMarkupAdaptersTest, TheHandOutGivesFlattenedCopiesAndNoneWhenOneCa
 
 TEST_F(LibraryMarkupAdaptersTest, AnAnnotatedScreenshotsThumbnailIsItsFlattenedPictureWithWhatItShows) {
   const auto plain = std::make_shared<FakeLibraryThumbnails>();
-  AnnotatedLibraryThumbnailer thumbnailer(
-      plain, handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)));
+  const auto large = std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0);
+  AnnotatedLibraryThumbnailer thumbnailer(plain, handOffOver(large));
   const fs::path cropped = folder / "Cropped.png";
   store->seed(MarkupDocument({4000, 3000}, MarkupPixelRect{0, 0, 2000, 3000}), cropped);
 
@@ -108,7 +112,12 @@ TEST_F(LibraryMarkupAdaptersTest, AnAnnotatedScreenshotsThumbnailIsItsFlattenedP
     ASSERT_TRUE(thumbnail);
     EXPECT_FALSE(thumbnail->markup) << item.fileURL;
   }
-  EXPECT_EQ(plain->requests(), (std::vector<Uuid>{plainOnes[0].id, plainOnes[1].id}));
+  large->failure = MarkupPictureError::unreadable;
+  const LibraryItem unreadable = markupItemOf(LibraryItemKind::screenshot, cropped);
+  const auto fallback = finished(thumbnailer.thumbnail(unreadable, 256));
+  ASSERT_TRUE(fallback);
+  EXPECT_FALSE(fallback->markup);
+  EXPECT_EQ(plain->requests(), (std::vector<Uuid>{plainOnes[0].id, plainOnes[1].id, unreadable.id}));
 }
 
 // Each change redraws the listed item it names, else the item of its file, else its own identifier.
@@ -149,6 +158,57 @@ TEST_F(LibraryMarkupAdaptersTest, TheFollowUpRedrawsTheThumbnailOfTheChangedItem
   feed.yield({"/l/Listed.png", listed.id, true});
   main.runUntilIdle();
   EXPECT_TRUE(following.isFinished()) << "the window is gone: the follow-up ends";
+}
+
+// A home of the test's own, where the live shots folder and its markup are.
+class MarkupServicesHome {
+ public:
+  explicit MarkupServicesHome(const fs::path& home) {
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+      if (const char* value = std::getenv(name)) previous_.emplace_back(name, value);
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  ~MarkupServicesHome() {
+    ::unsetenv("HOME");
+    for (const auto& [name, value] : previous_) ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> previous_;
+};
+
+TEST_F(LibraryMarkupAdaptersTest, AStoredDocumentIsOneChangeKeptUntilItIsRead) {
+  const MarkupServicesHome home(folder.path());
+  const ProductIdentity identity = ProductIdentity::placeholder();
+  const auto shots = std::make_shared<LiveShotsFolder>(identity);
+  const MarkupServices services(identity, main, shots, std::make_shared<LivePasteboard>());
+  ASSERT_TRUE(shots->shotsFolder().string().starts_with(folder.path().string()));
+  fs::create_directories(shots->shotsFolder());
+  const fs::path picture = shots->shotsFolder() / "Shot.png";
+  testing::writeFile(picture, encodedSample("PNG"));
+
+  ASSERT_TRUE(services.flattener->store()->save(marked(), picture, std::nullopt));
+  // What one read gives at once; a read that waits is cancelled, which ends the stream.
+  const auto read = [&] {
+    const auto change = std::make_shared<std::optional<std::optional<MarkupStoreChange>>>();
+    const TaskHandle<void> reading = spawn(main, [changes = services.changes, change]() -> Task<void> {
+      *change = co_await changes->next();
+    });
+    main.runUntilIdle();
+    const std::optional<std::optional<MarkupStoreChange>> answered = *change;
+    if (!answered) {
+      reading.cancel();
+      main.runUntilIdle();
+    }
+    return answered;
+  };
+  const auto change = read();
+  ASSERT_TRUE(change && *change);
+  EXPECT_EQ((*change)->picture, picture);
+  EXPECT_TRUE((*change)->hasMarkup);
+  EXPECT_FALSE(read()) << "one save, one change";
 }
 
 }  // namespace

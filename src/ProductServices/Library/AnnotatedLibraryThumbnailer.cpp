@@ -35,10 +35,8 @@ Task<std::optional<LibraryThumbnail>> annotatedThumbnail(std::shared_ptr<Library
           .pixelWidth = flattened->image->width(),
           .pixelHeight = flattened->image->height(),
       };
-      QImage small = co_await runOn(globalExecutor(Priority::userInitiated),
-                                    [image = std::move(flattened->image), maxPixelSize] {
-                                      return annotatedSmall(*image, maxPixelSize);
-                                    });
+      auto shrink = [image = std::move(flattened->image), maxPixelSize] { return annotatedSmall(*image, maxPixelSize); };
+      QImage small = co_await runOn(globalExecutor(Priority::userInitiated), std::move(shrink));
       co_return LibraryThumbnail{std::move(small), markup};
     }
   }

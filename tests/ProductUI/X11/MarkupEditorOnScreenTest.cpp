@@ -1,0 +1,310 @@
+// The markup editor window on a real X display of its own, driven by XTest as a person's keyboard and
+// mouse are: shown, it takes the keyboard; keypad Enter applies a crop; Ctrl+Shift+S opens the save
+// dialog window-modal on the editor and transient for it; the drag handle's file, dropped on another
+// client's window, is copied by it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Markup/Doubles/MarkupEditorSample.h"
+#include "Markup/HandOut/MarkupExportFiles.h"
+#include "ProductServices/Panels/LiveMarkupSavePanel.h"
+#include "ProductUI/Widgets/Markup/MarkupEditorController.h"
+#include "ProductUI/Widgets/Markup/MarkupCanvasFixture.h"
+#include "ProductUI/Widgets/Markup/MarkupDragSource.h"
+#include "ProductUI/Widgets/Markup/MarkupEditorView.h"
+#include "ProductUI/Widgets/Markup/MarkupStatusBar.h"
+#include "QuorvelCore/TemporaryFolder.h"
+#include "WaitOnScreen.h"
+#include "X11/PrivateXServer.h"
+#include "X11/TestClient.h"
+
+namespace quorvel {
+namespace {
+
+using testing::markupMainExecutor;
+using testing::waitOnScreen;
+
+// Keycodes of the X server's default keyboard.
+constexpr std::uint8_t keypadEnterKeycode = 104;
+constexpr std::uint8_t controlKeycode = 37;
+constexpr std::uint8_t shiftKeycode = 50;
+constexpr std::uint8_t sKeycode = 39;
+
+namespace fs = std::filesystem;
+
+std::string markupDropBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Another client's window that takes dropped files as a file manager does: it speaks the drag-and-drop
+// protocol of X (version 5), accepts a copy, asks for the file list and copies each file into its
+// folder. Served from the test's own connection without blocking.
+class XdndCopyingTarget {
+ public:
+  XdndCopyingTarget(testing::TestClient& client, PixelRect rect, fs::path folder)
+      : client_(client), folder_(std::move(folder)), window(client.create({.rect = rect, .colour = 0x406080})) {
+    const std::uint32_t version = 5;
+    client_.setProperty(window, "XdndAware", XCB_ATOM_ATOM, 32, &version, 1);
+    client_.sync();
+  }
+
+  // Answers what arrived since the last call.
+  void serve() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(client_.xcb())) {
+      const std::uint8_t type = event->response_type & 0x7F;
+      if (type == XCB_CLIENT_MESSAGE) {
+        handle(*reinterpret_cast<xcb_client_message_event_t*>(event));
+      } else if (type == XCB_SELECTION_NOTIFY) {
+        copyOffered();
+      }
+      std::free(event);
+    }
+    xcb_flush(client_.xcb());
+  }
+
+  std::vector<std::string> offeredTypes;
+  bool positioned = false;
+  std::vector<fs::path> offeredFiles;
+  std::vector<fs::path> copies;
+  bool finished = false;
+
+ private:
+  void handle(const xcb_client_message_event_t& message) {
+    const std::uint32_t* data = message.data.data32;
+    if (message.type == client_.atom("XdndEnter")) {
+      source_ = data[0];
+      std::vector<xcb_atom_t> types{data[2], data[3], data[4]};
+      if ((data[1] & 1) != 0) types = client_.atoms(source_, "XdndTypeList");
+      for (const xcb_atom_t atom : types) {
+        if (atom != XCB_NONE) offeredTypes.push_back(atomName(atom));
+      }
+    } else if (message.type == client_.atom("XdndPosition")) {
+      positioned = true;
+      send("XdndStatus", {window, 1, 0, 0, client_.atom("XdndActionCopy")});
+    } else if (message.type == client_.atom("XdndDrop")) {
+      xcb_convert_selection(client_.xcb(), window, client_.atom("XdndSelection"), client_.atom("text/uri-list"),
+                            client_.atom("QUORVEL_TEST_DROP"), data[2]);
+    }
+  }
+
+  void copyOffered() {
+    std::istringstream lines(client_.property(window, "QUORVEL_TEST_DROP", client_.atom("text/uri-list")));
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line.front() == '#') continue;
+      const fs::path file = QUrl(QString::fromStdString(line)).toLocalFile().toStdString();
+      offeredFiles.push_back(file);
+      std::error_code error;
+      fs::create_directories(folder_, error);
+      if (fs::copy_file(file, folder_ / file.filename(), error)) copies.push_back(folder_ / file.filename());
+    }
+    send("XdndFinished", {window, 1, client_.atom("XdndActionCopy"), 0, 0});
+    finished = true;
+  }
+
+  void send(std::string_view name, std::array<std::uint32_t, 5> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = source_;
+    message.type = client_.atom(name);
+    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    xcb_send_event(client_.xcb(), 0, source_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  }
+
+  std::string atomName(xcb_atom_t atom) {
+    std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> reply(
+        xcb_get_atom_name_reply(client_.xcb(), xcb_get_atom_name(client_.xcb(), atom), nullptr), &std::free);
+    if (reply == nullptr) return {};
+    return std::string(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+  }
+
+  testing::TestClient& client_;
+  fs::path folder_;
+  xcb_window_t source_ = XCB_NONE;
+
+ public:
+  const xcb_window_t window;
+};
+
+class MarkupEditorOnScreenTest : public ::testing::Test {
+ protected:
+  MarkupEditorOnScreenTest() {
+    savePanel->window = [this]() -> QWidget* { return controller ? controller->hostWindow() : nullptr; };
+    controller = MarkupEditorController::make(markupMainExecutor(), model, CaptureWindowing::live());
+  }
+  ~MarkupEditorOnScreenTest() override {
+    if (QWidget* window = controller->hostWindow()) window->hide();
+  }
+
+  void fake(std::uint8_t type, std::uint8_t keycode) {
+    xcb_test_fake_input(client.xcb(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  void tap(std::uint8_t keycode) {
+    fake(XCB_KEY_PRESS, keycode);
+    fake(XCB_KEY_RELEASE, keycode);
+    client.sync();
+  }
+
+  xcb_window_t inputFocus() {
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr), &std::free);
+    return reply != nullptr ? reply->focus : XCB_NONE;
+  }
+
+  // Opens the sample's picture and waits until the window holds the keyboard.
+  ::testing::AssertionResult opened() {
+    controller->annotate(SavedShot{sample.file, {}, 1000, 800, std::nullopt});
+    if (!waitOnScreen([&] { return model->editor() != nullptr; })) return ::testing::AssertionFailure() << "no editor";
+    QWidget* window = controller->hostWindow();
+    if (!waitOnScreen([&] { return inputFocus() == static_cast<xcb_window_t>(window->winId()); })) {
+      return ::testing::AssertionFailure() << "the window never took the keyboard";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  void pointer(std::uint8_t type, QPoint at = {}) {
+    xcb_test_fake_input(client.xcb(), type, type == XCB_MOTION_NOTIFY ? 0 : 1, XCB_CURRENT_TIME,
+                        type == XCB_MOTION_NOTIFY ? client.root() : XCB_NONE, static_cast<std::int16_t>(at.x()),
+                        static_cast<std::int16_t>(at.y()), 0);
+    client.sync();
+  }
+
+  testing::TestClient client{testing::PrivateXServer::shared().display()};
+  testing::TemporaryFolder folder;
+  MarkupEditorSample sample{markupMainExecutor(), testing::markupLightInks(), {1000, 800}, 1};
+  std::shared_ptr<LiveMarkupSavePanel> savePanel = std::make_shared<LiveMarkupSavePanel>();
+  // Drag-out files on disk, so that another client can read them.
+  std::shared_ptr<MarkupExportFiles> files = std::make_shared<MarkupExportFiles>(folder / "markup-drag");
+  std::shared_ptr<MarkupWindowModel> model =
+      MarkupWindowModel::make(markupMainExecutor(), sample.flattener, MarkupExporter(sample.flattener, files),
+                              sample.pasteboard, savePanel, sample.sharer, ProductIdentity::placeholder());
+  std::shared_ptr<MarkupEditorController> controller;
+};
+
+TEST_F(MarkupEditorOnScreenTest, KeypadEnterFromTheKeyboardAppliesTheCrop) {
+  ASSERT_TRUE(opened());
+  model->editor()->choose(MarkupTool::crop);
+  model->editor()->nudgeCrop(MarkupDirection::left, true, true);
+  ASSERT_FALSE(model->editor()->hasCrop());
+
+  tap(keypadEnterKeycode);
+  EXPECT_TRUE(waitOnScreen([&] { return model->editor()->hasCrop(); }));
+}
+
+TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAndTransientForIt) {
+  ASSERT_TRUE(opened());
+  fake(XCB_KEY_PRESS, controlKeycode);
+  fake(XCB_KEY_PRESS, shiftKeycode);
+  tap(sKeycode);
+  fake(XCB_KEY_RELEASE, shiftKeycode);
+  fake(XCB_KEY_RELEASE, controlKeycode);
+  client.sync();
+
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(waitOnScreen([&] {
+    dialog = controller->hostWindow()->findChild<QFileDialog*>();
+    return dialog != nullptr && dialog->isVisible();
+  }));
+  const auto window = static_cast<xcb_window_t>(dialog->winId());
+  const auto editor = static_cast<xcb_window_t>(controller->hostWindow()->winId());
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+  std::uint32_t transientFor = XCB_NONE;
+  ASSERT_TRUE(waitOnScreen([&] {
+    const std::string value = client.property(window, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW);
+    if (value.size() == sizeof transientFor) std::memcpy(&transientFor, value.data(), sizeof transientFor);
+    return transientFor != XCB_NONE;
+  }));
+  EXPECT_EQ(transientFor, editor);
+  EXPECT_THAT(client.atoms(window, "_NET_WM_STATE"), ::testing::Contains(client.atom("_NET_WM_STATE_MODAL")));
+  dialog->reject();
+}
+
+// The press, the drag to the other window and the release come one after another as the drag reaches
+// each state, from a timer that also runs inside the drag's own event loop.
+TEST_F(MarkupEditorOnScreenTest, TheDragHandlesFileDroppedOnAnotherClientIsCopiedByIt) {
+  sample.store->seed(MarkupEditorSample::everyKind(sample.pixelSize), sample.file);
+  ASSERT_TRUE(opened());
+  const MarkupDragSource* handle = controller->view()->statusBar()->dragSource();
+  const QPoint from = handle->mapToGlobal(handle->rect().center());
+  XdndCopyingTarget target(client, {0, 0, 100, 100}, folder / "dropped");
+  ASSERT_FALSE(controller->hostWindow()->frameGeometry().intersects(QRect(0, 0, 100, 100)));
+  const QPoint to(50, 50);
+
+  const xcb_atom_t dragSelection = client.atom("XdndSelection");
+  const auto dragging = [&] {
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(client.xcb(), xcb_get_selection_owner(client.xcb(), dragSelection), nullptr),
+        &std::free);
+    return owner != nullptr && owner->owner != XCB_NONE;
+  };
+  enum class Step { press, waitForDrag, moveOver, waitForPosition, waitForFinish, done };
+  Step step = Step::press;
+  int moves = 0;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    target.serve();
+    switch (step) {
+      case Step::press:
+        pointer(XCB_MOTION_NOTIFY, from);
+        pointer(XCB_BUTTON_PRESS);
+        pointer(XCB_MOTION_NOTIFY, from + QPoint(-6, -6));
+        step = Step::waitForDrag;
+        break;
+      case Step::waitForDrag:
+        if (dragging()) step = Step::moveOver;
+        break;
+      case Step::moveOver:
+        ++moves;
+        pointer(XCB_MOTION_NOTIFY, from + (to - from) * moves / 8);
+        if (moves == 8) step = Step::waitForPosition;
+        break;
+      case Step::waitForPosition:
+        if (target.positioned) {
+          pointer(XCB_BUTTON_RELEASE);
+          step = Step::waitForFinish;
+        } else {
+          pointer(XCB_MOTION_NOTIFY, to + QPoint(moves++ % 2, 0));
+        }
+        break;
+      case Step::waitForFinish:
+        if (target.finished) step = Step::done;
+        break;
+      case Step::done:
+        break;
+    }
+  });
+  driver.start(10);
+  EXPECT_TRUE(waitOnScreen([&] { return step == Step::done; })) << "stopped before " << static_cast<int>(step);
+  driver.stop();
+
+  EXPECT_THAT(target.offeredTypes, ::testing::Contains("text/uri-list"));
+  ASSERT_EQ(target.offeredFiles.size(), 1u);
+  EXPECT_EQ(target.offeredFiles.front().parent_path().parent_path(), folder / "markup-drag")
+      << "the flattened copy in the drag folder";
+  ASSERT_EQ(target.copies.size(), 1u);
+  EXPECT_EQ(markupDropBytes(target.copies.front()), markupDropBytes(target.offeredFiles.front()));
+}
+
+}  // namespace
+}  // namespace quorvel
