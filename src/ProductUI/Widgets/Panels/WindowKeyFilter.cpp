@@ -11,8 +11,8 @@
 
 namespace quorvel {
 
-WindowKeyFilter::WindowKeyFilter(QWidget& window, Handler handler)
-    : QObject(&window), window_(window), handler_(std::move(handler)) {
+WindowKeyFilter::WindowKeyFilter(QWidget& window, Handler handler, TextEditors textEditors)
+    : QObject(&window), window_(window), handler_(std::move(handler)), textEditors_(textEditors) {
   QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -23,7 +23,8 @@ bool WindowKeyFilter::isFirstReceiver(const QObject* watched) const {
   return watched == (focus != nullptr ? focus : &window_);
 }
 
-bool WindowKeyFilter::textEditorHasFocus() const {
+bool WindowKeyFilter::textEditorKeepsKeys() const {
+  if (textEditors_ == TextEditors::offerKeys) return false;
   const QWidget* focus = window_.focusWidget();
   return qobject_cast<const QLineEdit*>(focus) != nullptr || qobject_cast<const QTextEdit*>(focus) != nullptr ||
          qobject_cast<const QPlainTextEdit*>(focus) != nullptr;
@@ -42,10 +43,10 @@ bool WindowKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         taken->timestamp == key.timestamp()) {
       return true;
     }
-    if (withCtrl || textEditorHasFocus() || !handler_(key)) return QObject::eventFilter(watched, event);
+    if (withCtrl || textEditorKeepsKeys() || !handler_(key)) return QObject::eventFilter(watched, event);
     return true;
   }
-  if (!withCtrl || textEditorHasFocus() || !handler_(key)) return QObject::eventFilter(watched, event);
+  if (!withCtrl || textEditorKeepsKeys() || !handler_(key)) return QObject::eventFilter(watched, event);
   // Accepting the check keeps the shortcuts from the key, which Qt then delivers as a press.
   key.accept();
   taken_ = TakenPress{key.key(), key.modifiers(), key.timestamp()};
