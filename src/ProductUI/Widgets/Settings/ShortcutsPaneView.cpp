@@ -11,6 +11,7 @@
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
 #include "ProductUI/Widgets/Settings/KeysSpokenInWords.h"
+#include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 #include "ProductUI/Widgets/Settings/SettingsForm.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -55,16 +56,11 @@ void ShortcutsPaneView::updateHandover() {
   handover_ = handover;
   sentence_->setText(shown(handover.sentence));
   while (handoverRows_->rowCount() > 1) handoverRows_->removeRow(1);
-  steps_.clear();
-  for (std::size_t index = 0; index < handover.steps.size(); ++index) {
-    const QString line =
-        shown(L10n::Shell::step(static_cast<std::int64_t>(index + 1), handover.steps[index].resolved()));
-    QLabel* step = makeNoteLabel(this, Palette::Token::textPrimary, line);
-    step->setFont(textFont(TextStyle::callout));
-    setKeysSpokenInWords(*step, line);
-    handoverRows_->addRow(step);
-    steps_.push_back(step);
-  }
+  steps_ = nullptr;
+  if (handover.steps.empty()) return;
+  steps_ = new NumberedStepsView(handover.steps, this);
+  steps_->setFont(textFont(TextStyle::callout));
+  handoverRows_->addRow(steps_);
 }
 
 }  // namespace quorvel

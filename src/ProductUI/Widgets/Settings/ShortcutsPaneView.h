@@ -22,6 +22,7 @@ class QLabel;
 namespace quorvel {
 
 class CaptureShortcutSection;
+class NumberedStepsView;
 class SearchShortcutSection;
 
 class ShortcutsPaneView final : public QWidget {
@@ -35,7 +36,7 @@ class ShortcutsPaneView final : public QWidget {
   QGroupBox* handoverSection() const { return handoverSection_; }
   QLabel* handoverSentence() const { return sentence_; }
   // The numbered steps; none once the hand-over is done.
-  const std::vector<QLabel*>& handoverSteps() const { return steps_; }
+  NumberedStepsView* handoverSteps() const { return steps_; }
 
  protected:
   void hideEvent(QHideEvent* event) override;
@@ -53,7 +54,7 @@ class ShortcutsPaneView final : public QWidget {
   QLabel* sentence_ = nullptr;
   // What the section shows, so that the bar's many other changes rebuild nothing.
   std::optional<HelpContent::Handover> handover_;
-  std::vector<QLabel*> steps_;
+  NumberedStepsView* steps_ = nullptr;
   std::vector<Observers::Token> tokens_;
 };
 

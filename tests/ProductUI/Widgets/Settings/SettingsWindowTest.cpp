@@ -29,6 +29,7 @@
 #include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 #include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
@@ -167,9 +168,11 @@ TEST_F(SettingsWindowTest, ShortcutsPaneHasBothRecordersAndTheHandoverSteps) {
   const std::string toolCaps = "Ctrl+Shift+Print";
   EXPECT_EQ(pane->handoverSection()->title(), shown(L10n::Shell::handoverTitle(toolCaps)));
   EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverWhy(settingsProduct)));
-  ASSERT_EQ(pane->handoverSteps().size(), 4u);
-  EXPECT_EQ(pane->handoverSteps()[0]->text(), shown(L10n::Shell::step(1, L10n::Shell::handoverStep1().resolved())));
-  EXPECT_EQ(pane->handoverSteps()[3]->text(),
+  ASSERT_NE(pane->handoverSteps(), nullptr);
+  const std::vector<QLabel*>& steps = pane->handoverSteps()->lines();
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0]->text(), shown(L10n::Shell::step(1, L10n::Shell::handoverStep1().resolved())));
+  EXPECT_EQ(steps[3]->text(),
             shown(L10n::Shell::step(4, L10n::Shell::handoverStep4Here(toolCaps).resolved())));
   savePicture(*controller.window(), "shortcuts-steps");
 }
