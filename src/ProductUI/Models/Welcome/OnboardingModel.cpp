@@ -98,6 +98,28 @@ void OnboardingModel::advance() {
   }
 }
 
+bool OnboardingModel::handle(ShellWindowKey key) {
+  switch (key) {
+    case ShellWindowKey::escape:
+      finish();
+      return true;
+    case ShellWindowKey::confirm:
+      advance();
+      return true;
+    case ShellWindowKey::left:
+      back();
+      return true;
+    case ShellWindowKey::right:
+      next();
+      return true;
+    case ShellWindowKey::up:
+    case ShellWindowKey::down:
+    case ShellWindowKey::find:
+      return false;
+  }
+  return false;
+}
+
 Task<void> OnboardingModel::recheckScreenRecording() {
   return readPermission(weak_from_this(), screen_, &OnboardingModel::screenRecording);
 }

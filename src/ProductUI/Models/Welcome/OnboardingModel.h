@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "ProductUI/Models/Help/ShellWindowKey.h"
 #include "ProductUI/Models/Observation/Observed.h"
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
@@ -69,6 +70,8 @@ class OnboardingModel final : public std::enable_shared_from_this<OnboardingMode
   void back();
   // The next page, or finish() on the last.
   void advance();
+  // The window's keys: true when the key was used, even where it changed nothing.
+  bool handle(ShellWindowKey key);
 
   Task<void> recheckScreenRecording();
   Task<void> recheckMicrophone();

@@ -160,6 +160,41 @@ TEST_F(OnboardingModelTest, RelativeMovesStopAtBothEndsAndAdvanceFinishesOnTheLa
   EXPECT_EQ(model.page().get(), Page::welcome);
 }
 
+TEST_F(OnboardingModelTest, KeysMovePagesAndFinishAndTheRestAreDeclined) {
+  using Key = ShellWindowKey;
+  struct Case {
+    Page from;
+    Key key;
+    bool used;
+    Page to;
+    bool finishes;
+  };
+  const std::vector<Case> cases{
+      {Page::welcome, Key::left, true, Page::welcome, false},
+      {Page::welcome, Key::right, true, Page::screenRecording, false},
+      {Page::welcome, Key::confirm, true, Page::screenRecording, false},
+      {Page::microphone, Key::left, true, Page::screenRecording, false},
+      {Page::library, Key::right, true, Page::library, false},
+      {Page::library, Key::confirm, true, Page::library, true},
+      {Page::shortcuts, Key::escape, true, Page::shortcuts, true},
+      {Page::welcome, Key::escape, true, Page::welcome, true},
+      {Page::microphone, Key::up, false, Page::microphone, false},
+      {Page::microphone, Key::down, false, Page::microphone, false},
+      {Page::library, Key::find, false, Page::library, false},
+  };
+  for (const auto& [from, key, used, to, finishes] : cases) {
+    WelcomeSample fresh(main);
+    int closes = 0;
+    fresh.model->setOnClose([&] { ++closes; });
+    fresh.model->go(from);
+    EXPECT_EQ(fresh.model->handle(key), used) << rawValue(from) << " " << int(key);
+    EXPECT_EQ(fresh.model->page().get(), to) << rawValue(from) << " " << int(key);
+    EXPECT_EQ(closes, finishes ? 1 : 0) << rawValue(from) << " " << int(key);
+    EXPECT_EQ(fresh.model->showsAtLaunch(), !finishes) << rawValue(from) << " " << int(key);
+  }
+  main.runUntilIdle();
+}
+
 TEST_F(OnboardingModelTest, AReadOvertakenByAPageChangeBeginOrFinishIsDropped) {
   struct Case {
     std::string name;
