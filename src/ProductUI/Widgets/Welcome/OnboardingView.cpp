@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Welcome/OnboardingView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,6 +48,7 @@ OnboardingView::OnboardingView(std::shared_ptr<OnboardingModel> model, Executor&
   area_->setSpacing(0);
   area_->addStretch(1);
   scroll_->setWidget(area);
+  area->installEventFilter(this);
   scroll_->viewport()->setAutoFillBackground(false);
   area->setAutoFillBackground(false);
   frame->addWidget(scroll_, 1);
@@ -70,6 +72,17 @@ OnboardingView::OnboardingView(std::shared_ptr<OnboardingModel> model, Executor&
   connect(continue_, &QAbstractButton::clicked, this, [this] { model_->advance(); });
   following_ = model_->page().observe([this] { showPage(); });
   showPage();
+}
+
+// The scroll area measures its content's height for its width only when the content is resized, so a
+// page that changes in place (a new page, a permission's answer) has it measure again, once the
+// content's layout has settled.
+bool OnboardingView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest) {
+    QMetaObject::invokeMethod(
+        scroll_, [scroll = scroll_] { scroll->setWidgetResizable(true); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void OnboardingView::showPage() {

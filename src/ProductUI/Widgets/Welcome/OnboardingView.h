@@ -32,6 +32,9 @@ class OnboardingView final : public QWidget {
   StyledButton* backButton() const { return back_; }
   StyledButton* continueButton() const { return continue_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void showPage();
 
