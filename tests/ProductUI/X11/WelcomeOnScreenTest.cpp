@@ -29,18 +29,21 @@ TEST(WelcomeOnScreen, ShowGivesTheKeyboardAndTheManagersCloseFinishes) {
         xcb_get_input_focus_reply(manager.xcb(), xcb_get_input_focus(manager.xcb()), nullptr), &std::free);
     return reply != nullptr ? reply->focus : xcb_window_t{XCB_NONE};
   };
-  QWidget other;
-  other.resize(300, 200);
-  other.show();
-  ASSERT_TRUE(waitOnScreen([&] { return other.windowHandle()->isExposed(); }));
-
   ManualExecutor main;
   WelcomeSample sample(main);
   OnboardingWindowController controller(sample.model, main, CaptureWindowing::live());
+  // As at a launch: another window of ours asks to be active just before the welcome is first shown.
+  QWidget other;
+  other.resize(900, 660);
+  other.show();
+  other.raise();
+  other.activateWindow();
   ASSERT_TRUE(controller.showAtFirstLaunch());
   ShellWindow& window = *controller.window();
   const auto id = static_cast<xcb_window_t>(window.winId());
   EXPECT_TRUE(waitOnScreen([&] { return focused() == id; }));
+  EXPECT_TRUE(waitOnScreen([&] { return other.windowHandle()->isExposed(); }));
+  EXPECT_EQ(focused(), id) << "the other window took the keyboard once it was mapped";
   // Shown again while another window has the keyboard: it comes back to the welcome.
   givePanelKeyboard(other);
   ASSERT_TRUE(waitOnScreen([&] { return focused() == static_cast<xcb_window_t>(other.winId()); }));
