@@ -111,7 +111,9 @@ int main(int argc, char** argv) {
       .main = main,
       .pool = &quorvel::globalExecutor(quorvel::Priority::utility),
       .launchedAt = launchedAt,
-      .endLoop = [] { QCoreApplication::quit(); },
+      // Not quit(): it first asks every window to close, and a window that only hides on its close button
+      // (the welcome, help and markup editor windows) would turn the request down.
+      .endLoop = [] { QCoreApplication::exit(0); },
   });
   shell->getLiveServices();
 
