@@ -23,9 +23,8 @@ Task<void> readPermission(std::weak_ptr<OnboardingModel> model, std::shared_ptr<
 
 std::shared_ptr<OnboardingModel> OnboardingModel::make(Executor& mainExecutor, std::string productName,
                                                        std::shared_ptr<ScreenRecordingAccess> screen,
-                                                       std::shared_ptr<MicrophoneAccess> voice,
-                                                       ShellSettings settings, ReadShortcuts readShortcuts,
-                                                       ReadFolders readFolders) {
+                                                       std::shared_ptr<MicrophoneAccess> voice, ShellSettings settings,
+                                                       ReadShortcuts readShortcuts, ReadFolders readFolders) {
   return std::shared_ptr<OnboardingModel>(new OnboardingModel(mainExecutor, std::move(productName), std::move(screen),
                                                               std::move(voice), std::move(settings),
                                                               std::move(readShortcuts), std::move(readFolders)));

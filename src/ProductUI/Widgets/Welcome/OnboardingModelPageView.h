@@ -30,8 +30,7 @@ class OnboardingModelPageView : public OnboardingPageView {
   virtual void build() = 0;
 
   // A button in the primary style, or the secondary one, that starts the operation on each press.
-  StyledButton* addTaskButton(const LocalizedText& label, bool primary,
-                              Task<void> (OnboardingModel::*operation)());
+  StyledButton* addTaskButton(const LocalizedText& label, bool primary, Task<void> (OnboardingModel::*operation)());
 
  private:
   std::shared_ptr<OnboardingModel> model_;

@@ -14,8 +14,8 @@
 
 namespace quorvel {
 
-OnboardingShortcutsPageView::OnboardingShortcutsPageView(std::shared_ptr<OnboardingModel> model,
-                                                         Executor& mainExecutor, QWidget* parent)
+OnboardingShortcutsPageView::OnboardingShortcutsPageView(std::shared_ptr<OnboardingModel> model, Executor& mainExecutor,
+                                                         QWidget* parent)
     : OnboardingModelPageView(std::move(model), mainExecutor, parent) {
   follow(this->model()->shortcuts());
   rebuild();
@@ -38,10 +38,10 @@ void OnboardingShortcutsPageView::build() {
   add(rows);
   add(new OnboardingSentenceView(Shell::shortcutsChange(), Token::textSecondary));
 
-  auto* title = add(new OnboardingSentenceView(
-                        Shell::handoverTitle(Shell::keyCaps(ShortcutKeys::systemScreenshotTool.text())),
-                        Token::textPrimary),
-                    6);
+  auto* title =
+      add(new OnboardingSentenceView(Shell::handoverTitle(Shell::keyCaps(ShortcutKeys::systemScreenshotTool.text())),
+                                     Token::textPrimary),
+          6);
   title->setFont(textFont(TextStyle::headline));
   markAsHeading(*title);
   const HelpContent::Handover handover = HelpContent::handover(model()->productName(), capture, false);

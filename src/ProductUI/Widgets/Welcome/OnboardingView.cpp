@@ -60,8 +60,8 @@ OnboardingView::OnboardingView(std::shared_ptr<OnboardingModel> model, Executor&
   indicator_ = new TokenLabel(Palette::Token::textSecondary, TextStyle::callout, this);
   footer->addWidget(indicator_, 0, Qt::AlignVCenter);
   footer->addStretch(1);
-  back_ = new StyledButton({shown(Shell::welcomeBack()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false),
-                           this);
+  back_ =
+      new StyledButton({shown(Shell::welcomeBack()), {}}, std::make_unique<CaptureSecondaryButtonStyle>(false), this);
   footer->addWidget(back_, 0, Qt::AlignVCenter);
   continue_ = new StyledButton({}, std::make_unique<CapturePrimaryButtonStyle>(), this);
   continue_->setMinimumWidth(continueLabelWidth + 2 * buttonLabelPadding);

@@ -14,8 +14,8 @@
 
 namespace quorvel {
 
-OnboardingWindowController::OnboardingWindowController(std::shared_ptr<OnboardingModel> model,
-                                                       Executor& mainExecutor, CaptureWindowing windowing)
+OnboardingWindowController::OnboardingWindowController(std::shared_ptr<OnboardingModel> model, Executor& mainExecutor,
+                                                       CaptureWindowing windowing)
     : model_(std::move(model)), main_(mainExecutor), windowing_(std::move(windowing)) {}
 
 OnboardingWindowController::~OnboardingWindowController() = default;

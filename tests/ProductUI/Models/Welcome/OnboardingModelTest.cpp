@@ -68,8 +68,11 @@ TEST_F(OnboardingModelTest, ShowsAtLaunchUntilTrueIsStored) {
     bool shows;
   };
   const std::vector<Case> cases{
-      {std::nullopt, true},         {SettingsValue(false), true},          {SettingsValue(true), false},
-      {SettingsValue(std::int64_t{1}), true}, {SettingsValue(std::string("true")), true},
+      {std::nullopt, true},
+      {SettingsValue(false), true},
+      {SettingsValue(true), false},
+      {SettingsValue(std::int64_t{1}), true},
+      {SettingsValue(std::string("true")), true},
   };
   for (const auto& [stored, shows] : cases) {
     sample.store->set(stored, ShellSettings::Key::welcomeSeen);

@@ -75,9 +75,11 @@ TEST_F(OnboardingPagesTest, TheScreenPageFollowsThePermissionAndTheAskedFlag) {
   };
   const std::vector<Case> cases{
       {"unknown", [] {}, {reopen, monthly}},
-      {"not allowed, not asked", [&] { run(&OnboardingModel::recheckScreenRecording); },
+      {"not allowed, not asked",
+       [&] { run(&OnboardingModel::recheckScreenRecording); },
        {reopen, monthly, buttonLine(true, Capture::explainerAllow()), later}},
-      {"not allowed, asked", [&] { run(&OnboardingModel::requestScreenRecording); },
+      {"not allowed, asked",
+       [&] { run(&OnboardingModel::requestScreenRecording); },
        {asked, monthly, buttonLine(false, Capture::explainerCheckAgain()), later}},
       {"allowed, asked",
        [&] {
@@ -111,11 +113,13 @@ TEST_F(OnboardingPagesTest, TheMicrophonePageFollowsThePermission) {
   };
   const std::vector<Case> cases{
       {"unread", std::nullopt, {}},
-      {"not asked", Voice::notAsked,
+      {"not asked",
+       Voice::notAsked,
        {sentenceLine(Recording::microphoneAsks(product), Token::textPrimary),
         buttonLine(true, Recording::action(Action::allowMicrophone)),
         sentenceLine(Shell::welcomeMicrophoneLater(), Token::textSecondary)}},
-      {"refused", Voice::refused,
+      {"refused",
+       Voice::refused,
        {sentenceLine(Recording::microphoneRefused(product), Token::warning),
         buttonLine(false, Recording::action(Action::checkMicrophoneAgain))}},
       {"allowed", Voice::allowed, {allowedLine(Shell::welcomeMicrophoneAllowed(product))}},
@@ -138,21 +142,24 @@ TEST_F(OnboardingPagesTest, TheShortcutsPageHandsTheToolsKeysOverUntilDone) {
   const std::string why = sentenceLine(Shell::handoverWhy(product), Token::textPrimary);
   const std::string heading = headingLine("keyboard", Shell::welcomeShortcutsTitle());
   // The welcome's last step sends the person to the settings.
-  const std::string steps = "steps 4, last: " + Shell::step(4, Shell::handoverStep4(product, toolKeys).resolved()).resolved();
+  const std::string steps =
+      "steps 4, last: " + Shell::step(4, Shell::handoverStep4(product, toolKeys).resolved()).resolved();
   ShellShortcuts sameKeyOtherModifiers = ShellShortcuts::defaults();
-  sameKeyOtherModifiers.capture = ShortcutKeys({ShortcutKeys::Modifier::control}, ShortcutKeys::systemScreenshotTool.key());
+  sameKeyOtherModifiers.capture =
+      ShortcutKeys({ShortcutKeys::Modifier::control}, ShortcutKeys::systemScreenshotTool.key());
   struct Case {
     std::string name;
     std::optional<ShellShortcuts> shortcuts;
     Lines expected;
   };
   const std::vector<Case> cases{
-      {"unread", std::nullopt,
-       {heading, "rows not registered / not registered", change, title, why, steps}},
-      {"done", ShellShortcuts{ShortcutKeys::systemScreenshotTool, std::nullopt},
+      {"unread", std::nullopt, {heading, "rows not registered / not registered", change, title, why, steps}},
+      {"done",
+       ShellShortcuts{ShortcutKeys::systemScreenshotTool, std::nullopt},
        {heading, "rows Ctrl+Shift+Print / not registered", change, title,
         sentenceLine(Shell::handoverDone(toolKeys), Token::textPrimary)}},
-      {"the same key with other modifiers", sameKeyOtherModifiers,
+      {"the same key with other modifiers",
+       sameKeyOtherModifiers,
        {heading, "rows Ctrl+Print / Ctrl+Shift+S", change, title, why, steps}},
   };
   for (const auto& [name, shortcuts, expected] : cases) {
@@ -177,8 +184,7 @@ TEST_F(OnboardingPagesTest, TheLibraryPageShowsTheFoldersAndTheSearchShortcutOnc
   EXPECT_EQ(linesOf<OnboardingLibraryPageView>(), unread);
 
   sample.model->go(OnboardingPage::library);
-  Lines known{heading,
-              sentenceLine(Shell::filesPictures(breakableAnywhere("~/Pictures/Quorvel")), Token::textPrimary),
+  Lines known{heading, sentenceLine(Shell::filesPictures(breakableAnywhere("~/Pictures/Quorvel")), Token::textPrimary),
               sentenceLine(Shell::filesMovies(breakableAnywhere("~/Videos/Quorvel")), Token::textPrimary), window,
               sentenceLine(Shell::welcomeLibrarySearch("Ctrl+Shift+S"), Token::textPrimary)};
   known.insert(known.end(), tail.begin(), tail.end());
@@ -250,9 +256,9 @@ TEST_F(OnboardingFitTest, ATallerPageScrollsAndItsButtonCanBeReachedAndPressed) 
   // A long translation: the product name stands in for its longer words.
   std::string longName;
   for (int word = 0; word < 150; ++word) longName += "Quorvel ";
-  sample.model = OnboardingModel::make(main, longName, sample.screen, sample.voice,
-                                       ShellSettings(sample.store), [] { return ShellShortcuts{}; },
-                                       [] { return ShellFolders{}; });
+  sample.model = OnboardingModel::make(
+      main, longName, sample.screen, sample.voice, ShellSettings(sample.store), [] { return ShellShortcuts{}; },
+      [] { return ShellFolders{}; });
   OnboardingView view(sample.model, main);
   view.show();
   sample.model->go(OnboardingPage::microphone);

@@ -57,8 +57,8 @@ inline std::vector<std::string> pageLines(const OnboardingPageView& page) {
       const bool primary = dynamic_cast<const CapturePrimaryButtonStyle*>(&button->buttonStyle()) != nullptr;
       lines.push_back(std::string(primary ? "primary " : "secondary ") + button->label().title.toStdString());
     } else if (auto* steps = dynamic_cast<NumberedStepsView*>(item)) {
-      lines.push_back("steps " + std::to_string(steps->lines().size()) + ", last: " +
-                      steps->lines().back()->text().toStdString());
+      lines.push_back("steps " + std::to_string(steps->lines().size()) +
+                      ", last: " + steps->lines().back()->text().toStdString());
     } else if (const std::vector<const ShortcutRowView*> rows = shortcutRows(*item); !rows.empty()) {
       std::string line = "rows";
       for (const ShortcutRowView* row : rows) line += (line.size() > 4 ? " / " : " ") + rowCaps(*row);
