@@ -2,11 +2,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QScreen>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -17,6 +15,7 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/DayChangeTimer.h"
 #include "AppShell/LaunchSweep.h"
+#include "AppShell/ShellHelp.h"
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -44,7 +43,11 @@
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
+#include "ProductUI/Models/Settings/LibrarySettingsModel.h"
+#include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Settings/SettingsParts.h"
+#include "ProductUI/Models/Settings/ShellFolders.h"
+#include "ProductUI/Models/Settings/ShellShortcuts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingCommands.h"
@@ -54,6 +57,8 @@
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
+#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
@@ -80,9 +85,6 @@ constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
-
-// The package list is not compiled in yet: the About pane lists none.
-Task<std::vector<Acknowledgement>> noAcknowledgements() { co_return {}; }
 
 }  // namespace
 
@@ -207,6 +209,7 @@ void Shell::launch() {
                                       [this] { showSettings(); },
                                       [this] { requestQuit(); },
                                   });
+  getHelp().addTrayItems(tray_->menu());
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
 }
 
@@ -342,11 +345,7 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
   libraryWindow_->setMinimumSize(libraryWindowMinimumWidth, libraryWindowMinimumHeight);
   libraryWindow_->resize(libraryWindowWidth, libraryWindowHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), libraryWindow_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    libraryWindow_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*libraryWindow_);
   // Beside the library's File menu, looked up by the same title the library's commands give it.
   QMenu* file = nullptr;
   for (QAction* action : libraryWindow_->menuBar()->actions()) {
@@ -355,6 +354,7 @@ void Shell::makeLibraryWindow() {
   if (file == nullptr) file = libraryWindow_->menuBar()->addMenu(QObject::tr("&File"));
   libraryWindow_->menuBar()->addMenu(makeCaptureCommands(libraryWindow_->menuBar()));
   libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
+  libraryWindow_->menuBar()->addMenu(getHelp().makeHelpMenu(libraryWindow_->menuBar()));
   file->addSeparator();
   ShellTray::addSettingsItem(*file, [this] { showSettings(); });
   QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
@@ -419,10 +419,29 @@ void Shell::makeSettingsWindow() {
       .search = getSearchPanelParts().shortcut,
       .library = services.library.makeSettingsModel(
           *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &noAcknowledgements),
+      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
+}
+
+// No welcome window yet: Show Welcome Again stays disabled.
+ShellHelp& Shell::getHelp() {
+  if (help_) return *help_;
+  const auto readShortcuts = [this] {
+    return ShellShortcuts{registeredShortcutKeys(*getCaptureBarParts().settings),
+                          registeredShortcutKeys(*getSearchPanelParts().shortcut)};
+  };
+  // The library's folders as its settings show them, read again at each look.
+  const auto readFolders = [this, library = std::shared_ptr<LibrarySettingsModel>()]() mutable {
+    if (!library) library = getLiveServices().library.makeSettingsModel(*start_.main, nullptr);
+    const std::string home = QDir::homePath().toStdString();
+    return ShellFolders{library->path(LibraryFolder::pictures, home), library->path(LibraryFolder::movies, home)};
+  };
+  help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
+                                      AppVersion::fromInfo(ProductIdentity::infoDictionary()),
+                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements}, nullptr);
+  return *help_;
 }
 
 void Shell::requestQuit() {
@@ -442,6 +461,7 @@ void Shell::closeWindows() {
   shotPreview_.reset();
   libraryWindow_.reset();
   settingsWindow_.reset();
+  help_.reset();
   seriesInterface_.reset();
   recordingInterface_.reset();
   recordingItemMenu_.reset();

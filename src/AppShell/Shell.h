@@ -40,6 +40,7 @@ class ShotPreviewController;
 class ProductJoins;
 class RecordingInterface;
 class RecordingMenuModel;
+class ShellHelp;
 class ShellTray;
 class ShotPreviewModel;
 class SeriesInterface;
@@ -117,6 +118,8 @@ class Shell {
   void showLibraryWindow();
   // Makes the settings window and its models when missing and brings it forward on the pane last chosen.
   void showSettings();
+  // The Help commands, the Help menu's search and the help window.
+  ShellHelp& getHelp();
   // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
   void requestQuit();
   // While the application ends: the clipboard keeps its picture and the library stops.
@@ -162,6 +165,7 @@ class Shell {
   std::unique_ptr<SeriesInterface> seriesInterface_;
   std::unique_ptr<DayChangeTimer> dayChange_;
   std::vector<Observers::Token> tokens_;
+  std::unique_ptr<ShellHelp> help_;
   std::unique_ptr<ShellTray> tray_;
 };
 

@@ -34,6 +34,7 @@ constexpr auto namedKeyCodes = rawValueTable<NamedKey, std::uint32_t>({
     {NamedKey::rightArrow, 124},
     {NamedKey::upArrow, 126},
     {NamedKey::downArrow, 125},
+    {NamedKey::print, 108},
 });
 
 // Control and format characters (general categories Cc and Cf); a malformed sequence counts as one.

@@ -30,6 +30,7 @@ enum class NamedKey {
   rightArrow,
   upArrow,
   downArrow,
+  print,
 };
 
 inline constexpr auto namedKeyRawValues = rawValueTable<NamedKey>({
@@ -48,6 +49,7 @@ inline constexpr auto namedKeyRawValues = rawValueTable<NamedKey>({
     {NamedKey::rightArrow, "rightArrow"},
     {NamedKey::upArrow, "upArrow"},
     {NamedKey::downArrow, "downArrow"},
+    {NamedKey::print, "print"},
 });
 inline constexpr auto allNamedKeys = namedKeyRawValues.values();
 

@@ -75,6 +75,9 @@ constexpr auto positions = rawValueTable<std::uint32_t>({
     {124, "RGHT"},
     {125, "DOWN"},
     {126, "UP"},
+    // Print has no abstract code of its own (keyboards of the abstract set send F13, 105, from that
+    // place); 108 is a code the set leaves free, so no stored shortcut already means another key by it.
+    {108, "PRSC"},
     // The keypad.
     {65, "KPDL"},
     {67, "KPMU"},

@@ -1,7 +1,7 @@
 // The application on a display and a session bus of the test's own, with a home folder of its own:
 // what making its services leaves on disk, and the whole path a person takes, from the capture
-// shortcut to a search hit, then a second launch and a quit signal; the settings window from the library
-// window's shortcut.
+// shortcut to a search hit, then a second launch and a quit signal; the settings window and the help
+// from the library window's shortcuts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -31,6 +31,7 @@
 #include "ProductServices/Keys/KeyboardMap.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
 #include "ProductServices/X11/X11Connection.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -316,6 +317,23 @@ TEST_F(ApplicationTest, CtrlCommaInTheLibraryWindowOpensTheSettingsOnGeneral) {
   tap("AB08");
   fake(XCB_KEY_RELEASE, "LCTL");
   EXPECT_TRUE(eventually([&] { return shownWindow(application, "General").has_value(); }, 20s)) << readAll(log);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
+TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
+  ASSERT_TRUE(keyboard.has_value());
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
+  EXPECT_EQ(exitCode(launch(home / "second.log"), 30s), 0);
+  ASSERT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
+
+  tap("FK01");
+  const std::string title = L10n::Shell::helpTitle(identity.name).resolved();
+  EXPECT_TRUE(eventually([&] { return shownWindow(application, title).has_value(); }, 20s)) << readAll(log);
 
   ::kill(application, SIGTERM);
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);

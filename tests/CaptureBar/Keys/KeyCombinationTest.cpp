@@ -86,6 +86,7 @@ TEST(KeyName, NamesKeysByCodeBeforeAskingTheLayout) {
       {49, {KeyName::Named{NamedKey::space}}},
       {36, {KeyName::Named{NamedKey::returnKey}}},
       {125, {KeyName::Named{NamedKey::downArrow}}},
+      {108, {KeyName::Named{NamedKey::print}}},
       {122, {KeyName::Function{1}}},
       {90, {KeyName::Function{20}}},
       {0, {KeyName::Character{"A"}}},

@@ -197,6 +197,25 @@ TEST_F(HotKeyRegistrarTest, CombinationsThatTypingUsesAreNotUsable) {
 }
 
 // Switches the display's layout as a desktop's layout switcher does.
+TEST_F(HotKeyRegistrarTest, ThePrintKeyIsGrabbedByItsPositionAndNamedWhateverTheLayout) {
+  constexpr std::uint32_t keyPrint = 108;
+  EXPECT_EQ(KeyPositions::positionName(keyPrint), "PRSC");
+  EXPECT_EQ(KeyPositions::keyCode("PRSC"), keyPrint) << "a key event's scan code reads back as Print";
+  EXPECT_EQ(KeyPositions::keyCode("FK13"), 105u);
+  EXPECT_EQ(keycodeOf(keyPrint), keycode("PRSC"));
+  auto connection = X11Connection::open(server.display());
+  ASSERT_TRUE(connection);
+  const LiveKeyLabels labels(*connection);
+  EXPECT_EQ((KeyCombination{keyPrint, controlShift}.keyName(labels)), KeyName{KeyName::Named{NamedKey::print}});
+
+  ASSERT_TRUE(registrar->registerAs({keyPrint, controlShift}, HotKeyName::captureBar()));
+  EXPECT_FALSE(othersCanGrab(keyPrint));
+  std::vector<HotKeyName> received;
+  auto task = spawn(main, collect(registrar->presses(), received));
+  typeShortcut(keyPrint);
+  EXPECT_EQ(pressesUpToMarker(received), std::vector<HotKeyName>{HotKeyName::captureBar()});
+}
+
 void switchLayout(const std::string& display, const char* layout) {
   const std::string command = "setxkbmap -display " + display + " " + layout;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

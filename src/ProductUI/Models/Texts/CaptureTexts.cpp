@@ -168,6 +168,8 @@ std::string keyName(NamedKey key) {
       return "\u2191";
     case NamedKey::downArrow:
       return "\u2193";
+    case NamedKey::print:
+      return text("capture.key.print").resolved();
   }
   return {};
 }

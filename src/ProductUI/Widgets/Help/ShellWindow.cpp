@@ -31,8 +31,10 @@ bool ShellWindow::offer(const QKeyEvent& event) const {
   return onKey && onKey(*key);
 }
 
+// Only a close from the desktop (the close button) asks the owner. The application closes its windows
+// itself as it quits, and a window that refused would stop the quit.
 void ShellWindow::closeEvent(QCloseEvent* event) {
-  if (!onCloseRequest) {
+  if (!onCloseRequest || !event->spontaneous()) {
     QWidget::closeEvent(event);
     return;
   }

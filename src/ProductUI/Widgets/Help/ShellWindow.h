@@ -3,7 +3,8 @@
 // Return and keypad Enter, the arrows, Ctrl+F) and offers them to its content before any of its widgets
 // sees them, a focused search field included. A held Escape, Return or Ctrl+F counts once; a held arrow
 // counts at every repeat. A key the handler declines, or any key while there is no handler, takes Qt's
-// usual way. The window is made once and only ordered in and out: its close button asks its owner.
+// usual way. The window is made once and only ordered in and out: its close button asks its owner,
+// while the application's own closing of its windows as it quits closes it.
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,7 @@ class ShellWindow final : public QWidget {
 
   // Answers whether the key was used.
   std::function<bool(ShellWindowKey)> onKey;
-  // Without it the close button closes the window.
+  // The close button; without it the button closes the window.
   std::function<void()> onCloseRequest;
 
  protected:

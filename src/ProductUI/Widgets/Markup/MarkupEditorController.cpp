@@ -1,15 +1,14 @@
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
 
 #include "Library/StandardizedPath.h"
 #include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasView.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorAnchors.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorView.h"
@@ -72,11 +71,7 @@ MarkupEditorWindow& MarkupEditorController::window() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
   window_->setMinimumSize(MarkupEditorView::minimumContentSize);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(), window_->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window_->move(frame.topLeft());
-  }
+  centreOnPrimaryScreen(*window_);
   return *window_;
 }
 

@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::pair<int, NamedKey>, 16> namedQtKeys{{
+constexpr std::array<std::pair<int, NamedKey>, 17> namedQtKeys{{
     {Qt::Key_Space, NamedKey::space},
     {Qt::Key_Return, NamedKey::returnKey},
     {Qt::Key_Enter, NamedKey::enter},
@@ -30,6 +30,7 @@ constexpr std::array<std::pair<int, NamedKey>, 16> namedQtKeys{{
     {Qt::Key_Right, NamedKey::rightArrow},
     {Qt::Key_Up, NamedKey::upArrow},
     {Qt::Key_Down, NamedKey::downArrow},
+    {Qt::Key_Print, NamedKey::print},
 }};
 
 // The codes below 128 that a US keyboard types a character with.

@@ -2,13 +2,13 @@
 
 #include <QFormLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Settings/LicenceTextBox.h"
 #include "ProductUI/Widgets/Settings/SettingsForm.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/UnicodeText.h"
@@ -49,16 +49,12 @@ void AboutPaneView::showList() {
     title->setTextFormat(Qt::PlainText);
     title->setFont(textFont(TextStyle::headline, QFont::DemiBold));
     acknowledgements_->addRow(title);
-    auto* licence = new QPlainTextEdit(this);
-    licence->setReadOnly(true);
-    licence->setFont(textFont(TextStyle::callout));
-    licence->setFixedHeight(licenceHeight);
-    licence->setPlainText(
-        QString::fromStdString(std::string(UnicodeText::trimmed(package.text, &UnicodeText::isWhiteSpace))));
-    licence->setAccessibleName(shown(L10n::Shell::acknowledgementText(package.name)));
+    auto* licence = new LicenceTextBox(
+        QString::fromStdString(std::string(UnicodeText::trimmed(package.text, &UnicodeText::isWhiteSpace))),
+        shown(L10n::Shell::acknowledgementText(package.name)), this);
     acknowledgements_->addRow(licence);
     titles_.push_back(title);
-    licences_.push_back(licence);
+    licences_.push_back(licence->text());
   }
 }
 

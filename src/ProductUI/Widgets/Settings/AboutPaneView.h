@@ -17,8 +17,6 @@ namespace quorvel {
 
 class AboutPaneView final : public QWidget {
  public:
-  static constexpr int licenceHeight = 150;
-
   explicit AboutPaneView(std::shared_ptr<AboutSettingsModel> model, QWidget* parent = nullptr);
   ~AboutPaneView() override;
 

@@ -16,6 +16,7 @@
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
@@ -87,10 +88,13 @@ QString SettingsWindowController::symbolName(SettingsPane pane) {
 }
 
 void SettingsWindowController::show() {
-  if (!window_) makeWindow();
+  const bool first = !window_;
+  if (first) makeWindow();
   const auto selected = std::ranges::find(panes_, parts_.selection->get());
   if (selected != panes_.end()) tabs_->setCurrentIndex(static_cast<int>(selected - panes_.begin()));
   fitHeight();
+  // Later shows keep wherever the person moved it.
+  if (first) centreOnPrimaryScreen(*window_);
   windowing_.orderFront(*window_);
   windowing_.makeKey(*window_);
 }

@@ -1,4 +1,4 @@
-// The settings' share of the help content: a package's line, and the hand-over of the screenshot keys.
+// The help's pages as blocks from the live facts; a package's line; the hand-over of the screenshot keys.
 #include "ProductUI/Models/Help/HelpContent.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +60,98 @@ TEST(HelpContent, PackageLineHasTheVersionWhenKnown) {
   EXPECT_EQ(HelpContent::line(package), Shell::acknowledgementEntry("x264", "0.164", "GPL-2.0"));
   package.version.reset();
   EXPECT_EQ(HelpContent::line(package), Shell::acknowledgementEntryNoVersion("x264", "GPL-2.0"));
+}
+
+using BlockKind = HelpBlock::Kind;
+
+std::vector<BlockKind> kindsOf(const std::vector<HelpBlock>& blocks) {
+  std::vector<BlockKind> kinds;
+  for (const HelpBlock& block : blocks) kinds.push_back(block.kind);
+  return kinds;
+}
+
+const Acknowledgement sqliteRecord{.id = "SQLiteCpp",
+                                   .name = "SQLiteCpp",
+                                   .kind = Acknowledgement::Kind::library,
+                                   .version = "3.2.1",
+                                   .licence = "MIT",
+                                   .source = "",
+                                   .appliesTo = {},
+                                   .text = "Permission is hereby granted"};
+
+TEST(HelpContent, PagesFollowTheFacts) {
+  const std::vector<BlockKind> four(4, BlockKind::paragraph);
+  HelpFacts facts;
+  facts.productName = handoverProduct;
+  EXPECT_EQ(kindsOf(HelpContent::blocks(HelpTopic::shots, facts)), four);
+  EXPECT_EQ(kindsOf(HelpContent::blocks(HelpTopic::finding, facts)),
+            (std::vector<BlockKind>{BlockKind::paragraph, BlockKind::paragraph, BlockKind::paragraph, BlockKind::label, BlockKind::label,
+                               BlockKind::paragraph}));
+
+  EXPECT_EQ(HelpContent::blocks(HelpTopic::series, facts).size(), 7u);
+  facts.seriesHours = 24;
+  const auto series = HelpContent::blocks(HelpTopic::series, facts);
+  ASSERT_EQ(series.size(), 8u);
+  EXPECT_EQ(series[3], HelpBlock::paragraph(Shell::series4(24)));
+
+  EXPECT_EQ(HelpContent::blocks(HelpTopic::files, facts).size(), 3u);
+  facts.folders = ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel"};
+  const auto files = HelpContent::blocks(HelpTopic::files, facts);
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files[0], HelpBlock::paragraph(Shell::filesPictures("~/Pictures/Quorvel")));
+  EXPECT_EQ(files[1], HelpBlock::paragraph(Shell::filesMovies("~/Videos/Quorvel")));
+
+  EXPECT_EQ(HelpContent::blocks(HelpTopic::acknowledgements, facts),
+            std::vector<HelpBlock>{HelpBlock::paragraph(Shell::acknowledgementsIntro(handoverProduct))});
+  Acknowledgement unversioned = sqliteRecord;
+  unversioned.version.reset();
+  facts.acknowledgements = {sqliteRecord, unversioned};
+  EXPECT_EQ(HelpContent::blocks(HelpTopic::acknowledgements, facts),
+            (std::vector<HelpBlock>{HelpBlock::paragraph(Shell::acknowledgementsIntro(handoverProduct)),
+                                    HelpBlock::licence(sqliteRecord), HelpBlock::licence(unversioned)}));
+
+  for (const HelpTopic topic : allHelpTopics) {
+    SCOPED_TRACE(std::string(toString(topic)));
+    EXPECT_FALSE(HelpContent::blocks(topic, facts).empty());
+    EXPECT_EQ(HelpContent::title(topic).table, "Shell");
+  }
+}
+
+TEST(HelpContent, ShortcutsPageShowsTheKeysAndTheHandOver) {
+  const ShortcutKeys tool({Modifier::control, Modifier::shift}, "Print");
+  const ShellShortcuts defaults = ShellShortcuts::defaults();
+  struct Case {
+    std::string name;
+    ShellShortcuts shortcuts;
+    bool done;
+  };
+  const std::vector<Case> cases{
+      {"the defaults", defaults, false},
+      {"none registered", {}, false},
+      {"the tool's keys taken over", {tool, defaults.search}, true},
+  };
+  for (const auto& [name, shortcuts, done] : cases) {
+    SCOPED_TRACE(name);
+    HelpFacts facts;
+    facts.productName = handoverProduct;
+    facts.shortcuts = shortcuts;
+    const auto page = HelpContent::blocks(HelpTopic::shortcuts, facts);
+    std::vector<HelpBlock> expected{HelpBlock::shortcut(Shell::shortcutCapture(), shortcuts.capture),
+                                    HelpBlock::shortcut(Shell::shortcutSearch(), shortcuts.search),
+                                    HelpBlock::paragraph(Shell::shortcutsChange()),
+                                    HelpBlock::paragraph(Shell::shortcuts3()),
+                                    HelpBlock::heading(Shell::handoverTitle(toolCaps))};
+    if (done) {
+      expected.push_back(HelpBlock::paragraph(Shell::handoverDone(toolCaps)));
+    } else {
+      expected.push_back(HelpBlock::paragraph(Shell::handoverWhy(handoverProduct)));
+      expected.push_back(HelpBlock::numberedSteps(HelpContent::handoverSteps(handoverProduct, false)));
+    }
+    EXPECT_EQ(page, expected);
+  }
+  const auto steps = HelpContent::handoverSteps(handoverProduct, false);
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_NE(steps[3].resolved().find(handoverProduct), std::string::npos);
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ const bool captureCallsAdded = GetterCalls::add({
     {inner("capture.key.end"), "Capture", "capture.key.end"},
     {inner("capture.key.pageUp"), "Capture", "capture.key.pageUp"},
     {inner("capture.key.pageDown"), "Capture", "capture.key.pageDown"},
+    {inner("capture.key.print"), "Capture", "capture.key.print"},
     {C::menuTitle(), "Capture", "capture.menu.title"},
     {C::showBar(), "Capture", "capture.menu.showBar"},
     {C::goToPreview(), "Capture", "capture.menu.goToPreview"},
@@ -199,6 +200,7 @@ TEST(CaptureTexts, NameKeysForThisDesktop) {
       {KeyName{KeyName::Named{NamedKey::deleteKey}}, "Backspace"},
       {KeyName{KeyName::Named{NamedKey::forwardDelete}}, "Delete"},
       {KeyName{KeyName::Named{NamedKey::leftArrow}}, "←"},
+      {KeyName{KeyName::Named{NamedKey::print}}, "Print"},
   };
   for (const auto& [key, expected] : cases) EXPECT_EQ(C::keyName(key), expected);
   EXPECT_EQ(C::keyName(NamedKey::upArrow), "↑");

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -120,13 +122,19 @@ TEST_F(ShellWindowTest, OtherKeysDeclinedKeysAndKeysWithoutHandlerReachTheField)
   EXPECT_EQ(field->keys, (std::vector<int>{Qt::Key_Escape, Qt::Key_Up}));
 }
 
-TEST_F(ShellWindowTest, CloseButtonAsksTheOwnerAndTheWindowStays) {
+TEST_F(ShellWindowTest, CloseButtonAsksTheOwnerAndTheWindowStaysUntilTheApplicationClosesIt) {
   window.show();
   int asked = 0;
   window.onCloseRequest = [&asked] { ++asked; };
-  EXPECT_FALSE(window.close());
+  // As the desktop asks a window to close: at the window, not the widget.
+  QCloseEvent byDesktop;
+  QApplication::sendEvent(window.windowHandle(), &byDesktop);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(window.isVisible());
+  // As the application closes its windows when it quits.
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace

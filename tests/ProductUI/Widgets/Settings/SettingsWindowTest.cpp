@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -23,17 +25,22 @@
 #include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLoginItem.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
+#include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/LicenceTextBox.h"
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 #include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel::testing {
@@ -127,6 +134,9 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   }
   EXPECT_EQ(controller.tabs()->currentIndex(), 0);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
+  const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+  // Give or take the few pixels by which the pane's first layout changes the height.
+  EXPECT_LE((window->geometry().center() - middle).manhattanLength(), 10) << "opens in the middle of the screen";
   EXPECT_LE(controller.tabs()->tabBar()->sizeHint().width(), SettingsWindowController::width) << "every tab in sight";
 
   int changes = 0;
@@ -136,9 +146,11 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   EXPECT_EQ(selection->get(), SettingsPane::library);
   EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
 
+  window->move(10, 20);
   window->close();
   controller.show();
   EXPECT_EQ(controller.window(), window) << "the window is kept";
+  EXPECT_EQ(window->pos(), QPoint(10, 20)) << "where the person left it";
   EXPECT_EQ(controller.tabs()->currentIndex(), 4);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
 }
@@ -175,6 +187,43 @@ TEST_F(SettingsWindowTest, ShortcutsPaneHasBothRecordersAndTheHandoverSteps) {
   EXPECT_EQ(steps[3]->text(),
             shown(L10n::Shell::step(4, L10n::Shell::handoverStep4Here(toolCaps).resolved())));
   savePicture(*controller.window(), "shortcuts-steps");
+}
+
+TEST_F(SettingsWindowTest, RecordingTheDesktopToolsKeysEndsTheHandoverUnlessTheyAreRefused) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  controller.tabs()->setCurrentIndex(1);
+  QApplication::processEvents();
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  ShortcutRecorderView& recorder = *pane->captureSection()->recorder();
+  const auto record = [&](int key, Qt::KeyboardModifiers modifiers) {
+    recorder.field()->click();
+    ASSERT_NE(recorder.catcher(), nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(recorder.catcher(), &press);
+    QApplication::processEvents();
+    settle();
+  };
+  const KeyCombination print{108, KeyCombination::Modifiers::control | KeyCombination::Modifiers::shift};
+
+  record(Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), print);
+  EXPECT_EQ(registeredShortcutKeys(*capture), ShortcutKeys::systemScreenshotTool) << "the recorded keys are the tool's";
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverDone("Ctrl+Shift+Print")));
+  EXPECT_EQ(pane->handoverSteps(), nullptr);
+  savePicture(*controller.window(), "shortcuts-done");
+
+  // The desktop holds them, so the capture bar keeps its old keys and the steps come back.
+  record(Qt::Key_5, Qt::ControlModifier | Qt::ShiftModifier);
+  registrar->heldBySystem.insert(print);
+  record(Qt::Key_Print, Qt::ControlModifier | Qt::ShiftModifier);
+  capture->cancelRecordingShortcut();
+  settle();
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), KeyCombination::captureBarDefault);
+  EXPECT_EQ(pane->handoverSentence()->text(), shown(L10n::Shell::handoverWhy(settingsProduct)));
+  ASSERT_NE(pane->handoverSteps(), nullptr);
+  EXPECT_EQ(pane->handoverSteps()->lines().size(), 4u);
 }
 
 TEST_F(SettingsWindowTest, LeavingTheShortcutsPaneWhileRecordingRegistersTheOldShortcutsAgain) {
@@ -302,7 +351,7 @@ TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
   EXPECT_EQ(pane->titles()[1]->text(), shown(L10n::Shell::acknowledgementEntryNoVersion("nlohmann-json", "MIT")));
   EXPECT_EQ(pane->licences()[0]->toPlainText(), "MIT License") << "trimmed";
   EXPECT_EQ(pane->licences()[0]->accessibleName(), shown(L10n::Shell::acknowledgementText("SQLiteCpp")));
-  EXPECT_EQ(pane->licences()[1]->height(), AboutPaneView::licenceHeight);
+  EXPECT_EQ(pane->licences()[1]->parentWidget()->height(), LicenceTextBox::boxHeight);
   EXPECT_GT(pane->licences()[1]->verticalScrollBar()->maximum(), 0) << "a long licence scrolls in its box";
 
   auto* scroller = dynamic_cast<QScrollArea*>(controller.tabs()->currentWidget());
@@ -327,6 +376,34 @@ TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
   EXPECT_EQ(controller.window()->width(), SettingsWindowController::width);
   EXPECT_LE(pane->loginNote()->width(), SettingsWindowController::width);
   EXPECT_GT(pane->loginNote()->height(), pane->loginNote()->fontMetrics().height()) << "more than one line";
+}
+
+TEST_F(SettingsWindowTest, EveryPaneIsPicturedInTheLightAndTheDarkAppearance) {
+  ManualAppearanceSource appearance;
+  Palette::follow(appearance);
+  for (const bool dark : {false, true}) {
+    appearance.set(DesktopAppearance{.dark = dark});
+    SettingsWindowController controller(parts(), showing());
+    controller.show();
+    for (int index = 0; index < controller.tabs()->count(); ++index) {
+      controller.tabs()->setCurrentIndex(index);
+      QApplication::processEvents();
+      settle();
+      if (!loading.empty()) {
+        loading.front().resume({settingsPackage("SQLiteCpp", "3.2.1-1", "MIT License\n\nPermission is hereby granted."),
+                                settingsPackage("GNU General Public License 2", std::nullopt,
+                                                std::string(30, '\n') + "GNU GENERAL PUBLIC LICENSE")});
+        loading.clear();
+        settle();
+        // The list's layout, then the window's height that follows it.
+        QApplication::processEvents();
+        QApplication::processEvents();
+      }
+      const std::string name = std::string(dark ? "dark-" : "light-") + std::string(toString(controller.panes()[static_cast<std::size_t>(index)]));
+      savePicture(*controller.window(), QString::fromStdString(name));
+    }
+  }
+  appearance.set(DesktopAppearance{});
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+// The Help, Show Welcome Again and About commands, the About panel, and the Help menu's search finding
+// and opening topics; pictures of the menu and the panel under help-window/.
+#include "ProductUI/Widgets/Help/ShellCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "ProductUI/Models/Help/HelpMenuSearcher.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Help/AboutPanel.h"
+#include "ProductUI/Widgets/Help/HelpMenu.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+
+namespace quorvel {
+namespace {
+
+const std::string commandsProduct = "Quorvel";
+
+TEST(ShellCommands, TitledWithTheProductAndOnlyHelpHasAKey) {
+  QObject owner;
+  int helps = 0;
+  ShellCommands commands(commandsProduct, {.showAbout = [] {}, .showHelp = [&helps] { ++helps; }, .showWelcome = {}},
+                         &owner);
+  EXPECT_EQ(commands.help()->text(), shown(L10n::Shell::helpTitle(commandsProduct)));
+  EXPECT_EQ(commands.about()->text(), shown(L10n::Shell::aboutTitle(commandsProduct)));
+  EXPECT_NE(commands.help()->text().indexOf("Quorvel"), -1);
+  EXPECT_NE(commands.about()->text().indexOf("Quorvel"), -1);
+  EXPECT_EQ(commands.welcome()->text(), shown(L10n::Shell::showWelcomeAgain()));
+  EXPECT_EQ(commands.help()->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_TRUE(commands.about()->shortcut().isEmpty());
+  EXPECT_TRUE(commands.welcome()->shortcut().isEmpty());
+  EXPECT_TRUE(commands.about()->isEnabled());
+  EXPECT_FALSE(commands.welcome()->isEnabled());
+  commands.help()->trigger();
+  EXPECT_EQ(helps, 1);
+}
+
+TEST(AboutPanel, ShowsTheNameAndTheVersionWithTheBuildWhenThereIsOne) {
+  struct Case {
+    AppVersion version;
+    QString shownVersion;
+  };
+  const std::vector<Case> cases{
+      {{"1.5.0", "57"}, shown(L10n::Shell::settingsVersion({"1.5.0", "57"}))},
+      {{"1.5.0", std::nullopt}, shown(L10n::Shell::settingsVersion({"1.5.0", std::nullopt}))},
+  };
+  for (const auto& [version, shownVersion] : cases) {
+    AboutPanel panel(commandsProduct, version);
+    EXPECT_EQ(panel.name()->text(), "Quorvel");
+    EXPECT_EQ(panel.name()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(panel.version()->text(), shownVersion);
+    EXPECT_EQ(panel.version()->textFormat(), Qt::PlainText);
+  }
+  EXPECT_NE(shown(L10n::Shell::settingsVersion({"1.5.0", "57"})).indexOf("57"), -1);
+  EXPECT_EQ(shown(L10n::Shell::settingsVersion({"1.5.0", std::nullopt})).indexOf("57"), -1);
+}
+
+class HelpMenuTest : public ::testing::Test {
+ protected:
+  std::vector<QString> resultTitles() const {
+    std::vector<QString> titles;
+    for (const QAction* result : menu.results()) titles.push_back(result->text());
+    return titles;
+  }
+
+  ManualExecutor main;
+  std::vector<HelpTopic> opened;
+  QObject owner;
+  ShellCommands commands{commandsProduct, {.showAbout = [] {}, .showHelp = [] {}, .showWelcome = {}}, &owner};
+  HelpMenu menu{"&Help", std::make_shared<HelpMenuSearcher>(main, HelpSearch::index(HelpFacts{.productName = "Quorvel",
+                                                                                          .shortcuts = {},
+                                                                                          .folders = std::nullopt,
+                                                                                          .acknowledgements = {},
+                                                                                          .seriesHours = 24}),
+                                                           [this](HelpTopic topic) { opened.push_back(topic); }),
+                commands};
+};
+
+TEST_F(HelpMenuTest, TypingListsTopicsAndChoosingOneOpensIt) {
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_FALSE(actions.isEmpty());
+  EXPECT_EQ(actions.back(), commands.about());
+
+  QTest::keyClicks(menu.searchField(), "microphone");
+  const std::vector<QString> titles = resultTitles();
+  ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles.front(), shown(L10n::Shell::topicMicrophone()));
+  // The results sit between the field and the commands.
+  EXPECT_EQ(menu.actions().indexOf(menu.results().front()), 1);
+  EXPECT_EQ(menu.actions().back(), commands.about());
+
+  menu.results().front()->trigger();
+  EXPECT_TRUE(opened.empty());
+  main.runUntilIdle();
+  EXPECT_EQ(opened, std::vector<HelpTopic>{HelpTopic::microphone});
+
+  menu.searchField()->setText("   ");
+  EXPECT_TRUE(menu.results().empty());
+  menu.searchField()->setText("zzzqqq");
+  EXPECT_TRUE(menu.results().empty());
+}
+
+TEST_F(HelpMenuTest, PicturesOfTheMenuAndTheAboutPanel) {
+  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/help-window");
+  ASSERT_TRUE(folder.mkpath("."));
+  menu.searchField()->setText("record");
+  menu.popup(QPoint(20, 20));
+  QApplication::processEvents();
+  EXPECT_TRUE(menu.grab().toImage().save(folder.filePath("help-menu.png")));
+  menu.hide();
+  AboutPanel panel(commandsProduct, {"1.5.0", "57"});
+  panel.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(panel.grab().toImage().save(folder.filePath("about.png")));
+}
+
+}  // namespace
+}  // namespace quorvel
