@@ -89,7 +89,11 @@ QString SettingsWindowController::symbolName(SettingsPane pane) {
 
 void SettingsWindowController::show() {
   const bool first = !window_;
-  if (first) makeWindow();
+  if (first) {
+    makeWindow();
+    // Polished now, the panes tell their final height, so the window is centred at the size it keeps.
+    window_->ensurePolished();
+  }
   const auto selected = std::ranges::find(panes_, parts_.selection->get());
   if (selected != panes_.end()) tabs_->setCurrentIndex(static_cast<int>(selected - panes_.begin()));
   fitHeight();
@@ -148,8 +152,19 @@ void SettingsWindowController::fitHeight() {
   const int chrome = tabs_->tabBar()->sizeHint().height();
   const int wanted = view->heightForWidth(width) > 0 ? view->heightForWidth(width) : view->sizeHint().height();
   const QScreen* screen = window_->screen();
-  const int usable = screen ? screen->availableGeometry().height() : wanted + chrome;
-  window_->setFixedHeight(std::min(wanted + chrome, usable));
+  if (screen == nullptr) {
+    window_->setFixedHeight(wanted + chrome);
+    return;
+  }
+  // The frame the window manager draws around it takes its share of the screen too.
+  const QRect area = screen->availableGeometry();
+  const int decoration = window_->frameGeometry().height() - window_->height();
+  window_->setFixedHeight(std::min(wanted + chrome, area.height() - decoration));
+  // A window grown past the bottom of the screen moves up, as far as the top.
+  const QRect frame = window_->frameGeometry();
+  if (frame.bottom() > area.bottom()) {
+    window_->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  }
 }
 
 }  // namespace quorvel

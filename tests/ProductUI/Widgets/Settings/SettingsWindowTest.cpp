@@ -135,8 +135,11 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   EXPECT_EQ(controller.tabs()->currentIndex(), 0);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
   const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
-  // Give or take the few pixels by which the pane's first layout changes the height.
-  EXPECT_LE((window->geometry().center() - middle).manhattanLength(), 10) << "opens in the middle of the screen";
+  QApplication::processEvents();
+  // The frame goes where the window asked to be, so the window sits off the middle by its frame's margins.
+  const QSize frame = window->frameGeometry().size() - window->size();
+  EXPECT_LE((window->geometry().center() - middle).manhattanLength(), frame.width() + frame.height())
+      << "opens in the middle of the screen";
   EXPECT_LE(controller.tabs()->tabBar()->sizeHint().width(), SettingsWindowController::width) << "every tab in sight";
 
   int changes = 0;
@@ -342,10 +345,11 @@ TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
   std::vector<Acknowledgement> packages{settingsPackage("SQLiteCpp", "3.3.1", "\n\n  MIT License\n\n"),
                                         settingsPackage("nlohmann-json", std::nullopt, longText)};
   for (int more = 0; more < 4; ++more) packages.push_back(settingsPackage("pkg" + std::to_string(more), "1", "text"));
+  const int shortHeight = controller.window()->height();
   loading.front().resume(packages);
   settle();
-  QApplication::processEvents();
-  QApplication::processEvents();
+  // The list is laid out, then the window follows its height.
+  for (int turn = 0; turn < 10 && controller.window()->height() == shortHeight; ++turn) QApplication::processEvents();
 
   ASSERT_EQ(pane->licences().size(), packages.size());
   EXPECT_EQ(pane->titles()[1]->text(), shown(L10n::Shell::acknowledgementEntryNoVersion("nlohmann-json", "MIT")));
@@ -357,7 +361,9 @@ TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
   auto* scroller = dynamic_cast<QScrollArea*>(controller.tabs()->currentWidget());
   ASSERT_NE(scroller, nullptr);
   EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the tall pane scrolls in the window";
-  EXPECT_LE(controller.window()->height(), controller.window()->screen()->availableGeometry().height());
+  const QRect screen = controller.window()->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(controller.window()->frameGeometry()))
+      << "the window, grown as tall as the screen allows, stays on it";
   savePicture(*controller.window(), "about");
 }
 
