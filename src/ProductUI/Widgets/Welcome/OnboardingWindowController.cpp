@@ -1,14 +1,13 @@
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <utility>
 
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Help/ShellWindow.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "ProductUI/Widgets/Welcome/OnboardingView.h"
 
@@ -52,9 +51,7 @@ void OnboardingWindowController::makeWindow() {
   model_->setOnClose([self] {
     if (self) self->hidden();
   });
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    window->move(screen->availableGeometry().center() - window->rect().center());
-  }
+  centreOnPrimaryScreen(*window);
   window_ = std::move(window);
 }
 

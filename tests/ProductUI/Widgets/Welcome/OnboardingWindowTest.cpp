@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -64,6 +66,11 @@ class OnboardingWindowTest : public ::testing::Test {
     target->setFocusPolicy(Qt::StrongFocus);
     target->show();
     target->setFocus();
+  }
+  // As the desktop asks a window to close: at the window, not the widget.
+  static void closeByDesktop(QWidget& window) {
+    QCloseEvent byDesktop;
+    QApplication::sendEvent(window.windowHandle(), &byDesktop);
   }
   bool flagStored() const { return sample.store->value("shell.welcomeSeen") == SettingsValue(true); }
 
@@ -136,7 +143,7 @@ TEST_F(OnboardingWindowTest, TheCloseButtonOnAnyPageFinishesAndTheNextShowStarts
     window->move(window->pos() + QPoint(40, 30));
     const QPoint placed = window->pos();
     sample.model->go(page);
-    EXPECT_FALSE(window->close()) << rawValue(page);
+    closeByDesktop(*window);
     EXPECT_FALSE(window->isVisible()) << rawValue(page);
     EXPECT_FALSE(controller->isShown()) << rawValue(page);
     EXPECT_TRUE(flagStored()) << rawValue(page);
@@ -145,7 +152,7 @@ TEST_F(OnboardingWindowTest, TheCloseButtonOnAnyPageFinishesAndTheNextShowStarts
     EXPECT_EQ(controller->window(), window);
     EXPECT_EQ(window->pos(), placed) << rawValue(page);
     EXPECT_EQ(sample.model->page().get(), Page::welcome) << rawValue(page);
-    window->close();
+    closeByDesktop(*window);
   }
   main.runUntilIdle();
   EXPECT_EQ(outOrders, 10);
