@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "ProductUI/Presentation/AccessibleHeading.h"
+#include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"

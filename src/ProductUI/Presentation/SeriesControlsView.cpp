@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "ProductUI/Models/Texts/SeriesTexts.h"
-#include "ProductUI/Presentation/AccessibleHeading.h"
+#include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

@@ -23,6 +23,10 @@ StyleSize styleSize(TextStyle style) {
       return {10, QFont::Normal};
     case TextStyle::headline:
       return {13, QFont::DemiBold};
+    case TextStyle::largeTitle:
+      return {26, QFont::Normal};
+    case TextStyle::title:
+      return {22, QFont::Normal};
     case TextStyle::title2:
       return {17, QFont::Normal};
     case TextStyle::title3:

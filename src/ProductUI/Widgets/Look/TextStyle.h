@@ -5,7 +5,7 @@
 
 namespace quorvel {
 
-enum class TextStyle { body, callout, caption, headline, title2, title3 };
+enum class TextStyle { body, callout, caption, headline, largeTitle, title, title2, title3 };
 
 QFont textFont(TextStyle style, QFont::Weight weight = QFont::Normal);
 QFont systemFont(double pixelSize, QFont::Weight weight = QFont::Normal);

@@ -56,7 +56,8 @@ void askManagerToActivate(xcb_connection_t* xcb, xcb_window_t window) {
                  reinterpret_cast<const char*>(&message));
 }
 
-// The server refuses the focus for a window that is not viewable yet; the first exposure says it is.
+// Neither the server nor a manager gives the focus to a window that is not viewable yet; the first
+// exposure says it is.
 class FocusWhenExposed final : public QObject {
  public:
   explicit FocusWhenExposed(QWidget& panel) : QObject(panel.windowHandle()), panel_(&panel) {
@@ -85,12 +86,14 @@ void givePanelKeyboard(QWidget& panel) {
   const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
   if (attributes == nullptr) return;
-  if (attributes->override_redirect == 0 && windowManagerRuns(xcb)) {
-    askManagerToActivate(xcb, window);
-  } else if (attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
-    xcb_set_input_focus(xcb, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
-  } else {
+  // A manager ignores a request for a window it has not mapped yet, and would activate a window asked for
+  // before it over this one once that one is mapped.
+  if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
     new FocusWhenExposed(panel);
+  } else if (attributes->override_redirect == 0 && windowManagerRuns(xcb)) {
+    askManagerToActivate(xcb, window);
+  } else {
+    xcb_set_input_focus(xcb, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   }
   xcb_flush(xcb);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Gives a panel of ours the keyboard on X11, for the capture bar, the shot preview and the search
 // panel. Override-redirect panels get the input focus straight from the server once they are mapped;
-// a window that a window manager handles is asked for through the manager, as a pager asks. The
-// keyboard is never grabbed: a grab would take every key, and the desktop's and our own root shortcuts
-// would go dead while the panel is up.
+// a window that a window manager handles is asked for through the manager, as a pager asks, once the
+// manager has mapped it. The keyboard is never grabbed: a grab would take every key, and the desktop's
+// and our own root shortcuts would go dead while the panel is up.
 class QWidget;
 
 namespace quorvel {

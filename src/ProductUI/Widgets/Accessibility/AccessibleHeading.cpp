@@ -1,4 +1,4 @@
-#include "ProductUI/Presentation/AccessibleHeading.h"
+#include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
 
 #include <QAccessibleWidget>
 #include <QLabel>

@@ -1,0 +1,47 @@
+#include "ProductUI/Widgets/Welcome/OnboardingScreenPageView.h"
+
+#include <utility>
+
+#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Welcome/OnboardingAllowedView.h"
+#include "ProductUI/Widgets/Welcome/OnboardingHeadingView.h"
+#include "ProductUI/Widgets/Welcome/OnboardingSentenceView.h"
+
+namespace quorvel {
+
+OnboardingScreenPageView::OnboardingScreenPageView(std::shared_ptr<OnboardingModel> model, Executor& mainExecutor,
+                                                   QWidget* parent)
+    : OnboardingModelPageView(std::move(model), mainExecutor, parent) {
+  follow(this->model()->screenRecording());
+  follow(this->model()->screenRecordingAsked());
+  rebuild();
+}
+
+void OnboardingScreenPageView::build() {
+  namespace Capture = L10n::Capture;
+  using Palette::Token;
+  const std::string& product = model()->productName();
+  const ScreenRecordingAccessState state = model()->screenRecording().get();
+  const bool asked = model()->screenRecordingAsked().get();
+
+  add(new OnboardingHeadingView("lock.shield", Capture::explainerTitle()));
+  add(new OnboardingSentenceView(Capture::explainerBody(product), Token::textPrimary));
+  if (state == ScreenRecordingAccessState::allowed) {
+    add(new OnboardingAllowedView(L10n::Shell::welcomeScreenAllowed(product)));
+  } else if (asked) {
+    add(new OnboardingSentenceView(Capture::explainerAsked(product), Token::warning));
+  } else {
+    add(new OnboardingSentenceView(Capture::explainerReopen(product), Token::textPrimary));
+  }
+  add(new OnboardingSentenceView(Capture::monthlyAlertNotice(product), Token::textSecondary));
+  if (state != ScreenRecordingAccessState::notAllowed) return;
+  if (asked) {
+    addTaskButton(Capture::explainerCheckAgain(), false, &OnboardingModel::recheckScreenRecording);
+  } else {
+    addTaskButton(Capture::explainerAllow(), true, &OnboardingModel::requestScreenRecording);
+  }
+  add(new OnboardingSentenceView(L10n::Shell::welcomeScreenLater(), Token::textSecondary));
+}
+
+}  // namespace quorvel
