@@ -74,6 +74,10 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
+#include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
+#include "ProductServices/Permissions/LiveMicrophoneAccess.h"
+#include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
+#include "QuorvelCore/ShellSettings.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -277,6 +281,7 @@ void Shell::launchHelp() {
     return;
   }
   showLibraryWindow();
+  getWelcomeWindow().showAtFirstLaunch();
 }
 
 void Shell::closeLibraryWindows() {
@@ -471,10 +476,10 @@ void Shell::showSettings() {
 void Shell::makeSettingsWindow() {
   const CaptureBarParts& capture = getCaptureBarParts();
   SettingsParts parts{
-      // No welcome window yet: its button does nothing.
       .general = std::make_shared<GeneralSettingsModel>(
           start_.identity.name, AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-          std::make_shared<LiveLoginItem>(start_.identity, LiveLoginItem::runningExecutable()), nullptr),
+          std::make_shared<LiveLoginItem>(start_.identity, LiveLoginItem::runningExecutable()),
+          [this] { getWelcomeWindow().show(); }),
       .capture = capture.settings,
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
@@ -503,7 +508,18 @@ ShellFolders Shell::currentShellFolders() {
   return shellFolders(*getLibrarySettingsModel(), QDir::homePath().toStdString());
 }
 
-// No welcome window yet: Show Welcome Again stays disabled.
+OnboardingWindowController& Shell::getWelcomeWindow() {
+  if (!welcomeWindow_) {
+    std::shared_ptr<OnboardingModel> model = OnboardingModel::make(
+        *start_.main, start_.identity.name, getLiveServices().capture.screenRecordingAccess,
+        std::make_shared<LiveMicrophoneAccess>(), ShellSettings(start_.storage),
+        [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); });
+    welcomeWindow_ =
+        std::make_unique<OnboardingWindowController>(std::move(model), *start_.main, CaptureWindowing::live());
+  }
+  return *welcomeWindow_;
+}
+
 ShellHelp& Shell::getHelp() {
   if (help_) return *help_;
   // Read again at each look, so the pages show the shortcuts and folders in force.
@@ -511,7 +527,8 @@ ShellHelp& Shell::getHelp() {
   const auto readFolders = [this] { return currentShellFolders(); };
   help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
                                       AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements}, nullptr);
+                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements},
+                                      [this] { getWelcomeWindow().show(); });
   return *help_;
 }
 
@@ -533,6 +550,7 @@ void Shell::closeWindows() {
   libraryWindow_.reset();
   settingsWindow_.reset();
   help_.reset();
+  welcomeWindow_.reset();
   seriesInterface_.reset();
   recordingInterface_.reset();
   recordingItemMenu_.reset();

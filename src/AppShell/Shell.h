@@ -42,6 +42,7 @@ class LibraryWindowView;
 class SearchShortcutModel;
 class SeriesMenuModel;
 class MarkupEditorController;
+class OnboardingWindowController;
 class SettingsWindowController;
 class ShotPreviewController;
 class ProductJoins;
@@ -128,6 +129,8 @@ class Shell {
   // library folders with the home folder as "~".
   ShellShortcuts currentShellShortcuts();
   ShellFolders currentShellFolders();
+  // The welcome window and its model, made on first use and kept.
+  OnboardingWindowController& getWelcomeWindow();
 
   // Once: the recorder's lookups and the library following it, the capture bar and its shortcut, the shot
   // preview, the recording and series recoveries, the library, the tray.
@@ -187,6 +190,7 @@ class Shell {
   std::unique_ptr<LibraryWindowView> libraryWindow_;
   std::shared_ptr<LibrarySettingsModel> librarySettingsModel_;
   std::unique_ptr<SettingsWindowController> settingsWindow_;
+  std::unique_ptr<OnboardingWindowController> welcomeWindow_;
   // From the launch on, when there is a series model.
   std::unique_ptr<SeriesInterface> seriesInterface_;
   std::unique_ptr<DayChangeTimer> dayChange_;

@@ -76,7 +76,14 @@ bool eventually(const std::function<bool()>& holds, std::chrono::seconds patienc
 
 class ApplicationTest : public ::testing::Test {
  protected:
-  ApplicationTest() { fs::create_directories(home / "run"), fs::permissions(home / "run", fs::perms::owner_all); }
+  ApplicationTest() {
+    fs::create_directories(home / "run"), fs::permissions(home / "run", fs::perms::owner_all);
+    // The welcome has been walked through, so that it does not take the keyboard of a person's launch.
+    fs::create_directories(settingsFile().parent_path());
+    std::ofstream(settingsFile()) << R"({"shell.welcomeSeen": true})";
+  }
+
+  fs::path settingsFile() const { return home / ".config" / identity.slug() / "settings.json"; }
 
   // The environment of a person's session: this test's display, bus and home.
   std::vector<std::string> session() const {
@@ -342,6 +349,22 @@ TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   tap("FK01");
   const std::string title = L10n::Shell::helpTitle(identity.name).resolved();
   EXPECT_TRUE(eventually([&] { return shownWindow(application, title).has_value(); }, 20s)) << readAll(log);
+
+  ::kill(application, SIGTERM);
+  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+}
+
+TEST_F(ApplicationTest, AFirstLaunchShowsTheWelcomeInFrontOfTheLibraryAndAQuitWithItOpenEnds) {
+  fs::remove(settingsFile());
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  const std::string title = L10n::Shell::welcomeWindowTitle().resolved();
+  std::optional<xcb_window_t> welcome;
+  ASSERT_TRUE(eventually([&] { return (welcome = shownWindow(application, title)).has_value(); }, 30s))
+      << readAll(log);
+  EXPECT_TRUE(libraryWindow(application).has_value());
+  EXPECT_EQ(size(*welcome), std::pair(600, 490));
+  EXPECT_TRUE(eventually([&] { return inputFocus() == *welcome; }, 10s)) << "the welcome holds the keyboard";
 
   ::kill(application, SIGTERM);
   EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
