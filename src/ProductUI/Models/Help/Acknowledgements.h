@@ -6,6 +6,7 @@
 // the product's folder "Acknowledgements".
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ProductUI/Models/Help/ResourceFolder.h"
