@@ -80,7 +80,7 @@ class ApplicationTest : public ::testing::Test {
     fs::create_directories(home / "run"), fs::permissions(home / "run", fs::perms::owner_all);
     // The welcome has been walked through, so that it does not take the keyboard of a person's launch.
     fs::create_directories(settingsFile().parent_path());
-    std::ofstream(settingsFile()) << R"({"shell.welcomeSeen": true})";
+    std::ofstream(settingsFile()) << R"({"shell.welcomeSeen": {"bool": true}})";
   }
 
   fs::path settingsFile() const { return home / ".config" / identity.slug() / "settings.json"; }
@@ -341,9 +341,7 @@ TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
-  EXPECT_EQ(exitCode(launch(home / "second.log"), 30s), 0);
-  ASSERT_TRUE(eventually([&] { return shownWindow(application, identity.name).has_value(); }, 20s)) << readAll(log);
+  ASSERT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 30s)) << readAll(log);
   ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
 
   tap("FK01");

@@ -52,6 +52,7 @@ constexpr Listed listedPackages[] = {
     Listed{"libheif", "libheif1", "LGPL-3+", Acknowledgement::Kind::library},
     Listed{"libpng", "libpng16-16", "libpng-2.0", Acknowledgement::Kind::library},
     Listed{"libjpeg-turbo", "libjpeg62-turbo", "IJG and BSD-3-Clause", Acknowledgement::Kind::library},
+    Listed{"GIFLIB", "libgif7", "MIT", Acknowledgement::Kind::library},
     Listed{"XCB", "libxcb1", "MIT", Acknowledgement::Kind::library},
     Listed{"XCB Composite", "libxcb-composite0", "MIT", Acknowledgement::Kind::library},
     Listed{"XCB Damage", "libxcb-damage0", "MIT", Acknowledgement::Kind::library},
