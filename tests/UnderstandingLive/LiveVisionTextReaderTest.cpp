@@ -193,13 +193,17 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   const auto cancelled = workOfOtherThreads();
   reading.cancel();
   const auto lines = blockingWait(reading, patience);
-  const auto stopping = workOfOtherThreads() - cancelled;
+  [[maybe_unused]] const auto stopping = workOfOtherThreads() - cancelled;
   ASSERT_TRUE(lines.has_value());
   EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
-  // From half-way a band left reading would do about a quarter of the whole reading's work.
+  // From half-way a band left reading would do about a quarter of the whole reading's work. Not weighed
+  // under ThreadSanitizer, whose own thread and instrumentation take a share of the process's time that
+  // has nothing to do with the reading; the cancellation itself is checked there all the same.
+#if !defined(__SANITIZE_THREAD__)
   EXPECT_LT(stopping, whole / 8) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
                                  << " ms of work to stop a reading of "
                                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
+#endif
   // Every engine came back fit to read.
   readingWork();
 }
