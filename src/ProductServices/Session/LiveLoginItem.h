@@ -2,8 +2,9 @@
 // Opening at login through the XDG autostart folder: our entry is
 // `$XDG_CONFIG_HOME/autostart/<bundle id>.desktop` (~/.config when the variable is unset or not absolute),
 // written whole and renamed into place, and it starts this executable in the environment it needs, with
-// the one switch that marks a launch at login. The entry counts as on while it exists without `Hidden=true`; an entry that is not
-// ours is read the same way, and registering replaces it with ours. Errors carry the errno value.
+// the one switch that marks a launch at login. The entry counts as on while it exists without
+// `Hidden=true`; an entry that is not ours is read the same way, and registering replaces it with ours.
+// Errors carry the errno value.
 #include <filesystem>
 #include <string>
 
