@@ -73,6 +73,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
+#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
 #include "ProductServices/Permissions/LiveMicrophoneAccess.h"
@@ -110,6 +111,7 @@ LiveServices& Shell::getLiveServices() {
   if (!liveServices_) {
     liveServices_ = std::make_unique<LiveServices>(start_.identity, start_.connection, start_.pixelScale,
                                                    start_.storage, *start_.main);
+    liveServices_->capture.hotKeys->offerPressesFirst(&activeWindowTakesKeys);
   }
   return *liveServices_;
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ProductServices/Keys/KeyRepeatFilter.h"
@@ -160,6 +161,7 @@ struct LiveHotKeyRegistrar::State {
     const auto modifiers = static_cast<std::uint16_t>(key.state & 0xFF & ~locks);
     for (const auto& [name, registration] : registrations) {
       if (registration.grab != Grab{key.detail, modifiers}) continue;
+      if (offer && offer(registration.combination)) return;
       pressTimes[name] = PressStamp::pressSeconds(key.time);
       ShortcutPressTime::record(key.time);
       for (const auto& [id, continuation] : continuations) continuation.yield(name);
@@ -197,6 +199,7 @@ struct LiveHotKeyRegistrar::State {
   std::map<std::uint64_t, AsyncStream<HotKeyName>::Continuation> continuations;
   std::uint64_t nextStream = 0;
   std::unordered_map<HotKeyName, double> pressTimes;
+  PressOffer offer;
   std::unique_ptr<X11EventThread> reader;
 };
 
@@ -274,6 +277,8 @@ AsyncStream<HotKeyName> LiveHotKeyRegistrar::presses() {
   state_->continuations.emplace(id, std::move(continuation));
   return std::move(stream);
 }
+
+void LiveHotKeyRegistrar::offerPressesFirst(PressOffer offer) { state_->offer = std::move(offer); }
 
 std::optional<double> LiveHotKeyRegistrar::lastPressUptime(const HotKeyName& name) {
   const auto found = state_->pressTimes.find(name);

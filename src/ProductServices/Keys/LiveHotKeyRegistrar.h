@@ -4,6 +4,7 @@
 // end with it. A thread reads that connection and hands every key event to the main executor, where
 // all state lives. Keys are grabbed by their position, so that a layout switch never moves a
 // shortcut; when the keyboard mapping changes, every shortcut is grabbed again.
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,12 @@ class LiveHotKeyRegistrar final : public HotKeyRegistering {
   AsyncStream<HotKeyName> presses() override;
   // Seconds of HostClock at the press.
   std::optional<double> lastPressUptime(const HotKeyName& name) override;
+
+  // Answers whether a window of ours takes the keys of a press as its own; such a press reaches no
+  // stream and counts as no press of the shortcut.
+  using PressOffer = std::function<bool(const KeyCombination&)>;
+  // Each press is offered here first, on `main`; replaces the offer set before.
+  void offerPressesFirst(PressOffer offer);
 
  private:
   struct State;

@@ -92,7 +92,9 @@ std::filesystem::path LiveLoginItem::entryFile() const {
 }
 
 std::string LiveLoginItem::execValue(const std::filesystem::path& executable) {
-  std::string quoted = "\"";
+  // libgomp reads its thread limit as it loads, before any code of ours runs; the launcher and the
+  // application's own desktop entry set it the same way.
+  std::string quoted = "env OMP_THREAD_LIMIT=1 \"";
   for (const char c : executable.string()) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
     quoted += c;

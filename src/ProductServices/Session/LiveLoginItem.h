@@ -1,9 +1,10 @@
 #pragma once
 // Opening at login through the XDG autostart folder: our entry is
 // `$XDG_CONFIG_HOME/autostart/<bundle id>.desktop` (~/.config when the variable is unset or not absolute),
-// written whole and renamed into place, and it starts this executable with the one switch that marks a
-// launch at login. The entry counts as on while it exists without `Hidden=true`; an entry that is not
-// ours is read the same way, and registering replaces it with ours. Errors carry the errno value.
+// written whole and renamed into place, and it starts this executable in the environment it needs, with
+// the one switch that marks a launch at login. The entry counts as on while it exists without
+// `Hidden=true`; an entry that is not ours is read the same way, and registering replaces it with ours.
+// Errors carry the errno value.
 #include <filesystem>
 #include <string>
 
@@ -21,7 +22,8 @@ class LiveLoginItem final : public LoginItemControlling {
   static std::filesystem::path runningExecutable();
   // The entry's file under the current environment.
   std::filesystem::path entryFile() const;
-  // The entry's `Exec` value: the executable quoted as one argument, then the login switch.
+  // The entry's `Exec` value: `env` with the process environment the program needs, the executable
+  // quoted as one argument, then the login switch.
   static std::string execValue(const std::filesystem::path& executable);
 
   LoginItemStatus status() const override;

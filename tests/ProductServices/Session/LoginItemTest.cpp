@@ -2,6 +2,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -86,6 +87,19 @@ std::string execLine(const fs::path& entry) {
   return text.substr(start + 6, end - start - 6);
 }
 
+// The command line of an entry that starts the executable at login, in the environment the program
+// needs before it loads.
+std::vector<std::string> startedAtLogin(const std::string& executable) {
+  return {"env", "OMP_THREAD_LIMIT=1", executable, "--login-item"};
+}
+
+// What the desktop's own checker says of the entry; valid where the checker is not installed.
+bool isValidDesktopEntry(const fs::path& entry) {
+  if (std::system("command -v desktop-file-validate >/dev/null") != 0) return true;
+  const std::string command = "desktop-file-validate '" + entry.string() + "'";
+  return std::system(command.c_str()) == 0;
+}
+
 const ProductIdentity loginIdentity{"Quorvel", "org.quorvel.Quorvel"};
 
 TEST(LiveLoginItemTest, RegisteringWritesTheEntryAndBothRequestsSucceedWhenNothingChanges) {
@@ -103,7 +117,8 @@ TEST(LiveLoginItemTest, RegisteringWritesTheEntryAndBothRequestsSucceedWhenNothi
   EXPECT_EQ(item.status(), LoginItemStatus::on);
   EXPECT_EQ(
       readFile(entry),
-      "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=\"/usr/bin/quorvel\" --login-item\nTerminal=false\n");
+      "[Desktop Entry]\nType=Application\nName=Quorvel\nExec=env OMP_THREAD_LIMIT=1 \"/usr/bin/quorvel\" "
+      "--login-item\nTerminal=false\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "autostart"), fs::directory_iterator()), 1)
       << "no working file left";
 
@@ -145,7 +160,7 @@ TEST(LiveLoginItemTest, AnEntryThatIsThereIsReadAsItStandsAndRegisteringMakesItO
     EXPECT_EQ(item.status(), status) << text;
     EXPECT_TRUE(item.registerItem());
     EXPECT_EQ(item.status(), LoginItemStatus::on);
-    EXPECT_EQ(execArguments(execLine(entry)), (std::vector<std::string>{"/opt/quorvel/quorvel", "--login-item"}));
+    EXPECT_EQ(execArguments(execLine(entry)), startedAtLogin("/opt/quorvel/quorvel"));
   }
 }
 
@@ -167,7 +182,8 @@ TEST(LiveLoginItemTest, AnyExecutablePathReadsBackAsOneArgument) {
        {"/home/a b/Quorvel 100%/quorvel", "/tmp/\"quoted\" $HOME `x` back\\slash/q", "/tmp/%f %u/q"}) {
     LiveLoginItem item(loginIdentity, path);
     ASSERT_TRUE(item.registerItem());
-    EXPECT_EQ(execArguments(execLine(item.entryFile())), (std::vector<std::string>{path, "--login-item"})) << path;
+    EXPECT_EQ(execArguments(execLine(item.entryFile())), startedAtLogin(path)) << path;
+    EXPECT_TRUE(isValidDesktopEntry(item.entryFile())) << path;
   }
   EXPECT_FALSE(LiveLoginItem::runningExecutable().empty());
 }

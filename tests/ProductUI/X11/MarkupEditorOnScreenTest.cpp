@@ -1,7 +1,7 @@
 // The markup editor window on a real X display of its own, driven by XTest as a person's keyboard and
 // mouse are: shown, it takes the keyboard; keypad Enter applies a crop; Ctrl+Shift+S opens the save
-// dialog window-modal on the editor and transient for it; the drag handle's file, dropped on another
-// client's window, is copied by it.
+// dialog window-modal on the editor and transient for it, also while the search shortcut holds the
+// same keys; the drag handle's file, dropped on another client's window, is copied by it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -17,18 +17,24 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Markup/Doubles/MarkupEditorSample.h"
 #include "Markup/HandOut/MarkupExportFiles.h"
+#include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
+#include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupDragSource.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorView.h"
 #include "ProductUI/Widgets/Markup/MarkupStatusBar.h"
+#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "WaitOnScreen.h"
 #include "X11/PrivateXServer.h"
@@ -166,6 +172,20 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
     client.sync();
   }
 
+  void typeCtrlShiftS() {
+    fake(XCB_KEY_PRESS, controlKeycode);
+    fake(XCB_KEY_PRESS, shiftKeycode);
+    tap(sKeycode);
+    fake(XCB_KEY_RELEASE, shiftKeycode);
+    fake(XCB_KEY_RELEASE, controlKeycode);
+    client.sync();
+  }
+
+  QFileDialog* saveDialog() const {
+    auto* dialog = controller->hostWindow()->findChild<QFileDialog*>();
+    return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+  }
+
   xcb_window_t inputFocus() {
     std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
         xcb_get_input_focus_reply(client.xcb(), xcb_get_input_focus(client.xcb()), nullptr), &std::free);
@@ -214,18 +234,9 @@ TEST_F(MarkupEditorOnScreenTest, KeypadEnterFromTheKeyboardAppliesTheCrop) {
 
 TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAndTransientForIt) {
   ASSERT_TRUE(opened());
-  fake(XCB_KEY_PRESS, controlKeycode);
-  fake(XCB_KEY_PRESS, shiftKeycode);
-  tap(sKeycode);
-  fake(XCB_KEY_RELEASE, shiftKeycode);
-  fake(XCB_KEY_RELEASE, controlKeycode);
-  client.sync();
-
+  typeCtrlShiftS();
   QFileDialog* dialog = nullptr;
-  ASSERT_TRUE(waitOnScreen([&] {
-    dialog = controller->hostWindow()->findChild<QFileDialog*>();
-    return dialog != nullptr && dialog->isVisible();
-  }));
+  ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr; }));
   const auto window = static_cast<xcb_window_t>(dialog->winId());
   const auto editor = static_cast<xcb_window_t>(controller->hostWindow()->winId());
   EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
@@ -238,6 +249,40 @@ TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAnd
   EXPECT_EQ(transientFor, editor);
   EXPECT_THAT(client.atoms(window, "_NET_WM_STATE"), ::testing::Contains(client.atom("_NET_WM_STATE_MODAL")));
   dialog->reject();
+}
+
+Task<void> collectHotKeys(AsyncStream<HotKeyName> stream, std::vector<HotKeyName>& into) {
+  for (;;) {
+    std::optional<HotKeyName> name = co_await stream.next();
+    if (!name) co_return;
+    into.push_back(*name);
+  }
+}
+
+// Ctrl+Shift+S is also the search shortcut's default, which the desktop hands to our global grab before
+// the editor: the editor in front saves a copy, and the shortcut searches once no window of ours holds
+// the keyboard.
+TEST_F(MarkupEditorOnScreenTest, TheSearchShortcutsKeysInTheEditorSaveACopyAndSearchElsewhere) {
+  auto connection = X11Connection::open(testing::PrivateXServer::shared().display());
+  ASSERT_TRUE(connection.has_value());
+  LiveHotKeyRegistrar hotKeys(*connection, markupMainExecutor());
+  hotKeys.offerPressesFirst(&activeWindowTakesKeys);
+  ASSERT_TRUE(hotKeys.registerAs(KeyCombination::searchDefault, HotKeyName::search()));
+  std::vector<HotKeyName> searches;
+  const TaskHandle<void> collecting = spawn(markupMainExecutor(), collectHotKeys(hotKeys.presses(), searches));
+
+  ASSERT_TRUE(opened());
+  typeCtrlShiftS();
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr; }));
+  EXPECT_TRUE(searches.empty());
+  dialog->reject();
+
+  controller->hostWindow()->hide();
+  ASSERT_TRUE(waitOnScreen([] { return QApplication::activeWindow() == nullptr; }));
+  typeCtrlShiftS();
+  EXPECT_TRUE(waitOnScreen([&] { return searches == std::vector{HotKeyName::search()}; }));
+  EXPECT_EQ(saveDialog(), nullptr);
 }
 
 // The press, the drag to the other window and the release come one after another as the drag reaches

@@ -5,9 +5,12 @@
 namespace quorvel {
 
 TokenLabel::TokenLabel(Palette::Token token, TextStyle style, QWidget* parent, QFont::Weight weight)
-    : QLabel(parent), token_(token) {
-  setTextFormat(Qt::PlainText);
+    : TokenLabel(token, parent) {
   setFont(textFont(style, weight));
+}
+
+TokenLabel::TokenLabel(Palette::Token token, QWidget* parent) : QLabel(parent), token_(token) {
+  setTextFormat(Qt::PlainText);
 }
 
 void TokenLabel::setToken(Palette::Token token) {

@@ -11,6 +11,8 @@ namespace quorvel {
 class TokenLabel : public QLabel {
  public:
   TokenLabel(Palette::Token token, TextStyle style, QWidget* parent = nullptr, QFont::Weight weight = QFont::Normal);
+  // In the font of its parent.
+  explicit TokenLabel(Palette::Token token, QWidget* parent = nullptr);
 
   Palette::Token token() const { return token_; }
   void setToken(Palette::Token token);

@@ -12,4 +12,8 @@ namespace quorvel {
 // None for a key that has no abstract code (a modifier alone, a key outside the tables).
 std::optional<std::uint32_t> keyCodeOfKeyEvent(const QKeyEvent& event);
 
+// The Qt key of an abstract key code, by the same tables: a key event of it without a scan code has
+// that code again. None for a code outside them or one that shares its character with another key.
+std::optional<int> qtKeyOfKeyCode(std::uint32_t code);
+
 }  // namespace quorvel

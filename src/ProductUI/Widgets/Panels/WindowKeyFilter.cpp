@@ -16,6 +16,16 @@ WindowKeyFilter::WindowKeyFilter(QWidget& window, Handler handler, TextEditors t
   QCoreApplication::instance()->installEventFilter(this);
 }
 
+// The filter has no meta-object of its own, which a Qt cast would need.
+WindowKeyFilter* WindowKeyFilter::of(const QWidget& window) {
+  for (QObject* child : window.children()) {
+    if (auto* filter = dynamic_cast<WindowKeyFilter*>(child)) return filter;
+  }
+  return nullptr;
+}
+
+bool WindowKeyFilter::offer(const QKeyEvent& key) const { return !textEditorKeepsKeys() && handler_(key); }
+
 // A key event that nobody takes climbs from the focused widget through its parents, passing this filter
 // at every step; only its first delivery is offered.
 bool WindowKeyFilter::isFirstReceiver(const QObject* watched) const {
@@ -43,10 +53,10 @@ bool WindowKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         taken->timestamp == key.timestamp()) {
       return true;
     }
-    if (withCtrl || textEditorKeepsKeys() || !handler_(key)) return QObject::eventFilter(watched, event);
+    if (withCtrl || !offer(key)) return QObject::eventFilter(watched, event);
     return true;
   }
-  if (!withCtrl || textEditorKeepsKeys() || !handler_(key)) return QObject::eventFilter(watched, event);
+  if (!withCtrl || !offer(key)) return QObject::eventFilter(watched, event);
   // Accepting the check keeps the shortcuts from the key, which Qt then delivers as a press.
   key.accept();
   taken_ = TakenPress{key.key(), key.modifiers(), key.timestamp()};

@@ -24,6 +24,13 @@ class WindowKeyFilter final : public QObject {
   // Watches the whole application for as long as the window lives (the filter is its child).
   WindowKeyFilter(QWidget& window, Handler handler, TextEditors textEditors = TextEditors::keepKeys);
 
+  // The filter of the window, if it has one.
+  static WindowKeyFilter* of(const QWidget& window);
+
+  // Offers a key that reached the application some other way, as if pressed in the window now;
+  // answers whether it was taken.
+  bool offer(const QKeyEvent& key) const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,12 +1,11 @@
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdint>
 
 #include "ProductUI/Models/Texts/ShellTexts.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Settings/KeysSpokenInWords.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
@@ -18,12 +17,9 @@ NumberedStepsView::NumberedStepsView(const std::vector<LocalizedText>& steps, QW
   column->setSpacing(lineSpacing);
   for (std::size_t index = 0; index < steps.size(); ++index) {
     const QString text = shown(L10n::Shell::step(static_cast<std::int64_t>(index + 1), steps[index].resolved()));
-    auto* line = new QLabel(text, this);
-    line->setTextFormat(Qt::PlainText);
+    auto* line = new TokenLabel(Palette::Token::textPrimary, this);
+    line->setText(text);
     line->setWordWrap(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(Palette::Token::textPrimary));
-    line->setPalette(palette);
     setKeysSpokenInWords(*line, text);
     column->addWidget(line);
     lines_.push_back(line);

@@ -1,6 +1,7 @@
 #pragma once
-// Instructions as numbered lines, one under the other. The lines take the font of the view's parent,
-// so each window sets the size its text runs in; key glyphs in a line are read out as key names.
+// Instructions as numbered lines, one under the other, in the primary text colour of the appearance in
+// force. The lines take the font of the view's parent, so each window sets the size its text runs in;
+// key glyphs in a line are read out as key names.
 #include <QWidget>
 
 #include <vector>

@@ -21,7 +21,9 @@ class OnboardingModelPageView : public OnboardingPageView {
  protected:
   OnboardingModelPageView(std::shared_ptr<OnboardingModel> model, Executor& mainExecutor, QWidget* parent);
 
-  // Builds the page now and again after every change of the field.
+  // Builds the page now and again after every change of the field. A person who pressed the page's
+  // button from the keyboard keeps the keyboard on the page's button that the new values show, or
+  // without one, on the fallback.
   template <class Field>
   void follow(Observed<Field>& field) {
     tokens_.push_back(field.observe([this] { rebuild(); }));
@@ -36,6 +38,8 @@ class OnboardingModelPageView : public OnboardingPageView {
   std::shared_ptr<OnboardingModel> model_;
   Executor& main_;
   std::vector<Observers::Token> tokens_;
+  // The page's one permission button while it shows one.
+  StyledButton* taskButton_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -31,4 +31,8 @@ void OnboardingPageView::clear() {
   items_.clear();
 }
 
+void OnboardingPageView::giveKeyboardToFallback() const {
+  if (keyboardFallback_) keyboardFallback_();
+}
+
 }  // namespace quorvel

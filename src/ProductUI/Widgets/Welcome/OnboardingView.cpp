@@ -108,6 +108,7 @@ void OnboardingView::showPage() {
       page_ = new OnboardingLibraryPageView(model_, main_);
       break;
   }
+  page_->setKeyboardFallback([continueButton = continue_] { continueButton->setFocus(Qt::OtherFocusReason); });
   area_->insertWidget(0, page_);
   scroll_->verticalScrollBar()->setValue(0);
   indicator_->setText(shown(Shell::welcomePage(model_->pageNumber(), OnboardingModel::pageCount)));

@@ -16,6 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "CaptureBar/Keys/KeyName.h"
+#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "ProductUI/Widgets/Panels/KeyEventCodes.h"
 #include "ProductUI/Widgets/Panels/WindowKeyFilter.h"
 
 namespace quorvel {
@@ -191,6 +194,68 @@ TEST_F(MarkupKeyRoutingTest, KeysOfAnotherWindowAreNotOffered) {
   QTest::simulateEvent(other.windowHandle(), true, Qt::Key_V, {}, {}, false);
   EXPECT_TRUE(reached_.empty());
   EXPECT_EQ(otherCanvas->presses, 1);
+}
+
+struct GlobalPress {
+  const char* name;
+  KeyCombination keys;
+  Focus focus;
+  bool windowTakes;
+  bool taken;
+  Reached reached;
+};
+
+// The global grab takes our shortcuts before the window sees them, so a press is offered to the active
+// window first: the window in front wins when it has a command for the keys.
+TEST_F(MarkupKeyRoutingTest, AGlobalShortcutPressedInTheActiveWindowRunsTheWindowsCommandFirst) {
+  using Modifiers = KeyCombination::Modifiers;
+  const std::vector<GlobalPress> presses = {
+      {"search, Save Copy taken", KeyCombination::searchDefault, Focus::canvas, true, true, MarkupCommand::saveCopy},
+      {"search from a button", KeyCombination::searchDefault, Focus::button, true, true, MarkupCommand::saveCopy},
+      {"search, Save Copy declined", KeyCombination::searchDefault, Focus::canvas, false, false,
+       MarkupCommand::saveCopy},
+      {"search in a text field", KeyCombination::searchDefault, Focus::field, true, false, {}},
+      {"capture, no command", KeyCombination::captureBarDefault, Focus::canvas, true, false, {}},
+      {"Super+Shift+S is no Ctrl key", {KeyCombination::searchDefault.keyCode, Modifiers::command | Modifiers::shift},
+       Focus::canvas, true, false, {}},
+  };
+  for (const GlobalPress& press : presses) {
+    SCOPED_TRACE(press.name);
+    focus(press.focus);
+    takes_ = press.windowTakes;
+    reached_.clear();
+    EXPECT_EQ(activeWindowTakesKeys(press.keys), press.taken);
+    const std::vector<Reached> expected =
+        std::holds_alternative<std::monostate>(press.reached) ? std::vector<Reached>{} : std::vector{press.reached};
+    EXPECT_EQ(reached_, expected);
+  }
+
+  takes_ = true;
+  reached_.clear();
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  EXPECT_FALSE(activeWindowTakesKeys(KeyCombination::searchDefault)) << "a window of ours without key routing";
+  other.hide();
+  window_.hide();
+  EXPECT_FALSE(activeWindowTakesKeys(KeyCombination::searchDefault)) << "no window of ours holds the keyboard";
+  EXPECT_TRUE(reached_.empty());
+}
+
+TEST(KeyEventCodes, AQtKeyOfACodeNamesThatCodeAgain) {
+  EXPECT_EQ(qtKeyOfKeyCode(KeyCombination::searchDefault.keyCode), Qt::Key_S);
+  EXPECT_EQ(qtKeyOfKeyCode(KeyCombination::captureBarDefault.keyCode), Qt::Key_5);
+  EXPECT_EQ(qtKeyOfKeyCode(keyCode(NamedKey::print)), Qt::Key_Print);
+  int named = 0;
+  for (std::uint32_t code = 0; code < 0x80; ++code) {
+    const std::optional<int> key = qtKeyOfKeyCode(code);
+    if (!key) continue;
+    ++named;
+    EXPECT_EQ(keyCodeOfKeyEvent(QKeyEvent(QEvent::KeyPress, *key, {})), code) << code;
+  }
+  EXPECT_GT(named, 40) << "letters, digits and punctuation";
+  EXPECT_EQ(qtKeyOfKeyCode(0xFFFF), std::nullopt);
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "LookPixels.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Settings/KeyCapsView.h"
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
@@ -99,6 +103,33 @@ TEST(NumberedStepsView, NumbersItsLinesFromOneInTheFontItIsGiven) {
   EXPECT_EQ(steps->lines()[1]->accessibleName(), QString::fromStdString(L10n::Shell::spoken(second.toStdString())));
   EXPECT_TRUE(steps->lines()[1]->accessibleName().contains("Ctrl-Shift-Print"));
   EXPECT_EQ(steps->lines()[0]->font().pixelSize(), textFont(TextStyle::callout).pixelSize()) << "inherited";
+}
+
+// Whether any pixel of the picture is drawn in the colour, as the cores of a text's strokes are.
+bool drawsIn(const QImage& picture, const QColor& color) {
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (sameColor(picture.pixelColor(x, y), color, 8)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(NumberedStepsView, FollowsTheAppearanceOnceBuilt) {
+  ManualAppearanceSource appearance;
+  Palette::follow(appearance);
+  NumberedStepsView steps({L10n::Shell::handoverStep1()});
+  steps.resize(steps.sizeHint());
+  const QColor light = Palette::color(Palette::Token::textPrimary);
+  EXPECT_TRUE(drawsIn(steps.grab().toImage(), light));
+
+  appearance.set(DesktopAppearance{.dark = true});
+  const QColor dark = Palette::color(Palette::Token::textPrimary);
+  ASSERT_NE(dark, light);
+  const QImage picture = steps.grab().toImage();
+  EXPECT_TRUE(drawsIn(picture, dark));
+  EXPECT_FALSE(drawsIn(picture, light));
+  appearance.set(DesktopAppearance{});
 }
 
 }  // namespace

@@ -220,6 +220,33 @@ TEST_F(OnboardingPagesTest, PermissionButtonsStartTheModelsRequestsAndStayEnable
   EXPECT_EQ(pageLines(microphone).back(), allowedLine(Shell::welcomeMicrophoneAllowed(product)));
 }
 
+// The page shows a permission's answer built anew; a person pressing its button from the keyboard finds
+// the keyboard on the page's button again, or, once there is none, still in the window.
+TEST_F(OnboardingPagesTest, APermissionPressedFromTheKeyboardKeepsTheFocusOnThePagesButton) {
+  OnboardingView view(sample.model, main);
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  const auto pressFocused = [&] {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    main.runUntilIdle();
+    settle();
+  };
+  sample.model->go(OnboardingPage::screenRecording);
+  main.runUntilIdle();
+  ASSERT_EQ(pageLines(*view.page())[4], buttonLine(true, Capture::explainerAllow()));
+  view.page()->items()[4]->setFocus();
+
+  pressFocused();
+  ASSERT_EQ(pageLines(*view.page())[4], buttonLine(false, Capture::explainerCheckAgain()));
+  EXPECT_EQ(QApplication::focusWidget(), view.page()->items()[4]);
+  sample.screen->setState(Screen::allowed);
+  pressFocused();
+  EXPECT_EQ(sample.screen->requestCount(), 1) << "Check Again reads again";
+  EXPECT_EQ(pageLines(*view.page())[2], allowedLine(Shell::welcomeScreenAllowed(product)));
+  EXPECT_EQ(QApplication::focusWidget(), view.continueButton()) << "the next step, with no button left";
+}
+
 TEST_F(OnboardingPagesTest, ALongFolderPathWrapsInsteadOfWideningThePage) {
   const std::string path = "~/" + std::string(300, 'x');
   const QString shown = QString::fromStdString(Shell::filesPictures(breakableAnywhere(path)).resolved());
