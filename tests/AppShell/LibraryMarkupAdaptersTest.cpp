@@ -1,6 +1,6 @@
 // The library's markup adapters over a real hand-off (in-memory markup, sample or real pictures), the
-// live markup group's stream of stored changes, and the follow-up that redraws thumbnails after the
-// markup editor stored.
+// live markup group's stream of stored changes, the follow-up that redraws thumbnails after the markup
+// editor stored, and the library window the joins make with them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,13 +14,20 @@
 #include "Markup/MarkupFlatteningFixture.h"
 #include "Markup/Pictures/MarkupImageFileReader.h"
 #include "ProductServices/Clipboard/LivePasteboard.h"
+#include "CaptureBar/Doubles/FakeShotFiles.h"
 #include "ProductServices/Composition/LibraryMarkupFollowUp.h"
 #include "ProductServices/Composition/MarkupServices.h"
+#include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
+#include "ProductUI/Models/Doubles/FakePasteboard.h"
 #include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
+#include "RecorderDoubles.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
 
 namespace quorvel {
 namespace {
@@ -158,6 +165,89 @@ TEST_F(LibraryMarkupAdaptersTest, TheFollowUpRedrawsTheThumbnailOfTheChangedItem
   feed.yield({"/l/Listed.png", listed.id, true});
   main.runUntilIdle();
   EXPECT_TRUE(following.isFinished()) << "the window is gone: the follow-up ends";
+}
+
+// The window the joins make: its commands, trash notices and thumbnails come from the work it is
+// given, and starting it follows the markup editor's changes once, until it is stopped or released.
+TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWorkAndFollowsTheMarkupWhileStarted) {
+  const ProductIdentity identity{"Joins App", "org.example.joins"};
+  testing::RecorderDoubles recorder{main};
+  const ProductJoins joins(
+      main, main,
+      LibraryServices(identity, LibraryEnvironment::scratch(
+                                    identity, folder / "library", [] { return LibraryEnvironment::Recognisers{}; },
+                                    std::make_shared<FakeSpeechAssets>())),
+      recorder.recorder, [] {}, nullptr, ProductJoins::Patience{});
+  std::vector<std::string> notices;
+  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make();
+  const auto opener = std::make_shared<FakeLibraryFiles>();
+  const LibraryWork work{
+      .annotator = opener,
+      .exporter = opener,
+      .handOff = handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)),
+      .shotCopier = std::make_shared<FakeShotFiles>(true),
+      .pasteboard = std::make_shared<FakePasteboard>(),
+      .changes = std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream)),
+      .fileWillLeave = [&notices](const fs::path& file) { notices.push_back("will leave " + file.string()); },
+      .fileLeft = [&notices](const fs::path& file) { notices.push_back("left " + file.string()); },
+  };
+  const auto trash = std::make_shared<FakeLibraryTrash>(
+      std::map<std::string, LibraryTrashError>{{"Locked.png", LibraryTrashError::notPermitted()}});
+  const auto plain = std::make_shared<FakeLibraryThumbnails>();
+  std::shared_ptr<JoinedLibraryWindow> window = joins.makeLibraryWindow(
+      LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain, work,
+      [] { return std::optional<std::string>("Ctrl+Shift+5"); });
+  const std::shared_ptr<LibraryWindowModel> model = window->model();
+  EXPECT_TRUE(model->showsAnnotate());
+  EXPECT_TRUE(model->showsExport());
+
+  const LibraryItem annotated = markupItemOf(LibraryItemKind::screenshot, folder / "Annotated.png");
+  const LibraryItem locked = markupItemOf(LibraryItemKind::screenshot, folder / "Locked.png");
+  store->seed(MarkupDocument({4000, 3000}, MarkupPixelRect{0, 0, 2000, 3000}), annotated.fileURL);
+  const auto thumbnail = finished(window->thumbnails()->thumbnail(annotated, 256));
+  ASSERT_TRUE(thumbnail);
+  EXPECT_TRUE(thumbnail->markup) << "drawn by the annotated thumbnailer";
+  EXPECT_TRUE(plain->requests().empty());
+
+  model->preset({annotated, locked}, LibraryWindowModel::Phase::ready);
+  for (const LibraryItem& item : {annotated, locked}) {
+    model->select(item.id);
+    model->requestTrash();
+    // Not awaited to its end: after the trash the model looks at the library again.
+    spawn(main, model->confirmTrash());
+    main.runUntilIdle();
+  }
+  EXPECT_THAT(notices, ::testing::ElementsAre("will leave " + annotated.fileURL.string(),
+                                              "left " + annotated.fileURL.string(),
+                                              "will leave " + locked.fileURL.string()))
+      << "a failed trash is not told as gone";
+
+  window->start();
+  window->start();
+  EXPECT_TRUE(window->isFollowingMarkup());
+  const Uuid changed = Uuid::random();
+  feed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(window->thumbnails()->revision(changed), 1);
+  window->stop();
+  EXPECT_FALSE(window->isFollowingMarkup());
+  feed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(window->thumbnails()->revision(changed), 1) << "stopped, and a second start followed nothing";
+
+  auto [otherStream, otherFeed] = AsyncStream<MarkupStoreChange>::make();
+  LibraryWork other = work;
+  other.changes = std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(otherStream));
+  window = joins.makeLibraryWindow(LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain,
+                                   other, [] { return std::nullopt; });
+  window->start();
+  const std::shared_ptr<LibraryWindowModel> kept = window->model();
+  const std::shared_ptr<LibraryThumbnailCache> thumbnails = window->thumbnails();
+  window.reset();
+  otherFeed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(thumbnails->revision(changed), 0) << "the released window follows no more";
+  kept->stop();
 }
 
 // A home of the test's own, where the live shots folder and its markup are.
