@@ -22,6 +22,7 @@
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
+#include "CaptureBar/Series/SeriesTerms.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"
@@ -37,7 +38,6 @@
 #include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
-#include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductServices/Players/LiveExportPlayer.h"
 #include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
@@ -62,7 +62,6 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
-#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
@@ -70,9 +69,6 @@
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
-#include "ProductServices/Permissions/LiveMicrophoneAccess.h"
-#include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
-#include "QuorvelCore/ShellSettings.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -456,15 +452,12 @@ void Shell::showSettings() {
 void Shell::makeSettingsWindow() {
   const CaptureBarParts& capture = getCaptureBarParts();
   SettingsParts parts{
-      .general = std::make_shared<GeneralSettingsModel>(
-          start_.identity.name, AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-          std::make_shared<LiveLoginItem>(start_.identity, LiveLoginItem::runningExecutable()),
-          [this] { getWelcomeWindow().show(); }),
+      .general = getLiveServices().makeGeneralSettingsModel([this] { getWelcomeWindow().show(); }),
       .capture = capture.settings,
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
       .library = getLibrarySettingsModel(),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
+      .about = getLiveServices().makeAboutSettingsModel(*start_.main),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
@@ -490,10 +483,8 @@ ShellFolders Shell::currentShellFolders() {
 
 OnboardingWindowController& Shell::getWelcomeWindow() {
   if (!welcomeWindow_) {
-    std::shared_ptr<OnboardingModel> model = OnboardingModel::make(
-        *start_.main, start_.identity.name, getLiveServices().capture.screenRecordingAccess,
-        std::make_shared<LiveMicrophoneAccess>(), ShellSettings(start_.storage),
-        [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); });
+    std::shared_ptr<OnboardingModel> model = getLiveServices().makeOnboardingModel(
+        *start_.main, [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); });
     welcomeWindow_ =
         std::make_unique<OnboardingWindowController>(std::move(model), *start_.main, CaptureWindowing::live());
   }
@@ -503,12 +494,14 @@ OnboardingWindowController& Shell::getWelcomeWindow() {
 ShellHelp& Shell::getHelp() {
   if (help_) return *help_;
   // Read again at each look, so the pages show the shortcuts and folders in force.
-  const auto readShortcuts = [this] { return currentShellShortcuts(); };
-  const auto readFolders = [this] { return currentShellFolders(); };
-  help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
-                                      AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements},
-                                      [this] { getWelcomeWindow().show(); });
+  help_ = std::make_unique<ShellHelp>(
+      *start_.main, start_.identity.name, LiveServices::appVersion(),
+      [this] {
+        return getLiveServices().makeHelpModel(
+            *start_.main, [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); },
+            SeriesTerms::longestHours);
+      },
+      [this] { getWelcomeWindow().show(); });
   return *help_;
 }
 
