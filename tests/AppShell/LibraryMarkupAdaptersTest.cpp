@@ -22,12 +22,16 @@
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
 #include "ProductUI/Models/Doubles/FakePasteboard.h"
 #include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
 #include "RecorderDoubles.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTextRecogniser.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
 
 namespace quorvel {
 namespace {
@@ -44,6 +48,14 @@ LibraryItem markupItemOf(LibraryItemKind kind, const fs::path& file) {
 
 class LibraryMarkupAdaptersTest : public MarkupFlatteningFixture {
  protected:
+  // Runs `task` on the main executor until it has ended.
+  void completed(Task<void> task) {
+    finished([](Task<void> running) -> Task<bool> {
+      co_await std::move(running);
+      co_return true;
+    }(std::move(task)));
+  }
+
   std::shared_ptr<MarkupShotHandOff> handOffOver(std::shared_ptr<MarkupPictureReading> reader) {
     auto over = std::make_shared<MarkupFlattener>(
         MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })), store, std::move(reader),
@@ -168,18 +180,22 @@ TEST_F(LibraryMarkupAdaptersTest, TheFollowUpRedrawsTheThumbnailOfTheChangedItem
 }
 
 // The window the joins make: its commands, trash notices and thumbnails come from the work it is
-// given, and starting it follows the markup editor's changes once, until it is stopped or released.
-TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWorkAndFollowsTheMarkupWhileStarted) {
+// given.
+TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWork) {
   const ProductIdentity identity{"Joins App", "org.example.joins"};
   testing::RecorderDoubles recorder{main};
+  const LibraryServices library(identity, LibraryEnvironment::scratch(
+                                              identity, folder / "library",
+                                              [] {
+                                                return LibraryEnvironment::Recognisers{
+                                                    std::make_shared<FakeTextRecogniser>(),
+                                                    std::make_shared<FakeTranscriber>(),
+                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                                              },
+                                              std::make_shared<FakeSpeechAssets>()));
   const ProductJoins joins(
-      main, main,
-      LibraryServices(identity, LibraryEnvironment::scratch(
-                                    identity, folder / "library", [] { return LibraryEnvironment::Recognisers{}; },
-                                    std::make_shared<FakeSpeechAssets>())),
-      recorder.recorder, [] {}, nullptr, ProductJoins::Patience{});
+      main, main, library, recorder.recorder, [] {}, nullptr, ProductJoins::Patience{});
   std::vector<std::string> notices;
-  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make();
   const auto opener = std::make_shared<FakeLibraryFiles>();
   const LibraryWork work{
       .annotator = opener,
@@ -187,19 +203,20 @@ TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWorkAndFollows
       .handOff = handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)),
       .shotCopier = std::make_shared<FakeShotFiles>(true),
       .pasteboard = std::make_shared<FakePasteboard>(),
-      .changes = std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream)),
+      .changes = std::make_shared<AsyncStream<MarkupStoreChange>>(AsyncStream<MarkupStoreChange>::make().first),
       .fileWillLeave = [&notices](const fs::path& file) { notices.push_back("will leave " + file.string()); },
       .fileLeft = [&notices](const fs::path& file) { notices.push_back("left " + file.string()); },
   };
   const auto trash = std::make_shared<FakeLibraryTrash>(
       std::map<std::string, LibraryTrashError>{{"Locked.png", LibraryTrashError::notPermitted()}});
   const auto plain = std::make_shared<FakeLibraryThumbnails>();
-  std::shared_ptr<JoinedLibraryWindow> window = joins.makeLibraryWindow(
-      LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain, work,
-      [] { return std::optional<std::string>("Ctrl+Shift+5"); });
+  const std::shared_ptr<JoinedLibraryWindow> window =
+      joins.makeLibraryWindow(LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain, work,
+                              [] { return std::optional<std::string>("Ctrl+Shift+5"); });
   const std::shared_ptr<LibraryWindowModel> model = window->model();
   EXPECT_TRUE(model->showsAnnotate());
   EXPECT_TRUE(model->showsExport());
+  EXPECT_EQ(window->changes(), work.changes);
 
   const LibraryItem annotated = markupItemOf(LibraryItemKind::screenshot, folder / "Annotated.png");
   const LibraryItem locked = markupItemOf(LibraryItemKind::screenshot, folder / "Locked.png");
@@ -213,19 +230,41 @@ TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWorkAndFollows
   for (const LibraryItem& item : {annotated, locked}) {
     model->select(item.id);
     model->requestTrash();
-    // Not awaited to its end: after the trash the model looks at the library again.
-    spawn(main, model->confirmTrash());
-    main.runUntilIdle();
+    // To its end: after a trash the model looks at the library again.
+    completed(model->confirmTrash());
   }
-  EXPECT_THAT(notices, ::testing::ElementsAre("will leave " + annotated.fileURL.string(),
-                                              "left " + annotated.fileURL.string(),
-                                              "will leave " + locked.fileURL.string()))
+  EXPECT_THAT(notices,
+              ::testing::ElementsAre("will leave " + annotated.fileURL.string(), "left " + annotated.fileURL.string(),
+                                     "will leave " + locked.fileURL.string()))
       << "a failed trash is not told as gone";
+  completed(library.runtime->stop());
+}
 
+// Starting follows the markup editor's changes once, until the window is stopped or released.
+TEST_F(LibraryMarkupAdaptersTest, AJoinedLibraryWindowFollowsTheMarkupWhileStartedAndHeld) {
+  const auto makeWindow = [this](std::shared_ptr<AsyncStream<MarkupStoreChange>> changes) {
+    return std::make_shared<JoinedLibraryWindow>(
+        main,
+        LibraryWindowModel::make(
+            main,
+            {.browser = std::make_shared<FakeLibraryBrowser>(std::vector<LibraryItem>{}),
+             .revealer = nullptr,
+             .copier = nullptr,
+             .trash = nullptr,
+             .annotator = nullptr,
+             .exporter = nullptr,
+             .handOut = nullptr},
+            nullptr, [] { return std::optional<std::string>(); }, Calendar::current(),
+            [] { return std::chrono::system_clock::time_point(); }),
+        LibraryThumbnailCache::make(std::make_shared<FakeLibraryThumbnails>(), 1 << 20, 8, 1), std::move(changes));
+  };
+  const Uuid changed = Uuid::random();
+  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make();
+  std::shared_ptr<JoinedLibraryWindow> window =
+      makeWindow(std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream)));
   window->start();
   window->start();
   EXPECT_TRUE(window->isFollowingMarkup());
-  const Uuid changed = Uuid::random();
   feed.yield({"/l/Changed.png", changed, true});
   main.runUntilIdle();
   EXPECT_EQ(window->thumbnails()->revision(changed), 1);
@@ -236,11 +275,9 @@ TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWorkAndFollows
   EXPECT_EQ(window->thumbnails()->revision(changed), 1) << "stopped, and a second start followed nothing";
 
   auto [otherStream, otherFeed] = AsyncStream<MarkupStoreChange>::make();
-  LibraryWork other = work;
-  other.changes = std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(otherStream));
-  window = joins.makeLibraryWindow(LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain,
-                                   other, [] { return std::nullopt; });
+  window = makeWindow(std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(otherStream)));
   window->start();
+  main.runUntilIdle();
   const std::shared_ptr<LibraryWindowModel> kept = window->model();
   const std::shared_ptr<LibraryThumbnailCache> thumbnails = window->thumbnails();
   window.reset();

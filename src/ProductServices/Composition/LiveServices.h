@@ -36,7 +36,7 @@ struct LiveServices {
   // live microphone; the readers give the shortcuts and folders in force at each look.
   std::shared_ptr<OnboardingModel> makeOnboardingModel(Executor& main, OnboardingModel::ReadShortcuts shortcuts,
                                                        OnboardingModel::ReadFolders folders) const;
-  // The help pages with the program's acknowledgements; no hours, no series length shown.
+  // The help pages with the program's acknowledgements and the longest series in hours, when given.
   std::shared_ptr<HelpModel> makeHelpModel(Executor& main, HelpModel::ReadShortcuts shortcuts,
                                            HelpModel::ReadFolders folders,
                                            std::optional<std::int64_t> seriesHours) const;

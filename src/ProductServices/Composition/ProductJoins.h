@@ -52,7 +52,6 @@ class ProductJoins {
   ProductJoins(const ProductJoins&) = delete;
   ProductJoins& operator=(const ProductJoins&) = delete;
 
-  const LibraryServices& library() const { return library_; }
   const std::shared_ptr<LibraryHandIn>& handIn() const { return handIn_; }
   const std::shared_ptr<SeriesModel>& series() const { return series_; }
 
