@@ -22,26 +22,22 @@
 #include "AppShell/ShellTray.h"
 #include "AppShell/UsableScreenArea.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
+#include "CaptureBar/Series/SeriesTerms.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"
 #include "ProductServices/Clipboard/LivePasteboard.h"
+#include "ProductServices/Composition/JoinedLibraryWindow.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
-#include "ProductServices/Composition/LibraryMarkupFollowUp.h"
 #include "ProductServices/Composition/LibraryWork.h"
-#include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
-#include "ProductServices/Library/LibraryItemCopier.h"
-#include "ProductServices/Library/LibraryLeavingTrash.h"
-#include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
-#include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductServices/Players/LiveExportPlayer.h"
 #include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
@@ -63,11 +59,9 @@
 #include "ProductUI/Presentation/RecordingInterface.h"
 #include "ProductUI/Presentation/RecordingMenuBarMark.h"
 #include "ProductUI/Presentation/SeriesInterface.h"
-#include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
-#include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
@@ -76,9 +70,6 @@
 #include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
-#include "ProductServices/Permissions/LiveMicrophoneAccess.h"
-#include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
-#include "QuorvelCore/ShellSettings.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -92,11 +83,6 @@ namespace {
 
 // The library's wait at quit, in seconds, both in the quit sequence and while the application ends.
 constexpr double libraryPatienceSeconds = 2;
-
-// Thumbnails held for the library window and the search panel, and how many load at once.
-constexpr std::int64_t thumbnailByteLimit = 96 * 1024 * 1024;
-constexpr std::int64_t thumbnailCountLimit = 512;
-constexpr std::int64_t thumbnailConcurrency = 4;
 
 // The clock the global shortcuts stamp their presses with, in seconds.
 double pressClockSeconds() { return std::chrono::duration<double>(HostClock::now().time_since_epoch()).count(); }
@@ -120,7 +106,7 @@ ProductJoins& Shell::getProductJoins() {
   if (!productJoins_) {
     LiveServices& services = getLiveServices();
     productJoins_ = std::make_unique<ProductJoins>(
-        *start_.main, *start_.pool, services.library.runtime, services.recording.recorder,
+        *start_.main, *start_.pool, services.library, services.recording.recorder,
         [pasteboard = services.capture.pasteboard] { pasteboard->keepPromise(); },
         [services](std::shared_ptr<SeriesSink> sink) { return services.series().makeSeriesModel(std::move(sink)); },
         ProductJoins::Patience{});
@@ -148,7 +134,7 @@ Shell::CaptureBarParts& Shell::getCaptureBarParts() {
   return *captureBarParts_;
 }
 
-Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
+JoinedLibraryWindow& Shell::getLibraryWindowParts() {
   if (!libraryWindowParts_) {
     LiveServices& services = getLiveServices();
     const MarkupServices& markup = services.capture.markup;
@@ -165,18 +151,9 @@ Shell::LibraryWindowParts& Shell::getLibraryWindowParts() {
         .fileWillLeave = notices.willLeave,
         .fileLeft = notices.left,
     };
-    const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
-    LibraryWindowFiles files = LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard);
-    files.copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard);
-    files.trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft);
-    libraryWindowParts_ = LibraryWindowParts{
-        services.library.makeWindowModel(*start_.main, files, work.annotator, work.exporter, handOut,
-                                         [this] { return captureShortcutLabel(); }),
-        LibraryThumbnailCache::make(
-            std::make_shared<AnnotatedLibraryThumbnailer>(std::make_shared<LiveLibraryThumbnailer>(), work.handOff),
-            thumbnailByteLimit, thumbnailCountLimit, thumbnailConcurrency),
-        work.changes,
-    };
+    libraryWindowParts_ = getProductJoins().makeLibraryWindow(
+        LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
+        std::make_shared<LiveLibraryThumbnailer>(), work, [this] { return captureShortcutLabel(); });
   }
   return *libraryWindowParts_;
 }
@@ -232,7 +209,7 @@ Shell::SearchPanelParts& Shell::getSearchPanelParts() {
         *start_.main,
         [this](const SearchHit& hit) {
           showLibraryWindow();
-          getLibraryWindowParts().model->open(hit);
+          getLibraryWindowParts().model()->open(hit);
         },
         &pressClockSeconds);
     std::shared_ptr<SearchShortcutModel> shortcut = SearchShortcutModel::make(
@@ -360,17 +337,16 @@ void Shell::launchSeries() {
 
 void Shell::launchLibrary() {
   spawn(*start_.main, getLiveServices().library.runtime->start());
-  const LibraryWindowParts& parts = getLibraryWindowParts();
-  const std::shared_ptr<LibraryWindowModel> model = parts.model;
-  model->start();
-  spawn(*start_.main, followMarkupChanges(parts.changes, parts.model, parts.thumbnails));
+  JoinedLibraryWindow& window = getLibraryWindowParts();
+  window.start();
+  const std::shared_ptr<LibraryWindowModel> model = window.model();
   tokens_.push_back(model->itemCount().observe([model] {
     QuorvelCore::logger(AppShellModule::logCategory)->info("library window lists {} items", model->itemCount().get());
   }));
   launchSearchPanel();
   dayChange_ = std::make_unique<DayChangeTimer>([this] {
     QuorvelCore::logger(AppShellModule::logCategory)->debug("a new calendar day began");
-    getLibraryWindowParts().model->dayChanged();
+    getLibraryWindowParts().model()->dayChanged();
   });
 }
 
@@ -379,7 +355,7 @@ void Shell::launchSearchPanel() {
   const SearchPanelParts& parts = getSearchPanelParts();
   const std::shared_ptr<LiveDisplayLister> displays = getLiveServices().capture.displays;
   searchPanelController_ = std::make_unique<LibrarySearchPanelController>(
-      *start_.main, parts.panel, getLibraryWindowParts().thumbnails,
+      *start_.main, parts.panel, getLibraryWindowParts().thumbnails(),
       LibrarySearchPanelController::Presenting::onScreen(),
       [displays](QPoint point) { return usableScreenArea(*displays, point); }, Calendar::current(), &pressClockSeconds);
   searchPanelController_->start();
@@ -400,15 +376,15 @@ void Shell::launchSearchPanel() {
 }
 
 void Shell::makeLibraryWindow() {
-  const LibraryWindowParts& parts = getLibraryWindowParts();
+  const JoinedLibraryWindow& parts = getLibraryWindowParts();
   LiveServices& services = getLiveServices();
   LibraryDetailContents contents = LibraryDetailContents::standard();
-  const std::weak_ptr<LibraryWindowModel> windowModel = parts.model;
+  const std::weak_ptr<LibraryWindowModel> windowModel = parts.model();
   libraryWindow_ = std::make_unique<LibraryWindowView>(
-      *start_.main, parts.model, parts.thumbnails,
+      *start_.main, parts.model(), parts.thumbnails(),
       LibraryDetailView::builder(*start_.main, globalExecutor(Priority::userInitiated),
                                  services.library.liveDetailModels(*start_.main, services.capture.pasteboard),
-                                 parts.thumbnails, parts.model->calendar(), std::move(contents), [windowModel] {
+                                 parts.thumbnails(), parts.model()->calendar(), std::move(contents), [windowModel] {
                                    if (const auto model = windowModel.lock()) model->closeDetail();
                                  }));
   libraryWindow_->setWindowTitle(QString::fromStdString(start_.identity.name));
@@ -478,15 +454,12 @@ void Shell::showSettings() {
 void Shell::makeSettingsWindow() {
   const CaptureBarParts& capture = getCaptureBarParts();
   SettingsParts parts{
-      .general = std::make_shared<GeneralSettingsModel>(
-          start_.identity.name, AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-          std::make_shared<LiveLoginItem>(start_.identity, LiveLoginItem::runningExecutable()),
-          [this] { getWelcomeWindow().show(); }),
+      .general = getLiveServices().makeGeneralSettingsModel([this] { getWelcomeWindow().show(); }),
       .capture = capture.settings,
       .bar = capture.bar,
       .search = getSearchPanelParts().shortcut,
       .library = getLibrarySettingsModel(),
-      .about = AboutSettingsModel::make(*start_.main, start_.identity.name, &bundledAcknowledgements),
+      .about = getLiveServices().makeAboutSettingsModel(*start_.main),
       .home = QDir::homePath().toStdString(),
   };
   settingsWindow_ = std::make_unique<SettingsWindowController>(std::move(parts), CaptureWindowing::live());
@@ -512,10 +485,8 @@ ShellFolders Shell::currentShellFolders() {
 
 OnboardingWindowController& Shell::getWelcomeWindow() {
   if (!welcomeWindow_) {
-    std::shared_ptr<OnboardingModel> model = OnboardingModel::make(
-        *start_.main, start_.identity.name, getLiveServices().capture.screenRecordingAccess,
-        std::make_shared<LiveMicrophoneAccess>(), ShellSettings(start_.storage),
-        [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); });
+    std::shared_ptr<OnboardingModel> model = getLiveServices().makeOnboardingModel(
+        *start_.main, [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); });
     welcomeWindow_ =
         std::make_unique<OnboardingWindowController>(std::move(model), *start_.main, CaptureWindowing::live());
   }
@@ -525,12 +496,14 @@ OnboardingWindowController& Shell::getWelcomeWindow() {
 ShellHelp& Shell::getHelp() {
   if (help_) return *help_;
   // Read again at each look, so the pages show the shortcuts and folders in force.
-  const auto readShortcuts = [this] { return currentShellShortcuts(); };
-  const auto readFolders = [this] { return currentShellFolders(); };
-  help_ = std::make_unique<ShellHelp>(*start_.main, start_.identity.name,
-                                      AppVersion::fromInfo(ProductIdentity::infoDictionary()),
-                                      ShellHelp::Facts{readShortcuts, readFolders, &bundledAcknowledgements},
-                                      [this] { getWelcomeWindow().show(); });
+  help_ = std::make_unique<ShellHelp>(
+      *start_.main, start_.identity.name, LiveServices::appVersion(),
+      [this] {
+        return getLiveServices().makeHelpModel(
+            *start_.main, [this] { return currentShellShortcuts(); }, [this] { return currentShellFolders(); },
+            SeriesTerms::longestHours);
+      },
+      [this] { getWelcomeWindow().show(); });
   return *help_;
 }
 

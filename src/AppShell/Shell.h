@@ -16,8 +16,6 @@
 #include "ProductUI/Models/Settings/LaunchReason.h"
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
-#include "Markup/Store/MarkupStoreChange.h"
-#include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/ProductIdentity.h"
@@ -33,11 +31,10 @@ class CaptureOverlayController;
 class CaptureSettingsModel;
 class DayChangeTimer;
 class ExportController;
+class JoinedLibraryWindow;
 class LibrarySearchPanelController;
 class LibrarySearchPanelModel;
 class LibrarySettingsModel;
-class LibraryThumbnailCache;
-class LibraryWindowModel;
 class LibraryWindowView;
 class SearchShortcutModel;
 class SeriesMenuModel;
@@ -80,14 +77,6 @@ class Shell {
     std::shared_ptr<CaptureSettingsModel> settings;
   };
 
-  // The window and the search panel share one thumbnail cache.
-  struct LibraryWindowParts {
-    std::shared_ptr<LibraryWindowModel> model;
-    std::shared_ptr<LibraryThumbnailCache> thumbnails;
-    // The markup editor's stored changes, which the launch follows to redraw thumbnails.
-    std::shared_ptr<AsyncStream<MarkupStoreChange>> changes;
-  };
-
   struct SearchPanelParts {
     std::shared_ptr<LibrarySearchPanelModel> panel;
     std::shared_ptr<SearchShortcutModel> shortcut;
@@ -111,7 +100,8 @@ class Shell {
   CaptureBarParts& getCaptureBarParts();
   const CaptureBarParts* peekCaptureBarParts() const { return captureBarParts_ ? &*captureBarParts_ : nullptr; }
   CaptureOverlayController* peekOverlayController() const { return overlayController_.get(); }
-  LibraryWindowParts& getLibraryWindowParts();
+  // The library window's model and thumbnails; the search panel shares the thumbnails.
+  JoinedLibraryWindow& getLibraryWindowParts();
   // The one markup editor; its window comes with the first Annotate.
   const std::shared_ptr<MarkupEditorController>& getMarkupEditor();
   // The one export window controller, made at the first export; its exported GIFs go to the library.
@@ -184,7 +174,7 @@ class Shell {
   // The recording status item's context menu.
   std::unique_ptr<QMenu> recordingItemMenu_;
   std::unique_ptr<RecordingInterface> recordingInterface_;
-  std::optional<LibraryWindowParts> libraryWindowParts_;
+  std::shared_ptr<JoinedLibraryWindow> libraryWindowParts_;
   std::optional<SearchPanelParts> searchPanelParts_;
   std::unique_ptr<LibrarySearchPanelController> searchPanelController_;
   std::unique_ptr<LibraryWindowView> libraryWindow_;

@@ -24,12 +24,12 @@ HelpFacts helpMenuFacts(const std::string& productName) {
 
 }  // namespace
 
-ShellHelp::ShellHelp(Executor& mainExecutor, std::string productName, AppVersion version, Facts facts,
+ShellHelp::ShellHelp(Executor& mainExecutor, std::string productName, AppVersion version, MakeModel makeModel,
                      std::function<void()> showWelcome)
     : main_(mainExecutor),
       productName_(std::move(productName)),
       version_(std::move(version)),
-      facts_(std::move(facts)),
+      makeModel_(std::move(makeModel)),
       commands_(productName_,
                 {.showAbout = [this] { showAbout(); },
                  .showHelp = [this] { showHelp(); },
@@ -42,10 +42,7 @@ ShellHelp::~ShellHelp() = default;
 
 HelpWindowController& ShellHelp::window() {
   if (!window_) {
-    window_ = HelpWindowController::make(
-        HelpModel::make(main_, productName_, facts_.shortcuts, facts_.folders, facts_.acknowledgements,
-                        SeriesTerms::longestHours),
-        CaptureWindowing::live());
+    window_ = HelpWindowController::make(makeModel_(), CaptureWindowing::live());
   }
   return *window_;
 }

@@ -26,14 +26,11 @@ class HelpWindowController;
 
 class ShellHelp final {
  public:
-  struct Facts {
-    HelpModel::ReadShortcuts shortcuts;
-    HelpModel::ReadFolders folders;
-    HelpModel::Loader acknowledgements;
-  };
+  // Makes the help window's model, at the first Help.
+  using MakeModel = std::function<std::shared_ptr<HelpModel>()>;
 
   // Without `showWelcome`, Show Welcome Again is disabled.
-  ShellHelp(Executor& mainExecutor, std::string productName, AppVersion version, Facts facts,
+  ShellHelp(Executor& mainExecutor, std::string productName, AppVersion version, MakeModel makeModel,
             std::function<void()> showWelcome);
   ~ShellHelp();
   ShellHelp(const ShellHelp&) = delete;
@@ -57,7 +54,7 @@ class ShellHelp final {
   Executor& main_;
   const std::string productName_;
   const AppVersion version_;
-  Facts facts_;
+  MakeModel makeModel_;
   QObject commandsOwner_;
   ShellCommands commands_;
   std::shared_ptr<HelpMenuSearcher> searcher_;

@@ -115,14 +115,15 @@ SingleInstance::SingleInstance(std::unique_ptr<Held> held) : held_(std::move(hel
 
 SingleInstance::~SingleInstance() = default;
 
-SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, Activation activate) {
+SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, LaunchReason reason, Activation activate) {
   const QString runtime = QProcessEnvironment::systemEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR"));
   std::optional<std::filesystem::path> lockFolder;
   if (!runtime.isEmpty()) lockFolder = std::filesystem::path(runtime.toStdString());
-  return claim(bundleID, QDBusConnection::sessionBus(), lockFolder, std::move(activate));
+  return claim(bundleID, reason, QDBusConnection::sessionBus(), lockFolder, std::move(activate));
 }
 
-SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, const QDBusConnection& bus,
+SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, LaunchReason reason,
+                                            const QDBusConnection& bus,
                                             const std::optional<std::filesystem::path>& lockFolder,
                                             Activation activate) {
   if (!bus.isConnected() && !lockFolder) return Refused{"no session bus and no XDG_RUNTIME_DIR for the instance lock"};
@@ -131,7 +132,7 @@ SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, const Q
     auto taken = takeInstanceLock(*lockFolder, bundleID);
     if (!taken) return Refused{taken.error()};
     if (!*taken) {
-      if (bus.isConnected()) askToShow(bus, bundleID);
+      if (bus.isConnected() && showsWindows(reason)) askToShow(bus, bundleID);
       return Second{};
     }
     held->lock = std::move(**taken);
@@ -154,7 +155,7 @@ SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, const Q
   }
   // The name's owner holds no lock of ours (it runs with another runtime folder): it is the instance.
   held.reset();
-  askToShow(bus, bundleID);
+  if (showsWindows(reason)) askToShow(bus, bundleID);
   return Second{};
 }
 

@@ -2,8 +2,9 @@
 // One running application per person, held two ways at once so that a launch with a session bus and
 // one without keep each other out: an flock on a private file in $XDG_RUNTIME_DIR, and, when a bus
 // answers, the bundle identifier on it, where the application answers org.freedesktop.Application's
-// Activate. A later launch that finds either held ends; on a bus it first calls Activate with its
-// start-up id, which shows the first instance when that one is on the bus too.
+// Activate. A later launch that finds either held ends; a person's launch on a bus first calls Activate
+// with its start-up id, which shows the first instance when that one is on the bus too. A launch the
+// desktop made at login ends quietly: it must not bring a window forward.
 //
 // Activate is the only call taken: Open and ActivateAction carry paths and commands from another
 // program and are refused.
@@ -13,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "ProductUI/Models/Settings/LaunchReason.h"
 
 class QDBusConnection;
 
@@ -24,7 +27,7 @@ class SingleInstance {
   struct First {
     std::shared_ptr<SingleInstance> instance;
   };
-  // Another instance runs (and was asked to show itself when a bus was there).
+  // Another instance runs (and, for a person's launch, was asked to show itself when a bus was there).
   struct Second {};
   // The lock or the application object on the bus cannot be had, or there is neither a bus nor a
   // runtime folder; `reason` says why.
@@ -37,12 +40,12 @@ class SingleInstance {
 
   // The lock in $XDG_RUNTIME_DIR and the name on the session bus. `activate` runs on the main thread.
   // Needs the Qt application.
-  static Claim claim(const std::string& bundleID, Activation activate);
+  static Claim claim(const std::string& bundleID, LaunchReason reason, Activation activate);
   // The lock in `lockFolder` (none: a session without a runtime folder, where the bus alone keeps
   // the second launch out) and the name on `bus` when it is connected. Neither: refused. The lock is
   // `lockFolder`/<bundleID>.lock, a plain file of this user with mode 0600, never reached through a
   // link; one that is not so refuses the claim with the reason.
-  static Claim claim(const std::string& bundleID, const QDBusConnection& bus,
+  static Claim claim(const std::string& bundleID, LaunchReason reason, const QDBusConnection& bus,
                      const std::optional<std::filesystem::path>& lockFolder, Activation activate);
 
   ~SingleInstance();

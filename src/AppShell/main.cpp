@@ -94,11 +94,15 @@ int main(int argc, char** argv) {
 
   quorvel::Shell* shell = nullptr;
   const quorvel::SingleInstance::Claim claim =
-      quorvel::SingleInstance::claim(identity.bundleID, [&shell](const std::string&) {
+      quorvel::SingleInstance::claim(identity.bundleID, reason, [&shell](const std::string&) {
         if (shell != nullptr) shell->showLibraryWindow();
       });
   if (std::holds_alternative<quorvel::SingleInstance::Second>(claim)) {
-    logger->info("another instance runs: when on the session bus, it was asked to show itself");
+    if (quorvel::showsWindows(reason)) {
+      logger->info("another instance runs: when on the session bus, it was asked to show itself");
+    } else {
+      logger->info("another instance runs: a login launch leaves it as it is");
+    }
     return 0;
   }
   if (const auto* refused = std::get_if<quorvel::SingleInstance::Refused>(&claim)) {

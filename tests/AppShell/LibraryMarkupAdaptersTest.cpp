@@ -1,6 +1,6 @@
 // The library's markup adapters over a real hand-off (in-memory markup, sample or real pictures), the
-// live markup group's stream of stored changes, and the follow-up that redraws thumbnails after the
-// markup editor stored.
+// live markup group's stream of stored changes, the follow-up that redraws thumbnails after the markup
+// editor stored, and the library window the joins make with them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,13 +14,24 @@
 #include "Markup/MarkupFlatteningFixture.h"
 #include "Markup/Pictures/MarkupImageFileReader.h"
 #include "ProductServices/Clipboard/LivePasteboard.h"
+#include "CaptureBar/Doubles/FakeShotFiles.h"
 #include "ProductServices/Composition/LibraryMarkupFollowUp.h"
 #include "ProductServices/Composition/MarkupServices.h"
+#include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
+#include "ProductUI/Models/Doubles/FakePasteboard.h"
 #include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
+#include "RecorderDoubles.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeSpeechAssets.h"
+#include "Understanding/Doubles/FakeTextRecogniser.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
 
 namespace quorvel {
 namespace {
@@ -37,6 +48,14 @@ LibraryItem markupItemOf(LibraryItemKind kind, const fs::path& file) {
 
 class LibraryMarkupAdaptersTest : public MarkupFlatteningFixture {
  protected:
+  // Runs `task` on the main executor until it has ended.
+  void completed(Task<void> task) {
+    finished([](Task<void> running) -> Task<bool> {
+      co_await std::move(running);
+      co_return true;
+    }(std::move(task)));
+  }
+
   std::shared_ptr<MarkupShotHandOff> handOffOver(std::shared_ptr<MarkupPictureReading> reader) {
     auto over = std::make_shared<MarkupFlattener>(
         MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })), store, std::move(reader),
@@ -158,6 +177,114 @@ TEST_F(LibraryMarkupAdaptersTest, TheFollowUpRedrawsTheThumbnailOfTheChangedItem
   feed.yield({"/l/Listed.png", listed.id, true});
   main.runUntilIdle();
   EXPECT_TRUE(following.isFinished()) << "the window is gone: the follow-up ends";
+}
+
+// The window the joins make: its commands, trash notices and thumbnails come from the work it is
+// given.
+TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWork) {
+  const ProductIdentity identity{"Joins App", "org.example.joins"};
+  testing::RecorderDoubles recorder{main};
+  const LibraryServices library(identity, LibraryEnvironment::scratch(
+                                              identity, folder / "library",
+                                              [] {
+                                                return LibraryEnvironment::Recognisers{
+                                                    std::make_shared<FakeTextRecogniser>(),
+                                                    std::make_shared<FakeTranscriber>(),
+                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                                              },
+                                              std::make_shared<FakeSpeechAssets>()));
+  const ProductJoins joins(
+      main, main, library, recorder.recorder, [] {}, nullptr, ProductJoins::Patience{});
+  std::vector<std::string> notices;
+  const auto opener = std::make_shared<FakeLibraryFiles>();
+  const LibraryWork work{
+      .annotator = opener,
+      .exporter = opener,
+      .handOff = handOffOver(std::make_shared<FakeMarkupPictures>(MarkupPixelSize{4000, 3000}, 1.0)),
+      .shotCopier = std::make_shared<FakeShotFiles>(true),
+      .pasteboard = std::make_shared<FakePasteboard>(),
+      .changes = std::make_shared<AsyncStream<MarkupStoreChange>>(AsyncStream<MarkupStoreChange>::make().first),
+      .fileWillLeave = [&notices](const fs::path& file) { notices.push_back("will leave " + file.string()); },
+      .fileLeft = [&notices](const fs::path& file) { notices.push_back("left " + file.string()); },
+  };
+  const auto trash = std::make_shared<FakeLibraryTrash>(
+      std::map<std::string, LibraryTrashError>{{"Locked.png", LibraryTrashError::notPermitted()}});
+  const auto plain = std::make_shared<FakeLibraryThumbnails>();
+  const std::shared_ptr<JoinedLibraryWindow> window =
+      joins.makeLibraryWindow(LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain, work,
+                              [] { return std::optional<std::string>("Ctrl+Shift+5"); });
+  const std::shared_ptr<LibraryWindowModel> model = window->model();
+  EXPECT_TRUE(model->showsAnnotate());
+  EXPECT_TRUE(model->showsExport());
+  EXPECT_EQ(window->changes(), work.changes);
+
+  const LibraryItem annotated = markupItemOf(LibraryItemKind::screenshot, folder / "Annotated.png");
+  const LibraryItem locked = markupItemOf(LibraryItemKind::screenshot, folder / "Locked.png");
+  store->seed(MarkupDocument({4000, 3000}, MarkupPixelRect{0, 0, 2000, 3000}), annotated.fileURL);
+  const auto thumbnail = finished(window->thumbnails()->thumbnail(annotated, 256));
+  ASSERT_TRUE(thumbnail);
+  EXPECT_TRUE(thumbnail->markup) << "drawn by the annotated thumbnailer";
+  EXPECT_TRUE(plain->requests().empty());
+
+  model->preset({annotated, locked}, LibraryWindowModel::Phase::ready);
+  for (const LibraryItem& item : {annotated, locked}) {
+    model->select(item.id);
+    model->requestTrash();
+    // To its end: after a trash the model looks at the library again.
+    completed(model->confirmTrash());
+  }
+  EXPECT_THAT(notices,
+              ::testing::ElementsAre("will leave " + annotated.fileURL.string(), "left " + annotated.fileURL.string(),
+                                     "will leave " + locked.fileURL.string()))
+      << "a failed trash is not told as gone";
+  completed(library.runtime->stop());
+}
+
+// Starting follows the markup editor's changes once, until the window is stopped or released.
+TEST_F(LibraryMarkupAdaptersTest, AJoinedLibraryWindowFollowsTheMarkupWhileStartedAndHeld) {
+  const auto makeWindow = [this](std::shared_ptr<AsyncStream<MarkupStoreChange>> changes) {
+    return std::make_shared<JoinedLibraryWindow>(
+        main,
+        LibraryWindowModel::make(
+            main,
+            {.browser = std::make_shared<FakeLibraryBrowser>(std::vector<LibraryItem>{}),
+             .revealer = nullptr,
+             .copier = nullptr,
+             .trash = nullptr,
+             .annotator = nullptr,
+             .exporter = nullptr,
+             .handOut = nullptr},
+            nullptr, [] { return std::optional<std::string>(); }, Calendar::current(),
+            [] { return std::chrono::system_clock::time_point(); }),
+        LibraryThumbnailCache::make(std::make_shared<FakeLibraryThumbnails>(), 1 << 20, 8, 1), std::move(changes));
+  };
+  const Uuid changed = Uuid::random();
+  auto [stream, feed] = AsyncStream<MarkupStoreChange>::make();
+  std::shared_ptr<JoinedLibraryWindow> window =
+      makeWindow(std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(stream)));
+  window->start();
+  window->start();
+  EXPECT_TRUE(window->isFollowingMarkup());
+  feed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(window->thumbnails()->revision(changed), 1);
+  window->stop();
+  EXPECT_FALSE(window->isFollowingMarkup());
+  feed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(window->thumbnails()->revision(changed), 1) << "stopped, and a second start followed nothing";
+
+  auto [otherStream, otherFeed] = AsyncStream<MarkupStoreChange>::make();
+  window = makeWindow(std::make_shared<AsyncStream<MarkupStoreChange>>(std::move(otherStream)));
+  window->start();
+  main.runUntilIdle();
+  const std::shared_ptr<LibraryWindowModel> kept = window->model();
+  const std::shared_ptr<LibraryThumbnailCache> thumbnails = window->thumbnails();
+  window.reset();
+  otherFeed.yield({"/l/Changed.png", changed, true});
+  main.runUntilIdle();
+  EXPECT_EQ(thumbnails->revision(changed), 0) << "the released window follows no more";
+  kept->stop();
 }
 
 // A home of the test's own, where the live shots folder and its markup are.

@@ -47,7 +47,7 @@ class QuitSequenceTest : public ::testing::Test {
       };
     }
     return std::make_unique<ProductJoins>(
-        main, pool, runtime, recorder.recorder, [this] { steps.push_back("promise"); }, std::move(parts),
+        main, pool, library, recorder.recorder, [this] { steps.push_back("promise"); }, std::move(parts),
         ProductJoins::Patience{0.05, 0.05, 0.05, std::chrono::hours(1), std::chrono::hours(1)});
   }
 
@@ -59,10 +59,11 @@ class QuitSequenceTest : public ::testing::Test {
   }
 
   testing::TemporaryFolder folder;
-  std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
-      quitIdentity, LibraryEnvironment::scratch(
-                        quitIdentity, folder.path(), [] { return LibraryEnvironment::Recognisers{}; },
-                        std::make_shared<FakeSpeechAssets>()));
+  LibraryServices library{quitIdentity,
+                          LibraryEnvironment::scratch(
+                              quitIdentity, folder.path(), [] { return LibraryEnvironment::Recognisers{}; },
+                              std::make_shared<FakeSpeechAssets>())};
+  std::shared_ptr<LibraryRuntime> runtime = library.runtime;
   ManualExecutor main;
   // Never run: what is handed in stays queued.
   ManualExecutor pool;

@@ -115,16 +115,17 @@ TEST_F(UnfinishedRecordingsTest, AFolderBehindALinkCountsAndACopyElsewhereDoesNo
 
 TEST_F(UnfinishedRecordingsTest, TheJoinsMoverRefusesALibraryFolderAnUnfinishedRecordingStillUsesButNotItsSibling) {
   ManualExecutor main;
-  const auto runtime = std::make_shared<LibraryRuntime>(
-      identity, LibraryEnvironment::scratch(
-                    identity, folder / "data", [] { return LibraryEnvironment::Recognisers{}; },
-                    std::make_shared<FakeSpeechAssets>()));
-  const auto recorder = std::make_shared<RecorderComposition>(main, recordingFolders, RecordingFeed::make(),
-                                                              [](const RecordingFolders&, std::shared_ptr<RecordingFeed>) {
-                                                                ADD_FAILURE() << "the mover builds no recorder";
-                                                                return RecorderParts{};
-                                                              });
-  const ProductJoins joins(main, main, runtime, recorder, [] {}, nullptr, ProductJoins::Patience{});
+  const LibraryServices library(identity,
+                                LibraryEnvironment::scratch(
+                                    identity, folder / "data", [] { return LibraryEnvironment::Recognisers{}; },
+                                    std::make_shared<FakeSpeechAssets>()));
+  const auto recorder = std::make_shared<RecorderComposition>(
+      main, recordingFolders, RecordingFeed::make(), [](const RecordingFolders&, std::shared_ptr<RecordingFeed>) {
+        ADD_FAILURE() << "the mover builds no recorder";
+        return RecorderParts{};
+      });
+  const ProductJoins joins(
+      main, main, library, recorder, [] {}, nullptr, ProductJoins::Patience{});
   std::ofstream(folder / "Pictures" / "Shot.png") << "png";
   std::ofstream(folder / "P" / "Videos" / "Talk.mp4") << "mp4";
   leaveUnfinished(folder / "P");
@@ -140,11 +141,11 @@ TEST_F(UnfinishedRecordingsTest, TheJoinsMoverRefusesALibraryFolderAnUnfinishedR
   ASSERT_TRUE(moved.has_value()) << static_cast<int>(moved.error().kind);
   EXPECT_TRUE(std::filesystem::exists(folder / "Moved Pictures" / "Shot.png"));
 
-  runtime->recordingPause()->set(true);
+  library.runtime->recordingPause()->set(true);
   const auto whileRecording = joins.mover().move(folder / "Moved Pictures", folder / "Pictures");
   ASSERT_FALSE(whileRecording.has_value());
   EXPECT_EQ(whileRecording.error().kind, LibraryMoveError::Kind::recordingInProgress);
-  EXPECT_FALSE(runtime->isBuilt());
+  EXPECT_FALSE(library.runtime->isBuilt());
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include <sys/stat.h>
 
 #include <QDBusConnection>
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <variant>
 
 #include "AppShell/SingleInstance.h"
+#include "OffscreenApplication.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -21,8 +26,8 @@ const std::string lockBundle = "org.example.lock";
 
 // A claim in a session without a bus: the lock alone.
 SingleInstance::Claim claimLock(const fs::path& folder, const std::string& bundleID) {
-  return SingleInstance::claim(bundleID, QDBusConnection(QStringLiteral("quorvel.test.nobus")), folder,
-                               [](const std::string&) {});
+  return SingleInstance::claim(bundleID, LaunchReason::person, QDBusConnection(QStringLiteral("quorvel.test.nobus")),
+                               folder, [](const std::string&) {});
 }
 
 std::string refusal(const SingleInstance::Claim& claim) {
@@ -52,8 +57,7 @@ TEST(SingleInstanceTest, ALockThatIsALinkOrNotPrivateIsRefusedWithTheReason) {
   fs::remove(lock);
   testing::writeFile(lock, "");
   ::chmod(lock.c_str(), 0644);
-  EXPECT_NE(refusal(claimLock(folder.path(), lockBundle)).find("open to other users"),
-            std::string::npos);
+  EXPECT_NE(refusal(claimLock(folder.path(), lockBundle)).find("open to other users"), std::string::npos);
 
   fs::remove(lock);
   fs::create_directory(lock);
@@ -66,7 +70,7 @@ class SingleInstanceOnABus : public ::testing::Test {
   void TearDown() override { QDBusConnection::disconnectFromBus(busName); }
 
   SingleInstance::Claim claimOnBus(const std::string& bundleID) {
-    return SingleInstance::claim(bundleID, bus, runtime.path(), [](const std::string&) {});
+    return SingleInstance::claim(bundleID, LaunchReason::person, bus, runtime.path(), [](const std::string&) {});
   }
   SingleInstance::Claim claimWithoutBus(const std::string& bundleID) { return claimLock(runtime.path(), bundleID); }
   bool nameIsOwned(const std::string& bundleID) const {
@@ -96,9 +100,42 @@ TEST_F(SingleInstanceOnABus, ALaunchOnTheBusDoesNotRunBesideOneWithoutABus) {
   EXPECT_FALSE(nameIsOwned(bundleID)) << "the launch that ended took no name";
 }
 
+// The later launch waits for the first instance's reply, which may need the main thread's event loop:
+// it claims from a thread and a connection of its own.
+TEST_F(SingleInstanceOnABus, APersonsSecondLaunchShowsTheFirstInstanceAndALoginLaunchEndsQuietly) {
+  testing::offscreenApplication();
+  const std::string bundleID = "org.example.shown";
+  std::atomic<int> activations = 0;
+  const SingleInstance::Claim first = SingleInstance::claim(bundleID, LaunchReason::person, bus, runtime.path(),
+                                                            [&activations](const std::string&) { ++activations; });
+  ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+  const QString laterName = QStringLiteral("quorvel.test.later");
+  const QDBusConnection later = QDBusConnection::connectToBus(QString::fromStdString(daemon.address()), laterName);
+  const auto launch = [&](LaunchReason reason) {
+    std::future<SingleInstance::Claim> claiming = std::async(std::launch::async, [&] {
+      return SingleInstance::claim(bundleID, reason, later, runtime.path(), [](const std::string&) {});
+    });
+    while (claiming.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return claiming.get();
+  };
+
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(launch(LaunchReason::login)));
+  EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(launch(LaunchReason::person)));
+  // Activate is answered before it is acted on; a login launch's would have been acted on first.
+  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       activations == 0 && std::chrono::steady_clock::now() < deadline;) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(activations, 1) << "only the person's launch asks";
+  QDBusConnection::disconnectFromBus(laterName);
+}
+
 TEST(SingleInstanceTest, WithoutABusAndWithoutARuntimeFolderTheClaimIsRefused) {
-  EXPECT_NE(refusal(SingleInstance::claim("org.example.none", QDBusConnection(QStringLiteral("quorvel.test.nobus")),
-                                          std::nullopt, [](const std::string&) {})),
+  EXPECT_NE(refusal(SingleInstance::claim("org.example.none", LaunchReason::person,
+                                          QDBusConnection(QStringLiteral("quorvel.test.nobus")), std::nullopt,
+                                          [](const std::string&) {})),
             "");
 }
 

@@ -5,26 +5,30 @@
 
 #include "CaptureBar/Shots/ShotSinkGroup.h"
 #include "ProductServices/Composition/CaptureBarRecordingLauncher.h"
+#include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
+#include "ProductServices/Library/LibraryItemCopier.h"
+#include "ProductServices/Library/LibraryLeavingTrash.h"
+#include "ProductServices/Library/LibraryMarkupHandOut.h"
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 
 namespace quorvel {
 
-ProductJoins::ProductJoins(Executor& main, Executor& pool, std::shared_ptr<LibraryRuntime> runtime,
+ProductJoins::ProductJoins(Executor& main, Executor& pool, LibraryServices library,
                            std::shared_ptr<RecorderComposition> recorder, std::function<void()> keepPasteboardPromise,
                            SeriesParts seriesParts, Patience patience)
     : main_(main),
       pool_(pool),
-      runtime_(std::move(runtime)),
+      library_(std::move(library)),
       recorder_(std::move(recorder)),
-      handIn_(LibraryHandIn::over(runtime_, patience.savedRecording, pool)),
+      handIn_(LibraryHandIn::over(library_.runtime, patience.savedRecording, pool)),
       keepPasteboardPromise_(std::move(keepPasteboardPromise)),
       series_(seriesParts ? seriesParts(std::make_shared<LibrarySeriesSink>(handIn_)) : nullptr),
       patience_(patience) {}
 
 void ProductJoins::connect() {
   if (following_) return;
-  following_ = runtime_->followRecorder(recorder_->feed(), handIn_, pool_);
+  following_ = library_.runtime->followRecorder(recorder_->feed(), handIn_, pool_);
   spawn(pool_, handIn_->fileWhatWaited());
 }
 
@@ -39,7 +43,25 @@ std::shared_ptr<RecordingLaunching> ProductJoins::recordingLauncher() const {
   return std::make_shared<CaptureBarRecordingLauncher>(recorder_);
 }
 
-LibraryMover ProductJoins::mover() const { return runtime_->mover(recorder_->folders().journalFolder); }
+LibraryMover ProductJoins::mover() const { return library_.runtime->mover(recorder_->folders().journalFolder); }
+
+std::shared_ptr<JoinedLibraryWindow> ProductJoins::makeLibraryWindow(
+    const LibraryWindowFiles& files, std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
+    std::function<std::optional<std::string>()> captureShortcut) const {
+  const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
+  const LibraryWindowFiles joined{
+      .revealer = files.revealer,
+      .copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard),
+      .trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft),
+  };
+  std::shared_ptr<LibraryWindowModel> model =
+      library_.makeWindowModel(main_, joined, work.annotator, work.exporter, handOut, std::move(captureShortcut));
+  std::shared_ptr<LibraryThumbnailCache> thumbnails =
+      LibraryThumbnailCache::make(std::make_shared<AnnotatedLibraryThumbnailer>(std::move(thumbnailer), work.handOff),
+                                  JoinedLibraryWindow::thumbnailByteLimit, JoinedLibraryWindow::thumbnailCountLimit,
+                                  JoinedLibraryWindow::thumbnailConcurrency);
+  return std::make_shared<JoinedLibraryWindow>(main_, std::move(model), std::move(thumbnails), work.changes);
+}
 
 std::function<CaptureActivity()> ProductJoins::captureActivity() const {
   return [recorder = std::weak_ptr<RecorderComposition>(recorder_), series = std::weak_ptr<SeriesModel>(series_)] {
@@ -58,7 +80,7 @@ Task<void> ProductJoins::recoverSeriesAtLaunch() {
 
 void ProductJoins::finishingSteps() {
   handIn_->finishBeforeQuit(patience_.handIn);
-  runtime_->stopBeforeQuit(patience_.library);
+  library_.runtime->stopBeforeQuit(patience_.library);
   keepPasteboardPromise_();
 }
 

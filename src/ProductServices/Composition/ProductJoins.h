@@ -4,7 +4,8 @@
 // recording go through the same hand-in, and the capture bar learns whether a recording or a series
 // runs; an exported GIF is handed in as well. It also owns the quit sequence: pending markup is stored,
 // what is running is stopped (a running export first), the hand-in and the library get bounded waits,
-// and the clipboard's promised picture is made real, in that order.
+// and the clipboard's promised picture is made real, in that order. It also makes the library window
+// joined to the markup editor and the export window.
 //
 // Made once, on the main executor, and used only there.
 #include <chrono>
@@ -17,9 +18,12 @@
 #include "CaptureBar/Series/SeriesModel.h"
 #include "CaptureBar/Shots/ShotSink.h"
 #include "Export/Values/ExportedFile.h"
+#include "ProductServices/Composition/JoinedLibraryWindow.h"
+#include "ProductServices/Composition/LibraryServices.h"
+#include "ProductServices/Composition/LibraryWork.h"
 #include "ProductServices/Composition/RecorderComposition.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
-#include "ProductServices/LibraryRuntime/LibraryRuntime.h"
+#include "ProductUI/Thumbnails/LibraryThumbnailing.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
 namespace quorvel {
@@ -43,9 +47,8 @@ class ProductJoins {
 
   // The hand-in's queue, the library's following of the recorder and the filing of what an earlier run
   // left run on `pool`. Without series parts there is no series model.
-  ProductJoins(Executor& main, Executor& pool, std::shared_ptr<LibraryRuntime> runtime,
-               std::shared_ptr<RecorderComposition> recorder, std::function<void()> keepPasteboardPromise,
-               SeriesParts seriesParts, Patience patience);
+  ProductJoins(Executor& main, Executor& pool, LibraryServices library, std::shared_ptr<RecorderComposition> recorder,
+               std::function<void()> keepPasteboardPromise, SeriesParts seriesParts, Patience patience);
   ProductJoins(const ProductJoins&) = delete;
   ProductJoins& operator=(const ProductJoins&) = delete;
 
@@ -67,6 +70,12 @@ class ProductJoins {
   // Moves the library folders, but not while a recording runs or an unfinished one keeps its movie below
   // the folder.
   LibraryMover mover() const;
+  // The library window over the runtime: its copies, drags and thumbnails carry the markup of `work`,
+  // Annotate and Export open through it, and its trash tells `work` before and after a file leaves.
+  // The revealer and the trash are those of `files`; the copier is made here.
+  std::shared_ptr<JoinedLibraryWindow> makeLibraryWindow(
+      const LibraryWindowFiles& files, std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
+      std::function<std::optional<std::string>()> captureShortcut) const;
   // Repairs the series an earlier run left and hands them in.
   Task<void> recoverSeriesAtLaunch();
 
@@ -94,7 +103,7 @@ class ProductJoins {
   Executor& pool_;
   std::function<void()> saveMarkup_;
   std::function<void(double)> stopExport_;
-  std::shared_ptr<LibraryRuntime> runtime_;
+  LibraryServices library_;
   std::shared_ptr<RecorderComposition> recorder_;
   std::shared_ptr<LibraryHandIn> handIn_;
   std::function<void()> keepPasteboardPromise_;
