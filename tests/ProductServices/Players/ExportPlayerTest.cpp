@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
@@ -49,6 +50,11 @@ class ExportPlayerTest : public ::testing::Test {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   bool pictured() const { return sink_->videoFrame().isValid(); }
+  // The counting movie's frame on the sink now, read from its grey; -1 when none.
+  int shownFrame() const {
+    const QImage image = sink_->videoFrame().toImage();
+    return image.isNull() ? -1 : (qGray(image.pixel(image.width() / 2, image.height() / 2)) + 4) / 8;
+  }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
 
   std::unique_ptr<QApplication> app_{application()};
@@ -97,6 +103,23 @@ TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAP
   player_.unload();
   settle();
   EXPECT_EQ(count(ExportEvent::playing(false)), 1) << "unloading is silent";
+}
+
+TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackMovesIt) {
+  player_.load(movie_);
+  for (const auto& [time, frame] : {std::pair{ExportTime(2, 1), 20}, {ExportTime(1, 2), 5}, {ExportTime(2, 10), 2},
+                                    {ExportTime(2900, 1000), 29}}) {
+    player_.show(time);
+    EXPECT_TRUE(runUntil([&] { return shownFrame() == frame; })) << frame << " shows " << shownFrame();
+  }
+  std::vector<int> seen;
+  const QMetaObject::Connection frames = QObject::connect(sink_, &QVideoSink::videoFrameChanged, [&] {
+    if (seen.empty() || seen.back() != shownFrame()) seen.push_back(shownFrame());
+  });
+  player_.play(ExportTime(1, 1), ExportTime(2, 1));
+  ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
+  QObject::disconnect(frames);
+  EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
 }
 
 TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
