@@ -4,7 +4,6 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QImage>
-#include <QUrl>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
 #include <QVideoSink>
@@ -16,6 +15,7 @@
 #include <variant>
 
 #include "ProductServices/Players/ExportStillFrames.h"
+#include "ProductServices/Players/PlayerSource.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Logging.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
@@ -70,6 +70,8 @@ struct LiveExportPlayer::State {
   std::unique_ptr<ExportStillFrames> stills;
   std::optional<ExportTime> still;
   QTimer ticks;
+  // The movie, read by the player.
+  std::unique_ptr<QFile> file;
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QAudioOutput> sound;
   bool isPlaying = false;
@@ -176,7 +178,7 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&state](QMediaPlayer::PlaybackState now) {
     if (now == QMediaPlayer::StoppedState) state.stop();
   });
-  player->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  state.file = setPlayerSource(*player, file);
 }
 
 void LiveExportPlayer::show(const ExportTime& time) {
@@ -220,6 +222,7 @@ void LiveExportPlayer::unload() {
     state.player->setVideoSink(nullptr);
   }
   state.player.reset();
+  state.file.reset();
   state.sound.reset();
   state.stills.reset();
   state.still.reset();

@@ -59,7 +59,8 @@ class ExportPlayerTest : public ::testing::Test {
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
-  fs::path movie_ = folder_ / "Recording.mov";
+  // Named as a window recording is, with characters outside ASCII.
+  fs::path movie_ = folder_ / "Recording \u2014 Talk \u00e9.mov";
   LiveExportPlayer player_;
   QVideoSink* sink_ = player_.makePictureLayer();
   std::vector<ExportEvent> events_;
