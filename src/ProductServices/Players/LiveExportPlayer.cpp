@@ -187,9 +187,10 @@ void LiveExportPlayer::show(const ExportTime& time) {
   state.stop();
   if (state.ready()) {
     state.pending.reset();
+    // Qt's player is not sought here: a playback sets its own start, and a person scrubbing would
+    // queue a seek in it at every step.
     state.still = time;
     state.stills->ask(time);
-    state.player->setPosition(exportMilliseconds(time));
   } else {
     state.pending = ExportShowRequest{time};
   }

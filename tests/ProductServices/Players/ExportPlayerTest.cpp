@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Players/CountingMovie.h"
+#include "ProductServices/Players/ExportStillFrames.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -50,11 +51,11 @@ class ExportPlayerTest : public ::testing::Test {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   bool pictured() const { return sink_->videoFrame().isValid(); }
-  // The counting movie's frame on the sink now, read from its grey; -1 when none.
-  int shownFrame() const {
-    const QImage image = sink_->videoFrame().toImage();
+  // The counting movie's frame in a picture, read from its grey; -1 when none.
+  static int countedFrame(const QImage& image) {
     return image.isNull() ? -1 : (qGray(image.pixel(image.width() / 2, image.height() / 2)) + 4) / 8;
   }
+  int shownFrame() const { return countedFrame(sink_->videoFrame().toImage()); }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
 
   std::unique_ptr<QApplication> app_{application()};
@@ -121,6 +122,18 @@ TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackM
   ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   QObject::disconnect(frames);
   EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
+}
+
+TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {
+  std::vector<int> shown;
+  ExportStillFrames stills(movie_, [&](const ExportTime&, const QImage& picture) {
+    shown.push_back(countedFrame(picture));
+  });
+  for (int frame = 0; frame < 30; ++frame) stills.ask(ExportTime(frame, 10));
+  ASSERT_TRUE(runUntil([&] { return !shown.empty() && shown.back() == 29; }));
+  settle();
+  EXPECT_EQ(shown.back(), 29);
+  EXPECT_LT(shown.size(), 30u) << "every ask was decoded in turn";
 }
 
 TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
