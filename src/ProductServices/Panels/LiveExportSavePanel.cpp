@@ -4,6 +4,7 @@
 #include <QMimeType>
 #include <system_error>
 
+#include "ProductServices/Files/UserFolders.h"
 #include "ProductUI/Models/Texts/ExportTexts.h"
 
 namespace quorvel {
@@ -13,6 +14,7 @@ Task<std::optional<ExportDestination>> LiveExportSavePanel::chooseMovieDestinati
   SavePanelRequest request{
       .host = window ? window() : nullptr,
       .suggestedName = std::move(suggestedName),
+      .folder = UserFolders::movies(),
       .message = L10n::Export::saveMessage().resolved(),
       .filters = {{(kind + QStringLiteral(" (*.mp4)")).toStdString(), "mp4"}},
   };

@@ -1,5 +1,6 @@
 #pragma once
-// Asks where a movie export goes: MPEG-4 files only, the export window's message as the dialog's title.
+// Asks where a movie export goes: MPEG-4 files only, the export window's message as the dialog's title,
+// starting in the person's Videos folder, where a movie export goes when nobody is asked.
 #include "Export/Contracts/ExportDestinationChoosing.h"
 #include "ProductServices/Panels/SavePanel.h"
 

@@ -30,6 +30,7 @@ QFileDialog* makeSaveDialog(const SavePanelRequest& request) {
                      const qsizetype index = texts.indexOf(chosen);
                      if (index >= 0) dialog->setDefaultSuffix(QString::fromStdString(filters[index].suffix));
                    });
+  if (!request.folder.empty()) dialog->setDirectory(QString::fromStdString(request.folder.string()));
   dialog->selectFile(QString::fromStdString(request.suggestedName));
   return dialog;
 }

@@ -24,6 +24,8 @@ struct SavePanelRequest {
 
   QWidget* host = nullptr;
   std::string suggestedName;
+  // The folder the dialog opens in; the process's working folder when empty.
+  std::filesystem::path folder;
   // The dialog's title; the desktop's own when empty.
   std::string message;
   // The first is chosen at the start.

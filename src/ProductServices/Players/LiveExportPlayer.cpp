@@ -3,14 +3,19 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
+#include <QImage>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 #include <QVideoSink>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <variant>
 
+#include "ProductServices/Players/ExportStillFrames.h"
+#include "ProductServices/Players/PlayerSource.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Logging.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
@@ -32,6 +37,20 @@ qint64 exportMilliseconds(const ExportTime& time) {
   return whole * 1000 + (rest * 1000 + scale / 2) / scale;
 }
 
+// A still picture as a frame for the sink; none when the picture is empty or cannot be mapped.
+QVideoFrame exportStillFrame(const QImage& picture) {
+  if (picture.isNull()) return {};
+  const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+  QVideoFrame frame(QVideoFrameFormat(pixels.size(), QVideoFrameFormat::Format_BGRX8888));
+  if (!frame.map(QVideoFrame::WriteOnly)) return {};
+  const qsizetype rowBytes = std::min<qsizetype>(pixels.bytesPerLine(), frame.bytesPerLine(0));
+  for (int row = 0; row < pixels.height(); ++row) {
+    std::memcpy(frame.bits(0) + qsizetype(row) * frame.bytesPerLine(0), pixels.constScanLine(row), rowBytes);
+  }
+  frame.unmap();
+  return frame;
+}
+
 struct ExportShowRequest {
   ExportTime time;
 };
@@ -44,8 +63,15 @@ struct ExportPlayRequest {
 
 struct LiveExportPlayer::State {
   LiveExportPlayer& owner;
+  // The sink the window paints. Qt's player draws into `played`, whose frames pass on only while
+  // playing; shown frames come from `stills`, the newest asked one alone reaching the sink.
   std::unique_ptr<QVideoSink> sink;
+  QVideoSink played;
+  std::unique_ptr<ExportStillFrames> stills;
+  std::optional<ExportTime> still;
   QTimer ticks;
+  // The movie, read by the player.
+  std::unique_ptr<QFile> file;
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QAudioOutput> sound;
   bool isPlaying = false;
@@ -108,6 +134,15 @@ struct LiveExportPlayer::State {
     stop();
   }
 
+  void stillShown(const ExportTime& time, const QImage& picture) {
+    if (isPlaying || still != time || !sink) return;
+    sink->setVideoFrame(exportStillFrame(picture));
+  }
+
+  void playedFrame(const QVideoFrame& frame) {
+    if (isPlaying && sink) sink->setVideoFrame(frame);
+  }
+
   void tick() const {
     if (isPlaying) send(ExportPlaybackEvent::time(ExportTime(player->position(), 1000)));
   }
@@ -116,6 +151,8 @@ struct LiveExportPlayer::State {
 LiveExportPlayer::LiveExportPlayer() : state_(std::make_unique<State>(*this)) {
   state_->ticks.setInterval(exportTimeIntervalMilliseconds);
   QObject::connect(&state_->ticks, &QTimer::timeout, [state = state_.get()] { state->tick(); });
+  QObject::connect(&state_->played, &QVideoSink::videoFrameChanged,
+                   [state = state_.get()](const QVideoFrame& frame) { state->playedFrame(frame); });
 }
 
 LiveExportPlayer::~LiveExportPlayer() { unload(); }
@@ -130,7 +167,9 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   state.player = std::make_unique<QMediaPlayer>();
   state.sound = playbackSound();
   if (state.sound) state.player->setAudioOutput(state.sound.get());
-  if (state.sink) state.player->setVideoSink(state.sink.get());
+  state.player->setVideoSink(&state.played);
+  state.stills = std::make_unique<ExportStillFrames>(
+      file, [&state](const ExportTime& time, const QImage& picture) { state.stillShown(time, picture); });
   QMediaPlayer* player = state.player.get();
   QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&state] { state.statusChanged(); });
   QObject::connect(player, &QMediaPlayer::errorOccurred, player, [&state] { state.fail(); });
@@ -139,7 +178,7 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&state](QMediaPlayer::PlaybackState now) {
     if (now == QMediaPlayer::StoppedState) state.stop();
   });
-  player->setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  state.file = setPlayerSource(*player, file);
 }
 
 void LiveExportPlayer::show(const ExportTime& time) {
@@ -148,7 +187,10 @@ void LiveExportPlayer::show(const ExportTime& time) {
   state.stop();
   if (state.ready()) {
     state.pending.reset();
-    state.player->setPosition(exportMilliseconds(time));
+    // Qt's player is not sought here: a playback sets its own start, and a person scrubbing would
+    // queue a seek in it at every step.
+    state.still = time;
+    state.stills->ask(time);
   } else {
     state.pending = ExportShowRequest{time};
   }
@@ -162,6 +204,7 @@ void LiveExportPlayer::play(const ExportTime& from, const ExportTime& to) {
     return;
   }
   state.stop();
+  state.still.reset();
   state.endAt = exportMilliseconds(to);
   state.isPlaying = true;
   state.player->setPosition(exportMilliseconds(from));
@@ -180,7 +223,10 @@ void LiveExportPlayer::unload() {
     state.player->setVideoSink(nullptr);
   }
   state.player.reset();
+  state.file.reset();
   state.sound.reset();
+  state.stills.reset();
+  state.still.reset();
   state.pending.reset();
   state.isPlaying = false;
   state.failed = false;
@@ -188,10 +234,7 @@ void LiveExportPlayer::unload() {
 
 QVideoSink* LiveExportPlayer::makePictureLayer() {
   State& state = *state_;
-  if (!state.sink) {
-    state.sink = std::make_unique<QVideoSink>();
-    if (state.player) state.player->setVideoSink(state.sink.get());
-  }
+  if (!state.sink) state.sink = std::make_unique<QVideoSink>();
   return state.sink.get();
 }
 

@@ -2,8 +2,9 @@
 // The export window's preview player on Qt Multimedia: shows single frames while the person trims and
 // plays the chosen stretch, stopping by itself at its end. Times reach the player exactly to the
 // millisecond and time events carry ticks of a millisecond. A show or play asked before the movie is
-// ready is kept, the newest replacing the older, and carried out once it is. Every way out of a playback
-// but unloading sends `playing(false)` once. Qt's main thread only.
+// ready is kept, the newest replacing the older, and carried out once it is. A shown frame is decoded
+// here (Qt's player hands over none it seeks to while paused); a playback shows Qt's frames. Every way
+// out of a playback but unloading sends `playing(false)` once. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 

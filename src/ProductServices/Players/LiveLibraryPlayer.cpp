@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMediaPlayer>
 #include <QTimer>
-#include <QUrl>
 #include <QVideoSink>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+#include "ProductServices/Players/PlayerSource.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
 
 namespace quorvel {
@@ -34,8 +34,7 @@ struct LiveLibraryPlayer::State {
 
   QVideoSink sink;
   QTimer ticks;
-  // The movie, read by the player: Qt's FFmpeg backend cannot open a file by a URL whose path has
-  // characters outside ASCII, as every window recording's name does.
+  // The movie, read by the player.
   std::unique_ptr<QFile> file;
   std::unique_ptr<QMediaPlayer> player;
   std::unique_ptr<QAudioOutput> sound;
@@ -127,14 +126,7 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::positionChanged, player, [&state] {
     if (!state.isPlaying) state.tellTime();
   });
-  const QString path = QString::fromStdString(file.string());
-  state.file = std::make_unique<QFile>(path);
-  // A file that cannot be opened is handed over by its URL, and the player reports it.
-  if (state.file->open(QIODevice::ReadOnly)) {
-    player->setSourceDevice(state.file.get(), QUrl::fromLocalFile(path));
-  } else {
-    player->setSource(QUrl::fromLocalFile(path));
-  }
+  state.file = setPlayerSource(*player, file);
 }
 
 void LiveLibraryPlayer::play() {

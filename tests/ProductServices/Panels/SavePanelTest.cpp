@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
@@ -81,6 +82,32 @@ TEST_F(SavePanelTest, TheExportPanelOnItsWindowAnswersWhetherTheChosenMovieIsRep
     static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     EXPECT_EQ(answer(main_, handle), std::optional(destination)) << typed;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST_F(SavePanelTest, TheExportPanelOpensInThePersonsVideosFolder) {
+  const fs::path videos = folder_ / "Films";
+  fs::create_directories(videos);
+  const fs::path config = folder_ / "config";
+  fs::create_directories(config);
+  testing::writeFile(config / "user-dirs.dirs", "XDG_VIDEOS_DIR=\"" + videos.string() + "\"\n");
+  const char* const earlier = ::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> kept = earlier ? std::optional<std::string>(earlier) : std::nullopt;
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  LiveExportSavePanel panel;
+  const auto handle = spawn(main_, [&panel] { return panel.chooseMovieDestination("Recording 1"); });
+  main_.runUntilIdle();
+  QFileDialog* dialog = openDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), videos);
+  EXPECT_EQ(fs::path(dialog->selectedFiles().value(0).toStdString()), videos / "Recording 1.mp4");
+  static_cast<QDialog*>(dialog)->reject();
+  EXPECT_EQ(answer(main_, handle), std::optional<std::optional<ExportDestination>>(std::in_place));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (kept) {
+    ::setenv("XDG_CONFIG_HOME", kept->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Players/CountingMovie.h"
+#include "ProductServices/Players/ExportStillFrames.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -49,11 +51,17 @@ class ExportPlayerTest : public ::testing::Test {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   bool pictured() const { return sink_->videoFrame().isValid(); }
+  // The counting movie's frame in a picture, read from its grey; -1 when none.
+  static int countedFrame(const QImage& image) {
+    return image.isNull() ? -1 : (qGray(image.pixel(image.width() / 2, image.height() / 2)) + 4) / 8;
+  }
+  int shownFrame() const { return countedFrame(sink_->videoFrame().toImage()); }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
-  fs::path movie_ = folder_ / "Recording.mov";
+  // Named as a window recording is, with characters outside ASCII.
+  fs::path movie_ = folder_ / "Recording \u2014 Talk \u00e9.mov";
   LiveExportPlayer player_;
   QVideoSink* sink_ = player_.makePictureLayer();
   std::vector<ExportEvent> events_;
@@ -97,6 +105,35 @@ TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAP
   player_.unload();
   settle();
   EXPECT_EQ(count(ExportEvent::playing(false)), 1) << "unloading is silent";
+}
+
+TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackMovesIt) {
+  player_.load(movie_);
+  for (const auto& [time, frame] : {std::pair{ExportTime(2, 1), 20}, {ExportTime(1, 2), 5}, {ExportTime(2, 10), 2},
+                                    {ExportTime(2900, 1000), 29}}) {
+    player_.show(time);
+    EXPECT_TRUE(runUntil([&] { return shownFrame() == frame; })) << frame << " shows " << shownFrame();
+  }
+  std::vector<int> seen;
+  const QMetaObject::Connection frames = QObject::connect(sink_, &QVideoSink::videoFrameChanged, [&] {
+    if (seen.empty() || seen.back() != shownFrame()) seen.push_back(shownFrame());
+  });
+  player_.play(ExportTime(1, 1), ExportTime(2, 1));
+  ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
+  QObject::disconnect(frames);
+  EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
+}
+
+TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {
+  std::vector<int> shown;
+  ExportStillFrames stills(movie_, [&](const ExportTime&, const QImage& picture) {
+    shown.push_back(countedFrame(picture));
+  });
+  for (int frame = 0; frame < 30; ++frame) stills.ask(ExportTime(frame, 10));
+  ASSERT_TRUE(runUntil([&] { return !shown.empty() && shown.back() == 29; }));
+  settle();
+  EXPECT_EQ(shown.back(), 29);
+  EXPECT_LT(shown.size(), 30u) << "every ask was decoded in turn";
 }
 
 TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {

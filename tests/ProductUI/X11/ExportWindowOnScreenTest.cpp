@@ -1,6 +1,7 @@
-// The export window on a real X display of its own: Escape pressed on the keyboard closes it, and the
-// exported file dragged out of the outcome reaches another program as a copy, while a drop on our own
-// window is refused.
+// The export window on a real X display of its own: Escape pressed on the keyboard closes it, the
+// exported file's name is laid out on the lines its label is given (X's font hinting measures text
+// differently from the offscreen platform), and the exported file dragged out of the outcome reaches
+// another program as a copy, while a drop on our own window is refused.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -21,6 +22,7 @@
 #include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Export/ExportDoneView.h"
 #include "ProductUI/Widgets/Export/ExportDragSource.h"
+#include "ProductUI/Widgets/Export/ExportFileNameLabel.h"
 #include "ProductUI/Widgets/Export/ExportLowerPane.h"
 #include "ProductUI/Widgets/Export/ExportPicturePaneView.h"
 #include "ProductUI/Widgets/Export/ExportView.h"
@@ -132,6 +134,20 @@ TEST_F(ExportWindowOnScreenTest, EscapeOnTheKeyboardClosesTheWindow) {
   QWidget* window = controller->hostWindow();
   EXPECT_TRUE(testing::waitOnScreen([&] { return !controller->isShown() && !window->isVisible(); }));
   EXPECT_EQ(sample.model->phase(), ExportWindowPhase::empty());
+}
+
+TEST_F(ExportWindowOnScreenTest, TheExportedFilesNameShowsWholeOnTheLinesItsLabelIsGiven) {
+  showRecording();
+  const std::string names[] = {"Talk.mp4", "Talk 2026-09-21.gif", "Recording 2026-12-15 at 08.15.00.mp4",
+                               "Fiery iffy offices fjord W.mp4", "Quarterly figures, final (2).gif"};
+  for (const std::string& name : names) {
+    exportTo(std::filesystem::path("/nonexistent/Exports") / name);
+    const ExportFileNameLabel& label = *view().lowerPane()->doneView()->fileName();
+    EXPECT_EQ(label.lines().join(u'|').toStdString(), name);
+    EXPECT_EQ(label.size(), label.sizeHint()) << name;
+    sample.model->chooseAgain();
+    run();
+  }
 }
 
 TEST_F(ExportWindowOnScreenTest, TheExportedFileDraggedOutIsCopiedByAnotherProgramAndRefusedByOurWindow) {

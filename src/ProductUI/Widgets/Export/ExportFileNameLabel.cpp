@@ -70,9 +70,13 @@ void ExportFileNameLabel::setName(const QString& name) {
 QSize ExportFileNameLabel::sizeHint() const {
   const QFontMetricsF metrics(font());
   const QStringList lines = fitted(name_, font(), widest);
-  double width = 0;
-  for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
-  return {int(std::ceil(width)), heightForWidth(widest)};
+  double advance = 0;
+  for (const QString& line : lines) advance = std::max(advance, metrics.horizontalAdvance(line));
+  // The layout breaks lines by its own measure, which can pass the advance (a last glyph reaching
+  // beyond it, hinted glyphs under X11): the hint widens until the layout keeps the same lines.
+  int width = std::min(widest, int(std::ceil(advance)));
+  while (width < widest && fitted(name_, font(), width) != lines) ++width;
+  return {width, heightForWidth(widest)};
 }
 
 QSize ExportFileNameLabel::minimumSizeHint() const { return {0, heightForWidth(widest)}; }

@@ -1,0 +1,72 @@
+#include "ProductServices/Players/ExportStillFrames.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "Export/Engine/ExportOpenedMovie.h"
+#include "Export/Engine/GIF/GIFFrameSource.h"
+#include "ProductUI/Thumbnails/ThumbnailScaling.h"
+
+namespace quorvel {
+
+struct ExportStillFrames::Asks {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::optional<ExportTime> waiting;
+  bool stopping = false;
+};
+
+ExportStillFrames::ExportStillFrames(std::filesystem::path file, Shown shown)
+    : shown_(std::move(shown)), asks_(std::make_shared<Asks>()) {
+  worker_ = std::thread([this, file = std::move(file)] { decodeAsked(file); });
+}
+
+ExportStillFrames::~ExportStillFrames() {
+  {
+    const std::lock_guard guard(asks_->lock);
+    asks_->stopping = true;
+  }
+  asks_->changed.notify_one();
+  worker_.join();
+}
+
+void ExportStillFrames::ask(const ExportTime& time) {
+  {
+    const std::lock_guard guard(asks_->lock);
+    asks_->waiting = time;
+  }
+  asks_->changed.notify_one();
+}
+
+void ExportStillFrames::decodeAsked(const std::filesystem::path& file) {
+  // Opened at the first ask, on this thread: listing a long recording's frames takes a while.
+  std::optional<ExportOpenedMovie> movie;
+  bool unreadable = false;
+  while (true) {
+    ExportTime time;
+    {
+      std::unique_lock guard(asks_->lock);
+      asks_->changed.wait(guard, [this] { return asks_->stopping || asks_->waiting; });
+      if (asks_->stopping) return;
+      time = *std::exchange(asks_->waiting, std::nullopt);
+    }
+    if (!movie && !unreadable) {
+      auto opened = ExportOpenedMovie::load(file);
+      unreadable = !opened;
+      if (opened) movie.emplace(std::move(*opened));
+    }
+    if (!movie) continue;
+    // The stretch runs to the movie's end, so that a frame lying exactly on the time is in it.
+    auto source = GIFFrameSource::start(*movie, movie->storedSize(), time, movie->facts().frames.end());
+    if (!source) continue;
+    const auto image = source->image(time);
+    if (!image) continue;
+    QImage picture = pixelView(*image, false).copy();
+    QMetaObject::invokeMethod(
+        &receiver_, [this, time, picture = std::move(picture)] { shown_(time, picture); }, Qt::QueuedConnection);
+  }
+}
+
+}  // namespace quorvel
