@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QTest>
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "../Look/AppearancePictures.h"
 #include "Export/Doubles/ExportSample.h"
 #include "Export/Values/ExportPlaybackEvent.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
@@ -136,29 +135,14 @@ TEST_F(ExportViewTest, TheLowerPaneStaysTheSameHeightAtEveryWindowSize) {
 
 class ExportWindowPicturesTest : public ExportViewTest {
  protected:
-  void save(const std::string& name) {
-    const QDir folder("/tmp/export-window-pngs");
-    ASSERT_TRUE(folder.mkpath("."));
-    QCoreApplication::processEvents();
-    const QString path = folder.filePath(QString::fromStdString(appearanceName + "-" + name + ".png"));
-    EXPECT_TRUE(view.grab().toImage().save(path)) << path.toStdString();
-  }
+  void save(const std::string& name) { pictures.save(view, name); }
 
-  void forEachAppearance(const std::function<void()>& draw) {
-    for (const bool dark : {false, true}) {
-      appearance.set(DesktopAppearance{dark, false, false});
-      appearanceName = dark ? "dark" : "light";
-      draw();
-    }
-    appearance.set(DesktopAppearance{});
-  }
-
-  std::string appearanceName;
+  testing::AppearancePictures pictures{appearance, "export-window"};
 };
 
 TEST_F(ExportWindowPicturesTest, EveryPhaseIsDrawn) {
   view.show();
-  forEachAppearance([&] {
+  pictures.forEach([&] {
     sample.model->done();
     sample.exporter->setSourceError(ExportError::of(ExportError::Kind::sourceUnreadable));
     sample.exporter->hold(false, false, true);

@@ -4,16 +4,15 @@
 // (markup/<appearance>-<picture>.png) for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "../Look/AppearancePictures.h"
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -27,37 +26,19 @@ class MarkupCanvasPicturesTest : public testing::MarkupCanvasFixture {
  protected:
   MarkupCanvasPicturesTest() : MarkupCanvasFixture({1440, 900}, 2) {}
 
-  void save(QWidget& widget, const std::string& name) {
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/markup");
-    ASSERT_TRUE(folder.mkpath("."));
-    QCoreApplication::processEvents();
-    const QString path = folder.filePath(QString::fromStdString(appearanceName + "-" + name + ".png"));
-    EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
-  }
-
-  // Every picture, once per appearance.
-  void forEachAppearance(const std::function<void()>& draw) {
-    for (const bool dark : {false, true}) {
-      appearance.set(DesktopAppearance{dark, false, false});
-      appearanceName = dark ? "dark" : "light";
-      draw();
-    }
-    appearance.set(DesktopAppearance{});
-  }
-
-  std::string appearanceName;
+  testing::AppearancePictures pictures{appearance, "markup"};
 };
 
 TEST_F(MarkupCanvasPicturesTest, CanvasPicturesAreWritten) {
   const MarkupDocument everyKind = MarkupEditorSample::everyKind({1440, 900});
   showPane({900, 620});
-  forEachAppearance([&] {
+  pictures.forEach([&] {
     sample.show(everyKind);
     editor().choose(MarkupTool::select);
     editor().select(everyKind.annotations[2].id);
-    save(pane, "kinds-selected-box");
+    pictures.save(pane, "kinds-selected-box");
     editor().select(everyKind.annotations[3].id);
-    save(pane, "selected-arrow");
+    pictures.save(pane, "selected-arrow");
 
     sample.show(everyKind);
     sample.model->zoomToActualSize();
@@ -70,20 +51,20 @@ TEST_F(MarkupCanvasPicturesTest, CanvasPicturesAreWritten) {
                            canvas().offset();
     sample.model->pointerDown({middle.x(), middle.y()}, 1);
     if (MarkupTextEditView* field = canvas().textView()) QTest::keyClicks(field, "Typed at 200 %");
-    save(pane, "text-typed-200");
+    pictures.save(pane, "text-typed-200");
 
     sample.show(MarkupDocument({1440, 900}, MarkupPixelRect{200, 120, 900, 560}, everyKind.annotations));
     editor().choose(MarkupTool::crop);
-    save(pane, "crop");
+    pictures.save(pane, "crop");
 
     sample.show(std::nullopt);
     sample.model->magnify(100);
-    save(pane, "checkerboard-800");
+    pictures.save(pane, "checkerboard-800");
 
     sample.model->showOpening("/sample/next.png");
-    save(pane, "opening");
+    pictures.save(pane, "opening");
     sample.model->show(MarkupPictureError::unreadable, "/sample/broken.png");
-    save(pane, "failure");
+    pictures.save(pane, "failure");
   });
 }
 
@@ -92,37 +73,37 @@ TEST_F(MarkupCanvasPicturesTest, EditorWindowPicturesAreWritten) {
   MarkupEditorView view(testing::markupMainExecutor(), sample.model, std::make_shared<MarkupEditorAnchors>());
   view.resize(1040, 720);
   view.show();
-  forEachAppearance([&] {
+  pictures.forEach([&] {
     sample.show(std::nullopt);
-    save(view, "editor-empty");
+    pictures.save(view, "editor-empty");
 
     sample.show(everyKind);
     editor().choose(MarkupTool::select);
     editor().select(everyKind.annotations[2].id);
-    save(view, "editor-selection");
+    pictures.save(view, "editor-selection");
 
     sample.show(MarkupDocument({1440, 900}, MarkupPixelRect{200, 120, 900, 560}, everyKind.annotations));
     editor().choose(MarkupTool::crop);
-    save(view, "editor-crop");
+    pictures.save(view, "editor-crop");
 
     sample.show(everyKind);
     sample.model->show(MarkupWindowNotice::copied(), false);
-    save(view, "editor-notice");
+    pictures.save(view, "editor-notice");
     sample.model->show(MarkupWindowNotice::copied(), true);
-    save(view, "editor-busy");
+    pictures.save(view, "editor-busy");
 
     sample.show(everyKind);
     sample.store->setFailure(MarkupStoreError::diskFull());
     editor().select(everyKind.annotations[2].id);
     ASSERT_TRUE(editor().deleteSelection());
     sample.model->done();
-    save(view, "editor-save-problem");
+    pictures.save(view, "editor-save-problem");
     sample.store->setFailure(std::nullopt);
   });
 }
 
 TEST_F(MarkupCanvasPicturesTest, ButtonStylePicturesAreWritten) {
-  forEachAppearance([&] {
+  pictures.forEach([&] {
     QWidget sheet;
     sheet.setAutoFillBackground(true);
     auto* rows = new QVBoxLayout(&sheet);
@@ -162,7 +143,7 @@ TEST_F(MarkupCanvasPicturesTest, ButtonStylePicturesAreWritten) {
     }
     swatches->addStretch();
     sheet.resize(480, 150);
-    save(sheet, "button-styles");
+    pictures.save(sheet, "button-styles");
   });
 }
 
