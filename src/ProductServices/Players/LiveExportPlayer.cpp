@@ -64,9 +64,10 @@ struct ExportPlayRequest {
 struct LiveExportPlayer::State {
   LiveExportPlayer& owner;
   // The sink the window paints. Qt's player draws into `played`, whose frames pass on only while
-  // playing; shown frames come from `stills`, the newest asked one alone reaching the sink.
+  // playing; shown frames come from `stills`, the newest asked one alone reaching the sink. Made at the
+  // first load: a sink starts the media backend, which writes into the person's cache folder.
   std::unique_ptr<QVideoSink> sink;
-  QVideoSink played;
+  std::unique_ptr<QVideoSink> played;
   std::unique_ptr<ExportStillFrames> stills;
   std::optional<ExportTime> still;
   QTimer ticks;
@@ -151,8 +152,6 @@ struct LiveExportPlayer::State {
 LiveExportPlayer::LiveExportPlayer() : state_(std::make_unique<State>(*this)) {
   state_->ticks.setInterval(exportTimeIntervalMilliseconds);
   QObject::connect(&state_->ticks, &QTimer::timeout, [state = state_.get()] { state->tick(); });
-  QObject::connect(&state_->played, &QVideoSink::videoFrameChanged,
-                   [state = state_.get()](const QVideoFrame& frame) { state->playedFrame(frame); });
 }
 
 LiveExportPlayer::~LiveExportPlayer() { unload(); }
@@ -167,7 +166,12 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   state.player = std::make_unique<QMediaPlayer>();
   state.sound = playbackSound();
   if (state.sound) state.player->setAudioOutput(state.sound.get());
-  state.player->setVideoSink(&state.played);
+  if (!state.played) {
+    state.played = std::make_unique<QVideoSink>();
+    QObject::connect(state.played.get(), &QVideoSink::videoFrameChanged,
+                     [&state](const QVideoFrame& frame) { state.playedFrame(frame); });
+  }
+  state.player->setVideoSink(state.played.get());
   state.stills = std::make_unique<ExportStillFrames>(
       file, [&state](const ExportTime& time, const QImage& picture) { state.stillShown(time, picture); });
   QMediaPlayer* player = state.player.get();

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -204,7 +205,14 @@ TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
     const auto equals = variable.find('=');
     ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
   }
-  const auto before = std::distance(fs::directory_iterator(home.path()), fs::directory_iterator());
+  const auto entries = [this] {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home.path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  };
+  const std::set<std::string> before = entries();
   static int argc = 1;
   static char name[] = "ApplicationTest";
   static char* argv[] = {name, nullptr};
@@ -220,8 +228,7 @@ TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
     EXPECT_EQ(copy.library.runtime, services.library.runtime);
     EXPECT_FALSE(services.library.runtime->isBuilt());
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), fs::directory_iterator()), before)
-      << "only the test's own bus and run folders are there";
+  EXPECT_EQ(entries(), before) << "only what the test made is there";
 }
 
 // A series of the whole display from the capture bar, as a person runs one: the reminder answered,
