@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include <cmath>
 #include <vector>
 
 namespace quorvel {
@@ -19,21 +18,19 @@ void ShotDragSource::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     return;
   }
-  pressedAt_ = event->position();
+  press_.press(event->position());
   event->accept();
 }
 
 void ShotDragSource::mouseReleaseEvent(QMouseEvent* event) {
-  pressedAt_.reset();
+  press_.end();
   event->accept();
 }
 
 void ShotDragSource::mouseMoveEvent(QMouseEvent* event) {
-  if (!pressedAt_) return;
-  const QPointF moved = event->position() - *pressedAt_;
-  if (std::hypot(moved.x(), moved.y()) < dragDistance) return;
+  if (!press_.reaches(event->position())) return;
   // One drag per press.
-  pressedAt_.reset();
+  press_.end();
   // The drag runs a loop of its own, in which the preview may be dismissed and this view retired;
   // nothing of it is read once the drag ends unless it is still there.
   const QPointer<ShotDragSource> alive(this);

@@ -4,13 +4,12 @@
 // A drop that a target took calls onDraggedOut; a drag given up leaves the preview as it was. The file
 // is never deleted here.
 #include <QImage>
-#include <QPointF>
 #include <QWidget>
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 
+#include "ProductUI/Widgets/Library/FileDragPress.h"
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
 
 namespace quorvel {
@@ -18,8 +17,6 @@ namespace quorvel {
 class ShotDragSource final : public QWidget {
  public:
   ShotDragSource(std::filesystem::path file, QImage thumbnail, const QString& help, QWidget* parent);
-
-  static constexpr double dragDistance = 3;
 
   std::function<void()> onDraggedOut;
   const std::filesystem::path& file() const { return file_; }
@@ -36,7 +33,7 @@ class ShotDragSource final : public QWidget {
  private:
   std::filesystem::path file_;
   QImage thumbnail_;
-  std::optional<QPointF> pressedAt_;
+  FileDragPress press_;
   bool isDragging_ = false;
   LibraryDragStarter starter_ = startLibraryFileDrag;
 };
