@@ -1,8 +1,9 @@
 // Recording a full-HD display of a private X server at 30 and at 60 frames a second, an animated window on it,
 // with the whole computer's sound and a microphone, everything pinned to two cores: the CPU time this
-// process spends per written frame against a screen grabber program's whole run encoding the same
-// display with x264's veryfast preset in 4:2:0. Dropped frames are counted beside: those the engine
-// counted or those missing from the movie read back, whichever is more.
+// process spends per written frame against a screen grabber program's whole run recording the same
+// display with x264's veryfast preset in 4:2:0 and the same two sounds in AAC at the movie's bit rates.
+// Dropped frames are counted beside: those the engine counted or those missing from the movie read
+// back, whichever is more.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sched.h>
@@ -79,7 +80,19 @@ long long recordingFrames(const std::filesystem::path& movie) {
   return frames;
 }
 
-// A window whose picture changes sixty times a second, drawn by a thread that keeps its own CPU time
+// The calling thread on the cores the recording does not have, where there are any: the animation
+// stands for another program, which would not wait for the recording's cores, and a tick that finds the
+// screen unchanged writes no frame.
+void leaveTheRecordingsCores() {
+  cpu_set_t others;
+  CPU_ZERO(&others);
+  for (int core = 2; core < CPU_SETSIZE && core < static_cast<int>(std::thread::hardware_concurrency()); ++core) {
+    CPU_SET(core, &others);
+  }
+  if (CPU_COUNT(&others) > 0) ::sched_setaffinity(0, sizeof others, &others);
+}
+
+// A window whose picture changes 240 times a second, drawn by a thread that keeps its own CPU time
 // apart so that it is not counted as the recording's.
 class AnimatedWindow {
  public:
@@ -91,14 +104,17 @@ class AnimatedWindow {
   double cpuSeconds() const { return cpuSeconds_.load(); }
 
  private:
-  // Bands of changing colours filled by the server, twice per frame of the recording, so that every
-  // frame sees a change.
+  // Bands of changing colours filled by the server on a fixed schedule, four times per frame of the
+  // fastest recording, so that every tick sees a change even when one drawing comes late: a tick that
+  // finds the screen unchanged rightly writes no frame, and would look lost in the movie read back.
   void animate(const std::string& display) {
+    leaveTheRecordingsCores();
     testing::TestClient client(display);
     const xcb_window_t window = client.create({.rect = {200, 150, 640, 360}, .title = "Animation"});
     xcb_connection_t* xcb = client.xcb();
     const xcb_gcontext_t pen = xcb_generate_id(xcb);
     xcb_create_gc(xcb, pen, window, 0, nullptr);
+    auto next = std::chrono::steady_clock::now();
     for (std::uint32_t step = 0; !stopping_; ++step) {
       const double started = recordingThreadSeconds();
       for (std::uint32_t band = 0; band < 8; ++band) {
@@ -110,7 +126,8 @@ class AnimatedWindow {
       }
       client.sync();
       cpuSeconds_ = cpuSeconds_.load() + recordingThreadSeconds() - started;
-      std::this_thread::sleep_for(std::chrono::microseconds(8333));
+      next += std::chrono::microseconds(4167);
+      std::this_thread::sleep_until(next);
     }
     xcb_free_gc(xcb, pen);
   }
@@ -210,10 +227,21 @@ void screenRecordingReference(benchmark::State& state, VideoFrameRate rate) {
                                "-framerate",  std::to_string(framesPerSecond(rate)),
                                "-video_size", std::to_string(recordingWidth) + "x" + std::to_string(recordingHeight),
                                "-i",          scene.server.display(),
+                               "-f",          "pulse",
+                               "-i",          std::string(testing::PulseTestServer::sinkName) + ".monitor",
+                               "-f",          "pulse",
+                               "-channels",   "1",
+                               "-i",          "quorvel_voice.monitor",
+                               "-map",        "0",
+                               "-map",        "1",
+                               "-map",        "2",
                                "-t",          std::to_string(recordingSeconds),
                                "-c:v",        "libx264",
                                "-preset",     "veryfast",
                                "-pix_fmt",    "yuv420p",
+                               "-c:a",        "aac",
+                               "-b:a:0",      "160k",
+                               "-b:a:1",      "96k",
                                "-y",          movie.string()},
                               {});
     if (grabber <= 0) return state.SkipWithError("no ffmpeg");

@@ -132,7 +132,7 @@ struct ScreenStream::Source {
         handler(std::move(receiver)),
         settings(asked),
         filter(std::move(chosen)),
-        reader(connection),
+        reader(connection, framesInFlight + 1),
         composer(connection),
         fitting(asked.width, asked.height) {}
 
@@ -380,6 +380,16 @@ struct ScreenStream::Source {
         [receiver = handler, frame = std::move(frame)] { receiver->captureDidOutputFrame(frame); });
   }
 
+  // A segment for each picture the stream may hold, one more for the read, written once by the server
+  // before the first tick: made during the recording, each would cost more than a tick's time.
+  void prepareReads() {
+    if (display) {
+      reader.prepare(connection->root(), area, framesInFlight + 1);
+    } else if (mapped && readArea.width > 0 && readArea.height > 0) {
+      reader.prepare(topLevel, readArea, framesInFlight + 1);
+    }
+  }
+
   // The newest of `passed` ticks; an error ends the stream.
   std::optional<PlatformError> tick(std::uint64_t passed) {
     skippedTicks += static_cast<std::int64_t>(std::max<std::uint64_t>(passed, 1) - 1);
@@ -460,6 +470,7 @@ void ScreenStream::stop() {
 void ScreenStream::run(FileDescriptor pace) {
   Source& source = *source_;
   xcb_connection_t* xcb = source.connection->xcb();
+  source.prepareReads();
   const FileDescriptor timer = pace.isOpen() ? std::move(pace) : pacedByTimer(source.settings.framesPerSecond);
   std::array<pollfd, 3> watched{
       {{xcb_get_file_descriptor(xcb), POLLIN, 0}, {timer.get(), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};

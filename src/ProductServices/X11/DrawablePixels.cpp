@@ -55,6 +55,8 @@ struct DrawablePixels::Segment {
 // Segments whose pictures are gone, ready for the next read.
 class DrawablePixels::Pool {
  public:
+  explicit Pool(std::size_t kept) : kept_(kept) {}
+
   // One of at least `size` bytes, when one is free.
   std::unique_ptr<Segment> take(std::size_t size) {
     const std::lock_guard lock(lock_);
@@ -72,20 +74,20 @@ class DrawablePixels::Pool {
     std::unique_ptr<Segment> dropped;
     const std::lock_guard lock(lock_);
     free_.push_back(std::move(segment));
-    // A picture or two may still be held while the next read runs; more are not worth their memory.
-    if (free_.size() > kept) {
+    if (free_.size() > kept_) {
       dropped = std::move(free_.front());
       free_.erase(free_.begin());
     }
   }
 
  private:
-  static constexpr std::size_t kept = 2;
+  const std::size_t kept_;
   std::mutex lock_;
   std::vector<std::unique_ptr<Segment>> free_;
 };
 
-DrawablePixels::DrawablePixels(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {
+DrawablePixels::DrawablePixels(std::shared_ptr<X11Connection> connection, std::size_t kept)
+    : connection_(std::move(connection)) {
   if (connection_->extensions().shm) {
     xcb_connection_t* xcb = connection_->xcb();
     const auto version =
@@ -94,7 +96,7 @@ DrawablePixels::DrawablePixels(std::shared_ptr<X11Connection> connection) : conn
     sharedMemory_ = version.reply && (version.reply->major_version > 1 ||
                                       (version.reply->major_version == 1 && version.reply->minor_version >= 2));
   }
-  if (sharedMemory_) pool_ = std::make_shared<Pool>();
+  if (sharedMemory_) pool_ = std::make_shared<Pool>(kept);
 }
 
 DrawablePixels::~DrawablePixels() = default;
@@ -104,6 +106,17 @@ Expected<PixelImage, std::uint8_t> DrawablePixels::read(std::uint32_t drawable, 
     if (auto image = readShared(drawable, rect); image || image.error() != 0) return image;
   }
   return readPlain(drawable, rect);
+}
+
+void DrawablePixels::prepare(std::uint32_t drawable, const PixelRect& rect, std::size_t count) {
+  if (!sharedMemory_) return;
+  // Held together, each read takes a segment of its own; they all go back to the pool at the end.
+  std::vector<PixelImage> held;
+  while (held.size() < count) {
+    auto read = readShared(drawable, rect);
+    if (!read) return;
+    held.push_back(std::move(*read));
+  }
 }
 
 Expected<PixelImage, std::uint8_t> DrawablePixels::readShared(std::uint32_t drawable, const PixelRect& rect) {

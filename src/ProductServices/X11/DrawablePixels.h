@@ -4,6 +4,7 @@
 // segment and the picture keeps it, so a full screen is copied once; when the picture goes, its
 // segment comes back for the next read, already mapped and attached. read() is used from one thread
 // at a time; pictures may be released on any.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -16,7 +17,10 @@ namespace quorvel {
 
 class DrawablePixels {
  public:
-  explicit DrawablePixels(std::shared_ptr<X11Connection> connection);
+  // `kept` is how many segments wait for the next read once their pictures are gone. The server's
+  // first write into a new segment costs as much as dozens of reads, so a reader whose pictures are
+  // held a while keeps one for each.
+  explicit DrawablePixels(std::shared_ptr<X11Connection> connection, std::size_t kept = 2);
   ~DrawablePixels();
   DrawablePixels(const DrawablePixels&) = delete;
   DrawablePixels& operator=(const DrawablePixels&) = delete;
@@ -24,6 +28,10 @@ class DrawablePixels {
   // The pixels of a drawable of depth 24 or 32; fails with the X error code (BadDrawable, BadMatch
   // for a rectangle outside it) or 0 when the server sent another pixel layout.
   Expected<PixelImage, std::uint8_t> read(std::uint32_t drawable, const PixelRect& rect);
+
+  // Has the server write once into `count` segments for reads of `rect`'s size, so that as many
+  // pictures of it can be held before a read pays for a new segment.
+  void prepare(std::uint32_t drawable, const PixelRect& rect, std::size_t count);
 
  private:
   struct Segment;
