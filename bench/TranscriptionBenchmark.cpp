@@ -77,7 +77,14 @@ void transcription(benchmark::State& state) {
   }
   state.counters["words"] = static_cast<double>(words);
 }
-BENCHMARK(transcription)->Name("transcription")->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Three runs each, counted by their median: one run of a minute's speech varies by a tenth from the next.
+BENCHMARK(transcription)
+    ->Name("transcription")
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The decoder made from the same model, fed the whole file as one utterance; its words without the
 // silence and filler marks.
@@ -118,6 +125,8 @@ void plainDecoding(benchmark::State& state) {
 BENCHMARK(plainDecoding)
     ->Name("transcription/reference")
     ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly()
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
