@@ -1,17 +1,16 @@
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 
-#include <QLabel>
-
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 
 namespace quorvel {
 
 QLabel* makeNoteLabel(QWidget* parent, Palette::Token color, const QString& text) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  // A token label, so that the note takes the new colour when the appearance changes.
+  auto* label = new TokenLabel(color, TextStyle::callout, parent);
+  label->setText(text);
   label->setWordWrap(true);
-  label->setFont(textFont(TextStyle::callout));
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Palette::color(color));
   label->setPalette(palette);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Settings/KeyCapsView.h"
@@ -13,9 +14,10 @@
 namespace quorvel {
 namespace {
 
+// A token label, so that the text takes the new colour when the appearance changes.
 QLabel* rowText(QWidget* parent, const QString& text, Palette::Token color) {
-  auto* label = new QLabel(text, parent);
-  label->setTextFormat(Qt::PlainText);
+  auto* label = new TokenLabel(color, parent);
+  label->setText(text);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, Palette::color(color));
   label->setPalette(palette);
