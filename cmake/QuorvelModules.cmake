@@ -58,6 +58,7 @@ endfunction()
 # failure locations and sanitizer reports. The code under test keeps the build type's flags. (-O1
 # would make g++ 12 report false array bounds in std::string copies.)
 set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1)
+set(QUORVEL_TEST_TIMEOUT 1500)
 
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
@@ -70,7 +71,9 @@ function(quorvel_tests name)
     QUORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     QUORVEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   quorvel_warnings(${name})
-  set(properties "")
+  # Only a hang reaches it: the slowest test takes minutes under ThreadSanitizer on a loaded machine. The
+  # tests' own waits (tests/Support/Patience.h) give up later than this, so a stuck test ends here.
+  set(properties TIMEOUT ${QUORVEL_TEST_TIMEOUT})
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
@@ -78,9 +81,7 @@ function(quorvel_tests name)
   if("audio" IN_LIST ARG_LABELS)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
-  if(properties)
-    list(PREPEND properties PROPERTIES)
-  endif()
+  list(PREPEND properties PROPERTIES)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${properties})
   # The discovery hands its properties on through several expansions, each of which splits a list value
   # into separate arguments: a second label would become a property of its own and push the ones after

@@ -6,12 +6,11 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 
-// Long enough for a speech or text reading on a loaded two-core machine running tests side by side;
-// only bounds a broken test.
-inline constexpr std::chrono::seconds patience{120};
+using testing::patience;
 
 // Spawns the task on `executor`, runs the executor until idle and gives what blockingWait gives.
 template <class MakeTask>
