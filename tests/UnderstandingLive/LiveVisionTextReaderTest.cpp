@@ -7,12 +7,12 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CoreLimit.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -146,10 +146,12 @@ TEST(LiveVisionTextReaderTest, ReadersMakeTheirEnginesAtTheSameTime) {
     readers.push_back(std::make_unique<LiveVisionTextReader>(std::vector<std::string>{"en-US"}));
     readings.push_back(spawn(executor, readers.back()->readLines(picture.image)));
   }
-  for (const auto& reading : readings) {
-    const auto lines = blockingWait(reading, patience);
-    ASSERT_TRUE(lines.has_value());
-    ASSERT_TRUE(lines->has_value()) << (*lines).error().reason();
+  // Every reading has ended before any is looked at, so that none outlives its reader.
+  std::vector<std::optional<Expected<std::vector<RawTextLine>, UnderstandingError>>> ended;
+  for (const auto& reading : readings) ended.push_back(testing::endOf(reading, "a reading"));
+  for (const auto& lines : ended) {
+    if (!lines) continue;
+    ASSERT_TRUE(lines->has_value()) << lines->error().reason();
     ASSERT_EQ((*lines)->size(), 1u);
     EXPECT_EQ((**lines)[0].text, "Several engines at once");
   }
@@ -176,26 +178,30 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   const auto readingWork = [&] {
     const auto before = workOfOtherThreads();
     auto reading = spawn(executor, reader.readLines(picture));
-    const auto lines = blockingWait(reading, patience);
-    EXPECT_TRUE(lines && *lines);
+    const auto lines = testing::awaitEnd(reading, "the reading");
+    EXPECT_TRUE(lines.has_value()) << lines.error().reason();
     return workOfOtherThreads() - before;
   };
   // The first reading loads the engines; the lesser of two more is the reading's work.
   readingWork();
   const auto whole = std::min(readingWork(), readingWork());
 
-  // Cancelled once half the work is done, when every band is part way through.
+  // Cancelled once half the work is done, when every band is part way through: a state of the reading,
+  // however slowly a busy machine lets it get there. One that hangs before is given up after `patience`.
   const auto started = workOfOtherThreads();
+  const auto halfDone = [&] { return workOfOtherThreads() - started >= whole / 2; };
+  const auto givenUp = std::chrono::steady_clock::now() + patience;
   auto reading = spawn(executor, reader.readLines(picture));
-  while (!reading.isFinished() && workOfOtherThreads() - started < whole / 2) {
+  while (!reading.isFinished() && !halfDone() && std::chrono::steady_clock::now() < givenUp) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  const bool hung = !reading.isFinished() && !halfDone();
   const auto cancelled = workOfOtherThreads();
   reading.cancel();
-  const auto lines = blockingWait(reading, patience);
+  const auto lines = testing::awaitEnd(reading, "the cancelled reading");
   [[maybe_unused]] const auto stopping = workOfOtherThreads() - cancelled;
-  ASSERT_TRUE(lines.has_value());
-  EXPECT_EQ(*lines, unexpected(UnderstandingError::cancelled()));
+  ASSERT_FALSE(hung) << "the reading did not get half-way";
+  EXPECT_EQ(lines, unexpected(UnderstandingError::cancelled()));
   // From half-way a band left reading would do about a quarter of the whole reading's work. Not weighed
   // under ThreadSanitizer, whose own thread and instrumentation take a share of the process's time that
   // has nothing to do with the reading; the cancellation itself is checked there all the same.

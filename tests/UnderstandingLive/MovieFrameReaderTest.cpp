@@ -158,7 +158,7 @@ TEST(MovieFrameReaderTest, CancellingTheTaskEndsTheReadingBeforeTheNextVisit) {
   };
   SerialExecutor executor("test.frames");
   handed.set_value(spawn(executor, [&] { return reader.readFrames(folder / "three.mov", 1, cancelAtFirst); }));
-  EXPECT_EQ(blockingWait(handle.get(), patience), unexpected(UnderstandingError::cancelled()));
+  EXPECT_EQ(testing::awaitEnd(handle.get(), "the reading"), unexpected(UnderstandingError::cancelled()));
   EXPECT_EQ(visits, 1);
 }
 

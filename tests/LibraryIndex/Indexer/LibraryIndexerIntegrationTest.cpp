@@ -15,9 +15,9 @@
 #include "LibraryIndex/Indexer/LibraryIndexer.h"
 #include "LibraryIndex/Store/LibraryStore.h"
 #include "PictureFiles.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "RunToEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
@@ -62,8 +62,7 @@ TEST(LibraryIndexerIntegrationTest, FindsAWordOfAScreenshotHandedIn) {
       store, queue, std::make_shared<InMemoryIndexingSettings>(), std::make_shared<ManualFolderWatcher>());
 
   SerialExecutor test("indexer.test");
-  const auto started = spawn(test, indexer->start());
-  ASSERT_TRUE(blockingWait(started, std::chrono::minutes(1)));
+  testing::awaitEnd(spawn(test, indexer->start()), "the start");
 
   // Written after the start-up, so that only the hand-in brings the shot into the library.
   const fs::path shotFile = pictures / "Screenshot.png";
@@ -72,11 +71,10 @@ TEST(LibraryIndexerIntegrationTest, FindsAWordOfAScreenshotHandedIn) {
   testing::writeFile(shotFile, testing::pngBytes(picture.image));
   const auto search =
       spawn(test, handInAndSearch(indexer, store, {shotFile, std::chrono::system_clock::now(), 900, 200}));
-  const std::optional<std::vector<SearchHit>> hits = blockingWait(search, std::chrono::minutes(2));
-  const auto stop = spawn(test, indexer->stop());
-  EXPECT_TRUE(blockingWait(stop, std::chrono::minutes(1)));
-
-  ASSERT_TRUE(hits.has_value()) << "the reading did not end";
+  // The indexer stops whether or not the word was found, so that no reading outlives the library.
+  const std::optional<std::vector<SearchHit>> hits = testing::endOf(search, "the search");
+  testing::awaitEnd(spawn(test, indexer->stop()), "the stop");
+  if (!hits) return;
   ASSERT_EQ(hits->size(), 1U);
   EXPECT_EQ(hits->front().item.fileURL, shotFile);
   EXPECT_EQ(hits->front().source, SearchSource::shotText);

@@ -3,6 +3,7 @@
 #include "LibraryIndex/Store/LibraryStore.h"
 #include "LibraryStoreFixture.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "UnderstandingLive/RunToEnd.h"
 
 namespace quorvel {
 namespace {
@@ -12,10 +13,7 @@ using namespace testing;
 // The task's value, awaited from a task of the shared pool.
 template <class T>
 T awaited(Task<T> task) {
-  auto handle = spawn(globalExecutor(), std::move(task));
-  auto value = blockingWait(handle, patience);
-  EXPECT_TRUE(value.has_value()) << "the store did not answer in time";
-  return std::move(*value);
+  return awaitEnd(spawn(globalExecutor(), std::move(task)), "the store's answer");
 }
 
 // A coroutine lambda as a task that keeps the lambda alive while it runs.

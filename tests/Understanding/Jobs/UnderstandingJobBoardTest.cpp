@@ -12,6 +12,7 @@
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "StreamDraining.h"
 #include "Understanding/Jobs/UnderstandingJobBoard.h"
+#include "UnderstandingLive/RunToEnd.h"
 
 namespace quorvel {
 namespace {
@@ -162,6 +163,7 @@ TEST(UnderstandingJobBoard, SubscribersJoiningDuringChangesGetThemInOrder) {
   struct Subscriber {
     std::size_t sizeWhenAsked = 0;
     std::optional<TaskHandle<std::vector<UnderstandingQueueSnapshot>>> reading;
+    std::optional<std::vector<UnderstandingQueueSnapshot>> told;
   };
   std::vector<std::unique_ptr<SerialExecutor>> readers;
   std::vector<std::vector<Subscriber>> subscribers(3);
@@ -184,9 +186,14 @@ TEST(UnderstandingJobBoard, SubscribersJoiningDuringChangesGetThemInOrder) {
   }
   for (std::thread& thread : threads) thread.join();
   board.finishUpdates();
+  // Every reading has ended before any is looked at, so that none outlives the board.
   for (auto& joined : subscribers) {
-    for (Subscriber& subscriber : joined) {
-      const auto told = blockingWait(*subscriber.reading, patience).value();
+    for (Subscriber& subscriber : joined) subscriber.told = testing::endOf(*subscriber.reading, "a subscriber's reading");
+  }
+  for (const auto& joined : subscribers) {
+    for (const Subscriber& subscriber : joined) {
+      if (!subscriber.told) continue;
+      const auto& told = *subscriber.told;
       ASSERT_FALSE(told.empty());
       EXPECT_GE(told.front().jobs.size(), subscriber.sizeWhenAsked);
       EXPECT_EQ(told.back().jobs.size(), static_cast<std::size_t>(jobs));

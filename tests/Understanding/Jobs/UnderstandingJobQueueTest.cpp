@@ -27,6 +27,7 @@
 #include "Understanding/Doubles/FakeTranscriber.h"
 #include "Understanding/Jobs/ManualPauseSource.h"
 #include "Understanding/Jobs/UnderstandingJobQueue.h"
+#include "UnderstandingLive/RunToEnd.h"
 
 namespace quorvel {
 
@@ -510,8 +511,7 @@ TEST(UnderstandingJobQueueThreads, EveryJobEndsStoredOnceUnderContention) {
   for (int thread = 0; thread < threads; ++thread) {
     callers.emplace_back([&queue, &follower] {
       for (int job = 0; job < jobsPerThread; ++job) {
-        auto enqueued = spawn(follower, queue->enqueue(shot, Uuid::random(), "/shots/a.png"));
-        EXPECT_TRUE(blockingWait(enqueued, patience).has_value());
+        testing::endOf(spawn(follower, queue->enqueue(shot, Uuid::random(), "/shots/a.png")), "an enqueueing");
       }
     });
   }
@@ -521,12 +521,16 @@ TEST(UnderstandingJobQueueThreads, EveryJobEndsStoredOnceUnderContention) {
   });
   for (std::thread& caller : callers) caller.join();
 
+  bool allFinished = false;
   {
     std::unique_lock lock(mutex);
-    EXPECT_TRUE(changed.wait_for(lock, patience, [&] { return finishedJobs == threads * jobsPerThread; }));
+    allFinished = changed.wait_for(lock, patience, [&] { return finishedJobs == threads * jobsPerThread; });
   }
-  EXPECT_TRUE(blockingWait(spawn(follower, queue->finishForTermination()), patience));
-  EXPECT_EQ(blockingWait(following, patience), true);
+  // The queue ends its run and its updates whether or not every job finished, so that nothing of it
+  // outlives the test.
+  testing::awaitEnd(spawn(follower, queue->finishForTermination()), "the queue's end");
+  EXPECT_EQ(testing::awaitEnd(following, "the follower"), true);
+  ASSERT_TRUE(allFinished) << "the jobs did not all finish";
 
   std::set<Uuid> items;
   for (const InMemoryResultStore::Stored& stored : store->stored()) items.insert(stored.job.item);
