@@ -21,6 +21,7 @@
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/ProductIdentity.h"
 #include "PrivateBus.h"
+#include "Support/Patience.h"
 #include "TemporaryFolder.h"
 
 extern char** environ;
@@ -57,7 +58,8 @@ class FakeLogind {
     std::lock_guard lock(mutex_);
     return calls_;
   }
-  // Whether some process still has the hold open; waits a while for the last copy to be closed.
+  // Whether some process still has the hold open; waits up to `waitMilliseconds` for the last copy to be
+  // closed, which the bus daemon and this fake close in their own time.
   bool holdIsOpen(std::size_t index, int waitMilliseconds) const {
     std::lock_guard lock(mutex_);
     pollfd end{holds_.at(index), POLLIN, 0};
@@ -132,7 +134,7 @@ TEST_F(LogindSleepInhibitorOnABus, HoldsAnIdleSleepInhibitorUntilItsDescriptorIs
   EXPECT_TRUE(logind->holdIsOpen(0, 0));
 
   inhibitor.release(*hold);
-  EXPECT_FALSE(logind->holdIsOpen(0, 10'000));
+  EXPECT_FALSE(logind->holdIsOpen(0, testing::patienceMs)) << "the hold was never let go";
 }
 
 TEST_F(LogindSleepInhibitorOnABus, TheDefaultHolderGoesToLogindUnderTheProductName) {
@@ -143,7 +145,7 @@ TEST_F(LogindSleepInhibitorOnABus, TheDefaultHolderGoesToLogindUnderTheProductNa
     EXPECT_EQ(logind->calls()[0].who, ProductIdentity::current().name);
     EXPECT_TRUE(logind->holdIsOpen(0, 0));
   }
-  EXPECT_FALSE(logind->holdIsOpen(0, 10'000));
+  EXPECT_FALSE(logind->holdIsOpen(0, testing::patienceMs)) << "the hold was never let go";
 }
 
 TEST(LogindSleepInhibitor, WithoutASystemBusThereIsNoHoldAndALogLine) {

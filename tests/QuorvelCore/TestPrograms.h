@@ -4,26 +4,17 @@
 // bound that only a hang reaches.
 #include <sys/types.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "QuorvelCore/Eventually.h"
+#include "Support/Patience.h"
 
 namespace quorvel::testing {
 
-inline constexpr auto livePatience = std::chrono::seconds(30);
-
-// Asks `check` again until it holds or the patience runs out.
-template <class Check>
-bool eventually(Check check) {
-  const auto until = std::chrono::steady_clock::now() + livePatience;
-  while (std::chrono::steady_clock::now() < until) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+// The bound of the waits for what these programs bring about: one that only a hang reaches.
+inline constexpr auto livePatience = patience;
 
 // -1 when it could not be started; `log`, when given, takes its output (appended).
 pid_t spawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,

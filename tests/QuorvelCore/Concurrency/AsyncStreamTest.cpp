@@ -119,12 +119,11 @@ TEST(AsyncStreamTest, ManyProducersReachTheOneConsumer) {
     }
   }
   feed.finish();
-  std::optional<std::vector<int>> received = blockingWait(consumer, patience);
-  ASSERT_TRUE(received.has_value());
-  std::sort(received->begin(), received->end());
-  ASSERT_EQ(received->size(), static_cast<std::size_t>(producers * perProducer));
-  for (std::size_t i = 0; i < received->size(); ++i) {
-    EXPECT_EQ((*received)[i], static_cast<int>(i));
+  std::vector<int> received = testing::endedWith(consumer, "the consumer");
+  std::sort(received.begin(), received.end());
+  ASSERT_EQ(received.size(), static_cast<std::size_t>(producers * perProducer));
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    EXPECT_EQ(received[i], static_cast<int>(i));
   }
 }
 

@@ -91,7 +91,7 @@ TEST(CancellationTest, ASleepThatRunsOutSucceedsOnTheTasksExecutor) {
     const bool hostSlept = (co_await sleep<HostClock>(5ms)).has_value() && HostClock::now() - hostStart >= 5ms;
     co_return continuousSlept&& hostSlept&& serial.isCurrent();
   });
-  EXPECT_EQ(blockingWait(handle, patience), true);
+  EXPECT_TRUE(testing::endedWith(handle, "the sleeping task"));
 }
 
 TEST(CancellationTest, ASleepBeyondTheClocksRangeLastsUntilCancelled) {
@@ -104,8 +104,8 @@ TEST(CancellationTest, ASleepBeyondTheClocksRangeLastsUntilCancelled) {
   // Due timers run in deadline order: a deadline that wrapped around into the past would have
   // fired before this short sleep ends.
   SerialExecutor serial("short sleeper");
-  EXPECT_EQ(blockingWait(spawn(serial, []() -> Task<bool> { co_return (co_await sleep(1ms)).has_value(); }), patience),
-            true);
+  EXPECT_TRUE(testing::endedWith(spawn(serial, []() -> Task<bool> { co_return (co_await sleep(1ms)).has_value(); }),
+                                 "the short sleep"));
   main.runUntilIdle();
   EXPECT_FALSE(cancelled);
 

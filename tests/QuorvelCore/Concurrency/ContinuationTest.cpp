@@ -134,7 +134,7 @@ TEST(ContinuationTest, ResumeOnceLetsTheFirstOfManyRacingThreadsThrough) {
     start.arrive_and_wait();
     const std::optional<int> winner = blockingWait(handle, patience);
     done.arrive_and_wait();
-    ASSERT_TRUE(winner.has_value());
+    ASSERT_TRUE(winner.has_value()) << "the round did not end";
     EXPECT_GE(*winner, 0);
     EXPECT_LT(*winner, racers);
     EXPECT_EQ(serial.sync([&] { return resumptions; }), 1);

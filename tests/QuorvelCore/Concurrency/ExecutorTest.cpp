@@ -189,13 +189,14 @@ TEST(SerialExecutorTest, DestructionFinishesTheQueuedJobs) {
 
 TEST(SerialExecutorTest, CanBeDestroyedByItsOwnLastJob) {
   auto serial = std::make_shared<SerialExecutor>("self");
-  std::promise<void> destroyed;
-  auto future = destroyed.get_future();
-  serial->async([owner = std::move(serial), &destroyed]() mutable {
+  // Shared with the job, which may outlive a test that gave up on it.
+  const auto destroyed = std::make_shared<std::promise<void>>();
+  auto future = destroyed->get_future();
+  serial->async([owner = std::move(serial), destroyed]() mutable {
     owner.reset();
-    destroyed.set_value();
+    destroyed->set_value();
   });
-  EXPECT_EQ(future.wait_for(patience), std::future_status::ready);
+  EXPECT_EQ(future.wait_for(patience), std::future_status::ready) << "the last job did not end";
 }
 
 TEST(ThreadPoolTest, RunsJobsOnItsThreadsAsTheirCurrentExecutor) {

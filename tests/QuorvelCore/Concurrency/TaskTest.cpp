@@ -238,7 +238,7 @@ TEST(TaskTest, AffinityHoldsOnThreadsUnderRacingCompletions) {
     }
     co_return wrongThread;
   });
-  EXPECT_EQ(blockingWait(handle, patience), 0);
+  EXPECT_EQ(testing::endedWith(handle, "the racing task"), 0);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(TimedWorkTest, GivesTheWorksValueWhenItEndsInTime) {
   for (const double timeout : {3600.0, std::numeric_limits<double>::infinity(), 1e300}) {
     auto handle =
         spawn(caller, timedWork.perform(timeout, std::string("fallback"), [] { return std::string("work"); }));
-    EXPECT_EQ(blockingWait(handle, patience), "work") << timeout;
+    EXPECT_EQ(testing::endedWith(handle, "the timed work"), "work") << timeout;
   }
 }
 
@@ -45,7 +45,7 @@ TEST(TimedWorkTest, GivesTheFallbackWhenTheTimeRunsOutAndLetsTheWorkFinish) {
       workEnded.set_value(1);
       return 1;
     }));
-    EXPECT_EQ(blockingWait(handle, patience), -1) << timeout;
+    EXPECT_EQ(testing::endedWith(handle, "the timed work"), -1) << timeout;
     release.count_down();
     EXPECT_EQ(workEnded.get_future().get(), 1);
   }
@@ -60,10 +60,10 @@ TEST(TimedWorkTest, WorkWaitsBehindAnOverdueWorkWithItsOwnLimit) {
     return 1;
   }));
   auto next = spawn(caller, timedWork.perform(3600.0, -2, [] { return 2; }));
-  EXPECT_EQ(blockingWait(overdue, patience), -1);
+  EXPECT_EQ(testing::endedWith(overdue, "the overdue work"), -1);
   EXPECT_FALSE(next.isFinished());
   release.count_down();
-  EXPECT_EQ(blockingWait(next, patience), 2);
+  EXPECT_EQ(testing::endedWith(next, "the next work"), 2);
 }
 
 TEST(TimedWorkTest, DestroyingItNeitherWaitsForTheWorkNorStrandsTheCaller) {
@@ -76,7 +76,7 @@ TEST(TimedWorkTest, DestroyingItNeitherWaitsForTheWorkNorStrandsTheCaller) {
     return 1;
   }));
   timedWork.reset();
-  EXPECT_EQ(blockingWait(handle, patience), -1);
+  EXPECT_EQ(testing::endedWith(handle, "the timed work"), -1);
   release->count_down();
 }
 
