@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "ProductUI/Widgets/Help/BundledResources.h"
 #include "QuorvelCore/Logging.h"
+#include "Support/Patience.h"
 
 namespace quorvel::testing {
 namespace {
@@ -30,10 +32,14 @@ QByteArray fileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// What the command wrote once it has ended, however long a loaded machine takes. One still running at
+// the patience has hung: the test stops there, and the process goes with the QProcess.
 QString commandOutput(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  process.waitForFinished(60000);
+  if (!process.waitForFinished(patienceMs) && process.state() != QProcess::NotRunning) {
+    throw std::runtime_error(program.toStdString() + " did not end");
+  }
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 

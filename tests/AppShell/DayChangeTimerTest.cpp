@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "AppShell/DayChangeTimer.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -64,15 +66,12 @@ TEST(DayChangeTimerTest, TellsTheNewDayOnceAtLocalMidnight) {
     timer.emplace([&told] { ++told; });
     if (localTimeNow().tm_hour != 23) timer.reset();
   }
-  // A minute after the midnight the call is overdue however loaded the machine is.
-  const auto beforeAMinutePastMidnight = [] {
-    const std::tm now = localTimeNow();
-    return now.tm_hour == 23 || (now.tm_hour == 0 && now.tm_min == 0);
-  };
-  while (told == 0 && beforeAMinutePastMidnight()) {
+  // However late a loaded machine gets round to it, the call comes once midnight has passed.
+  const QDeadlineTimer giveUp(testing::patienceMs);
+  while (told == 0 && !giveUp.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
   }
-  EXPECT_EQ(told, 1) << "local midnight passed";
+  ASSERT_NE(told, 0) << "the new day was never told";
   QElapsedTimer waited;
   waited.start();
   while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);

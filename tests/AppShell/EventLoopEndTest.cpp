@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "OffscreenApplication.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -23,9 +24,9 @@ TEST(EventLoopEndTest, TheLoopEndsWhileAWindowKeepsItselfOpen) {
   WindowKeptOpen window;
   window.show();
   QTimer::singleShot(0, [] { endEventLoop(); });
-  // Only when the end was refused: the loop ends with another code.
-  QTimer::singleShot(10'000, [] { QCoreApplication::exit(1); });
-  EXPECT_EQ(QCoreApplication::exec(), 0);
+  // Only when the end was refused: the loop ends with another code, at a bound only a hang reaches.
+  QTimer::singleShot(testing::patienceMs, [] { QCoreApplication::exit(1); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the loop did not end";
   EXPECT_TRUE(window.isVisible());
 }
 

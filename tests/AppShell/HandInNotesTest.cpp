@@ -9,7 +9,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GatedIngest.h"
@@ -17,6 +16,7 @@
 #include "ProductServices/LibraryRuntime/HandInNote.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -54,11 +54,11 @@ class HandInNotesTest : public ::testing::Test {
   }
 
   // The patience runs out on the timer thread.
-  void pumpUntil(const TaskHandle<void>& call) {
-    for (int turn = 0; !call.isFinished() && turn < 100000; ++turn) {
+  bool pumpUntilEnded(const TaskHandle<void>& call) {
+    return testing::eventually([&] {
       pump();
-      std::this_thread::yield();
-    }
+      return call.isFinished();
+    });
   }
 
   std::vector<std::string> namesInNotes() const {
@@ -136,9 +136,8 @@ TEST_F(HandInNotesTest, ALibrarySlowerThanThePatienceReleasesTheCallerAndKeepsTh
   const auto handIn = makeHandIn(0s);
   library->gate.hold();
   const TaskHandle<void> call = spawn(caller, handIn->recordingSaved(recording(std::nullopt, "late.mov")));
-  pumpUntil(call);
+  ASSERT_TRUE(pumpUntilEnded(call)) << "the hand-in never let its caller go";
 
-  ASSERT_TRUE(call.isFinished());
   EXPECT_THAT(log.messages("ProductServices"),
               ::testing::ElementsAre("the library had not filed a recording in time: its note is kept until it has"));
   EXPECT_EQ(namesInNotes().size(), 1U);
@@ -158,7 +157,8 @@ TEST_F(HandInNotesTest, TheNextStartFilesWhatWaitedInNameOrderAndRemovesWhatCann
     library->gate.hold();
     for (const auto& [id, name] : {std::pair{secondNoteID, "second.mov"}, std::pair{firstNoteID, "first.mov"}}) {
       writeNoteFile(folder / name, "movie");
-      pumpUntil(spawn(caller, earlier->recordingSaved(recording(id, name))));
+      ASSERT_TRUE(pumpUntilEnded(spawn(caller, earlier->recordingSaved(recording(id, name)))))
+          << "the hand-in never let its caller go";
     }
   }
   writeNoteFile(notes / "CCCCCCCC-0000-0000-0000-000000000000.json",

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 #include "Export/Doubles/ExportSample.h"
 #include "Markup/Doubles/MarkupEditorSample.h"
@@ -13,6 +12,7 @@
 #include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Eventually.h"
 
 namespace quorvel {
 namespace {
@@ -28,16 +28,15 @@ class LibraryFileNoticesTest : public ::testing::Test {
     editor = MarkupEditorController::make(main, markup.model, CaptureWindowing::offscreen({0, 0}, false));
     markup.model->done();
     editor->annotate(SavedShot{noticeShot, {}, 100, 80, "Notes"});
-    // The picture is read on the thread pool and comes back through the main executor.
-    ASSERT_TRUE(settlesIn(MarkupWindowPhase::editing()));
+    ASSERT_TRUE(settlesIn(MarkupWindowPhase::editing())) << "the editor never came to edit";
     ASSERT_TRUE(editor->isShown());
   }
+  // The picture is read on the thread pool and comes back through the main executor.
   bool settlesIn(const MarkupWindowPhase& phase) {
-    for (int turn = 0; turn < 1'000'000 && markup.model->phase() != phase; ++turn) {
+    return testing::eventually([&] {
       main.runUntilIdle();
-      std::this_thread::yield();
-    }
-    return markup.model->phase() == phase;
+      return markup.model->phase() == phase;
+    });
   }
   void makeExportWindow() {
     exports = ExportController::make(exportSample.model, nullptr, CaptureWindowing::offscreen({0, 0}, false));
@@ -70,7 +69,7 @@ TEST_F(LibraryFileNoticesTest, WithTheEditorOnlyItClosesOnItsOwnFile) {
   notices.left(noticeRecording);
   EXPECT_TRUE(editor->isShown());
   notices.left(noticeShot);
-  EXPECT_TRUE(settlesIn(MarkupWindowPhase::empty()));
+  ASSERT_TRUE(settlesIn(MarkupWindowPhase::empty())) << "the editor never let its picture go";
   EXPECT_FALSE(editor->isShown());
 }
 
@@ -92,7 +91,7 @@ TEST_F(LibraryFileNoticesTest, WithBothEachClosesOnItsOwnFileAndAnExportKeepsIts
   EXPECT_FALSE(exports->isShown());
   EXPECT_TRUE(editor->isShown());
   notices.left(noticeShot);
-  EXPECT_TRUE(settlesIn(MarkupWindowPhase::empty()));
+  ASSERT_TRUE(settlesIn(MarkupWindowPhase::empty())) << "the editor never let its picture go";
   EXPECT_FALSE(editor->isShown());
 }
 

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "CaptureBar/Shots/SavedShot.h"
@@ -22,11 +21,12 @@
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/HeldCalls.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
@@ -85,18 +85,17 @@ TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
       testing::drawText(900, 200, {{"Minutes of the garden club", 40, 70}, {"Seeds arrive on Friday", 40, 140}}, 24);
   testing::writeFile(shotFile, testing::pngBytes(picture.image));
   const SavedShot shot{shotFile, std::chrono::system_clock::now(), 900, 200, std::nullopt};
-  const auto hits =
-      blockingWait(spawn(caller, handInAndSearch(browser, searcher, sink, shot, "garden")), std::chrono::minutes(2));
-  ASSERT_TRUE(hits.has_value()) << "the reading did not end";
-  ASSERT_EQ(hits->size(), 1U);
-  EXPECT_EQ(hits->front().item.fileURL, shotFile);
-  EXPECT_EQ(hits->front().source, SearchSource::shotText);
+  const std::vector<SearchHit> hits =
+      testing::endedWith(spawn(caller, handInAndSearch(browser, searcher, sink, shot, "garden")), "the reading");
+  ASSERT_EQ(hits.size(), 1U);
+  EXPECT_EQ(hits.front().item.fileURL, shotFile);
+  EXPECT_EQ(hits.front().source, SearchSource::shotText);
 
-  const auto listed = blockingWait(spawn(caller, browser->items(10)), std::chrono::minutes(1));
-  ASSERT_TRUE(listed.has_value() && listed->has_value());
-  ASSERT_EQ((*listed)->size(), 1U);
-  EXPECT_EQ((*listed)->front().fileURL, shotFile);
-  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+  const auto listed = testing::endedWith(spawn(caller, browser->items(10)), "the listing");
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), 1U);
+  EXPECT_EQ(listed->front().fileURL, shotFile);
+  testing::endedWith(spawn(caller, runtime->stop()), "the stop");
 }
 
 // Reads no text until the test lets it, and never gives up on its own.
@@ -127,13 +126,11 @@ TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
   const fs::path shotFile = locations.folders.pictures() / "Screenshot.png";
   testing::writeFile(shotFile, testing::pngBytes(testing::drawText(200, 60, {{"held", 10, 40}}, 20).image));
   SerialExecutor caller("runtime.quit.test");
-  ASSERT_TRUE(blockingWait(spawn(caller, runtime->shotSaved({shotFile, std::chrono::system_clock::now(), 200, 60})),
-                           std::chrono::minutes(1)));
-  ASSERT_TRUE(blockingWait(spawn(caller, runtime->start()), std::chrono::minutes(1)));
-  for (int tries = 0; reader->gate.waiting() == 0 && tries < 6000; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_EQ(reader->gate.waiting(), 1U) << "the reading never began";
+  testing::endedWith(spawn(caller, runtime->shotSaved({shotFile, std::chrono::system_clock::now(), 200, 60})),
+                     "the hand-in");
+  testing::endedWith(spawn(caller, runtime->start()), "the start");
+  ASSERT_TRUE(testing::eventually([&] { return reader->gate.waiting() > 0; })) << "the reading never began";
+  ASSERT_EQ(reader->gate.waiting(), 1U);
 
   const QuorvelCore::LogCapture log;
   runtime->stopBeforeQuit(0.1);
@@ -142,13 +139,12 @@ TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
 
   // The reading let go is put back into the journal; the queue is idle once a later call went through it.
   reader->gate.releaseAll();
-  for (int tries = 0; tries < 6000; ++tries) {
+  ASSERT_TRUE(testing::eventually([&] {
     const std::vector<std::string> lines = log.messages("ProductServices");
-    if (std::find(lines.begin(), lines.end(), "understanding queue: shotText put back") != lines.end()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
-  EXPECT_TRUE(blockingWait(spawn(caller, runtime->parts().queue->cancel(Uuid::random())), std::chrono::minutes(1)));
+    return std::find(lines.begin(), lines.end(), "understanding queue: shotText put back") != lines.end();
+  })) << "the reading let go was never put back";
+  testing::endedWith(spawn(caller, runtime->stop()), "the stop");
+  testing::endedWith(spawn(caller, runtime->parts().queue->cancel(Uuid::random())), "the cancel");
 }
 
 }  // namespace

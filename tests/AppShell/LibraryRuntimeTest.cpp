@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,8 +22,9 @@
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/RecordingFeed.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
@@ -44,7 +46,10 @@ class LibraryRuntimeTest : public ::testing::Test {
             std::make_shared<FakeScreenTextReader>(), nullptr};
   }
 
-  bool run(Task<void> task) { return blockingWait(spawn(caller, std::move(task)), std::chrono::minutes(1)); }
+  template <class T>
+  T run(Task<T> task, std::string_view what) {
+    return testing::endedWith(spawn(caller, std::move(task)), what);
+  }
 
   testing::TemporaryFolder folder;
   SerialExecutor caller{"runtime.test"};
@@ -54,7 +59,7 @@ class LibraryRuntimeTest : public ::testing::Test {
 };
 
 TEST_F(LibraryRuntimeTest, StoppingARuntimeNeverUsedBuildsNothingAndLeavesTheRootEmpty) {
-  ASSERT_TRUE(run(runtime->stop()));
+  run(runtime->stop(), "the stop");
   runtime->stopBeforeQuit(2);
   EXPECT_FALSE(runtime->isBuilt());
   EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -80,13 +85,12 @@ TEST_F(LibraryRuntimeTest, AShotHandedInBeforeTheStartIsFiled) {
   const fs::path shot = locations.folders.pictures() / "Screenshot.png";
   { std::ofstream(shot) << "not really a picture"; }
 
-  ASSERT_TRUE(run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10})));
-  const auto listed =
-      blockingWait(spawn(caller, runtime->parts().store->items(LibraryFilter::all, 10, 0)), std::chrono::minutes(1));
-  ASSERT_TRUE(listed.has_value() && listed->has_value());
-  ASSERT_EQ((*listed)->size(), 1U);
-  EXPECT_EQ((*listed)->front().fileURL, shot);
-  EXPECT_TRUE(run(runtime->stop()));
+  run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10}), "the hand-in");
+  const auto listed = run(runtime->parts().store->items(LibraryFilter::all, 10, 0), "the listing");
+  ASSERT_TRUE(listed.has_value());
+  ASSERT_EQ(listed->size(), 1U);
+  EXPECT_EQ(listed->front().fileURL, shot);
+  run(runtime->stop(), "the stop");
 }
 
 TEST_F(LibraryRuntimeTest, StoppingAtQuitClosesTheIndexSoThatNoLogStaysBesideIt) {
@@ -94,12 +98,13 @@ TEST_F(LibraryRuntimeTest, StoppingAtQuitClosesTheIndexSoThatNoLogStaysBesideIt)
   fs::create_directories(locations.folders.pictures());
   const fs::path shot = locations.folders.pictures() / "Screenshot.png";
   { std::ofstream(shot) << "not really a picture"; }
-  ASSERT_TRUE(run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10})));
+  run(runtime->shotSaved({shot, std::chrono::system_clock::now(), 10, 10}), "the hand-in");
   fs::path writeAhead = locations.databaseFile;
   writeAhead += "-wal";
   ASSERT_TRUE(fs::exists(writeAhead));
 
-  runtime->stopBeforeQuit(60);
+  // A bound only a hang reaches: what a stop that ends leaves is the matter here.
+  runtime->stopBeforeQuit(std::chrono::duration<double>(testing::patience).count());
   EXPECT_FALSE(fs::exists(writeAhead));
 }
 
@@ -107,19 +112,16 @@ TEST_F(LibraryRuntimeTest, AListingFindingTheStoreNotOpenOpensItAgainOnce) {
   const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
   // A folder where the index file belongs keeps the store from opening at the start.
   fs::create_directories(locations.databaseFile);
-  ASSERT_TRUE(run(runtime->start()));
-  const auto first =
-      blockingWait(spawn(caller, runtime->parts().store->items(LibraryFilter::all, 10, 0)), std::chrono::minutes(1));
-  ASSERT_TRUE(first.has_value() && !first->has_value());
-  ASSERT_EQ(first->error(), LibraryIndexError::notOpen());
+  run(runtime->start(), "the start");
+  const auto first = run(runtime->parts().store->items(LibraryFilter::all, 10, 0), "the first listing");
+  ASSERT_FALSE(first.has_value());
+  ASSERT_EQ(first.error(), LibraryIndexError::notOpen());
 
   fs::remove(locations.databaseFile);
   LibraryStoreBrowser browser(runtime);
-  const auto listed = blockingWait(spawn(caller, browser.items(10)), std::chrono::minutes(1));
-  ASSERT_TRUE(listed.has_value());
-  EXPECT_TRUE(listed->has_value()) << "opened again and asked once more";
+  EXPECT_TRUE(run(browser.items(10), "the listing").has_value()) << "opened again and asked once more";
   EXPECT_TRUE(fs::is_regular_file(locations.databaseFile));
-  EXPECT_TRUE(run(runtime->stop()));
+  run(runtime->stop(), "the stop");
 }
 
 TEST_F(LibraryRuntimeTest, TheSinksHandOnWhatTheLibraryKeeps) {
@@ -157,19 +159,18 @@ TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHan
   const auto tags = std::make_shared<InMemoryItemTags>();
   const auto handIn = std::make_shared<LibraryHandIn>(
       library, tags, [notes = folder / "notes"] { return notes; }, std::chrono::hours(1), caller);
-  ASSERT_TRUE(run(runtime->start()));
+  run(runtime->start(), "the start");
   runtime->followRecorder(feed, handIn, caller);
   // The events are read in order, each after the one before has been dealt with.
-  const auto paused = [this](bool expected) {
-    for (int turn = 0; turn < 100000 && runtime->recordingPause()->isPausedNow() != expected; ++turn) {
+  const auto pausedBecomes = [this](bool expected) {
+    return testing::eventually([&] {
       caller.sync([] {});
-      std::this_thread::yield();
-    }
-    return runtime->recordingPause()->isPausedNow();
+      return runtime->recordingPause()->isPausedNow() == expected;
+    });
   };
 
   feed->setRecording(true);
-  EXPECT_TRUE(paused(true));
+  ASSERT_TRUE(pausedBecomes(true)) << "the queue was never held";
 
   const Uuid id = Uuid::random();
   feed->announceStarted(id);
@@ -177,13 +178,13 @@ TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHan
   SavedVideo video;
   video.fileURL = folder / "Recording.mov";
   video.recordingID = id;
-  ASSERT_TRUE(run(feed->videoSaved(video)));
+  run(feed->videoSaved(video), "the saved movie's hand-in");
   EXPECT_THAT(library->finished(), ::testing::ElementsAre(folder / "Recording.mov"));
   EXPECT_EQ(tags->itemID(folder / "Recording.mov"), id) << "through the hand-in";
 
   feed->setRecording(false);
-  EXPECT_FALSE(paused(false));
-  ASSERT_TRUE(run(runtime->stop()));
+  ASSERT_TRUE(pausedBecomes(false)) << "the queue was never let go";
+  run(runtime->stop(), "the stop");
 }
 
 TEST(LibraryLocationsTest, ScratchAndNotesPlaces) {

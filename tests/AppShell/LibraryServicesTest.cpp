@@ -2,12 +2,10 @@
 // the library group makes them.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProductServices/Composition/LibraryServices.h"
@@ -16,9 +14,10 @@
 #include "ProductUI/Models/Doubles/FakeLibraryPlayback.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTextSaver.h"
 #include "ProductUI/Models/Doubles/FakePasteboard.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
@@ -47,7 +46,8 @@ TEST(LibraryServicesTest, TheWindowAndThePanelSearchFiftyHitsAndMakingThemOpensN
   const LibraryServices library = scratchLibrary(folder, std::make_shared<FakeSpeechAssets>());
   ManualExecutor main;
 
-  const auto window = library.makeWindowModel(main, LibraryWindowFiles{}, nullptr, nullptr, nullptr, [] { return std::nullopt; });
+  const auto window =
+      library.makeWindowModel(main, LibraryWindowFiles{}, nullptr, nullptr, nullptr, [] { return std::nullopt; });
   const auto panel = library.makeSearchPanelModel(
       main, [](const SearchHit&) {}, [] { return 0.0; });
   main.runUntilIdle();
@@ -71,16 +71,14 @@ TEST(LibraryServicesTest, SpeechFilesInstalledFromADetailWakeTheLibrary) {
   EXPECT_FALSE(library.runtime->isBuilt()) << "asking builds nothing";
 
   model->explainedButtonPressed();
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       model->isRequesting() && std::chrono::steady_clock::now() < deadline;) {
+  ASSERT_TRUE(testing::eventually([&] {
     main.runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_FALSE(model->isRequesting());
+    return !model->isRequesting();
+  })) << "the request did not end";
   EXPECT_EQ(assets->installRequests(), std::vector<std::optional<std::string>>{std::nullopt})
       << "no stored transcription language: the service's own";
   EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was told";
-  blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
+  testing::endedWith(spawn(globalExecutor(Priority::utility), library.runtime->stop()), "the library's stop");
 }
 
 TEST(LibraryServicesTest, TheSettingsPaneShowsTheLibraryFoldersAndASwitchTurnedOnWakesTheLibrary) {
@@ -100,13 +98,11 @@ TEST(LibraryServicesTest, TheSettingsPaneShowsTheLibraryFoldersAndASwitchTurnedO
 
   model->set(UnderstandingJobKind::transcript, true);
   EXPECT_TRUE(library.runtime->environment().settings->isIndexingOn(UnderstandingJobKind::transcript));
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       !library.runtime->isBuilt() && std::chrono::steady_clock::now() < deadline;) {
+  ASSERT_TRUE(testing::eventually([&] {
     main.runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_TRUE(library.runtime->isBuilt()) << "the indexer was asked to read what is missing";
-  blockingWait(spawn(globalExecutor(Priority::utility), library.runtime->stop()), std::chrono::seconds(10));
+    return library.runtime->isBuilt();
+  })) << "the indexer was never asked to read what is missing";
+  testing::endedWith(spawn(globalExecutor(Priority::utility), library.runtime->stop()), "the library's stop");
 }
 
 TEST(LibraryServicesTest, EachRecordingOpenedGetsAPlayerOfItsOwnAndMakingTheDetailModelsOpensNoLibrary) {

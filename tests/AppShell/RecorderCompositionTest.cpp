@@ -3,8 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include "QuorvelCore/Eventually.h"
 #include "RecorderDoubles.h"
 
 namespace quorvel {
@@ -15,11 +14,11 @@ using namespace std::chrono_literals;
 class RecorderCompositionTest : public ::testing::Test {
  protected:
   // The deadline comes from the timer thread.
-  void runUntil(const int& thens) {
-    for (int turn = 0; thens == 0 && turn < 100000; ++turn) {
+  bool runUntilAnswered() {
+    return testing::eventually([this] {
       main.runUntilIdle();
-      std::this_thread::yield();
-    }
+      return thens > 0;
+    });
   }
 
   ManualExecutor main;
@@ -67,7 +66,7 @@ TEST_F(RecorderCompositionTest, ARecordingThatOutlastsThePatienceIsLeftAtTheDead
   doubles.startHeldRecording();
 
   EXPECT_TRUE(recorder.finishBeforeQuitting(0s, then));
-  runUntil(thens);
+  ASSERT_TRUE(runUntilAnswered()) << "the deadline never answered";
   EXPECT_EQ(thens, 1);
   EXPECT_TRUE(recorder.isRecording());
 

@@ -14,6 +14,7 @@
 
 #include "AppShell/SingleInstance.h"
 #include "OffscreenApplication.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -124,10 +125,10 @@ TEST_F(SingleInstanceOnABus, APersonsSecondLaunchShowsTheFirstInstanceAndALoginL
   EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(launch(LaunchReason::login)));
   EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(launch(LaunchReason::person)));
   // Activate is answered before it is acted on; a login launch's would have been acted on first.
-  for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       activations == 0 && std::chrono::steady_clock::now() < deadline;) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  ASSERT_TRUE(testing::eventually([&] {
+    QCoreApplication::processEvents();
+    return activations > 0;
+  })) << "the first instance was never asked to show itself";
   EXPECT_EQ(activations, 1) << "only the person's launch asks";
   QDBusConnection::disconnectFromBus(laterName);
 }

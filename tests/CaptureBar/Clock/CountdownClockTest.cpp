@@ -45,7 +45,7 @@ TEST(SystemCountdownClock, DurationsWithoutLengthDoNotWait) {
   SystemCountdownClock clock;
   for (const double seconds : {0.0, -5.0, std::nan(""), -std::numeric_limits<double>::infinity()}) {
     const auto handle = spawn(executor, clock.sleep(seconds));
-    EXPECT_EQ(blockingWait(handle, patience), Slept()) << seconds;
+    EXPECT_EQ(testing::endedWith(handle, "the sleep"), Slept()) << seconds;
   }
 }
 

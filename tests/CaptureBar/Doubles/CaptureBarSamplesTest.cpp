@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "CaptureBar/Doubles/CaptureBarPreview.h"
 #include "CaptureBar/Doubles/CaptureSettingsSample.h"
 #include "CaptureBar/Doubles/ShotPreviewSample.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -33,26 +33,24 @@ class CaptureBarSamplesTest : public ::testing::Test {
     runtime_ ? ::setenv("XDG_RUNTIME_DIR", runtime_->c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
   }
 
-  // A full-screen shot of the sample display, waited for until its file is in `folder` or a while
-  // has passed.
-  bool takeShot(CaptureBarPreview& preview, const fs::path& folder) {
+  // A full-screen shot of the sample display, waited for until its file is in `folder` or the shot has
+  // failed.
+  void takeShot(CaptureBarPreview& preview, const fs::path& folder) {
     preview.model->present(CaptureEntry::shot(ShotMode::fullScreen));
     main.runUntilIdle();
     preview.model->pointerDown({10, 10}, DisplayID{1});
-    const auto written = [&] {
-      if (!fs::is_directory(folder)) return false;
-      for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".png") return true;
-      }
-      return false;
-    };
-    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !written() && !std::holds_alternative<CaptureBarStage::Failed>(preview.model->stage().value) &&
-         std::chrono::steady_clock::now() < until;) {
+    ASSERT_TRUE(testing::eventually([&] {
       main.runUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return holdsPicture(folder) || std::holds_alternative<CaptureBarStage::Failed>(preview.model->stage().value);
+    })) << "the shot neither was written nor failed";
+  }
+
+  static bool holdsPicture(const fs::path& folder) {
+    if (!fs::is_directory(folder)) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".png") return true;
     }
-    return written();
+    return false;
   }
 
   testing::TemporaryFolder scratch;
@@ -72,7 +70,8 @@ TEST_F(CaptureBarSamplesTest, APreviewShotIsWrittenIntoAPrivateFolderOfTheUsersO
   EXPECT_EQ(made.st_mode & 0777, 0700U);
   EXPECT_EQ(made.st_uid, ::getuid());
 
-  EXPECT_TRUE(takeShot(preview, folder));
+  ASSERT_NO_FATAL_FAILURE(takeShot(preview, folder));
+  EXPECT_TRUE(holdsPicture(folder));
   preview.model->dismiss();
   main.runUntilIdle();
 }
@@ -84,7 +83,8 @@ TEST_F(CaptureBarSamplesTest, APreviewWritesNothingThroughALinkPlantedWhereItsFo
   fs::create_directory_symlink(elsewhere, CaptureBarPreview::folder());
 
   CaptureBarPreview preview(main, FixedDisplayLister::sampleLayout(), CaptureOptions{}, false);
-  EXPECT_FALSE(takeShot(preview, elsewhere));
+  ASSERT_NO_FATAL_FAILURE(takeShot(preview, elsewhere));
+  EXPECT_FALSE(holdsPicture(elsewhere));
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_TRUE(std::holds_alternative<CaptureBarStage::Failed>(preview.model->stage().value))
       << "the shot fails instead";
