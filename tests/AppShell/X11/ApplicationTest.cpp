@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,9 +35,10 @@
 #include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/InMemorySettingsStorage.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -65,16 +66,6 @@ std::string readAll(const fs::path& file) {
   return text.str();
 }
 
-// Polls until the condition holds or the time is up.
-bool eventually(const std::function<bool()>& holds, std::chrono::seconds patience) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
 class ApplicationTest : public ::testing::Test {
  protected:
   ApplicationTest() {
@@ -82,6 +73,13 @@ class ApplicationTest : public ::testing::Test {
     // The welcome has been walked through, so that it does not take the keyboard of a person's launch.
     fs::create_directories(settingsFile().parent_path());
     std::ofstream(settingsFile()) << R"({"shell.welcomeSeen": {"bool": true}})";
+  }
+  // An application a failed test left running ends before its home, bus and display go.
+  ~ApplicationTest() override {
+    for (const pid_t pid : running) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
   }
 
   fs::path settingsFile() const { return home / ".config" / identity.slug() / "settings.json"; }
@@ -99,14 +97,14 @@ class ApplicationTest : public ::testing::Test {
             "OMP_THREAD_LIMIT=1"};
   }
 
-  pid_t launch(const fs::path& log) const { return launch(log, session()); }
+  pid_t launch(const fs::path& log) { return launch(log, session()); }
   // As the login entry starts it: no library window comes up to cover what the test draws.
-  pid_t launchAtLogin(const fs::path& log) const {
+  pid_t launchAtLogin(const fs::path& log) {
     return launch(log, session(), {std::string(LiveLaunchEvent::loginSwitch)});
   }
 
-  static pid_t launch(const fs::path& log, const std::vector<std::string>& environment,
-                      const std::vector<std::string>& switches = {}) {
+  pid_t launch(const fs::path& log, const std::vector<std::string>& environment,
+               const std::vector<std::string>& switches = {}) {
     std::vector<char*> variables;
     for (const std::string& each : environment) variables.push_back(const_cast<char*>(each.c_str()));
     variables.push_back(nullptr);
@@ -119,18 +117,34 @@ class ApplicationTest : public ::testing::Test {
     pid_t pid = -1;
     EXPECT_EQ(::posix_spawn(&pid, QUORVEL_APPLICATION, &actions, nullptr, arguments.data(), variables.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
+    running.push_back(pid);
     return pid;
   }
 
-  static std::optional<int> exitCode(pid_t pid, std::chrono::seconds patience) {
+  // Waits for the process to end and checks how it ended. One that does not end has hung: it is ended
+  // by force, and the test fails saying so.
+  void expectExit(pid_t pid, int code, const fs::path& log) {
     int status = 0;
-    const bool ended = eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, patience);
+    const bool ended = testing::eventually([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    std::erase(running, pid);
     if (!ended) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return std::nullopt;
+      ::waitpid(pid, nullptr, 0);
+      ADD_FAILURE() << "the application did not end\n" << readAll(log);
+      return;
     }
-    return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
+    EXPECT_EQ(WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt, code) << readAll(log);
+  }
+
+  // After the capture shortcut: the bar lists the windows and takes the keyboard once it is on the screen,
+  // and only from then on do the keys a person presses reach it.
+  bool barHoldsTheKeyboard(const fs::path& log, pid_t application) {
+    return logged(log, "windows listed") && testing::eventually([&] { return belongsTo(inputFocus(), application); });
+  }
+
+  // Waits until the log holds `text`.
+  static bool logged(const fs::path& log, std::string_view text) {
+    return testing::eventually([&] { return readAll(log).find(text) != std::string::npos; });
   }
 
   std::uint8_t keycode(const char* position) const {
@@ -171,8 +185,7 @@ class ApplicationTest : public ::testing::Test {
       const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
           client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr));
       const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-      const bool isLibrary =
-          client.property(children[index], "WM_WINDOW_ROLE", XCB_ATOM_STRING) == "main";
+      const bool isLibrary = client.property(children[index], "WM_WINDOW_ROLE", XCB_ATOM_STRING) == "main";
       if (viewable && belongsTo(children[index], pid) &&
           client.property(children[index], "WM_NAME", XCB_ATOM_STRING) == title && isLibrary == library) {
         found = children[index];
@@ -198,6 +211,8 @@ class ApplicationTest : public ::testing::Test {
   testing::TemporaryFolder home;
   PrivateBus bus{home.path()};
   const ProductIdentity& identity = ProductIdentity::current();
+  // Launched and not seen to end yet.
+  std::vector<pid_t> running;
 };
 
 TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
@@ -246,20 +261,17 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
 
   const fs::path log = home / "series.log";
   const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
-      << readAll(log);
+  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
   pressWithControlShift("AE05");
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
-      << readAll(log);
+  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
   tap("AD03");
+  tap("AC04");
   // The reminder comes up, once the whole display is chosen, with the keyboard.
   std::optional<xcb_window_t> reminder;
-  for (int presses = 0; presses < 3 && !reminder; ++presses) {
-    tap("AC04");
-    eventually([&] { return (reminder = shownWindow(application, identity.name)).has_value(); }, 5s);
-  }
-  ASSERT_TRUE(reminder.has_value()) << readAll(log);
-  ASSERT_TRUE(eventually([&] { return inputFocus() == *reminder; }, 10s));
+  ASSERT_TRUE(testing::eventually([&] { return (reminder = shownWindow(application, identity.name)).has_value(); }))
+      << "the reminder never came up\n"
+      << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return inputFocus() == *reminder; })) << "the reminder never held the keyboard";
   tap("RTRN");
 
   // The chip: a window of the application at the top right while the series runs.
@@ -281,12 +293,24 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
     return std::nullopt;
   };
   std::optional<xcb_window_t> item;
-  ASSERT_TRUE(eventually([&] { return (item = chip()).has_value(); }, 10s)) << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return (item = chip()).has_value(); }))
+      << "the chip never came up\n" + readAll(log);
   for (const char* line : {"Agenda, second draft", "Agenda, third draft", "Agenda, final"}) {
     std::this_thread::sleep_for(1500ms);
     drawLine(line);
   }
-  std::this_thread::sleep_for(1500ms);
+  // However few pictures a loaded machine takes, one is kept before the series is stopped: its file is
+  // in the series' folder, still hidden below the shots.
+  const auto keptPicture = [&] {
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(home / "Pictures" / identity.name, error), end; !error && entry != end;
+         entry.increment(error)) {
+      const std::string name = entry->path().filename().string();
+      if (name.starts_with("Screenshot ") && entry->path().extension() == ".heic") return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(testing::eventually(keptPicture)) << "the series kept no picture\n" << readAll(log);
 
   // A click on the chip opens the controls with the keyboard; Return stops the series.
   const XcbReply<xcb_get_geometry_reply_t> chipPlace(
@@ -298,19 +322,19 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   client.sync();
-  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application) && inputFocus() != *reminder; }, 10s))
-      << "the controls hold the keyboard";
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application) && inputFocus() != *reminder; }))
+      << "the controls never held the keyboard";
   tap("RTRN");
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("series ended: kept ") != std::string::npos; }, 60s))
-      << readAll(log);
-  // How many pictures a loaded machine keeps is its own affair; the series was saved with some.
+  ASSERT_TRUE(logged(log, "series ended: kept ")) << readAll(log);
+  // How many pictures a loaded machine keeps is its own affair; the series was saved with the one seen.
   const std::string text = readAll(log);
   EXPECT_GE(std::stoi(text.substr(text.find("series ended: kept ") + 19)), 1) << text;
-  EXPECT_TRUE(eventually([&] { return !chip().has_value(); }, 10s)) << "the chip goes with the series";
+  EXPECT_TRUE(testing::eventually([&] { return !chip().has_value(); })) << "the chip stayed after the series";
 
   // The saved notice; Show, left of OK at its bottom right, brings the library window.
   std::optional<xcb_window_t> notice;
-  ASSERT_TRUE(eventually([&] { return (notice = shownWindow(application, identity.name)).has_value(); }, 10s));
+  ASSERT_TRUE(testing::eventually([&] { return (notice = shownWindow(application, identity.name)).has_value(); }))
+      << "the saved notice never came up";
   const XcbReply<xcb_get_geometry_reply_t> noticePlace(
       xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *notice), nullptr));
   ASSERT_NE(noticePlace, nullptr);
@@ -320,10 +344,12 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   client.sync();
-  EXPECT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 TEST_F(ApplicationTest, APersonsLaunchShowsTheLibraryWindowWhereCtrlCommaOpensTheSettingsOnGeneral) {
@@ -331,32 +357,42 @@ TEST_F(ApplicationTest, APersonsLaunchShowsTheLibraryWindowWhereCtrlCommaOpensTh
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
   std::optional<xcb_window_t> library;
-  ASSERT_TRUE(eventually([&] { return (library = libraryWindow(application)).has_value(); }, 30s)) << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return (library = libraryWindow(application)).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
   EXPECT_EQ(size(*library), std::pair(900, 640));
-  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
+      << "the window never held the keyboard";
 
   fake(XCB_KEY_PRESS, "LCTL");
   tap("AB08");
   fake(XCB_KEY_RELEASE, "LCTL");
-  EXPECT_TRUE(eventually([&] { return shownWindow(application, "General").has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(testing::eventually([&] { return shownWindow(application, "General").has_value(); }))
+      << "the settings never came up on General\n"
+      << readAll(log);
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
-  ASSERT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 30s)) << readAll(log);
-  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the window holds the keyboard";
+  ASSERT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
+      << "the window never held the keyboard";
 
   tap("FK01");
   const std::string title = L10n::Shell::helpTitle(identity.name).resolved();
-  EXPECT_TRUE(eventually([&] { return shownWindow(application, title).has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(testing::eventually([&] { return shownWindow(application, title).has_value(); }))
+      << "the help never came up\n"
+      << readAll(log);
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 TEST_F(ApplicationTest, AFirstLaunchShowsTheWelcomeInFrontOfTheLibraryAndAQuitWithItOpenEnds) {
@@ -365,14 +401,17 @@ TEST_F(ApplicationTest, AFirstLaunchShowsTheWelcomeInFrontOfTheLibraryAndAQuitWi
   const pid_t application = launch(log);
   const std::string title = L10n::Shell::welcomeWindowTitle().resolved();
   std::optional<xcb_window_t> welcome;
-  ASSERT_TRUE(eventually([&] { return (welcome = shownWindow(application, title)).has_value(); }, 30s))
+  ASSERT_TRUE(testing::eventually([&] { return (welcome = shownWindow(application, title)).has_value(); }))
+      << "the welcome never came up\n"
       << readAll(log);
-  EXPECT_TRUE(libraryWindow(application).has_value());
+  EXPECT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
   EXPECT_EQ(size(*welcome), std::pair(600, 490));
-  EXPECT_TRUE(eventually([&] { return inputFocus() == *welcome; }, 10s)) << "the welcome holds the keyboard";
+  EXPECT_TRUE(testing::eventually([&] { return inputFocus() == *welcome; })) << "the welcome never held the keyboard";
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
@@ -381,7 +420,7 @@ TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
     if (!variable.starts_with("DISPLAY=")) environment.push_back(variable);
   }
   const fs::path log = home / "refusal.log";
-  EXPECT_EQ(exitCode(launch(log, environment), 30s), 1);
+  expectExit(launch(log, environment), 1, log);
   EXPECT_EQ(readAll(log), identity.name + " needs an X11 display: none could be opened (DISPLAY is not set).\n");
 }
 
@@ -389,19 +428,18 @@ TEST_F(ApplicationTest, ALoginLaunchShowsNoWindowYetTheCaptureShortcutBringsTheB
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "login.log";
   const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("launched") != std::string::npos; }, 30s)) << readAll(log);
-  EXPECT_FALSE(eventually(
-      [&] { return libraryWindow(application).has_value() || shownWindow(application, identity.name).has_value(); },
-      5s))
-      << "nothing of the application comes up, also some turns after the launch";
+  ASSERT_TRUE(logged(log, "launched")) << readAll(log);
   EXPECT_NE(readAll(log).find("started by the login entry"), std::string::npos) << readAll(log);
 
+  // The shortcut's bar comes up turns after the launch, and once it holds the keyboard the display has
+  // carried out whatever those turns asked of it: nothing else of the application is on the screen.
   pressWithControlShift("AE05");
-  EXPECT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
-      << readAll(log);
+  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  EXPECT_FALSE(libraryWindow(application).has_value() || shownWindow(application, identity.name).has_value())
+      << "nothing of the application comes up, also some turns after the launch";
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWordOnTheScreen) {
@@ -413,14 +451,10 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
 
   const fs::path log = home / "quorvel.log";
   const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
-      << readAll(log);
+  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
 
   pressWithControlShift("AE05");
-  // A person presses the key once the bar shows its windows; one that reaches the bar before it holds
-  // the keyboard is pressed again.
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
-      << readAll(log);
+  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
   const fs::path shots = home / "Pictures" / identity.name;
   std::optional<fs::path> png;
   const auto saved = [&] {
@@ -432,50 +466,44 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
     }
     return png.has_value();
   };
-  for (int presses = 0; presses < 3 && !png; ++presses) {
-    tap("AC04");
-    eventually(saved, 5s);
-  }
-  ASSERT_TRUE(png.has_value()) << readAll(log);
+  tap("AC04");
+  ASSERT_TRUE(testing::eventually(saved)) << "no screenshot was saved\n" << readAll(log);
   const fs::path sidecars = shots / (identity.hiddenFileStem() + "index");
-  ASSERT_TRUE(eventually(
-      [&] {
-        if (!fs::exists(sidecars)) return false;
-        for (const fs::directory_entry& entry : fs::directory_iterator(sidecars)) {
-          if (readAll(entry.path()).find("garden") != std::string::npos) return true;
-        }
-        return false;
-      },
-      60s))
-      << "no sidecar holds the words read\n"
+  ASSERT_TRUE(testing::eventually([&] {
+    if (!fs::exists(sidecars)) return false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(sidecars)) {
+      if (readAll(entry.path()).find("garden") != std::string::npos) return true;
+    }
+    return false;
+  })) << "no sidecar ever held the words read\n"
       << readAll(log);
   EXPECT_TRUE(ExtendedAttributeTags(identity.bundleID).itemID(*png).has_value()) << "the file carries its item";
 
   // The search shortcut brings the panel with the keyboard in its field, and the word read lists the shot.
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel ready") != std::string::npos; }, 10s));
+  ASSERT_TRUE(logged(log, "search panel ready"));
   pressWithControlShift("AC02");
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel on screen") != std::string::npos; }, 10s))
-      << readAll(log);
-  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the panel holds the keyboard";
+  ASSERT_TRUE(logged(log, "search panel on screen")) << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
+      << "the panel never held the keyboard";
   for (const char* letter : {"AC05", "AC01", "AD04", "AC03", "AD03", "AB06"}) tap(letter);
-  EXPECT_TRUE(eventually(
-      [&] { return readAll(log).find("search panel lists 1 items for \"garden\"") != std::string::npos; }, 20s))
-      << readAll(log);
+  EXPECT_TRUE(logged(log, "search panel lists 1 items for \"garden\"")) << readAll(log);
   tap("ESC");
 
   // A second launch asks the first to show itself: the library window, listing the shot.
   EXPECT_FALSE(libraryWindow(application).has_value()) << "no window before it is asked for";
   const fs::path secondLog = home / "second.log";
-  EXPECT_EQ(exitCode(launch(secondLog), 30s), 0) << readAll(secondLog);
+  expectExit(launch(secondLog), 0, secondLog);
   std::optional<xcb_window_t> library;
-  EXPECT_TRUE(eventually([&] { return (library = libraryWindow(application)).has_value(); }, 20s)) << readAll(log);
+  EXPECT_TRUE(testing::eventually([&] { return (library = libraryWindow(application)).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
   if (library) {
     EXPECT_EQ(size(*library), std::pair(900, 640));
   }
-  EXPECT_NE(readAll(log).find("library window lists 1 items"), std::string::npos) << readAll(log);
+  EXPECT_TRUE(logged(log, "library window lists 1 items")) << readAll(log);
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
   for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
     EXPECT_FALSE(
         entry.path().filename().string().starts_with(identity.hiddenFilePrefix(ShotFileWriter::hiddenFileKind())))
@@ -497,12 +525,12 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   environment.locations = [left] { return left; };
   const auto runtime = std::make_shared<LibraryRuntime>(identity, environment);
   SerialExecutor caller("application.test");
-  const auto hits = blockingWait(spawn(caller, LibraryStoreSearcher(runtime).search("garden", LibraryFilter::all, 10)),
-                                 std::chrono::minutes(1));
-  ASSERT_TRUE(hits.has_value() && hits->has_value());
-  ASSERT_EQ((*hits)->size(), 1U);
-  EXPECT_EQ((*hits)->front().item.fileURL, *png);
-  EXPECT_TRUE(blockingWait(spawn(caller, runtime->stop()), std::chrono::minutes(1)));
+  const auto hits = testing::endedWith(
+      spawn(caller, LibraryStoreSearcher(runtime).search("garden", LibraryFilter::all, 10)), "the search");
+  ASSERT_TRUE(hits.has_value());
+  ASSERT_EQ(hits->size(), 1U);
+  EXPECT_EQ(hits->front().item.fileURL, *png);
+  testing::endedWith(spawn(caller, runtime->stop()), "the library's stop");
 }
 
 // Pixels of the screen in the mark's yellow (the mark multiplied over white).
@@ -535,31 +563,27 @@ TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) 
 
   const fs::path log = home / "quorvel.log";
   const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("capture bar ready") != std::string::npos; }, 30s))
-      << readAll(log);
+  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
   pressWithControlShift("AE05");
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("windows listed") != std::string::npos; }, 10s))
-      << readAll(log);
-  for (int presses = 0; presses < 3 && readAll(log).find("shot saved") == std::string::npos; ++presses) {
-    tap("AC04");
-    eventually([&] { return readAll(log).find("shot saved") != std::string::npos; }, 5s);
-  }
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("shotText stored") != std::string::npos; }, 60s))
-      << readAll(log);
+  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  tap("AC04");
+  ASSERT_TRUE(logged(log, "shotText stored")) << readAll(log);
 
-  ASSERT_TRUE(eventually([&] { return readAll(log).find("search panel ready") != std::string::npos; }, 10s));
+  ASSERT_TRUE(logged(log, "search panel ready"));
   pressWithControlShift("AC02");
-  ASSERT_TRUE(eventually([&] { return belongsTo(inputFocus(), application); }, 10s)) << "the panel holds the keyboard";
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
+      << "the panel never held the keyboard";
   for (const char* letter : {"AC05", "AC01", "AD04", "AC03", "AD03", "AB06"}) tap(letter);
-  ASSERT_TRUE(eventually(
-      [&] { return readAll(log).find("search panel lists 1 items for \"garden\"") != std::string::npos; }, 20s))
-      << readAll(log);
+  ASSERT_TRUE(logged(log, "search panel lists 1 items for \"garden\"")) << readAll(log);
   tap("RTRN");
-  EXPECT_TRUE(eventually([&] { return libraryWindow(application).has_value(); }, 20s)) << readAll(log);
-  EXPECT_TRUE(eventually([&] { return markedPixels(client) > 100; }, 20s)) << "the found word is marked on the picture";
+  EXPECT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
+  EXPECT_TRUE(testing::eventually([&] { return markedPixels(client) > 100; }))
+      << "the found word was never marked on the picture";
 
   ::kill(application, SIGTERM);
-  EXPECT_EQ(exitCode(application, 30s), 0) << readAll(log);
+  expectExit(application, 0, log);
 }
 
 }  // namespace
