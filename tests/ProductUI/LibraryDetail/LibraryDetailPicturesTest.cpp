@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTest>
 #include <QToolButton>
 
+#include "../Models/StopAtHang.h"
 #include "../Widgets/Library/LibraryPictureFiles.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
@@ -15,6 +17,7 @@
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "Support/Patience.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {
@@ -153,10 +156,17 @@ TEST_F(LibraryDetailPictures, forAPersonToLookAt) {
       frame->resize(1100, 640);
       frame->show();
       frame->open({series, std::nullopt, 4});
-      const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (pictures->held.size() < 4 && std::chrono::steady_clock::now() < patience) {
-        if (main.runUntilIdle() == 0) QApplication::processEvents();
-      }
+      // The series is listed on the shared pool, which comes back to the main executor; then its pictures
+      // are asked for.
+      const auto asked = [&] {
+        return QTest::qWaitFor(
+            [&] {
+              main.runUntilIdle();
+              return pictures->held.size() >= 4;
+            },
+            testing::patienceMs);
+      };
+      if (!asked()) testing::stopAtHang("the series' listing", asked);
       ASSERT_EQ(pictures->held.size(), 4u);
       pictures->answer(3, screen.image);
       save(*frame, "series", dark);

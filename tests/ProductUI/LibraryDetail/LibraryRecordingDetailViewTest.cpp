@@ -23,6 +23,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "RecordingDetailSamples.h"
+#include "Support/Patience.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 
 namespace quorvel {
@@ -219,9 +220,12 @@ TEST_F(LibraryRecordingDetailViewTest, PicturesAreWrittenInLightAndDark) {
     source.set(DesktopAppearance{dark, false, false});
     const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/library-detail/" + (dark ? "dark" : "light"));
     ASSERT_TRUE(folder.mkpath("."));
+    // Pictured once the transcript has scrolled to the hit.
     const auto write = [this, &folder](const char* name) {
       settle();
-      QTest::qWait(400);
+      ASSERT_TRUE(QTest::qWaitFor([this] { return view->list() == nullptr || !view->list()->isFollowAnimating(); },
+                                  testing::patienceMs))
+          << "the follow animation never ended";
       ASSERT_TRUE(view->grab().save(folder.filePath(name)));
     };
 

@@ -13,10 +13,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
+#include "../Models/StopAtHang.h"
 #include "Library/LibraryWindowSamples.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/FittedPictureView.h"
@@ -26,6 +25,7 @@
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "Support/Patience.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {
@@ -51,11 +51,16 @@ class LibrarySeriesDetailTest : public ::testing::Test, protected testing::Detai
     auto view = std::make_unique<LibrarySeriesDetailView>(model, series, context);
     view->resize(1000, 600);
     view->show();
-    // The pictures are listed on the shared pool.
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (model->picturesState().get() == PicturesState::loading && std::chrono::steady_clock::now() < patience) {
-      if (main.runUntilIdle() == 0) std::this_thread::yield();
-    }
+    // The pictures are listed on the shared pool, which comes back to the main executor.
+    const auto listed = [this] {
+      return QTest::qWaitFor(
+          [this] {
+            main.runUntilIdle();
+            return model->picturesState().get() != PicturesState::loading;
+          },
+          testing::patienceMs);
+    };
+    if (!listed()) testing::stopAtHang("the series' listing", listed);
     settle();
     return view;
   }
@@ -66,14 +71,18 @@ class LibrarySeriesDetailTest : public ::testing::Test, protected testing::Detai
 
   // Waits until the shared pool listed the pictures of the series that `find` gives.
   LibrarySeriesDetailView* waitForSeries(const std::function<LibrarySeriesDetailView*()>& find) {
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < patience) {
-      settle();
-      LibrarySeriesDetailView* found = find();
-      if (found && !found->counter()->text().isEmpty()) return found;
-      std::this_thread::yield();
-    }
-    return nullptr;
+    LibrarySeriesDetailView* found = nullptr;
+    const auto listed = [&] {
+      return QTest::qWaitFor(
+          [&] {
+            settle();
+            found = find();
+            return found != nullptr && !found->counter()->text().isEmpty();
+          },
+          testing::patienceMs);
+    };
+    if (!listed()) testing::stopAtHang("the series' listing", listed);
+    return found;
   }
 
   const LibraryItem series = seriesItem();

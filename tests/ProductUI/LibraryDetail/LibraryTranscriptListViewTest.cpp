@@ -16,6 +16,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "LookPixels.h"
 #include "RecordingDetailSamples.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -54,8 +55,12 @@ class LibraryTranscriptListViewTest : public ::testing::Test {
 
   int scroll() const { return list->verticalScrollBar()->value(); }
 
-  void settleScrolling() {
-    while (list->isFollowAnimating()) QTest::qWait(20);
+  // The follow animation runs on Qt's clock: a loaded machine only makes it end later.
+  ::testing::AssertionResult scrollingSettled() {
+    if (!QTest::qWaitFor([this] { return !list->isFollowAnimating(); }, testing::patienceMs)) {
+      return ::testing::AssertionFailure() << "the follow animation never ended";
+    }
+    return ::testing::AssertionSuccess();
   }
 
   ManualExecutor main;
@@ -102,7 +107,7 @@ TEST_F(LibraryTranscriptListViewTest, ArrowsMoveTheCursorAndReturnSeeksOnce) {
 TEST_F(LibraryTranscriptListViewTest, ThePersonsScrollingStopsFollowingAndAWordClickResumesIt) {
   make();
   playTo(200);
-  settleScrolling();
+  ASSERT_TRUE(scrollingSettled());
   const std::size_t line = *model->paneCurrentLine();
   const QRect current = list->rowRect(line);
   EXPECT_NEAR(current.center().y(), list->viewport()->height() / 2, 2);
@@ -116,7 +121,7 @@ TEST_F(LibraryTranscriptListViewTest, ThePersonsScrollingStopsFollowingAndAWordC
   EXPECT_EQ(scroll(), scrolledTo) << "no longer following";
 
   model->followPlayback();
-  settleScrolling();
+  ASSERT_TRUE(scrollingSettled());
   list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
   EXPECT_FALSE(model->follows().get()) << "the scroll bar is the person's too";
 
@@ -129,7 +134,7 @@ TEST_F(LibraryTranscriptListViewTest, ThePersonsScrollingStopsFollowingAndAWordC
   EXPECT_TRUE(model->follows().get());
   EXPECT_EQ(sample.playback->seeks().back(), model->words().get()[*word].start);
   EXPECT_TRUE(list->isFollowAnimating()) << "the way back to the current line is animated";
-  settleScrolling();
+  ASSERT_TRUE(scrollingSettled());
 }
 
 TEST_F(LibraryTranscriptListViewTest, NoAnimationWithReducedMotionNorOnAPaneSwitch) {

@@ -15,6 +15,7 @@
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -103,7 +104,7 @@ TEST(RecordingControlsViewTest, SpacePausesAndResumesEvenFromAFocusedStopAndRetu
   const auto controls = std::make_shared<FakeRecordingControls>(FakeRecordingControls::recording(3));
   RecordingControlsView view(main, controls);
   view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, testing::patienceMs));
   EXPECT_EQ(view.stopButton()->focusPolicy(), Qt::TabFocus);
   view.stopButton()->setFocus(Qt::TabFocusReason);
   QTest::keyClick(view.stopButton(), Qt::Key_Space);
@@ -116,7 +117,8 @@ TEST(RecordingControlsViewTest, SpacePausesAndResumesEvenFromAFocusedStopAndRetu
   main.runUntilIdle();
   EXPECT_EQ(controls->calls(), (std::vector{ControlsCall::pause, ControlsCall::resume, ControlsCall::stop}));
   // A focused control may be disabled a turn later.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.stopButton()->isEnabled(); })) << "finishing";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !view.stopButton()->isEnabled(); }, testing::patienceMs))
+      << "never disabled while finishing";
 }
 
 }  // namespace

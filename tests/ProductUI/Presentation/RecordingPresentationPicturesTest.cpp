@@ -22,6 +22,7 @@
 #include "ProductUI/Presentation/StatusChip.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -29,7 +30,7 @@ namespace {
 void writeRecordingPicture(const QDir& folder, const std::string& name, QWidget& widget) {
   widget.setFocus(Qt::OtherFocusReason);
   widget.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::patienceMs));
   const QString path = folder.filePath(QString::fromStdString(name + ".png"));
   EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
 }

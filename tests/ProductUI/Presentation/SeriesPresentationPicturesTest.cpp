@@ -20,6 +20,7 @@
 #include "ProductUI/Presentation/SeriesStatusItem.h"
 #include "ProductUI/Presentation/StatusChip.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +29,7 @@ void writeSeriesPicture(const QDir& folder, const std::string& name, QWidget& wi
   // As in their windows, the views have the keyboard, not their first button.
   widget.setFocus(Qt::OtherFocusReason);
   widget.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::patienceMs));
   const QString path = folder.filePath(QString::fromStdString(name + ".png"));
   EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
 }

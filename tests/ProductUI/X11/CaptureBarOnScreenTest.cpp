@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -76,14 +75,15 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
     client.sync();
   }
 
-  // Presents the bar and waits until the server shows it.
+  // Presents the bar and waits until the server shows it and has everything asked of it so far.
   void presentOnScreen(CaptureEntry entry) {
     presentAndList(entry);
     ASSERT_TRUE(controller->barIsShown());
     ASSERT_TRUE(waitOnScreen([&] {
       return controller->barPanel()->windowHandle()->isExposed() &&
              controller->overlayPanel(primary)->windowHandle()->isExposed();
-    }));
+    })) << "the panels never showed";
+    serverCaughtUp();
   }
 
   xcb_window_t barWindow() const { return static_cast<xcb_window_t>(controller->barPanel()->winId()); }
@@ -228,9 +228,12 @@ TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsO
 
   countDownArea({100, 100, 200, 150});
   ASSERT_EQ(model->stage(), Stage::countingDown(5));
-  EXPECT_TRUE(waitOnScreen([&] { return shape(overlayWindow(), XCB_SHAPE_SK_INPUT).empty(); }));
+  ASSERT_TRUE(waitOnScreen([&] { return shape(overlayWindow(), XCB_SHAPE_SK_INPUT).empty(); }))
+      << "the overlay never let the pointer through";
   // Away from the outline the live screen shows, undimmed; the outline stays drawn.
   EXPECT_TRUE(waitOnScreen([&] { return closeColours(screenColour(40, 40), QColor::fromRgb(desktopColour)); }));
+  // The outline's shape is asked for after the input's, on the same connection.
+  serverCaughtUp();
   const std::vector<xcb_rectangle_t> bounding = shape(overlayWindow(), XCB_SHAPE_SK_BOUNDING);
   const auto covers = [&](int x, int y) {
     return std::ranges::any_of(bounding, [&](const xcb_rectangle_t& r) {

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -89,8 +91,8 @@ class ExportWindowOnScreenTest : public ::testing::Test {
 
   // Drags from the outcome's handle to `to` and drops once `arrived` says the drag got there. The hand
   // runs beside the main thread, which the drag holds, and moves on only when the drag has begun;
-  // answers the drag's action.
-  Qt::DropAction dragOut(QPoint to, const std::function<bool()>& arrived) {
+  // answers the drag's action, nothing when the drag never began or never ended.
+  std::optional<Qt::DropAction> dragOut(QPoint to, const std::function<bool()>& arrived) {
     ExportDragSource& source = *view().lowerPane()->doneView()->dragSource();
     std::atomic<bool> started = false;
     std::atomic<bool> ended = false;
@@ -103,20 +105,29 @@ class ExportWindowOnScreenTest : public ::testing::Test {
       return action;
     });
     const QPoint from = source.mapToGlobal(source.rect().center());
+    const QDeadlineTimer giveUp(testing::patienceMs);
     std::thread hand([&] {
       movePointer(from);
       button(true);
-      for (int step = 1; step <= 2000 && !started; ++step) {
+      for (int step = 1; !started && !giveUp.hasExpired(); ++step) {
         movePointer(from + QPoint(4 + step % 4, 0));
         std::this_thread::yield();
       }
-      for (int nudge = 0; nudge < 50 && !arrived(); ++nudge) movePointer(to + QPoint(nudge % 2, 0));
+      for (int nudge = 0; started && !arrived() && !giveUp.hasExpired(); ++nudge) {
+        movePointer(to + QPoint(nudge % 2, 0));
+      }
       button(false);
     });
     const bool finished = testing::waitOnScreen([&] { return ended.load(); });
     hand.join();
-    EXPECT_TRUE(started.load()) << "the drag never began";
-    EXPECT_TRUE(finished) << "the drag never ended";
+    if (!started) {
+      ADD_FAILURE() << "the drag never began";
+      return std::nullopt;
+    }
+    if (!finished) {
+      ADD_FAILURE() << "the drag never ended: it hangs";
+      return std::nullopt;
+    }
     return action;
   }
 
@@ -162,10 +173,11 @@ TEST_F(ExportWindowOnScreenTest, TheExportedFileDraggedOutIsCopiedByAnotherProgr
   testing::XdndTarget target(testing::PrivateXServer::shared().display(), {window.right() + 10, window.top(), 150, 300},
                              base / "other");
 
-  const Qt::DropAction copied =
+  const std::optional<Qt::DropAction> copied =
       dragOut({window.right() + 80, window.top() + 150}, [&] { return target.waitForPosition(); });
-  EXPECT_EQ(copied, Qt::CopyAction);
-  ASSERT_TRUE(testing::waitOnScreen([&] { return target.hasDropped(); }));
+  // Anything but a copy leaves no drop to wait for.
+  ASSERT_EQ(copied, Qt::CopyAction);
+  ASSERT_TRUE(testing::waitOnScreen([&] { return target.hasDropped(); })) << "the drop was never handled";
   EXPECT_THAT(target.offeredTypes(), ::testing::Contains("text/uri-list"));
   ASSERT_EQ(target.copies().size(), 1u);
   EXPECT_EQ(contents(target.copies()[0]), "GIF89a exported");
@@ -173,7 +185,8 @@ TEST_F(ExportWindowOnScreenTest, TheExportedFileDraggedOutIsCopiedByAnotherProgr
 
   const QPoint onPicture = view().picturePane()->mapToGlobal(view().picturePane()->rect().center());
   int nudges = 0;
-  const Qt::DropAction refused = dragOut(onPicture, [&nudges] { return ++nudges > 5; });
+  const std::optional<Qt::DropAction> refused = dragOut(onPicture, [&nudges] { return ++nudges > 5; });
+  ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused, Qt::IgnoreAction);
   EXPECT_EQ(target.copies().size(), 1u);
   EXPECT_EQ(sample.model->exportedFile()->url, exported);

@@ -19,6 +19,7 @@
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 #include "WaitOnScreen.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -40,7 +41,7 @@ class RecordingNoticeOnScreenTest : public ::testing::Test {
   void show(RecordingState state) {
     controls->setState(state);
     panel.show(RecordingNotice::from(state, std::nullopt));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window(), testing::patienceMs));
   }
 
   testing::TestClient client{testing::PrivateXServer::shared().display()};
@@ -52,7 +53,7 @@ class RecordingNoticeOnScreenTest : public ::testing::Test {
 
 TEST_F(RecordingNoticeOnScreenTest, AnEndLeavesTheKeysWhereTheyAreAQuestionTakesThem) {
   show(RecordingState::failed(RecordingFailure::captureEnded, std::nullopt));
-  QTest::qWait(200);
+  testing::serverCaughtUp();
   EXPECT_EQ(recordingFocus(client), other);
   EXPECT_TRUE(panelIsMarked(*panel.window()));
   show(FakeRecordingControls::consentReminder());
@@ -62,7 +63,7 @@ TEST_F(RecordingNoticeOnScreenTest, AnEndLeavesTheKeysWhereTheyAreAQuestionTakes
 
 TEST_F(RecordingNoticeOnScreenTest, TheFirstClickOnAnUnfocusedOKDismissesTheNotice) {
   show(RecordingState::refusedForFullDisk());
-  QTest::qWait(200);
+  testing::serverCaughtUp();
   ASSERT_EQ(recordingFocus(client), other);
   StyledButton* ok = panel.view()->buttons().back();
   const QPoint centre = ok->mapToGlobal(ok->rect().center());

@@ -5,7 +5,7 @@
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTest>
 
 #include <cstdlib>
@@ -26,6 +26,7 @@
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -47,12 +48,12 @@ class FakeWindowManager {
 
   bool holdsScreen() const { return holdsScreen_; }
 
-  // Serves the screen, letting Qt run, until an activation of `window` arrives or five seconds passed.
+  // Serves the screen, letting Qt run, until an activation of `window` arrives; nothing when none came
+  // within the patience.
   std::optional<xcb_client_message_event_t> activationOf(xcb_window_t window) {
     const xcb_atom_t activate = client_.atom("_NET_ACTIVE_WINDOW");
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 5000) {
+    const QDeadlineTimer giveUp(testing::patienceMs);
+    while (!giveUp.hasExpired()) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
       while (xcb_generic_event_t* event = xcb_poll_for_event(client_.xcb())) {
         std::optional<xcb_client_message_event_t> found;
@@ -121,7 +122,7 @@ class SearchPanelFocusTest : public ::testing::Test {
 TEST_F(SearchPanelFocusTest, aPressGivesTheFieldTheKeysAndTypingSearches) {
   model->toggle(std::nullopt);
   QWidget* panel = controller->content()->window();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(panel, 3000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(panel, testing::patienceMs));
   EXPECT_TRUE(controller->fieldHasKeys());
   EXPECT_TRUE(panelIsMarked(*panel));
   EXPECT_THAT(
@@ -135,7 +136,7 @@ TEST_F(SearchPanelFocusTest, aPressGivesTheFieldTheKeysAndTypingSearches) {
   other.resize(200, 200);
   other.show();
   other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other, 3000));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testing::patienceMs));
   EXPECT_FALSE(model->isShown().get()) << "another window took the keys";
   EXPECT_TRUE(search->query().get().empty());
 }
@@ -148,7 +149,7 @@ TEST_F(SearchPanelFocusTest, underAWindowManagerThePanelAsksItForTheKeysInThePre
   model->toggle(std::nullopt);
   const auto panel = static_cast<xcb_window_t>(controller->content()->window()->winId());
   const std::optional<xcb_client_message_event_t> asked = manager.activationOf(panel);
-  ASSERT_TRUE(asked.has_value());
+  ASSERT_TRUE(asked.has_value()) << "the panel never asked the manager for the keys";
   EXPECT_EQ(asked->data.data32[0], 2u) << "as a pager asks, which managers honour";
   EXPECT_EQ(asked->data.data32[1], pressTime);
   const std::string userTime = client.property(panel, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);

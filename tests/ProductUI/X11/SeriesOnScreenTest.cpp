@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QThread>
@@ -36,6 +35,7 @@
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 #include "WaitOnScreen.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -56,7 +56,7 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
   item->update(SeriesStatusItem::look(SeriesIndicator{12, true}, std::nullopt));
   auto* chip = dynamic_cast<StatusChip*>(item.get());
   ASSERT_NE(chip, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(chip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(chip, testing::patienceMs));
   EXPECT_TRUE(panelIsMarked(*chip));
   EXPECT_EQ(chip->geometry().right(), 1280 - 1 - StatusChip::margin);
   EXPECT_EQ(chip->geometry().top(), StatusChip::margin);
@@ -74,10 +74,10 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
       SeriesState{SeriesState::Running{SeriesSample::progress(12, 340, 5'000'000)}});
   ControlsPopover popover([controls] { return new SeriesControlsView(controls); });
   popover.show(chip->anchor());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(popover.window(), testing::patienceMs));
   EXPECT_EQ(popover.window()->geometry().top(), chip->frameGeometry().bottom() + 1 + ControlsWindow::gap);
   EXPECT_EQ(popover.window()->geometry().right(), chip->frameGeometry().right());
-  QTest::qWait(100);
+  testing::serverCaughtUp();
   const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/series-presentation");
   ASSERT_TRUE(folder.mkpath("."));
   EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath("x11-running.png")));
@@ -131,7 +131,7 @@ class SeriesNoticeOnScreenTest : public ::testing::Test {
   void show(SeriesState state) {
     controls->setState(state);
     panel.show(SeriesNotice::from(state));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.window(), testing::patienceMs));
   }
 
   testing::TestClient client{testing::PrivateXServer::shared().display()};
@@ -143,7 +143,7 @@ class SeriesNoticeOnScreenTest : public ::testing::Test {
 
 TEST_F(SeriesNoticeOnScreenTest, AnEndingLeavesTheKeysWhereTheyAreTheReminderTakesThem) {
   show({SeriesState::Ended{SeriesEnding::ran(SeriesEnding::Kind::stopped, 4)}});
-  QTest::qWait(200);
+  testing::serverCaughtUp();
   EXPECT_EQ(seriesFocus(client), other);
   EXPECT_TRUE(panelIsMarked(*panel.window()));
   show({SeriesState::Reminder{}});
@@ -152,7 +152,7 @@ TEST_F(SeriesNoticeOnScreenTest, AnEndingLeavesTheKeysWhereTheyAreTheReminderTak
 
 TEST_F(SeriesNoticeOnScreenTest, TheFirstClickOnAnUnfocusedPanelPressesItsButton) {
   show({SeriesState::Ended{SeriesEnding::noScreenshot()}});
-  QTest::qWait(200);
+  testing::serverCaughtUp();
   ASSERT_EQ(seriesFocus(client), other);
   StyledButton* ok = panel.view()->buttons().back();
   const QPoint centre = ok->mapToGlobal(ok->rect().center());

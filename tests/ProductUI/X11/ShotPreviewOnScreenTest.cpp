@@ -7,7 +7,6 @@
 #include <xcb/xtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -93,6 +92,7 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
   ASSERT_TRUE(controller->isShown());
   ShotPreviewPanel& panel = *controller->panel();
   ASSERT_TRUE(testing::waitOnScreen([&] { return panel.windowHandle()->isExposed(); }));
+  testing::serverCaughtUp();
   const auto window = static_cast<xcb_window_t>(panel.winId());
   EXPECT_EQ(focus(), static_cast<xcb_window_t>(other.winId())) << "shown without taking the keyboard";
   EXPECT_TRUE(controller->isHiddenFromOtherReaders());

@@ -1,23 +1,39 @@
 #pragma once
 // Waiting, in the X11 tests, for what the X server and Qt's event loop bring about in their own time.
+#include <xcb/xcb.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QThread>
 
+#include <cstdlib>
 #include <functional>
+
+#include "ProductUI/Widgets/Panels/QtX11.h"
+#include "Support/Patience.h"
 
 namespace quorvel::testing {
 
-// Runs the Qt event loop until the condition holds; false when it never did within a few seconds.
+// Runs the Qt event loop until the condition holds, however long a loaded machine takes; false only when
+// it never did within the patience, which the caller reports as a hang.
 inline bool waitOnScreen(const std::function<bool()>& condition) {
-  QElapsedTimer elapsed;
-  elapsed.start();
+  const QDeadlineTimer giveUp(patienceMs);
   while (!condition()) {
-    if (elapsed.elapsed() > 5000) return false;
+    if (giveUp.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
   return true;
+}
+
+// Lets Qt handle what has arrived, then waits until the X server has handled every request the
+// application made on Qt's connection up to now (Qt's own and ours): every other client then sees what
+// they asked for. Before checking that something did not happen, this is the point by which it would
+// have.
+inline void serverCaughtUp() {
+  QCoreApplication::processEvents();
+  xcb_connection_t* xcb = QtX11::connection();
+  std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
 }
 
 }  // namespace quorvel::testing

@@ -25,7 +25,8 @@ class XdndTarget {
   XdndTarget& operator=(const XdndTarget&) = delete;
 
   xcb_window_t window() const { return window_; }
-  // Whether a drag came over the window, waiting a little for it.
+  // Whether a drag came over the window, waiting a moment for it: a drag moves on with the pointer, and
+  // the caller nudges the pointer again after each moment without one.
   bool waitForPosition();
   // Whether a drop was handled: the files copied and the source told. The source hands the files over
   // from its own event loop, which must run meanwhile.

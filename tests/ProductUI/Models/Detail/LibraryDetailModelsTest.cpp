@@ -24,7 +24,7 @@ using namespace samples;
 using Detail = LibraryDetailModels::Detail;
 using Call = FakeLibraryPlayback::Call;
 
-class LibraryDetailModelsTest : public testing::Test {
+class LibraryDetailModelsTest : public ::testing::Test {
  protected:
   LibraryDetailModels::Parts parts(std::shared_ptr<SeriesPictureListing> seriesPictures = nullptr) {
     return LibraryDetailModels::Parts{

@@ -47,7 +47,7 @@ SearchHit timedHit(SearchSource source, std::vector<SearchMatch> matches) {
   return hit(recording(), source, std::move(matches));
 }
 
-class LibraryRecordingDetailModelTest : public testing::Test {
+class LibraryRecordingDetailModelTest : public ::testing::Test {
  protected:
   std::shared_ptr<LibraryRecordingDetailModel> make(std::optional<SearchHit> from = std::nullopt,
                                                     LibraryItem opened = recording(), bool playsFromHit = true) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "../LibrarySamples.h"
+#include "../StopAtHang.h"
 #include "DetailDoubles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryItemTexts.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Eventually.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {
@@ -44,7 +47,7 @@ class NotingListing final : public SeriesPictureListing {
   mutable std::thread::id listedOn;
 };
 
-class LibrarySeriesDetailModelTest : public testing::Test {
+class LibrarySeriesDetailModelTest : public ::testing::Test {
  protected:
   std::shared_ptr<LibrarySeriesDetailModel> make(std::optional<SearchHit> from = std::nullopt,
                                                  LibraryItem opened = series(),
@@ -61,19 +64,28 @@ class LibrarySeriesDetailModelTest : public testing::Test {
     return model;
   }
 
-  // The listing runs on the shared pool: the main executor is driven until the condition holds.
-  void pumpUntil(const std::function<bool()>& done) {
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done() && std::chrono::steady_clock::now() < patience) {
-      if (main.runUntilIdle() == 0) std::this_thread::yield();
+  // The listing runs on the shared pool: the main executor is driven until the condition holds, however
+  // long a loaded machine takes. Should the tasks hang, they are cancelled and waited for before the test
+  // stops: the pool comes back to the main executor, which the test owns.
+  void pumpUntil(const std::function<bool()>& done, const std::vector<TaskHandle<void>>& tasks) {
+    const auto pumped = [this](const std::function<bool()>& holds) {
+      return testing::eventually([&] {
+        main.runUntilIdle();
+        return holds();
+      });
+    };
+    if (!pumped(done)) {
+      for (const TaskHandle<void>& task : tasks) task.cancel();
+      testing::stopAtHang("the series' tasks", [&] {
+        return pumped([&] { return std::ranges::all_of(tasks, &TaskHandle<void>::isFinished); });
+      });
     }
-    ASSERT_TRUE(done());
     main.runUntilIdle();
   }
 
   void run(Task<void> task) {
     const TaskHandle<void> running = spawn(main, std::move(task));
-    pumpUntil([&] { return running.isFinished(); });
+    pumpUntil([&] { return running.isFinished(); }, {running});
   }
 
   ManualExecutor main;
@@ -228,7 +240,7 @@ TEST_F(LibrarySeriesDetailModelTest, ShowsOnlyTheNewestReadOfTheLines) {
   reader = held;
   const auto model = make();
   const TaskHandle<void> loading = spawn(main, model->load());
-  pumpUntil([&] { return held->held.size() == 1; });
+  pumpUntil([&] { return held->held.size() == 1; }, {loading});
   LibraryItem read = series();
   read.firstWords = "New";
   const TaskHandle<void> updating = spawn(main, model->update(read));
@@ -236,7 +248,7 @@ TEST_F(LibrarySeriesDetailModelTest, ShowsOnlyTheNewestReadOfTheLines) {
   ASSERT_EQ(held->held.size(), 2U);
   held->answer(1, LibraryItemTexts{{}, {}, {}, std::vector<ShownText>{{"New", 0, 9}}});
   held->answer(0, LibraryItemTexts{{}, {}, {}, std::vector<ShownText>{{"Old", 0, 9}}});
-  pumpUntil([&] { return loading.isFinished() && updating.isFinished(); });
+  pumpUntil([&] { return loading.isFinished() && updating.isFinished(); }, {loading, updating});
   EXPECT_EQ(model->lines().get(), (std::vector<ShownText>{{"New", 0, 9}}));
   EXPECT_EQ(model->picturesState().get(), PicturesState::shown);
 }

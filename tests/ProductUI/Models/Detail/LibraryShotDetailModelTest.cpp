@@ -43,7 +43,7 @@ SearchHit textHit(std::vector<std::vector<NormalisedRect>> boxesPerMatch,
   return found;
 }
 
-class LibraryShotDetailModelTest : public testing::Test {
+class LibraryShotDetailModelTest : public ::testing::Test {
  protected:
   std::shared_ptr<LibraryShotDetailModel> make(LibraryItem opened, std::optional<SearchHit> from = std::nullopt,
                                                std::shared_ptr<LibraryItemTextReading> reader = nullptr) {

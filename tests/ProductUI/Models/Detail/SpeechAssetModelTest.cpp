@@ -35,7 +35,7 @@ class HeldSpeechAssets final : public SpeechAssetInstalling {
   Progress progress;
 };
 
-class SpeechAssetModelTest : public testing::Test {
+class SpeechAssetModelTest : public ::testing::Test {
  protected:
   std::shared_ptr<SpeechAssetModel> make(std::shared_ptr<SpeechAssetInstalling> assets) {
     return SpeechAssetModel::make(main, nullptr, std::move(assets), "en-GB", [this]() -> Task<void> {

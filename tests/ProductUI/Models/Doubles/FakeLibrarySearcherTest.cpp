@@ -61,7 +61,7 @@ TEST(FakeLibrarySearcher, AHitHoldsAtMost64MatchesAndAnswersAtMostTheLimit) {
   EXPECT_TRUE(FakeLibrarySearcher::hits("word", {older, spokenRecording}, texts, LibraryFilter::gifs, 50).empty());
 }
 
-class FakeLibrarySearcherGate : public testing::Test {
+class FakeLibrarySearcherGate : public ::testing::Test {
  protected:
   void ask(const std::string& words, std::optional<Answer>* answer) {
     spawn(main, [this, words, answer]() -> Task<void> {

@@ -40,7 +40,7 @@ class Listener {
   std::shared_ptr<std::vector<Event>> received_ = std::make_shared<std::vector<Event>>();
 };
 
-class FakeLibraryPlaybackTest : public testing::Test {
+class FakeLibraryPlaybackTest : public ::testing::Test {
  protected:
   ManualExecutor main;
   std::shared_ptr<FakeLibraryPlayback> playback = FakeLibraryPlayback::make(main, 60, true);

@@ -25,7 +25,7 @@ T run(ManualExecutor& main, Task<T> task) {
   return std::move(*value);
 }
 
-class FakeLibraryBrowserTest : public testing::Test {
+class FakeLibraryBrowserTest : public ::testing::Test {
  protected:
   // Collects what an open change stream delivers.
   void listen() {

@@ -34,7 +34,7 @@ class HeldListBrowser final : public LibraryBrowsing {
   HeldCalls gate;
 };
 
-class LibraryWindowFixture : public testing::Test {
+class LibraryWindowFixture : public ::testing::Test {
  protected:
   // Items newest first, one a minute: the first is the newest.
   static std::vector<LibraryItem> minutes(std::size_t count, std::uint16_t firstNumber = 1,

@@ -25,7 +25,7 @@ Task<AsyncStream<LibraryChanges>> openChanges(std::vector<Feed>* feeds) {
 }
 
 // Three screenshots, newest first: "cat", "catalog", "dog".
-class LibrarySearchModelTest : public testing::Test {
+class LibrarySearchModelTest : public ::testing::Test {
  protected:
   std::shared_ptr<LibrarySearchModel> makeModel(std::int64_t limit) {
     auto made = LibrarySearchModel::make(

@@ -15,7 +15,7 @@ namespace {
 
 using namespace samples;
 
-class LibrarySearchPanelModelTest : public testing::Test {
+class LibrarySearchPanelModelTest : public ::testing::Test {
  protected:
   LibrarySearchPanelModelTest() {
     panel.shownObserver = [this] { ++shownCalls; };

@@ -19,7 +19,7 @@ const KeyCombination commandShiftF{3, Modifiers::command | Modifiers::shift};
 const KeyCombination controlOptionK{40, Modifiers::control | Modifiers::option};
 const HotKeyName search = HotKeyName::search();
 
-class SearchShortcutModelTest : public testing::Test {
+class SearchShortcutModelTest : public ::testing::Test {
  protected:
   std::optional<KeyCombination> registered(const HotKeyName& name) const {
     const auto found = registrar->registered().find(name);

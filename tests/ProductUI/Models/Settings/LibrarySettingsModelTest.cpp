@@ -32,7 +32,7 @@ Task<void> countReading(int* reads) {
   co_return;
 }
 
-class LibrarySettingsModelTest : public testing::Test {
+class LibrarySettingsModelTest : public ::testing::Test {
  protected:
   ManualExecutor main;
   std::shared_ptr<CountingSwitches> switches = std::make_shared<CountingSwitches>();

@@ -47,7 +47,7 @@ TEST(GetterCalls, GiveTheirTableKeyAndArgumentsInTheCurrentLocale) {
   }
 }
 
-class EnglishTable : public testing::TestWithParam<std::string> {};
+class EnglishTable : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(EnglishTable, HoldsExactlyTheKeysItsGettersGive) {
   const auto table = TextTables::table(GetParam(), "en");
@@ -62,11 +62,11 @@ TEST_P(EnglishTable, HoldsExactlyTheKeysItsGettersGive) {
   std::ranges::set_difference(made, worded, std::back_inserter(unworded));
   std::vector<std::string> unused;
   std::ranges::set_difference(worded, made, std::back_inserter(unused));
-  EXPECT_TRUE(unworded.empty()) << "getters give keys the table lacks: " << testing::PrintToString(unworded);
-  EXPECT_TRUE(unused.empty()) << "no getter gives: " << testing::PrintToString(unused);
+  EXPECT_TRUE(unworded.empty()) << "getters give keys the table lacks: " << ::testing::PrintToString(unworded);
+  EXPECT_TRUE(unused.empty()) << "no getter gives: " << ::testing::PrintToString(unused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, EnglishTable, testing::ValuesIn(tablesOfCalls()));
+INSTANTIATE_TEST_SUITE_P(Tables, EnglishTable, ::testing::ValuesIn(tablesOfCalls()));
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EnglishTable);
 
 // Keys are dotted lower camel case (a part may be a number, as in "help.shots.1"), begin with their

@@ -176,7 +176,7 @@ const bool libraryWindowCallsAdded = GetterCalls::add({
 
 const Calendar newYork{"America/New_York"};
 
-class LibraryItemTexts : public testing::Test {
+class LibraryItemTexts : public ::testing::Test {
  protected:
   static std::string label(const LibraryItem& item) { return L::itemLabel(item, newYork, "en_US"); }
   const std::string title = "Screenshot, December 14, 2026 at 10:07\u202FAM";

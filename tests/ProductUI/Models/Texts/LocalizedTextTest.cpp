@@ -8,7 +8,7 @@
 namespace quorvel {
 namespace {
 
-class LocalizedTextTest : public testing::Test {
+class LocalizedTextTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(TextTables::add("Probe", "en", R"({

@@ -23,6 +23,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlaySceneView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -80,7 +81,7 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     content->setParent(&sheet);
     layout->addWidget(content);
     sheet.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::patienceMs));
     const QString path = folder.filePath(QString::fromStdString(name + ".png"));
     EXPECT_TRUE(sheet.grab().toImage().save(path)) << path.toStdString();
   }

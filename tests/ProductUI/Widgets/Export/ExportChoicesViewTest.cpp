@@ -14,6 +14,7 @@
 #include "ProductUI/Widgets/Export/ExportChoiceButtonStyle.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -121,7 +122,8 @@ TEST_F(ExportChoicesViewTest, TheOutputLineGivesTheFactsAndTheEstimateWhenThereI
   const LocalizedText facts =
       L10n::Export::line(L10n::Export::pixels(model->outputSize()), L10n::Export::pictures(model->gifFrameCount()));
   EXPECT_EQ(movie->outputLine()->text(), shown(L10n::Export::line(facts, *L10n::Export::size(model->estimate()))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model->estimate().kind == ExportSizeEstimate::Kind::about; }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return model->estimate().kind == ExportSizeEstimate::Kind::about; }, testing::patienceMs));
   EXPECT_EQ(movie->outputLine()->text(), shown(L10n::Export::line(facts, *L10n::Export::size(model->estimate()))));
   EXPECT_EQ(titles(*movie, Kind::codec), std::vector<std::string>{});
 
@@ -135,7 +137,8 @@ TEST_F(ExportChoicesViewTest, EverythingIsDisabledWhileTheSaveQuestionIsOpen) {
   EXPECT_TRUE(view->startButton()->isEnabled());
   sample.destination->holds = true;
   QTest::mouseClick(view->startButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sample.model->exportModel()->isChoosingDestination(); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return sample.model->exportModel()->isChoosingDestination(); }, testing::patienceMs));
   EXPECT_FALSE(view->isEnabled());
   for (const auto& row : view->choiceButtons()) {
     for (const StyledButton* button : row) EXPECT_FALSE(button->isEnabled());
@@ -145,7 +148,8 @@ TEST_F(ExportChoicesViewTest, EverythingIsDisabledWhileTheSaveQuestionIsOpen) {
 
   sample.destination->answer.reset();
   sample.destination->release();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !sample.model->exportModel()->isChoosingDestination(); }));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return !sample.model->exportModel()->isChoosingDestination(); }, testing::patienceMs));
   EXPECT_TRUE(view->isEnabled());
   EXPECT_TRUE(view->startButton()->isEnabled());
 }

@@ -12,6 +12,7 @@
 #include "ProductUI/Models/ExportWindow/ExportClock.h"
 #include "ProductUI/Models/ExportWindow/ExportTrimGeometry.h"
 #include "ProductUI/Widgets/Export/ExportTrimHandle.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -45,7 +46,7 @@ class ExportTrimBarTest : public testing::ExportViewFixture {
   void showWindow() {
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::patienceMs));
   }
 
   QWidget window;

@@ -12,6 +12,7 @@
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(ExportTrimPaneTest, AnExportClosesTrimmingButPlayFollowsOnlyThePicture) {
   sample.exporter->hold(true, false, false);
   sample.model->exportModel()->setFormat(ExportFormat::gif);
   sample.model->start();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return sample.model->isExporting(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sample.model->isExporting(); }, testing::patienceMs));
   EXPECT_EQ(steps(), (std::vector<bool>{false, false, false, false}));
   EXPECT_FALSE(pane.wholeButton()->isEnabled());
   EXPECT_TRUE(pane.playButton()->isEnabled());
@@ -90,7 +91,7 @@ TEST_F(ExportTrimPaneTest, AnExportClosesTrimmingButPlayFollowsOnlyThePicture) {
   EXPECT_FALSE(pane.playButton()->isEnabled());
   sample.model->cancel();
   sample.exporter->release();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.model->isExporting(); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !sample.model->isExporting(); }, testing::patienceMs));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "ProductUI/Widgets/Export/ExportTrimPaneView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -121,7 +122,8 @@ TEST_F(ExportViewPicturesTest, ChoosingPicturesAreWritten) {
 
   show(ExportSample::plainSource(), ExportFormat::gif);
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return sample.model->exportModel()->estimate().kind == ExportSizeEstimate::Kind::about; }));
+      QTest::qWaitFor([&] { return sample.model->exportModel()->estimate().kind == ExportSizeEstimate::Kind::about; },
+                      testing::patienceMs));
   draw("gif-estimate", [this](QWidget* parent) { return choices(parent); });
 
   sample.player->send(ExportPlaybackEvent::failed());
@@ -153,7 +155,7 @@ TEST_F(ExportViewPicturesTest, AFocusedHandleIsWritten) {
       "focused-handle", [this](QWidget* parent) { return choices(parent); },
       [](QWidget& window, ExportTrimPaneView& trim) {
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::patienceMs));
         trim.bar()->endHandle()->setFocus(Qt::TabFocusReason);
       });
 }

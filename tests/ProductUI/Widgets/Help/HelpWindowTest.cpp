@@ -40,6 +40,7 @@
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -88,7 +89,7 @@ class HelpWindowTest : public ::testing::Test {
   void showAndSettle() {
     controller->show();
     main.runUntilIdle();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->window(), testing::patienceMs));
     QApplication::processEvents();
   }
 

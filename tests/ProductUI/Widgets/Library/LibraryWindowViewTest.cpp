@@ -29,6 +29,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -225,8 +226,8 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
   main.runUntilIdle();
   LibraryQuickLookWindow& preview = *window->quickLook();
   ASSERT_NE(preview.movie(), nullptr);
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !preview.movie()->isHidden() && !preview.movie()->frame().isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.movie()->isHidden() && !preview.movie()->frame().isNull(); },
+                              testing::patienceMs));
   const QImage& frame = preview.movie()->frame();
   EXPECT_EQ(frame.size(), QSize(64, 48));
   EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3);

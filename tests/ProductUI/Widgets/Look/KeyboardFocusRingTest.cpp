@@ -17,6 +17,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +37,7 @@ class KeyboardFocusRingTest : public ::testing::Test {
     button->setGeometry(40, 40, 100, 34);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, testing::patienceMs));
   }
 
   QColor pixel(int x, int y) { return window.grab().toImage().pixelColor(x, y); }

@@ -13,6 +13,7 @@
 
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -102,16 +103,16 @@ TEST_F(LiveAppearanceSourceOnABus, ReadsThePortalWithoutBlockingAndFollowsItsCha
   int notified = 0;
   auto token = source.observe([&] { ++notified; });
   const DesktopAppearance all{true, true, true};
-  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current() == all; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current() == all; }, testing::patienceMs));
   EXPECT_EQ(portal.reads, 4);
 
   notified = 0;
   change(appearance, "color-scheme", 2u);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().dark; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().dark; }, testing::patienceMs));
   EXPECT_EQ(notified, 1);
   change(appearance, "unrelated", 1u);
   change(gnomeInterface, "enable-animations", true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().reduceMotion; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().reduceMotion; }, testing::patienceMs));
   EXPECT_EQ(source.current(), (DesktopAppearance{false, true, false}));
   EXPECT_EQ(notified, 2);
 }
@@ -120,10 +121,10 @@ TEST_F(LiveAppearanceSourceOnABus, TakesGnomeHighContrastOnlyWhereThePortalHasNo
   startPortal();
   portal.values[{gnomeAccessibility, "high-contrast"}] = true;
   LiveAppearanceSource source(readerConnection());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current().increasedContrast; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current().increasedContrast; }, testing::patienceMs));
 
   change(appearance, "contrast", 0u);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().increasedContrast; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().increasedContrast; }, testing::patienceMs));
 }
 
 TEST_F(LiveAppearanceSourceOnABus, ReadsValuesOfAnotherTypeAsNotSet) {
@@ -132,15 +133,15 @@ TEST_F(LiveAppearanceSourceOnABus, ReadsValuesOfAnotherTypeAsNotSet) {
   portal.values[{appearance, "contrast"}] = 1;
   portal.values[{gnomeAccessibility, "high-contrast"}] = 1u;
   LiveAppearanceSource source(readerConnection());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return portal.reads == 4; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return portal.reads == 4; }, testing::patienceMs));
   // Replies and signals from the portal arrive in the order it sent them.
   change(gnomeInterface, "enable-animations", false);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current().reduceMotion; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return source.current().reduceMotion; }, testing::patienceMs));
   EXPECT_EQ(source.current(), (DesktopAppearance{false, false, true}));
 
   change(appearance, "color-scheme", true);
   change(gnomeInterface, "enable-animations", QString("false"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().reduceMotion; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.current().reduceMotion; }, testing::patienceMs));
   EXPECT_FALSE(source.current().dark);
 }
 

@@ -24,6 +24,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StatusPill.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -178,7 +179,7 @@ TEST(LookPictures, AreWrittenForEveryAppearance) {
     sheet.setMinimumWidth(1000);
     sheet.show();
     sheet.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, testing::patienceMs));
     sheet.findChild<QWidget*>("focused")->setFocus(Qt::TabFocusReason);
     const QImage image = sheet.grab().toImage();
     const QString path = folder.filePath(fileName(appearance));

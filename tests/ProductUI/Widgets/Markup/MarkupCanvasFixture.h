@@ -19,6 +19,7 @@
 #include "ProductUI/Widgets/Markup/MarkupCanvasView.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorAnchors.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
+#include "Support/Patience.h"
 
 namespace quorvel::testing {
 
@@ -61,7 +62,7 @@ class MarkupCanvasFixture : public ::testing::Test {
     pane.resize(size);
     pane.show();
     pane.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pane, testing::patienceMs));
   }
 
   MarkupEditorModel& editor() { return *sample.model->editor(); }

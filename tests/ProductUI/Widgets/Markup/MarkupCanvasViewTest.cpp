@@ -16,6 +16,7 @@
 #include "Markup/Geometry/MarkupRectHandles.h"
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -59,7 +60,8 @@ TEST_F(MarkupCanvasSmallPictureTest, CentresThePictureWhileItIsSmallerThanTheVie
   EXPECT_EQ(canvas().offset().x(), 0);
   EXPECT_EQ(canvas().width(), 1152);
   EXPECT_EQ(pane.scrollArea()->horizontalScrollBar()->maximum(), 1152 - 1001);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return pane.scrollArea()->horizontalScrollBar()->isVisible(); }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return pane.scrollArea()->horizontalScrollBar()->isVisible(); }, testing::patienceMs));
 }
 
 class MarkupCanvasCroppedTest : public testing::MarkupCanvasFixture {

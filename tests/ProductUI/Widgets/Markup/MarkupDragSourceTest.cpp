@@ -9,6 +9,7 @@
 
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupStatusBar.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -36,7 +37,7 @@ class MarkupDragSourceTest : public ::testing::Test {
   }
 
   bool waitForFile() {
-    return QTest::qWaitFor([this] { return sample.model->readyFlattenedFile().has_value(); });
+    return QTest::qWaitFor([this] { return sample.model->readyFlattenedFile().has_value(); }, testing::patienceMs);
   }
 
   MarkupEditorSample sample;
@@ -62,7 +63,7 @@ TEST_F(MarkupDragSourceTest, AWaitingDragStartsWhenTheFileComesWhileTheButtonIsH
   mouse(QEvent::MouseButtonPress, {5, 5});
   mouse(QEvent::MouseMove, {15, 5});
   ASSERT_TRUE(dragged.empty());
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !dragged.empty(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dragged.empty(); }, testing::patienceMs)) << "the drag never started";
   EXPECT_EQ(dragged.size(), 1U);
 }
 

@@ -13,11 +13,13 @@
 
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorView.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
 
 using testing::markupMainExecutor;
+using testing::patienceMs;
 
 class MarkupEditorControllerTest : public ::testing::Test {
  protected:
@@ -36,7 +38,16 @@ class MarkupEditorControllerTest : public ::testing::Test {
   bool editing() const { return sample.model->phase() == MarkupWindowPhase::editing(); }
   ::testing::AssertionResult opens(const SavedShot& shot) {
     controller->annotate(shot);
-    if (!QTest::qWaitFor([this] { return editing(); })) return ::testing::AssertionFailure() << "never opened";
+    if (!QTest::qWaitFor([this] { return editing(); }, patienceMs)) {
+      return ::testing::AssertionFailure() << "never opened";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // The model tells the controller it is done on the main executor, which the event loop runs.
+  ::testing::AssertionResult left() {
+    if (!QTest::qWaitFor([this] { return !controller->isShown(); }, patienceMs)) {
+      return ::testing::AssertionFailure() << "never left the screen";
+    }
     return ::testing::AssertionSuccess();
   }
 
@@ -64,7 +75,7 @@ TEST_F(MarkupEditorControllerTest, TheFirstAnnotateMakesTheWindowThatLaterOnesRe
   window->move(window->pos() + QPoint(30, 20));
   const QPoint moved = window->pos();
   sample.model->done();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   ASSERT_TRUE(opens(shotOf("/shots/two.png")));
   EXPECT_EQ(controller->hostWindow(), window);
   EXPECT_EQ(window->pos(), moved);
@@ -107,7 +118,7 @@ TEST_F(MarkupEditorControllerTest, AFileThatFailedToOpenOpensAgain) {
 TEST_F(MarkupEditorControllerTest, DoneHandsOnlyAPreviewShotBackWithItsFinishedSize) {
   ASSERT_TRUE(opens(shotOf("/shots/preview.png")));
   sample.model->done();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   EXPECT_EQ(orderOuts, 1);
   ASSERT_EQ(finished.size(), 1u);
   EXPECT_EQ(finished[0].fileURL, std::filesystem::path("/shots/preview.png"));
@@ -119,9 +130,9 @@ TEST_F(MarkupEditorControllerTest, DoneHandsOnlyAPreviewShotBackWithItsFinishedS
   item.fileURL = "/library/item.png";
   item.pixelWidth = 640;
   controller->annotate(item);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return editing(); }));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return editing(); }, patienceMs)) << "never opened";
   sample.model->done();
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   EXPECT_EQ(finished.size(), 1u);
 }
 
@@ -140,12 +151,12 @@ TEST_F(MarkupEditorControllerTest, TheCloseButtonAndCtrlWAskTheModelAndTheWindow
   QCloseEvent close;
   QCoreApplication::sendEvent(&window, &close);
   EXPECT_FALSE(close.isAccepted());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   EXPECT_EQ(finished.size(), 1u);
 
   ASSERT_TRUE(opens(shotOf("/shots/three.png")));
   QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   EXPECT_EQ(orderOuts, 2);
   EXPECT_EQ(finished.size(), 2u);
 }
@@ -164,7 +175,7 @@ TEST_F(MarkupEditorControllerTest, TheLibraryLeavingTheShownFileSavesOrClosesIt)
   EXPECT_FALSE(controller->fileLeft("/shots/other.png"));
   EXPECT_TRUE(controller->isShown());
   EXPECT_TRUE(controller->fileLeft("/shots/one.png"));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->isShown(); }));
+  ASSERT_TRUE(left());
   EXPECT_TRUE(finished.empty());
   EXPECT_FALSE(controller->fileLeft("/shots/one.png"));
 }

@@ -20,6 +20,7 @@
 #include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
 #include "ProductUI/Widgets/Panels/KeyEventCodes.h"
 #include "ProductUI/Widgets/Panels/WindowKeyFilter.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -62,7 +63,7 @@ class MarkupKeyRoutingTest : public ::testing::Test {
     new WindowKeyFilter(window_, [this](const QKeyEvent& event) { return routing_.route(event); });
     window_.show();
     window_.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window_, testing::patienceMs));
   }
 
   void focus(Focus focus) {
@@ -235,7 +236,7 @@ TEST_F(MarkupKeyRoutingTest, AGlobalShortcutPressedInTheActiveWindowRunsTheWindo
   QWidget other;
   other.show();
   other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testing::patienceMs));
   EXPECT_FALSE(activeWindowTakesKeys(KeyCombination::searchDefault)) << "a window of ours without key routing";
   other.hide();
   window_.hide();

@@ -10,6 +10,7 @@
 
 #include "LookPixels.h"
 #include "MarkupCanvasFixture.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -91,10 +92,10 @@ TEST_F(MarkupTextEntryTest, GlyphsAndCaretAreInTheTextsColour) {
                 typingState(1, MarkupZoom::fit(), MarkupText{{40, 30}, "", MarkupColor::green, 40}));
   alone.show();
   alone.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&alone));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&alone, testing::patienceMs));
   MarkupTextEditView* field = alone.textView();
   ASSERT_NE(field, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, testing::patienceMs));
   const QColor green = Palette::color(Palette::Token::markupGreen);
   const auto showsGreen = [&] {
     const QImage drawn = alone.grab().toImage();

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
+#include "QuorvelCore/Eventually.h"
 #include "ShotPreviewFixture.h"
 
 namespace quorvel {
@@ -223,15 +222,15 @@ TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAn
   ShotPreviewController withMarkup(
       main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; }, handOff);
   withMarkup.start();
+  // The picture is fitted on a worker thread, which comes back to the main executor.
   const auto settleAll = [this](const std::function<bool()>& done) {
-    for (int turn = 0; turn < 2000 && !done(); ++turn) {
+    return testing::eventually([&] {
       main.runUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+      return done();
+    });
   };
   model->show(firstPreviewShot, std::nullopt);
-  settleAll([&] { return withMarkup.isShown(); });
-  ASSERT_TRUE(withMarkup.isShown());
+  ASSERT_TRUE(settleAll([&] { return withMarkup.isShown(); })) << "the marked shot never showed";
   ASSERT_NE(withMarkup.view()->dragSource(), nullptr);
   EXPECT_EQ(withMarkup.view()->dragSource()->file(),
             std::filesystem::path("/nonexistent/markup-drag/1") / firstPreviewShot.fileURL.filename());
@@ -240,7 +239,7 @@ TEST_F(ShotPreviewControllerTest, theMarkupHandOffGivesMarkedShotsTheirPictureAn
   markup.files->setFailure(MarkupStoreError::diskFull());
   model->show(SavedShot{firstPreviewShot.fileURL, {}, 3, 3, std::nullopt}, std::nullopt);
   const ShotPreviewView* before = withMarkup.view();
-  settleAll([&] { return withMarkup.view() != before; });
+  ASSERT_TRUE(settleAll([&] { return withMarkup.view() != before; })) << "the unmarked shot never showed";
   EXPECT_EQ(withMarkup.view()->dragSource(), nullptr) << "no flattened copy, no drag";
 }
 

@@ -23,6 +23,7 @@
 #include "ProductUI/Widgets/Welcome/OnboardingView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "WelcomePageLines.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(OnboardingPagesTest, APermissionPressedFromTheKeyboardKeepsTheFocusOnTheP
   OnboardingView view(sample.model, main);
   view.show();
   view.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view, testing::patienceMs));
   const auto pressFocused = [&] {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     main.runUntilIdle();
