@@ -45,7 +45,9 @@ TEST(TimedWorkTest, GivesTheFallbackWhenTheTimeRunsOutAndLetsTheWorkFinish) {
       workEnded.set_value(1);
       return 1;
     }));
-    EXPECT_EQ(testing::endedWith(handle, "the timed work"), -1) << timeout;
+    // The work waits on this test's latch: whatever came of the wait, the work is let go before the test
+    // goes on.
+    EXPECT_EQ(blockingWait(handle, patience), -1) << timeout << ": the fallback never came";
     release.count_down();
     EXPECT_EQ(workEnded.get_future().get(), 1);
   }
@@ -60,7 +62,7 @@ TEST(TimedWorkTest, WorkWaitsBehindAnOverdueWorkWithItsOwnLimit) {
     return 1;
   }));
   auto next = spawn(caller, timedWork.perform(3600.0, -2, [] { return 2; }));
-  EXPECT_EQ(testing::endedWith(overdue, "the overdue work"), -1);
+  EXPECT_EQ(blockingWait(overdue, patience), -1) << "the fallback never came";
   EXPECT_FALSE(next.isFinished());
   release.count_down();
   EXPECT_EQ(testing::endedWith(next, "the next work"), 2);
