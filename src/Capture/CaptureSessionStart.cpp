@@ -11,6 +11,7 @@
 #include "Capture/IOContext.h"
 #include "Capture/StartAttempt.h"
 #include "Capture/StartSequence.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/Sleep.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
@@ -27,11 +28,13 @@ std::chrono::nanoseconds watchdogDelay(double seconds) {
 }
 
 // Tells the caller after a while that the start waits for the sound server, then gives the start up.
+// A sleep that ends as the start does may resume after the start has cancelled the watch on the
+// actor: the watch then tells nothing, so that no notice follows the start's outcome.
 Task<void> permissionWatchdog(double timeout, AsyncStream<CaptureEvent>::Continuation events,
                               std::shared_ptr<StartAttempt> attempt) {
   const double total = timeout > 0 ? timeout : 0.0;
   const double notice = std::min(total, CaptureSession::waitingNoticeDelay);
-  if (!(co_await sleep(watchdogDelay(notice)))) co_return;
+  if (!(co_await sleep(watchdogDelay(notice))) || isCancelled()) co_return;
   events.yield(CaptureEvent::waitingForPermission());
   if (!(co_await sleep(watchdogDelay(total - notice)))) co_return;
   if (attempt->abandon(CaptureError::permissionTimedOut(timeout))) {

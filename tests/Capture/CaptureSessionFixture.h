@@ -4,18 +4,18 @@
 // playing numbered stereo cycles as the device's IO thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "AudioHardware/AudioObject.h"
 #include "Capture/CaptureSession.h"
 #include "Capture/Doubles/CollectingSampleSink.h"
 #include "Capture/Doubles/ScriptedCaptureBackend.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -24,13 +24,10 @@ namespace quorvel::testing {
 
 inline constexpr AudioObjectID tappedProcess = 41;
 
-// The task's value, waiting at most a generous bound that only a hang reaches.
+// The task's value, once it ended.
 template <class T>
-T awaitTask(Task<T> task) {
-  auto handle = spawn(globalExecutor(), std::move(task));
-  std::optional<T> result = blockingWait(handle, std::chrono::seconds(30));
-  if (!result) throw std::runtime_error("the task did not end");
-  return std::move(*result);
+T awaitTask(Task<T> task, std::string_view what = "the session's call") {
+  return endedWith(spawn(globalExecutor(), std::move(task)), what);
 }
 
 inline Task<std::vector<CaptureEvent>> readAllEvents(std::shared_ptr<CaptureSession> session) {
@@ -91,16 +88,32 @@ class CaptureSessionFixture : public ::testing::Test {
     return session;
   }
 
-  // A start slower than the notice's delay (a loaded machine, a sanitizer) tells that it waits for
-  // permission; only the tests about that wait keep the notice.
+  // The whole event stream, once it ended. Two events tell only how long things took, which a loaded
+  // machine or a sanitizer stretches: a start slower than the notice's delay first tells, once, that it
+  // waits for permission (only the tests about that wait keep the notice), and a capture that runs ten
+  // seconds tells its progress. Progress records are checked where they may come and left out.
   std::vector<CaptureEvent> events(bool keepWaitingNotice = false) {
-    auto seen = blockingWait(*eventsRead, std::chrono::seconds(30));
-    if (!seen) throw std::runtime_error("the event stream did not end");
-    if (!keepWaitingNotice) {
-      std::erase_if(*seen,
-                    [](const CaptureEvent& event) { return event.kind == CaptureEvent::Kind::waitingForPermission; });
+    using Kind = CaptureEvent::Kind;
+    std::vector<CaptureEvent> seen = endedWith(*eventsRead, "the event stream");
+    if (!keepWaitingNotice && !seen.empty() && seen.front().kind == Kind::waitingForPermission) {
+      seen.erase(seen.begin());
     }
-    return *seen;
+    const auto kindAt = [&](Kind kind) { return std::ranges::find(seen, kind, &CaptureEvent::kind); };
+    const auto started = kindAt(Kind::started);
+    const auto stopped = kindAt(Kind::stopped);
+    std::int64_t written = 0;
+    for (auto event = seen.begin(); event != seen.end(); ++event) {
+      if (event->kind != Kind::progress) continue;
+      EXPECT_TRUE(started < event && event < stopped) << "progress outside the run";
+      EXPECT_EQ(event->statistics.stopReason, CaptureSession::StopReason::running);
+      EXPECT_GE(event->statistics.framesWritten, written);
+      written = event->statistics.framesWritten;
+      if (stopped != seen.end()) {
+        EXPECT_LE(written, stopped->statistics.framesWritten);
+      }
+    }
+    std::erase_if(seen, [](const CaptureEvent& event) { return event.kind == Kind::progress; });
+    return seen;
   }
 
   TemporaryFolder folder;

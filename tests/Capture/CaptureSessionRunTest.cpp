@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -211,14 +212,18 @@ TEST_F(CaptureSessionRunTest, TheTeardownLosesNoAcceptedFrame) {
     configuration.sink = sink;
     makeSession();
     ASSERT_TRUE(awaitTask(session->start()));
-    std::thread io([scripted = backend, run] {
+    std::atomic<int> played = 0;
+    std::thread io([scripted = backend, run, &played] {
       std::mt19937 random(static_cast<std::uint32_t>(run));
       testing::NumberedCycles cycles;
       while (cycles.play(*scripted)) {
+        played.fetch_add(1, std::memory_order_relaxed);
         if (random() % 4 == 0) std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
       }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 15 * run));
+    // The stop lands at a different point of the stream in each run, counted in cycles rather than time,
+    // so that a thread that starts late on a busy machine has played when it comes.
+    while (played.load(std::memory_order_relaxed) < 8 + 6 * run) std::this_thread::yield();
     const auto record = awaitTask(session->stop());
     const auto atStop = sink->record();
     io.join();
@@ -247,24 +252,25 @@ TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn)
   makeSession();
   ASSERT_TRUE(awaitTask(session->start()));
   testing::NumberedCycles cycles;
-  // Plays until the statistics show the state asked for, at the device's pace; a hang ends at the bound.
+  // Plays at the device's pace until the statistics show the state asked for. A busy machine may leave
+  // a round without cycles, which starts the silence over: the wait is for the state, however many
+  // cycles that takes.
   const auto playUntil = [&](bool silent, bool warningStands) {
-    for (int cycle = 0; cycle < 2000; ++cycle) {
+    const auto until = std::chrono::steady_clock::now() + testing::patience;
+    while (std::chrono::steady_clock::now() < until) {
       if (!cycles.play(*backend, silent)) return false;
       std::this_thread::sleep_for(5ms);
       if (awaitTask(session->statistics()).silentWhileSourceRunning == warningStands) return true;
     }
     return false;
   };
-  ASSERT_TRUE(playUntil(true, true));
-  ASSERT_TRUE(playUntil(false, false));
+  ASSERT_TRUE(playUntil(true, true)) << "the silence was never announced";
+  ASSERT_TRUE(playUntil(false, false)) << "the announcement was never taken back";
   ASSERT_TRUE(cycles.play(*backend, true));
   const auto record = awaitTask(session->stop());
   ASSERT_TRUE(record);
   EXPECT_FALSE(record->silentWhileSourceRunning);
-  // A slow machine may take long enough for a progress record to come in between.
-  auto seen = events();
-  std::erase_if(seen, [](const CaptureEvent& event) { return event.kind == EventKind::progress; });
+  const auto seen = events();
   ASSERT_EQ(kindsOf(seen),
             (std::vector{EventKind::started, EventKind::warning, EventKind::warning, EventKind::stopped}));
   EXPECT_EQ(seen[1].text, CaptureSession::silenceWarning);

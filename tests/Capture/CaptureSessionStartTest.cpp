@@ -19,11 +19,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::awaitTask;
+using testing::endedWith;
 using testing::kindsOf;
+using testing::patience;
 using Step = ScriptedCaptureBackend::Step;
 using Kind = CaptureError::Kind;
-
-constexpr auto patience = 10s;
 
 const std::vector<Step> releasedAfterAStartThatWasGivenUp = {
     Step::makeTap,    Step::makeAggregate, Step::createIOProc,     Step::startDevice,
@@ -45,19 +45,19 @@ TEST_F(CaptureSessionStartTest, AStopWhileStartingCancelsTheStartAndTheStartThre
     makeSession();
     backend->block(Step::startDevice);
     auto starting = spawn(globalExecutor(), session->start());
-    ASSERT_TRUE(backend->waitUntilCalled(Step::startDevice, patience));
+    ASSERT_TRUE(backend->waitUntilCalled(Step::startDevice, patience)) << "the device was never started";
 
     const auto stopped = awaitTask(session->stop());
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.error().kind, Kind::notRunning);
-    const auto started = blockingWait(starting, patience);
-    ASSERT_TRUE(started && !*started);
-    EXPECT_EQ(started->error().kind, Kind::cancelled);
+    const auto started = endedWith(starting, "the start");
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().kind, Kind::cancelled);
     EXPECT_TRUE(events().empty());
     EXPECT_FALSE(awaitTask(session->stop()));
 
     backend->release(Step::startDevice);
-    ASSERT_TRUE(backend->waitUntilCalled(Step::destroyTap, patience));
+    ASSERT_TRUE(backend->waitUntilCalled(Step::destroyTap, patience)) << "the start thread never released the tap";
     EXPECT_EQ(backend->calls(), releasedAfterAStartThatWasGivenUp);
     if (withSink) {
       EXPECT_EQ(sink->record().finishCalls, 1);
@@ -81,7 +81,7 @@ TEST_F(CaptureSessionStartTest, AStartThatOutlastsTheTimeOutIsGivenUpAndReleased
   EXPECT_TRUE(logged(log, "no IOProc after 1 s; giving up on the permission dialog"));
 
   backend->release(Step::startDevice);
-  ASSERT_TRUE(backend->waitUntilCalled(Step::destroyTap, patience));
+  ASSERT_TRUE(backend->waitUntilCalled(Step::destroyTap, patience)) << "the start thread never released the tap";
   EXPECT_EQ(backend->calls(), releasedAfterAStartThatWasGivenUp);
   EXPECT_FALSE(std::filesystem::exists(configuration.outputURL));
   const auto messages = log.messages("capture");
@@ -126,8 +126,11 @@ TEST_F(CaptureSessionStartTest, ARunFromStartToStopTellsStartedAndStoppedOnceAnd
   EXPECT_EQ(awaitTask(session->timeline()).marks.size(), 2U);
   EXPECT_FALSE(awaitTask(session->isRunning()));
 
-  const auto seen = events(true);
+  // A start that outlasts the notice's delay on a busy machine tells first that it waits for
+  // permission; the run itself tells its start and its end once each.
+  const auto seen = events();
   ASSERT_EQ(kindsOf(seen), (std::vector{CaptureEvent::Kind::started, CaptureEvent::Kind::stopped}));
+  EXPECT_EQ(seen[0].format, *format);
   EXPECT_EQ(seen[1].statistics, *first);
   EXPECT_EQ(backend->calls(), (std::vector{Step::makeTap, Step::makeAggregate, Step::createIOProc, Step::startDevice,
                                            Step::addOverloadListener, Step::stopDevice, Step::destroyIOProc,
@@ -274,23 +277,22 @@ TEST_F(CaptureSessionStartTest, ACancelledCallersStopWaitsForTheTeardownWithoutS
   ASSERT_TRUE(awaitTask(session->start()));
 
   auto stopping = spawn(globalExecutor(), session->stop());
-  ASSERT_TRUE(gated->finishing.try_acquire_for(patience));
+  ASSERT_TRUE(gated->finishing.try_acquire_for(patience)) << "the teardown never reached the sink's finish";
   auto cancelledStop = spawn(globalExecutor(), session->stop());
   cancelledStop.cancel();
   // A notification during the teardown changes nothing.
   backend->memory().notify(AudioObjects::systemObject, {AudioObject::propertyAddress(AudioProperty::serviceRestarted)});
+  // Nothing can end this stop before the sink's finish returns, however long this waits.
   EXPECT_FALSE(blockingWait(cancelledStop, 100ms));
   // The actor stays free for other callers meanwhile.
   EXPECT_EQ(awaitTask(session->statistics()).stopReason, "running");
   EXPECT_FALSE(awaitTask(session->isRunning()));
   gated->open.release();
 
-  const auto record = blockingWait(stopping, patience);
-  ASSERT_TRUE(record && *record);
-  EXPECT_EQ((*record)->stopReason, "stopped");
-  const auto waited = blockingWait(cancelledStop, patience);
-  ASSERT_TRUE(waited);
-  EXPECT_EQ(*waited, *record);
+  const auto record = endedWith(stopping, "the stop");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->stopReason, "stopped");
+  EXPECT_EQ(endedWith(cancelledStop, "the cancelled caller's stop"), record);
 }
 
 TEST_F(CaptureSessionStartTest, NumbersThatMakeNoSenseAreAbsorbed) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Capture/CaptureSessionFixture.h"
@@ -17,9 +18,10 @@ namespace {
 
 using ::quorvel::testing::awaitTask;
 using ::quorvel::testing::CollectingSoundHandler;
+using ::quorvel::testing::endedWith;
 using ::quorvel::testing::eventually;
-using ::quorvel::testing::livePatience;
 using ::quorvel::testing::NumberedCycles;
+using ::quorvel::testing::patience;
 using ::quorvel::testing::tappedProcess;
 
 constexpr std::int32_t tapTestOwnPID = 99;
@@ -61,32 +63,36 @@ class ProcessTapSoundBackendTest : public ::testing::Test {
   }
   Expected<std::shared_ptr<WindowCaptureRun>, WindowSoundError> start(
       Expected<std::vector<AudioSource>, AudioHardwareError> catalog) {
-    auto events = [this](WindowSoundEvent event) {
-      const std::scoped_lock lock(eventsLock_);
-      events_.push_back(event);
+    return awaitTask(backend(std::move(catalog)).startSound(player_, handler_, collector()), "the start");
+  }
+  // Keeps what it collects alive for as long as the run holds it, also past a test that gave up.
+  std::function<void(WindowSoundEvent)> collector() const {
+    return [heard = heard_](WindowSoundEvent event) {
+      const std::scoped_lock lock(heard->lock);
+      heard->events.push_back(event);
     };
-    return awaitTask(backend(std::move(catalog)).startSound(player_, handler_, events));
   }
-  std::vector<WindowSoundEvent> events() {
-    const std::scoped_lock lock(eventsLock_);
-    return events_;
+  std::vector<WindowSoundEvent> events() const {
+    const std::scoped_lock lock(heard_->lock);
+    return heard_->events;
   }
-  static void stop(WindowCaptureRun& run) {
-    EXPECT_TRUE(blockingWait(spawn(globalExecutor(), run.stop()), livePatience));
-  }
+  static void stop(WindowCaptureRun& run) { endedWith(spawn(globalExecutor(), run.stop()), "the stop"); }
   // Drops the run and waits until its event watcher has let go of it too.
   void release(std::shared_ptr<WindowCaptureRun>& run) {
     const std::weak_ptr<WindowCaptureRun> watched = run;
     run.reset();
-    EXPECT_TRUE(eventually([&] { return watched.expired(); }));
+    EXPECT_TRUE(eventually([&] { return watched.expired(); })) << "the event watcher kept the run";
   }
 
   const VideoSoundApp player_{"org.example.Player", "Player", std::nullopt};
   const std::vector<AudioSource> playing_ = {tapTestSource("org.example.Player", {10}, {tappedProcess})};
   std::shared_ptr<ScriptedCaptureBackend> scripted_ = std::make_shared<ScriptedCaptureBackend>();
   std::shared_ptr<CollectingSoundHandler> handler_ = std::make_shared<CollectingSoundHandler>();
-  std::mutex eventsLock_;
-  std::vector<WindowSoundEvent> events_;
+  struct Heard {
+    std::mutex lock;
+    std::vector<WindowSoundEvent> events;
+  };
+  std::shared_ptr<Heard> heard_ = std::make_shared<Heard>();
 };
 
 TEST_F(ProcessTapSoundBackendTest, StartFailuresBecomeTheSoundErrors) {
@@ -122,7 +128,7 @@ TEST_F(ProcessTapSoundBackendTest, TheAppsSoundReachesTheHandlerAndItsEndIsRepor
   ASSERT_TRUE(eventually([&] {
     cycles.play(*scripted_);
     return !handler_->blocks().empty();
-  }));
+  })) << "no sound reached the handler";
   EXPECT_EQ(handler_->blocks().front()->channelCount, 2);
   EXPECT_EQ(events(), std::vector<WindowSoundEvent>{WindowSoundEvent::heard});
 
@@ -131,8 +137,8 @@ TEST_F(ProcessTapSoundBackendTest, TheAppsSoundReachesTheHandlerAndItsEndIsRepor
                                std::vector<AudioObjectID>{42});
   scripted_->memory().notify(AudioObjects::systemObject,
                              {AudioObject::propertyAddress(AudioProperty::processObjectList)});
-  EXPECT_TRUE(eventually([&] { return events().size() == 2; }));
-  EXPECT_EQ(events().back(), WindowSoundEvent::ended);
+  ASSERT_TRUE(eventually([&] { return events().size() >= 2; })) << "the app's end was never reported";
+  EXPECT_EQ(events(), (std::vector{WindowSoundEvent::heard, WindowSoundEvent::ended}));
   stop(**run);
   release(*run);
 }
@@ -144,7 +150,7 @@ TEST_F(ProcessTapSoundBackendTest, AStoppedRunReportsNoEndAndDeliversNothingAfte
   ASSERT_TRUE(eventually([&] {
     cycles.play(*scripted_);
     return !handler_->blocks().empty();
-  }));
+  })) << "no sound reached the handler";
   stop(**run);
   const auto delivered = handler_->blocks().size();
   EXPECT_FALSE(cycles.play(*scripted_));
@@ -160,11 +166,14 @@ TEST_F(ProcessTapSoundBackendTest, SilenceWhileTheAppPlaysIsPassedOn) {
   ASSERT_TRUE(run) << run.error().reason();
   NumberedCycles cycles;
   // At the device's pace, so that every round of the session finds silence, until it has heard three
-  // seconds of it; a hang ends at the bound.
-  for (int cycle = 0; cycle < 4000 && events().empty(); ++cycle) {
+  // seconds of it. A busy machine may leave a round without cycles, which starts the silence over: the
+  // wait is for the event, however many cycles that takes.
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (events().empty() && std::chrono::steady_clock::now() < until) {
     ASSERT_TRUE(cycles.play(*scripted_, true));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ASSERT_FALSE(events().empty()) << "the silence was never passed on";
   EXPECT_EQ(events(), std::vector<WindowSoundEvent>{WindowSoundEvent::silentWhilePlaying});
   stop(**run);
   release(*run);
@@ -177,21 +186,19 @@ TEST_F(ProcessTapSoundBackendTest, CancellingTheStartStopsTheSession) {
   // Held by everything of the tap that can report an event; gone once all of it is.
   auto token = std::make_shared<int>(0);
   const std::weak_ptr<int> tapAlive = token;
-  std::optional starting{
-      spawn(globalExecutor(), tapping.startSound(player_, handler_, [this, token](WindowSoundEvent event) {
-        const std::scoped_lock lock(eventsLock_);
-        events_.push_back(event);
+  std::optional starting{spawn(
+      globalExecutor(), tapping.startSound(player_, handler_, [collect = collector(), token](WindowSoundEvent event) {
+        collect(event);
       }))};
   token.reset();
-  ASSERT_TRUE(scripted_->waitUntilCalled(ScriptedCaptureBackend::Step::startDevice, livePatience));
+  ASSERT_TRUE(scripted_->waitUntilCalled(ScriptedCaptureBackend::Step::startDevice, patience))
+      << "the device was never started";
   starting->cancel();
   scripted_->release(ScriptedCaptureBackend::Step::startDevice);
-  auto started = blockingWait(*starting, livePatience);
+  auto started = endedWith(*starting, "the cancelled start");
   starting.reset();
-  ASSERT_TRUE(started);
-  if (*started) release(**started);
-  started.reset();
-  EXPECT_TRUE(eventually([&] { return tapAlive.expired(); }));
+  if (started) release(*started);
+  EXPECT_TRUE(eventually([&] { return tapAlive.expired(); })) << "the tap kept its event callback";
   EXPECT_EQ(scripted_->calls().back(), ScriptedCaptureBackend::Step::destroyTap);
   EXPECT_TRUE(events().empty());
 }
