@@ -9,11 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AudioFiles/PCMFileWriter.h"
@@ -23,13 +20,14 @@
 #include "AudioHardware/AudioSystem.h"
 #include "AudioHardware/Live/LiveAudioHardware.h"
 #include "AudioHardware/PropertyListener.h"
+#include "ListenerDeliveries.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "QuorvelCore/TestPrograms.h"
 
 namespace quorvel {
 namespace {
 
-using Addresses = std::vector<AudioObjectPropertyAddress>;
+using Deliveries = testing::ListenerDeliveries;
 using testing::endProgram;
 using testing::eventually;
 using testing::spawnProgram;
@@ -47,7 +45,7 @@ class SoundServer {
          "--load=module-null-sink sink_name=quorvel_null"},
         {"XDG_RUNTIME_DIR=" + folder_.string(), "HOME=" + folder_.string()}, folder_ / "server.log");
     ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket()); }));
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket()); })) << "the sound server never listened";
   }
   void kill() {
     endProgram(pid_);
@@ -60,30 +58,6 @@ class SoundServer {
 
   std::filesystem::path folder_;
   pid_t pid_ = -1;
-};
-
-class Deliveries {
- public:
-  PropertyListener::Handler handler() {
-    return [this](Addresses addresses) {
-      std::lock_guard lock(mutex_);
-      received_.push_back(std::move(addresses));
-      changed_.notify_all();
-    };
-  }
-  bool waitFor(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, testing::livePatience, [&] { return received_.size() >= count; });
-  }
-  std::size_t count() {
-    std::lock_guard lock(mutex_);
-    return received_.size();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Addresses> received_;
 };
 
 class AudioHardwareLiveTest : public ::testing::Test {
@@ -111,16 +85,16 @@ TEST_F(AudioHardwareLiveTest, APlayerIsAProcessObjectThatRunsOutput) {
   LiveAudioHardware hardware;
   const pid_t player = startPlayer();
   std::optional<AudioProcessInfo> found;
-  EXPECT_TRUE(eventually([&] {
+  const bool playing = eventually([&] {
     const auto id = AudioSystem::processObject(hardware, player);
     if (!id || !*id) return false;
     const auto info = AudioProcessInfo::read(hardware, **id);
     if (!info || !info->isRunningOutput) return false;
     found = *info;
     return true;
-  }));
+  });
   endProgram(player);
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(playing) << "the player never showed as a process that runs output";
   EXPECT_EQ(found->pid, player);
   EXPECT_TRUE(found->isRunning);
   EXPECT_FALSE(found->isRunningInput);
@@ -156,23 +130,25 @@ TEST_F(AudioHardwareLiveTest, ListenersHearProcessesComeAndGoUntilCancelled) {
                                        AudioObjects::globalScope, 0, kept.handler());
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(AudioSystem::processObjectIDs(hardware));  // connected, so that the player's arrival is a change
-  // Each player is seen before it is stopped, so that it comes and goes as two changes.
+  // Each player is seen before it is stopped, so that it comes and goes as two changes; false when it
+  // never showed.
   const auto playBriefly = [&] {
     const pid_t player = startPlayer();
-    EXPECT_TRUE(eventually([&] {
+    const bool seen = eventually([&] {
       const auto id = AudioSystem::processObject(hardware, player);
       return id && id->has_value();
-    }));
+    });
     endProgram(player);
+    return seen;
   };
-  playBriefly();
-  EXPECT_TRUE(cancelled.waitFor(2));
+  ASSERT_TRUE(playBriefly()) << "the player never showed as a process object";
+  ASSERT_TRUE(cancelled.waitFor(2)) << "the listener never heard the player come and go";
   (*first)->cancel();
   const std::size_t heard = cancelled.count();
   const std::size_t keptBefore = kept.count();
   // A client can show its process ID only after it appeared, which is one more change.
-  playBriefly();
-  EXPECT_TRUE(kept.waitFor(keptBefore + 2));
+  ASSERT_TRUE(playBriefly()) << "the player never showed as a process object";
+  ASSERT_TRUE(kept.waitFor(keptBefore + 2)) << "the kept listener never heard the player come and go";
   EXPECT_EQ(cancelled.count(), heard);
 }
 
@@ -188,7 +164,7 @@ TEST_F(AudioHardwareLiveTest, AServerThatComesBackIsAnnounced) {
   ASSERT_FALSE(gone);
   EXPECT_TRUE(gone.error().status == AudioStatusCode::notRunning || gone.error().status == AudioStatusCode::notReady);
   server_.start();
-  EXPECT_TRUE(restarts.waitFor(1));
+  ASSERT_TRUE(restarts.waitFor(1)) << "the server's return was never announced";
   EXPECT_TRUE(AudioSystem::deviceIDs(hardware));
 }
 

@@ -2,43 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include "AudioHardware/AudioObject.h"
 #include "AudioHardware/Doubles/InMemoryAudioHardware.h"
+#include "ListenerDeliveries.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Concurrency/RunTask.h"
 
 namespace quorvel {
 namespace {
 
 using Addresses = std::vector<AudioObjectPropertyAddress>;
 using Call = InMemoryAudioHardware::Call;
-// What a listener's handler received, waited for with a bound.
-class Deliveries {
- public:
-  PropertyListener::Handler handler() {
-    return [this](Addresses addresses) {
-      std::lock_guard lock(mutex_);
-      received_.push_back(std::move(addresses));
-      changed_.notify_all();
-    };
-  }
-  std::vector<Addresses> waitFor(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, patience, [&] { return received_.size() >= count; });
-    return received_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Addresses> received_;
-};
+using Deliveries = testing::ListenerDeliveries;
 
 TEST(PropertyListenerTest, RefusedSelectorsRegisterNothing) {
   InMemoryAudioHardware hardware;
@@ -83,10 +60,12 @@ TEST(PropertyListenerTest, EachTargetGetsOnlyTheAddressesItServes) {
   hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList),
                       AudioObject::propertyAddress(AudioProperty::deviceIsAlive),
                       AudioObject::propertyAddress(AudioProperty::defaultOutputDevice)});
-  EXPECT_EQ(specific.waitFor(2),
+  ASSERT_TRUE(specific.waitFor(2)) << "the deliveries never came";
+  EXPECT_EQ(specific.received(),
             (std::vector<Addresses>{{AudioObject::propertyAddress(AudioProperty::processObjectList)},
                                     {AudioObject::propertyAddress(AudioProperty::defaultOutputDevice)}}));
-  EXPECT_EQ(anyScope.waitFor(1), (std::vector<Addresses>{{AudioObject::propertyAddress(
+  ASSERT_TRUE(anyScope.waitFor(1)) << "the delivery never came";
+  EXPECT_EQ(anyScope.received(), (std::vector<Addresses>{{AudioObject::propertyAddress(
                                      AudioProperty::nominalSampleRate, AudioObjects::outputScope, 0)}}));
 
   (*listener)->cancel();
@@ -94,8 +73,9 @@ TEST(PropertyListenerTest, EachTargetGetsOnlyTheAddressesItServes) {
   EXPECT_EQ(hardware.listenerCount(), 1U);
   hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
   hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::nominalSampleRate, AudioObjects::inputScope, 0)});
-  EXPECT_EQ(anyScope.waitFor(2).size(), 2U);
-  EXPECT_EQ(specific.waitFor(2).size(), 2U);
+  ASSERT_TRUE(anyScope.waitFor(2)) << "the delivery never came";
+  EXPECT_EQ(anyScope.count(), 2U);
+  EXPECT_EQ(specific.count(), 2U);
 }
 
 TEST(PropertyListenerTest, ARegistrationTheServerKeepsStaysInert) {
@@ -113,8 +93,9 @@ TEST(PropertyListenerTest, ARegistrationTheServerKeepsStaysInert) {
   auto next = PropertyListener::make(hardware, 1, {AudioProperty::processObjectList}, AudioObjects::globalScope, 0,
                                      later.handler());
   hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
-  EXPECT_EQ(later.waitFor(1).size(), 1U);
-  EXPECT_EQ(deliveries.waitFor(0).size(), 0U);
+  ASSERT_TRUE(later.waitFor(1)) << "the delivery never came";
+  EXPECT_EQ(later.count(), 1U);
+  EXPECT_EQ(deliveries.count(), 0U);
 }
 
 Task<std::size_t> countUntilTheEnd(PropertyListener::Events events) {
@@ -137,7 +118,7 @@ TEST(PropertyListenerTest, AStreamEndsWithItsListenerAndItsListenerWithTheStream
         consumer, [events = std::move(streaming->events)]() mutable { return countUntilTheEnd(std::move(events)); });
     hardware.notify(1, {AudioObject::propertyAddress(AudioProperty::processObjectList)});
     streaming->listener.reset();
-    EXPECT_LE(blockingWait(counting, patience), std::optional<std::size_t>(1));
+    EXPECT_LE(testing::endedWith(counting, "the stream's consumer"), 1U);
     EXPECT_EQ(hardware.listenerCount(), 0U);
   }
   {

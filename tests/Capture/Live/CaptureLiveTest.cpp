@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <sstream>
+#include <utility>
 
 #include "AudioHardware/Live/LiveAudioHardware.h"
 #include "CaptureSessionFixture.h"
@@ -19,10 +21,13 @@ namespace quorvel {
 namespace {
 
 using testing::awaitTask;
+using testing::endedWith;
 using testing::eventually;
 using testing::readAllEvents;
 
 constexpr double liveRate = 48000;
+// The level every player here plays its tones at.
+constexpr double playedLevel = 0.5;
 
 std::int64_t liveFrames(double seconds) { return static_cast<std::int64_t>(seconds * liveRate); }
 
@@ -65,18 +70,28 @@ struct LiveCapture {
   bool waitForFrames(std::int64_t count) const {
     return eventually([&] { return frames() >= count; });
   }
+  // Waits until a whole second captured from `from` on holds the tone at the played level: how soon a
+  // change reaches the capture depends on how busy the machine is, not on the capture.
+  bool hearsFrom(std::int64_t from, double frequency) const {
+    return eventually([&] {
+      const auto record = sink->record();
+      const auto end = static_cast<std::int64_t>(record.samples.size() / 2);
+      return end - from >= liveFrames(1) &&
+             std::abs(toneAmplitude(record.samples, end - liveFrames(1), end, frequency) - playedLevel) <= 0.03;
+    });
+  }
 };
 
 class CaptureLiveTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(server_.start()); }
 
-  // The process objects of the player's source in the catalog, once it plays.
+  // The process objects of the player's source in the catalog, once it plays; none when it never does.
   std::vector<AudioObjectID> objectsOf(pid_t player) {
     const auto provider = std::make_shared<LiveProcessInfoProvider>();
     std::vector<AudioObjectID> objects;
-    EXPECT_TRUE(eventually([&] {
-      const auto sources = awaitTask(AudioSourceCatalog::read(provider, hardware_, globalExecutor()));
+    const bool playing = eventually([&] {
+      const auto sources = awaitTask(AudioSourceCatalog::read(provider, hardware_, globalExecutor()), "the reading");
       if (!sources) return false;
       for (const AudioSource& source : *sources) {
         if (std::ranges::find(source.memberPIDs, player) == source.memberPIDs.end()) continue;
@@ -84,11 +99,15 @@ class CaptureLiveTest : public ::testing::Test {
         return source.isRunningOutput;
       }
       return false;
-    }));
-    return objects;
+    });
+    if (playing) return objects;
+    ADD_FAILURE() << "player " << player << " never played in the catalog";
+    return {};
   }
 
-  LiveCapture start(CaptureSource source, AggregateComposition composition = AggregateComposition::tapOnly) {
+  // Nothing when the capture did not start.
+  std::optional<LiveCapture> start(CaptureSource source,
+                                   AggregateComposition composition = AggregateComposition::tapOnly) {
     CaptureConfiguration configuration;
     configuration.source = std::move(source);
     configuration.composition = composition;
@@ -98,16 +117,16 @@ class CaptureLiveTest : public ::testing::Test {
     auto session = CaptureSession::make(configuration, std::make_shared<PulseCaptureBackend>(hardware_));
     auto events = spawn(globalExecutor(), readAllEvents(session));
     const auto started = awaitTask(session->start());
-    EXPECT_TRUE(started) << (started ? "" : started.error().reason());
-    if (started) {
-      EXPECT_EQ(*started, (TapFormat{liveRate, 2, true, true, 8}));
+    if (!started) {
+      ADD_FAILURE() << "the capture did not start: " << started.error().reason();
+      return std::nullopt;
     }
-    return {sink, session, events};
+    EXPECT_EQ(*started, (TapFormat{liveRate, 2, true, true, 8}));
+    return LiveCapture{sink, session, events};
   }
 
   static std::vector<CaptureEvent> endOf(const LiveCapture& capture) {
-    auto events = blockingWait(capture.events, testing::livePatience);
-    return events ? *events : std::vector<CaptureEvent>{};
+    return endedWith(capture.events, "the capture's event stream");
   }
 
   // Moves every sink input to the sink.
@@ -134,10 +153,11 @@ TEST_F(CaptureLiveTest, OneApplicationIsHeardAloneAndItsEndStopsTheCapture) {
   server_.startPlayer({"440:0.5"});
   const auto objects = objectsOf(first);
   ASSERT_FALSE(objects.empty());
-  const LiveCapture capture = start(CaptureSource::processes(objects));
-  ASSERT_TRUE(capture.waitForFrames(liveFrames(3.5)));
+  const auto capture = start(CaptureSource::processes(objects));
+  ASSERT_TRUE(capture);
+  ASSERT_TRUE(capture->waitForFrames(liveFrames(3.5))) << "the capture never held 3.5 s";
 
-  const auto record = capture.sink->record();
+  const auto record = capture->sink->record();
   const std::int64_t from = liveFrames(0.5);
   const std::int64_t to = liveFrames(3.5);
   const double tapped = toneAmplitude(record.samples, from, to, 1000);
@@ -157,7 +177,7 @@ TEST_F(CaptureLiveTest, OneApplicationIsHeardAloneAndItsEndStopsTheCapture) {
   EXPECT_NEAR(seconds * liveRate / static_cast<double>(lastMark.fileFrame - firstMark.fileFrame), 1.0, 0.05);
 
   server_.endPlayer(first);
-  const auto events = endOf(capture);
+  const auto events = endOf(*capture);
   ASSERT_FALSE(events.empty());
   const auto kinds = testing::kindsOf(events);
   EXPECT_NE(std::ranges::find(kinds, CaptureEvent::Kind::sourceEnded), kinds.end());
@@ -167,21 +187,24 @@ TEST_F(CaptureLiveTest, OneApplicationIsHeardAloneAndItsEndStopsTheCapture) {
 
 TEST_F(CaptureLiveTest, TwoInputsOfOneApplicationMixAtTheirLevels) {
   const pid_t player = server_.startPlayer({"1000:0.5", "3000:0.5"});
-  const LiveCapture capture = start(CaptureSource::processes(objectsOf(player)));
-  ASSERT_TRUE(capture.waitForFrames(liveFrames(2.5)));
-  const auto record = capture.sink->record();
+  const auto objects = objectsOf(player);
+  ASSERT_FALSE(objects.empty());
+  const auto capture = start(CaptureSource::processes(objects));
+  ASSERT_TRUE(capture);
+  ASSERT_TRUE(capture->waitForFrames(liveFrames(2.5))) << "the capture never held 2.5 s";
+  const auto record = capture->sink->record();
   for (const double frequency : {1000.0, 3000.0}) {
     const double level = decibelsBetween(toneAmplitude(record.samples, liveFrames(0.5), liveFrames(2.5), frequency), 1);
     EXPECT_NEAR(level, -6.02, 0.5) << frequency << " Hz";
   }
   // A muted input is silent to its monitor too, so a tap cannot be muted here.
-  EXPECT_TRUE(awaitTask(capture.session->setMute(TapMuteBehavior::unmuted)));
-  const auto muted = awaitTask(capture.session->setMute(TapMuteBehavior::mutedWhenTapped));
+  EXPECT_TRUE(awaitTask(capture->session->setMute(TapMuteBehavior::unmuted)));
+  const auto muted = awaitTask(capture->session->setMute(TapMuteBehavior::mutedWhenTapped));
   ASSERT_FALSE(muted);
   EXPECT_EQ(muted.error().hardware.status, AudioStatusCode::unsupportedOperation);
-  ASSERT_TRUE(awaitTask(capture.session->stop()));
+  ASSERT_TRUE(awaitTask(capture->session->stop()));
 
-  CaptureConfiguration configuration = capture.session->configuration();
+  CaptureConfiguration configuration = capture->session->configuration();
   configuration.mute = TapMuteBehavior::muted;
   const auto refused =
       awaitTask(CaptureSession::make(configuration, std::make_shared<PulseCaptureBackend>(hardware_))->start());
@@ -190,34 +213,35 @@ TEST_F(CaptureLiveTest, TwoInputsOfOneApplicationMixAtTheirLevels) {
 }
 
 TEST_F(CaptureLiveTest, InputsThatComeOrMoveStayHeardAndOnlyTheClockedCaptureStopsForANewDefaultSink) {
-  const pid_t player = server_.startPlayer({"1000:0.5", "3000:0.5@3.5"});
+  const pid_t player = server_.startPlayer({"1000:0.5", "3000:0.5@later"});
   const auto objects = objectsOf(player);
-  const LiveCapture tapOnly = start(CaptureSource::processes(objects));
-  const LiveCapture clocked = start(CaptureSource::processes(objects), AggregateComposition::clockedByDefaultOutput);
-  // The player's second input opens at least 2 s after the capture started.
-  ASSERT_TRUE(tapOnly.waitForFrames(liveFrames(6.5)));
-  auto record = tapOnly.sink->record();
+  ASSERT_FALSE(objects.empty());
+  const auto tapOnly = start(CaptureSource::processes(objects));
+  const auto clocked = start(CaptureSource::processes(objects), AggregateComposition::clockedByDefaultOutput);
+  ASSERT_TRUE(tapOnly && clocked);
+  // The player's second input opens only after the capture holds its first 1.2 s.
+  ASSERT_TRUE(tapOnly->waitForFrames(liveFrames(1.2))) << "the capture never held 1.2 s";
+  const std::int64_t beforeLater = tapOnly->frames();
+  testing::PulseTestServer::openLaterInputs(player);
+  ASSERT_TRUE(tapOnly->hearsFrom(beforeLater, 3000)) << "the later input was never heard at its level";
+  const auto record = tapOnly->sink->record();
   const double early = toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 1000);
   EXPECT_GE(decibelsBetween(early, toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 3000)), 40);
-  EXPECT_NEAR(toneAmplitude(record.samples, liveFrames(5.5), liveFrames(6.5), 3000), 0.5, 0.03) << "the later input";
 
   ASSERT_TRUE(server_.pactl(
       {"load-module", "module-null-sink", "sink_name=quorvel_second", "format=float32le", "rate=48000", "channels=2"}));
-  const std::int64_t beforeMove = tapOnly.frames();
   moveInputs("quorvel_second");
-  ASSERT_TRUE(tapOnly.waitForFrames(beforeMove + liveFrames(2)));
-  record = tapOnly.sink->record();
-  EXPECT_NEAR(toneAmplitude(record.samples, beforeMove + liveFrames(1), beforeMove + liveFrames(2), 1000), 0.5, 0.03)
-      << "after the move";
+  // The server has moved the inputs once it answered.
+  ASSERT_TRUE(tapOnly->hearsFrom(tapOnly->frames(), 1000)) << "the first input was not heard after the move";
 
   ASSERT_TRUE(server_.pactl({"set-default-sink", "quorvel_second"}));
-  const auto events = endOf(clocked);
+  const auto events = endOf(*clocked);
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().statistics.stopReason, CaptureSession::StopReason::outputDeviceChanged);
-  const std::int64_t afterChange = tapOnly.frames();
-  ASSERT_TRUE(tapOnly.waitForFrames(afterChange + liveFrames(0.5)));
-  EXPECT_TRUE(awaitTask(tapOnly.session->isRunning()));
-  ASSERT_TRUE(awaitTask(tapOnly.session->stop()));
+  const std::int64_t afterChange = tapOnly->frames();
+  ASSERT_TRUE(tapOnly->waitForFrames(afterChange + liveFrames(0.5))) << "the tap-only capture stopped";
+  EXPECT_TRUE(awaitTask(tapOnly->session->isRunning()));
+  ASSERT_TRUE(awaitTask(tapOnly->session->stop()));
 }
 
 TEST_F(CaptureLiveTest, TheSystemMixHearsEveryoneButTheExcluded) {
@@ -225,20 +249,26 @@ TEST_F(CaptureLiveTest, TheSystemMixHearsEveryoneButTheExcluded) {
   const pid_t second = server_.startPlayer({"440:0.5"});
   const auto firstObjects = objectsOf(first);
   ASSERT_FALSE(objectsOf(second).empty());
-  const auto levels = [&](CaptureSource source) {
-    const LiveCapture capture = start(std::move(source));
-    EXPECT_TRUE(capture.waitForFrames(liveFrames(2)));
-    const auto record = capture.sink->record();
-    EXPECT_TRUE(awaitTask(capture.session->stop()));
+  ASSERT_FALSE(firstObjects.empty());
+  // The levels of the two tones, or nothing when the capture did not start or never held two seconds.
+  const auto levels = [&](CaptureSource source) -> std::optional<std::pair<double, double>> {
+    const auto capture = start(std::move(source));
+    if (!capture) return std::nullopt;
+    const bool held = capture->waitForFrames(liveFrames(2));
+    const auto record = capture->sink->record();
+    EXPECT_TRUE(awaitTask(capture->session->stop()));
+    if (!held) return std::nullopt;
     return std::pair{toneAmplitude(record.samples, liveFrames(0.5), liveFrames(2), 1000),
                      toneAmplitude(record.samples, liveFrames(0.5), liveFrames(2), 440)};
   };
-  const auto [bothFirst, bothSecond] = levels(CaptureSource::systemMix({}));
-  EXPECT_NEAR(bothFirst, 0.5, 0.03);
-  EXPECT_NEAR(bothSecond, 0.5, 0.03);
-  const auto [withoutFirst, onlySecond] = levels(CaptureSource::systemMix(firstObjects));
-  EXPECT_NEAR(onlySecond, 0.5, 0.03);
-  EXPECT_GE(decibelsBetween(onlySecond, withoutFirst), 40);
+  const auto both = levels(CaptureSource::systemMix({}));
+  ASSERT_TRUE(both) << "the capture of everyone did not start or never held 2 s";
+  EXPECT_NEAR(both->first, 0.5, 0.03);
+  EXPECT_NEAR(both->second, 0.5, 0.03);
+  const auto allButFirst = levels(CaptureSource::systemMix(firstObjects));
+  ASSERT_TRUE(allButFirst) << "the capture without the first player did not start or never held 2 s";
+  EXPECT_NEAR(allButFirst->second, 0.5, 0.03);
+  EXPECT_GE(decibelsBetween(allButFirst->second, allButFirst->first), 40);
 }
 
 }  // namespace

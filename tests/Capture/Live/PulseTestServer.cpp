@@ -45,6 +45,8 @@ pid_t PulseTestServer::startPlayer(const std::vector<std::string>& tones, const 
   return player;
 }
 
+void PulseTestServer::openLaterInputs(pid_t player) { ::kill(player, SIGUSR1); }
+
 void PulseTestServer::endPlayer(pid_t player) {
   if (std::erase(players_, player) > 0) endProgram(player);
 }

@@ -28,6 +28,8 @@ class PulseTestServer {
 
   // The sine player (tests/Capture/Live/SinePlayer.cpp) on `sink` with the given tones.
   pid_t startPlayer(const std::vector<std::string>& tones, const std::string& sink = sinkName);
+  // Opens the inputs of the player's later tones.
+  static void openLaterInputs(pid_t player);
   void endPlayer(pid_t player);
   // pactl's output, or nothing when it failed.
   std::optional<std::string> pactl(const std::vector<std::string>& arguments);

@@ -1,13 +1,15 @@
 // A player for the live capture tests: plays steady sine waves into one sink, each tone on a sink input
 // of its own, until it is ended. Usage: quorvel-sine-player SINK TONE... where a TONE is
-// FREQUENCY:AMPLITUDE[@DELAY], the delay in seconds before that tone's input opens.
+// FREQUENCY:AMPLITUDE[@later]; the inputs of later tones open when the player receives SIGUSR1, so that
+// a test opens them once it has heard what came before, however slowly the machine runs.
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <signal.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -21,7 +23,7 @@ constexpr std::size_t sineBlock = 480;
 struct Tone {
   double frequency = 0;
   double amplitude = 0;
-  double delay = 0;
+  bool later = false;
 };
 
 bool parseTone(const std::string& text, Tone& tone) {
@@ -29,12 +31,14 @@ bool parseTone(const std::string& text, Tone& tone) {
   tone.frequency = std::strtod(text.c_str(), &end);
   if (*end != ':') return false;
   tone.amplitude = std::strtod(end + 1, &end);
-  if (*end == '@') tone.delay = std::strtod(end + 1, &end);
+  if (std::strcmp(end, "@later") == 0) {
+    tone.later = true;
+    end += std::strlen(end);
+  }
   return *end == '\0' && tone.frequency > 0;
 }
 
 void play(const std::string& sink, Tone tone) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(tone.delay));
   const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, sineRate, 2};
   int error = 0;
   pa_simple* stream = pa_simple_new(nullptr, "quorvel sine player", PA_STREAM_PLAYBACK, sink.c_str(), "tone",
@@ -63,17 +67,31 @@ void play(const std::string& sink, Tone tone) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SINK FREQUENCY:AMPLITUDE[@DELAY]...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SINK FREQUENCY:AMPLITUDE[@later]...\n", argv[0]);
     return 2;
   }
-  std::vector<std::thread> players;
+  std::vector<Tone> now;
+  std::vector<Tone> later;
   for (int index = 2; index < argc; ++index) {
     Tone tone;
     if (!parseTone(argv[index], tone)) {
       std::fprintf(stderr, "not a tone: %s\n", argv[index]);
       return 2;
     }
-    players.emplace_back(play, std::string(argv[1]), tone);
+    (tone.later ? later : now).push_back(tone);
+  }
+  // Blocked before any input opens, and so before a test can see the player: a signal that comes
+  // early waits here instead of ending the player.
+  sigset_t opening;
+  sigemptyset(&opening);
+  sigaddset(&opening, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &opening, nullptr);
+  std::vector<std::thread> players;
+  for (const Tone& tone : now) players.emplace_back(play, std::string(argv[1]), tone);
+  if (!later.empty()) {
+    int received = 0;
+    sigwait(&opening, &received);
+    for (const Tone& tone : later) players.emplace_back(play, std::string(argv[1]), tone);
   }
   for (auto& player : players) player.join();
   return 0;

@@ -10,7 +10,7 @@
 #include "CollectingSoundHandler.h"
 #include "Capture/Live/PulseTestServer.h"
 #include "MediaModel/HostTicks.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SourceCatalog/AudioSourceCatalog.h"
@@ -22,13 +22,8 @@ namespace quorvel {
 namespace {
 
 using ::quorvel::testing::CollectingSoundHandler;
+using ::quorvel::testing::endedWith;
 using ::quorvel::testing::eventually;
-using ::quorvel::testing::livePatience;
-
-template <class T>
-std::optional<T> tapLiveWait(Task<T> task) {
-  return blockingWait(spawn(globalExecutor(), std::move(task)), livePatience);
-}
 
 // The amplitude of the tone in the left channel of interleaved stereo at 48 kHz.
 double tapLiveAmplitude(const std::vector<float>& stereo, double frequency) {
@@ -51,38 +46,43 @@ TEST(ProcessTapSoundLiveTest, AnotherAppsToneReachesTheHandlerInTimedStereoBlock
   const auto provider = std::make_shared<LiveProcessInfoProvider>();
   std::optional<VideoSoundApp> app;
   ASSERT_TRUE(eventually([&] {
-    const auto sources = tapLiveWait(AudioSourceCatalog::read(provider, LiveAudioHardware::shared(), globalExecutor()));
-    if (!sources || !*sources) return false;
-    for (const AudioSource& source : **sources) {
+    const auto sources = endedWith(
+        spawn(globalExecutor(), AudioSourceCatalog::read(provider, LiveAudioHardware::shared(), globalExecutor())),
+        "the reading");
+    if (!sources) return false;
+    for (const AudioSource& source : *sources) {
       if (std::ranges::find(source.memberPIDs, player) != source.memberPIDs.end() && source.isRunningOutput) {
         app = VideoSoundApp{source.id, source.displayName, source.bundleID};
       }
     }
     return app.has_value();
-  }));
+  })) << "the player never played in the catalog";
 
   auto handler = std::make_shared<CollectingSoundHandler>();
   std::mutex heardLock;
   std::vector<WindowSoundEvent> events;
   ProcessTapSoundBackend backend(ProcessTapSoundBackend::Environment::live(provider));
   const std::int64_t before = static_cast<std::int64_t>(HostTicks::now());
-  auto started = tapLiveWait(backend.startSound(*app, handler, [&](WindowSoundEvent event) {
-    const std::scoped_lock lock(heardLock);
-    events.push_back(event);
-  }));
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(*started) << started->error().reason();
+  auto started = endedWith(spawn(globalExecutor(), backend.startSound(*app, handler,
+                                                                      [&](WindowSoundEvent event) {
+                                                                        const std::scoped_lock lock(heardLock);
+                                                                        events.push_back(event);
+                                                                      })),
+                           "the start");
+  ASSERT_TRUE(started) << started.error().reason();
 
   std::vector<float> stereo;
-  ASSERT_TRUE(eventually([&] {
+  const bool heard = eventually([&] {
     stereo.clear();
     for (const auto& block : handler->blocks()) {
       const auto samples = block->floatSamples();
       stereo.insert(stereo.end(), samples.begin(), samples.end());
     }
     return stereo.size() >= 2 * 48000;
-  }));
-  EXPECT_TRUE(blockingWait(spawn(globalExecutor(), (**started)->stop()), livePatience));
+  });
+  // Stopped first: the run calls back into this test's locals.
+  endedWith(spawn(globalExecutor(), (*started)->stop()), "the stop");
+  ASSERT_TRUE(heard) << "the handler never got a second of sound";
 
   const auto blocks = handler->blocks();
   for (std::size_t index = 0; index < blocks.size(); ++index) {
