@@ -43,7 +43,7 @@ VideoRecordingRequest request(bool microphone) {
   return made;
 }
 
-class ScriptedEngineTest : public testing::Test {
+class ScriptedEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine = FakeVideoRecordingEngine::make({VideoRecorderSnapshot{},

@@ -12,13 +12,13 @@
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 
 namespace quorvel {
 namespace {
-
-constexpr std::chrono::seconds patience{60};
 
 class CollectingSink final : public VideoLibrarySink {
  public:
@@ -75,7 +75,7 @@ SavedVideo videoOf(std::optional<Uuid> id, bool recovered = false) {
 
 RecordedMovie movieOf(const SavedVideo& video) { return *RecordedMovie::from(video); }
 
-class RecordingFeedTest : public testing::Test {
+class RecordingFeedTest : public ::testing::Test {
  protected:
   void save(const SavedVideo& video) {
     auto handle = spawn(main, [this, video] { return feed->videoSaved(video); });
@@ -200,7 +200,7 @@ TEST(RecordingFeedConcurrencyTest, ThreadsReportWhileListenersComeAndGo) {
         feed->setRecording(index % 2 == 0);
         if (index % 3 == 0) feed->announceStarted(id);
         auto handle = spawn(saving, [&feed, id, producer] { return feed->videoSaved(videoOf(id, producer == 0)); });
-        EXPECT_TRUE(blockingWait(handle, patience));
+        testing::endedWith(handle, "the save");
       }
     });
   }
@@ -212,7 +212,7 @@ TEST(RecordingFeedConcurrencyTest, ThreadsReportWhileListenersComeAndGo) {
   saving.sync([] {});
   listening.sync([] {});
   steadyHandle.cancel();
-  ASSERT_TRUE(blockingWait(steadyHandle, patience));
+  testing::endedWith(steadyHandle, "the cancelled listener");
   EXPECT_EQ(feed->listenerCount(), 0u);
 
   const auto all = steady->all();

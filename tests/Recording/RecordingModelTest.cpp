@@ -24,7 +24,7 @@ namespace {
 
 using Target = RecordingRequest::Target;
 using SystemSound = RecordingRequest::SystemSound;
-using testing::Contains;
+using ::testing::Contains;
 
 const Uuid recordingID = FakeVideoRecordingEngine::sampleRecordingID();
 
@@ -36,7 +36,7 @@ SavedVideo savedVideo(std::optional<Uuid> id = recordingID) {
   return video;
 }
 
-class RecordingModelTest : public testing::Test {
+class RecordingModelTest : public ::testing::Test {
  protected:
   void build(std::optional<SavedVideo> savesOnStop = savedVideo()) {
     engine = FakeVideoRecordingEngine::make({VideoRecorderSnapshot{},

@@ -2,12 +2,10 @@
 // when lists are read and delivered, how observations end, and name lookup.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "AudioHardware/Doubles/InMemoryAudioHardware.h"
 #include "CaptureBar/Doubles/ManualCountdownClock.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Eventually.h"
 #include "SourceCatalog/AudioSourceCatalog.h"
 #include "SourceCatalog/Doubles/FakeProcessInfoProvider.h"
 
@@ -55,15 +53,13 @@ class AudioSourceCatalogTest : public ::testing::Test {
   }
 
   // Runs the main executor until `done` holds: listener calls hop over from the listeners' own threads.
+  // False only when it never does: the catalog hangs.
   template <class Done>
   bool settle(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
+    return testing::eventually([&] {
       main_.runUntilIdle();
-      if (done()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+      return done();
+    });
   }
 
   std::shared_ptr<Delivered> observe() {

@@ -15,9 +15,8 @@
 #include <thread>
 
 #include "MovieFacts.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
@@ -32,16 +31,12 @@ extern char** environ;
 namespace quorvel {
 namespace {
 
+using ::quorvel::testing::endedWith;
+
 constexpr const char* killedRecordingFolder = "QUORVEL_KILLED_RECORDING_FOLDER";
-constexpr std::chrono::seconds killedRecordingPatience(60);
 // The engine's fragments last two seconds: once the third fragment's picture is in the file, the two
 // before it are whole.
 constexpr double playableBeforeTheKill = 6.0;
-
-template <class MakeTask>
-auto onKilledRecordingPool(MakeTask makeTask) {
-  return blockingWait(spawn(globalExecutor(), std::move(makeTask)), killedRecordingPatience);
-}
 
 std::shared_ptr<WindowVideoEngine> killedRecordingEngine(SerialExecutor& queue, const std::filesystem::path& folder,
                                                          std::shared_ptr<WindowCaptureBackend> backend,
@@ -69,8 +64,9 @@ TEST(KilledRecordingTest, ChildRecordsUntilKilled) {
   request.sound = VideoSoundSource::system();
   request.microphone = VideoMicrophone::systemDefault();
   request.libraryRoot = folder / "Library";
-  ASSERT_TRUE(onKilledRecordingPool([&] { return engine->start(request); }));
-  onKilledRecordingPool([&] { return engine->untilIdle(); });
+  endedWith(spawn(globalExecutor(), [&] { return engine->start(request); }), "the start");
+  // Records until the parent kills this process, however long the machine takes to write six seconds.
+  endedWith(spawn(globalExecutor(), [&] { return engine->untilIdle(); }), "the recording");
   FAIL() << "the recording ended before it was killed";
 }
 
@@ -114,10 +110,10 @@ TEST(KilledRecordingTest, AKilledRecordingIsRecoveredWithItsVideoSoundAndMicroph
   SerialExecutor queue("test.video.engine");
   const auto library = std::make_shared<CollectingVideoLibrarySink>();
   const auto engine = killedRecordingEngine(queue, folder.path(), nullptr, library);
-  const auto saved = onKilledRecordingPool([&] { return engine->recoverUnfinishedRecordings(); });
-  ASSERT_TRUE(saved);
-  ASSERT_EQ(saved->size(), 1u);
-  const SavedVideo& video = saved->front();
+  const auto saved =
+      endedWith(spawn(globalExecutor(), [&] { return engine->recoverUnfinishedRecordings(); }), "the recovery");
+  ASSERT_EQ(saved.size(), 1u);
+  const SavedVideo& video = saved.front();
   EXPECT_TRUE(video.wasRecovered);
   EXPECT_TRUE(video.recordedMicrophone);
   // Fragments of two seconds: at least the two whole ones before the kill are there.

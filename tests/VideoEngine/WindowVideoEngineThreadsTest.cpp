@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -13,13 +13,6 @@
 
 namespace quorvel::testing {
 namespace {
-
-constexpr std::chrono::seconds threadsTestPatience(20);
-
-template <class MakeTask>
-auto onPool(MakeTask makeTask) {
-  return blockingWait(spawn(globalExecutor(), std::move(makeTask)), threadsTestPatience);
-}
 
 // The engine on its own thread, fed from the writer's queue and the ticker while callers on other
 // threads start, subscribe and stop.
@@ -41,7 +34,7 @@ TEST(WindowVideoEngineThreadsTest, ARecordingRunsAndIsSavedAcrossThreads) {
   request.source.widthPoints = 640;
   request.source.heightPoints = 480;
   request.libraryRoot = folder / "Library";
-  ASSERT_TRUE(onPool([&] { return engine->start(request); }));
+  endedWith(spawn(globalExecutor(), [&] { return engine->start(request); }), "the start");
   const auto writer = movies.lastWriter();
   ASSERT_NE(writer, nullptr);
   for (int step = 1; step <= 20; ++step) {
@@ -52,16 +45,17 @@ TEST(WindowVideoEngineThreadsTest, ARecordingRunsAndIsSavedAcrossThreads) {
     });
   }
   auto later = engine->updates();
-  ASSERT_TRUE(onPool([&] { return engine->stop(); }));
+  endedWith(spawn(globalExecutor(), [&] { return engine->stop(); }), "the stop");
 
-  const auto last = onPool([&] { return engine->currentSnapshot(); });
-  ASSERT_TRUE(last);
-  EXPECT_EQ(last->phase, VideoRecorderPhase::idle);
-  EXPECT_EQ(last->problem, std::nullopt);
+  const auto last = endedWith(spawn(globalExecutor(), [&] { return engine->currentSnapshot(); }), "the snapshot");
+  EXPECT_EQ(last.phase, VideoRecorderPhase::idle);
+  EXPECT_EQ(last.problem, std::nullopt);
   EXPECT_EQ(sink->videos().size(), 1u);
   EXPECT_TRUE(VideoFiles::journals(folder / "Journals").empty());
-  const auto first = onPool([&]() -> Task<std::optional<VideoRecorderSnapshot>> { co_return co_await later.next(); });
-  ASSERT_TRUE(first && *first);
+  const auto first = endedWith(
+      spawn(globalExecutor(), [&]() -> Task<std::optional<VideoRecorderSnapshot>> { co_return co_await later.next(); }),
+      "the update");
+  EXPECT_TRUE(first) << "the subscriber that came later heard nothing";
 }
 
 }  // namespace

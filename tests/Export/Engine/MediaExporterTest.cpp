@@ -8,10 +8,8 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 #include "Export/Plan/ExportPlan.h"
 #include "ExportTestMovie.h"
@@ -19,8 +17,9 @@ extern "C" {
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "MovieFiles/MovieSoundReader.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -30,20 +29,12 @@ namespace fs = std::filesystem;
 using testing::ExportTestMovie;
 using testing::ExportTestTone;
 
-constexpr auto exporterTestWait = std::chrono::minutes(2);
-
 template <class T>
 T exporterAwait(Task<T> task) {
-  auto result = blockingWait(spawn(globalExecutor(), std::move(task)), exporterTestWait);
-  EXPECT_TRUE(result.has_value()) << "the task did not end";
-  return std::move(*result);
+  return testing::endedWith(spawn(globalExecutor(), std::move(task)), "the exporter's task");
 }
 
-ExportOutcome exporterOutcome(const ExportJob& job) {
-  auto result = blockingWait(job.task(), exporterTestWait);
-  EXPECT_TRUE(result.has_value()) << "the export did not end";
-  return result ? *result : ExportOutcome(unexpected(ExportError::failed(-1)));
-}
+ExportOutcome exporterOutcome(const ExportJob& job) { return testing::endedWith(job.task(), "the export"); }
 
 // Every progress fraction the job yields, read until the stream ends.
 Task<std::vector<double>> exporterFractions(ExportJob job) {
@@ -254,8 +245,8 @@ TEST_F(MediaExporterTest, MonoAndStereoTracksKeepTheirLevelInBothChannels) {
     double gain;
   };
   constexpr double peak = 0.5;
-  for (const Case& c : {Case{"Computer", 1, 1.0}, Case{"Computer", 2, 1.0}, Case{"Microphone", 1, 0.4},
-                        Case{"Microphone", 2, 0.4}}) {
+  for (const Case& c :
+       {Case{"Computer", 1, 1.0}, Case{"Computer", 2, 1.0}, Case{"Microphone", 1, 0.4}, Case{"Microphone", 2, 0.4}}) {
     ExportTestMovie movie;
     movie.frameCount = 60;
     movie.tones = {{c.track, 440, peak, c.channels}};
@@ -346,11 +337,8 @@ TEST_F(MediaExporterTest, ACancelLeavesTheFolderAsItWas) {
   exporter.setProgressTap({});
   exporter.setStall(stall);
   const ExportJob stalled = exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264)));
-  const auto deadline = std::chrono::steady_clock::now() + exporterTestWait;
-  while (exports().size() < 2 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(exports().size(), 2U) << "the staged movie";
+  EXPECT_TRUE(testing::eventually([&] { return exports().size() >= 2; })) << "the staged movie never appeared";
+  EXPECT_EQ(exports().size(), 2U);
   stalled.cancel();
   EXPECT_EQ(exporterOutcome(stalled).error(), cancelled);
   EXPECT_EQ(exports(), std::vector<std::string>{"Mine.txt"});

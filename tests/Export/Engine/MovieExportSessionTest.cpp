@@ -11,6 +11,7 @@
 #include "Export/Plan/ExportPlan.h"
 #include "ExportTestMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -27,11 +28,15 @@ class SessionResults {
       changed_.notify_all();
     };
   }
-  // The first result, once there.
-  std::optional<MovieExportSession::Result> first() {
+  // The first result, once there. Past the tests' patience the test fails saying that the session hangs
+  // and waits on, so that nothing the session still uses is destroyed under it.
+  MovieExportSession::Result first() {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::minutes(2), [this] { return !results_.empty(); });
-    if (results_.empty()) return std::nullopt;
+    const auto delivered = [this] { return !results_.empty(); };
+    if (!changed_.wait_for(lock, testing::patience, delivered)) {
+      ADD_FAILURE() << "the session never delivered its result: it hangs";
+      changed_.wait(lock, delivered);
+    }
     return results_.front();
   }
   std::size_t count() {
@@ -84,8 +89,8 @@ TEST_F(MovieExportSessionTest, AFullDiskWithBothTracksOpenEndsTheExportAndItsFil
   SessionResults results;
   MovieExportSession::make(written, "test.movie", nullptr, {}, full)->start(results.completion());
   const auto result = results.first();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), ExportError::of(ExportError::Kind::diskFull));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), ExportError::of(ExportError::Kind::diskFull));
   EXPECT_FALSE(fs::exists(written.hidden));
 }
 
@@ -97,8 +102,8 @@ TEST_F(MovieExportSessionTest, NeverWritesThroughALinkAtTheStagedName) {
   SessionResults results;
   MovieExportSession::make(written, "test.movie", nullptr, {})->start(results.completion());
   const auto result = results.first();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), ExportError::failed(EEXIST));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), ExportError::failed(EEXIST));
   EXPECT_EQ(testing::readFile(folder / "Mine.txt"), "mine");
   EXPECT_TRUE(fs::is_symlink(written.hidden));
 }
@@ -111,8 +116,8 @@ TEST_F(MovieExportSessionTest, ACancelBeforeTheStartMakesNoFile) {
   session->cancel();
   session->start(results.completion());
   const auto result = results.first();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->error(), ExportError::of(ExportError::Kind::cancelled));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), ExportError::of(ExportError::Kind::cancelled));
   EXPECT_FALSE(fs::exists(written.hidden));
   session->cancel();
 }
@@ -145,11 +150,10 @@ TEST_F(MovieExportSessionTest, CancelsRacingTheEndDeliverOneResultEach) {
   for (int index = 0; index < sessionCount; ++index) {
     SCOPED_TRACE(index);
     const auto result = results[static_cast<std::size_t>(index)]->first();
-    ASSERT_TRUE(result);
     sessions[static_cast<std::size_t>(index)]->cancel();
-    const bool cancelled = !*result && result->error() == ExportError::of(ExportError::Kind::cancelled);
-    EXPECT_TRUE(*result || cancelled);
-    EXPECT_EQ(fs::exists(plans[static_cast<std::size_t>(index)].hidden), result->has_value());
+    const bool cancelled = !result && result.error() == ExportError::of(ExportError::Kind::cancelled);
+    EXPECT_TRUE(result || cancelled);
+    EXPECT_EQ(fs::exists(plans[static_cast<std::size_t>(index)].hidden), result.has_value());
   }
   sessions.clear();
   for (const auto& counted : results) EXPECT_EQ(counted->count(), 1U);

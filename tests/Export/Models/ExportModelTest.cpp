@@ -10,6 +10,7 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -270,15 +271,21 @@ TEST_F(ExportModelFixture, QuitWaitsGiveTrueWithNothingToWaitFor) {
   EXPECT_TRUE(ExportModel::cancel({}, 3));
 }
 
-// Exports on the shared pool, as in the running application: the waiting thread is the main one.
+// Exports on the shared pool, as in the running application: the waiting thread is the main one. A quit
+// that the test expects to end in time gets the tests' patience as its deadline, so that only a job that
+// hangs misses it.
+constexpr double quitPatience = static_cast<double>(testing::patience.count());
+
 TEST(ExportModelQuitTest, AJobThatStopsInTimeGivesTrue) {
   const auto exporter = std::make_shared<FakeExporter>(FakeExporter::sampleSource(), 5'000, std::vector<double>{0.5});
   exporter->hold(true, false, false);
   const ExportJob job = exporter->exportRecording({});
-  EXPECT_TRUE(ExportModel::cancel({job, job}, 30));
+  EXPECT_TRUE(ExportModel::cancel({job, job}, quitPatience));
   EXPECT_TRUE(job.task().isFinished());
 }
 
+// The deadline passes whatever the machine's pace: a job that ignores its cancellation holds the quit
+// for the whole of it, never less.
 TEST(ExportModelQuitTest, AJobIgnoringCancellationGivesFalseAtTheDeadline) {
   Executor& pool = globalExecutor();
   SteppedExporter stubborn(pool);
@@ -288,7 +295,7 @@ TEST(ExportModelQuitTest, AJobIgnoringCancellationGivesFalseAtTheDeadline) {
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(190));
   EXPECT_FALSE(job.task().isFinished());
   stubborn.finish.releaseAll();
-  EXPECT_TRUE(ExportModel::cancel({job}, 30));
+  EXPECT_TRUE(ExportModel::cancel({job}, quitPatience));
 }
 
 }  // namespace
