@@ -51,7 +51,8 @@ class PngKeepingManager {
     xcb_create_window(xcb_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     xcb_set_selection_owner(xcb_, window_, manager_, XCB_CURRENT_TIME);
-    xcb_flush(xcb_);
+    // A round trip: the manager is known to the server before the application that asks it starts.
+    std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
     thread_ = std::thread([this] { run(); });
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Clipboard/OtherProgram.h"
+#include "EventLoopWaits.h"
 #include "PictureFiles/PictureEncoders.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -74,15 +75,21 @@ class LivePasteboardTest : public ::testing::Test {
   }
 
   bool copyFile(const std::filesystem::path& file) {
-    MainExecutor main;
     auto handle = spawn(main, pasteboard.copyShotFile(file));
-    EXPECT_TRUE(processEventsUntil([&] { return handle.isFinished(); }));
+    // A copy that hung is cancelled and waited for: it uses the pasteboard.
+    if (!processEventsUntil([&] { return handle.isFinished(); })) {
+      handle.cancel();
+      processEventsUntil([&] { return handle.isFinished(); });
+    }
     return blockingWait(handle, std::chrono::nanoseconds(0)).value_or(false);
   }
 
   TestClient client{PrivateXServer::shared().display()};
   QuorvelCore::LogCapture logs;
   LivePasteboard pasteboard;
+  // One for all of the test's copies: the thread that converts a file hands the result back through
+  // it, so it outlives every hand-over.
+  MainExecutor main;
 };
 
 TEST_F(LivePasteboardTest, AScreenshotIsEncodedWhenPastedAndReleasedWhenAnotherProgramCopies) {
@@ -101,7 +108,7 @@ TEST_F(LivePasteboardTest, AScreenshotIsEncodedWhenPastedAndReleasedWhenAnotherP
   EXPECT_EQ(countOf(logs.messages("ProductServices"), "screenshot pasted: "), 2U);
 
   const xcb_window_t other = copyInOtherProgram();
-  EXPECT_TRUE(processEventsUntil([&] { return held.expired(); }));
+  EXPECT_TRUE(processEventsUntil([&] { return held.expired(); })) << "the screenshot was never let go";
   pasteboard.keepPromise();
   EXPECT_EQ(clipboardOwner(), other);
   EXPECT_EQ(countOf(logs.messages("ProductServices"), "screenshot kept"), 0U);

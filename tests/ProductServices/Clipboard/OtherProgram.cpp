@@ -1,5 +1,7 @@
 #include "Clipboard/OtherProgram.h"
 
+#include <gtest/gtest.h>
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -7,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "Support/Patience.h"
 #include "X11/PrivateXServer.h"
 
 namespace quorvel::testing {
@@ -27,12 +30,18 @@ std::optional<QByteArray> pastedByOtherProgram(const std::string& target) {
   QProcess xclip;
   QEventLoop loop;
   QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+  QObject::connect(&xclip, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+  QTimer::singleShot(patienceMs, &loop, &QEventLoop::quit);
   xclip.start("xclip", {"-selection", "clipboard", "-t", QString::fromStdString(target), "-o"});
   loop.exec();
+  if (xclip.error() == QProcess::FailedToStart) {
+    ADD_FAILURE() << "xclip did not start";
+    return std::nullopt;
+  }
   if (xclip.state() != QProcess::NotRunning) {
+    ADD_FAILURE() << "xclip did not end pasting " << target << ": it hung";
     xclip.kill();
-    xclip.waitForFinished();
+    xclip.waitForFinished(patienceMs);
     return std::nullopt;
   }
   if (xclip.exitStatus() != QProcess::NormalExit || xclip.exitCode() != 0) return std::nullopt;

@@ -1,6 +1,8 @@
 #include "ScreenCapture/StreamFrames.h"
 
-#include "QuorvelCore/Concurrency/RunTask.h"
+#include <gtest/gtest.h>
+
+#include "Support/Patience.h"
 #include "VideoCapture/SampleBufferAudio.h"
 
 namespace quorvel::testing {
@@ -53,7 +55,9 @@ void StreamFrames::captureDidStop(const CaptureStopReason& reason) {
 
 bool StreamFrames::waitUntil(const std::function<bool()>& done) {
   std::unique_lock guard(lock_);
-  return changed_.wait_for(guard, patience, done);
+  const bool came = changed_.wait_for(guard, patience, done);
+  if (!came) ADD_FAILURE() << "what the capture was to deliver never came: it hung";
+  return came;
 }
 
 void StreamFrames::markStopped() {

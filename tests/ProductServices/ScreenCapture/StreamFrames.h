@@ -21,8 +21,8 @@ class StreamFrames final : public CaptureSampleHandling {
   void captureDidOutputMicrophone(const CapturedAudio& audio) override;
   void captureDidStop(const CaptureStopReason& reason) override;
 
-  // Calls `done` under the lock after each delivery until it says yes; false when nothing came for
-  // long (a broken test).
+  // Calls `done` under the lock after each delivery until it says yes; false, failing the test, when
+  // it hung.
   bool waitUntil(const std::function<bool()>& done);
   // From now on every delivery counts as late.
   void markStopped();

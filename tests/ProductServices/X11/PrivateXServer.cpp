@@ -10,11 +10,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "QuorvelCore/Eventually.h"
+#include "QuorvelCore/XcbReply.h"
+#include "Support/Patience.h"
 
 extern char** environ;
 
@@ -56,9 +58,28 @@ std::vector<xcb_window_t> rootWindows(xcb_connection_t* xcb, xcb_window_t root, 
   return windows;
 }
 
-// The manager announces itself before it handles new windows, so a probe window is mapped until the
-// manager lists it.
-bool managesNewWindows(const std::string& display) {
+xcb_window_t parentOf(xcb_connection_t* xcb, xcb_window_t window) {
+  const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(xcb, xcb_query_tree(xcb, window), nullptr));
+  return tree ? tree->parent : xcb_window_t{XCB_NONE};
+}
+
+bool isViewable(xcb_connection_t* xcb, xcb_window_t window) {
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == pid;
+}
+
+// Whether the manager handles new windows: a probe window is mapped until the manager lists it. The
+// manager puts a window it manages into a frame before it shows it. One that is not there yet (as one
+// that ended before left its announcement behind) lets the probe show on the root: it is unmapped
+// again, so that a later map goes to the manager. A manager that is starting may drop the map it was
+// asked for, so it is asked again until it takes the probe. False when the manager ended.
+bool managesNewWindows(const std::string& display, pid_t manager) {
   xcb_connection_t* xcb = xcb_connect(display.c_str(), nullptr);
   bool managed = false;
   if (xcb_connection_has_error(xcb) == 0) {
@@ -66,18 +87,21 @@ bool managesNewWindows(const std::string& display) {
     const xcb_window_t probe = xcb_generate_id(xcb);
     xcb_create_window(xcb, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       screen->root_visual, 0, nullptr);
-    for (int attempt = 0; attempt < 100 && !managed; ++attempt) {
-      if (!rootWindows(xcb, screen->root, "_NET_SUPPORTING_WM_CHECK").empty()) {
-        xcb_map_window(xcb, probe);
-        xcb_flush(xcb);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto clients = rootWindows(xcb, screen->root, "_NET_CLIENT_LIST");
-        managed = std::find(clients.begin(), clients.end(), probe) != clients.end();
-        if (!managed) xcb_unmap_window(xcb, probe);
+    const bool settled = eventually([&] {
+      if (hasEnded(manager)) return true;
+      const auto clients = rootWindows(xcb, screen->root, "_NET_CLIENT_LIST");
+      managed = std::find(clients.begin(), clients.end(), probe) != clients.end();
+      if (managed || rootWindows(xcb, screen->root, "_NET_SUPPORTING_WM_CHECK").empty()) return managed;
+      if (parentOf(xcb, probe) != screen->root) return false;
+      if (isViewable(xcb, probe)) {
+        xcb_unmap_window(xcb, probe);
       } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        xcb_map_window(xcb, probe);
       }
-    }
+      xcb_flush(xcb);
+      return false;
+    });
+    EXPECT_TRUE(settled) << "openbox neither took the screen nor ended: it hung";
     xcb_destroy_window(xcb, probe);
     std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
   }
@@ -109,16 +133,18 @@ PrivateXServer::PrivateXServer(int width, int height) {
       spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, &actions, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipe[1]);
+  // The pipe also ends when the server dies before it writes the number.
   std::string number;
   pollfd waiting{pipe[0], POLLIN, 0};
-  while (poll(&waiting, 1, 30000) == 1) {
+  int ready = 0;
+  while ((ready = poll(&waiting, 1, patienceMs)) == 1) {
     char c = 0;
     if (read(pipe[0], &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   close(pipe[0]);
   if (number.empty()) {
-    ADD_FAILURE() << "Xvfb did not start";
+    ADD_FAILURE() << (ready == 0 ? "Xvfb did not start: it hung" : "Xvfb did not start");
     return;
   }
   display_ = ":" + number;
@@ -146,7 +172,7 @@ void PrivateXServer::startWindowManager() {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   windowManager_ = spawn({"openbox", "--sm-disable"}, &actions, environment.data());
   posix_spawn_file_actions_destroy(&actions);
-  ASSERT_TRUE(managesNewWindows(display_)) << "openbox did not take the screen";
+  ASSERT_TRUE(managesNewWindows(display_, windowManager_)) << "openbox did not take the screen";
 }
 
 void PrivateXServer::stopWindowManager() {

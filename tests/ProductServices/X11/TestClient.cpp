@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
 
 namespace quorvel::testing {
@@ -156,15 +155,12 @@ void TestClient::raise(xcb_window_t window) {
 void TestClient::sync() { std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr)); }
 
 void TestClient::waitUntilViewable(xcb_window_t window) {
-  for (int attempt = 0; attempt < 500; ++attempt) {
-    xcb_get_window_attributes_reply_t* attributes =
-        xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, window), nullptr);
-    const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    if (viewable) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ADD_FAILURE() << "window " << window << " never became viewable";
+  const bool viewable = eventually([&] {
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, window), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+  });
+  EXPECT_TRUE(viewable) << "window " << window << " never became viewable: it hung";
 }
 
 }  // namespace quorvel::testing
