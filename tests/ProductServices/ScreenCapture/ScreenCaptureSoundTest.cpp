@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <pulse/simple.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "Live/PulseTestServer.h"
 #include "MovieFacts.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
@@ -41,6 +44,36 @@ double soundAmplitude(const std::vector<float>& samples, double frequency, std::
   }
   return 2 * std::hypot(real, imaginary) / static_cast<double>(std::max<std::size_t>(frames, 1));
 }
+
+// Finds, in the growing samples of a recording, the first quarter second in which every one of the
+// tones is heard: on a loaded machine a tapped program's sound, or a microphone's, may join a moment
+// after the recording started.
+class Onset {
+ public:
+  Onset(std::size_t channels, std::vector<double> tones) : channels_(channels), tones_(std::move(tones)) {}
+
+  // The `seconds` from the onset on, once the samples hold them.
+  std::optional<std::vector<float>> after(const std::vector<float>& samples, std::size_t seconds) {
+    const std::size_t quarter = channels_ * 48000 / 4;
+    for (; !found_ && checked_ + quarter <= samples.size(); checked_ += quarter) {
+      const std::vector<float> part(samples.begin() + static_cast<std::ptrdiff_t>(checked_),
+                                    samples.begin() + static_cast<std::ptrdiff_t>(checked_ + quarter));
+      if (std::ranges::all_of(tones_, [&](double tone) { return soundAmplitude(part, tone, channels_) > 0.05; })) {
+        found_ = checked_;
+      }
+    }
+    const std::size_t wanted = seconds * 4 * quarter;
+    if (!found_ || samples.size() < *found_ + wanted) return std::nullopt;
+    const auto from = samples.begin() + static_cast<std::ptrdiff_t>(*found_);
+    return std::vector<float>(from, from + static_cast<std::ptrdiff_t>(wanted));
+  }
+
+ private:
+  std::size_t channels_;
+  std::vector<double> tones_;
+  std::size_t checked_ = 0;
+  std::optional<std::size_t> found_;
+};
 
 // A tone played by this very process for as long as it lives.
 class OwnTone {
@@ -91,26 +124,40 @@ class ScreenCaptureSoundTest : public ScreenFixture {
     registry->park(filter, source.id);
     const WindowCaptureConfiguration configuration{
         64, 64, VideoFrameRate::fps30, true, std::move(microphone), false, std::nullopt};
-    auto started =
-        blockingWait(spawn(globalExecutor(), backend.startCapture(source, configuration, frames)), livePatience);
-    EXPECT_TRUE(started.has_value());
-    return started ? *started : unexpected(WindowCaptureError::failed("no answer"));
+    return endedWith(spawn(globalExecutor(), backend.startCapture(source, configuration, frames)),
+                     "starting the capture");
   }
 
   static void stop(WindowCaptureRun& run, StreamFrames& frames) {
-    EXPECT_TRUE(blockingWait(spawn(globalExecutor(), run.stop()), livePatience));
+    endedWith(spawn(globalExecutor(), run.stop()), "stopping the capture");
     frames.markStopped();
   }
 
-  // What the recording of the filter heard in two seconds after the first half.
-  std::vector<float> recorded(const ContentFilter& filter) {
+  // `seconds` of one of the sounds the frames keep, of `channels` channels, from the moment every one of
+  // the tones sounds in it; nothing, failing the test, when the capture stopped first.
+  static std::optional<std::vector<float>> heard(StreamFrames& frames, std::vector<float> StreamFrames::*sound,
+                                                 std::size_t channels, std::vector<double> tones, std::size_t seconds) {
+    Onset onset(channels, std::move(tones));
+    std::optional<std::vector<float>> part;
+    std::optional<CaptureStopReason> stopped;
+    frames.waitUntil([&] {
+      part = onset.after(frames.*sound, seconds);
+      if (!frames.stops.empty()) stopped = frames.stops.front();
+      return part || stopped;
+    });
+    EXPECT_FALSE(stopped) << "the capture stopped: " << stopped->detail;
+    return part;
+  }
+
+  // Two seconds of what the recording of the filter heard from the moment every one of the tones sounded.
+  std::optional<std::vector<float>> recorded(const ContentFilter& filter, std::vector<double> tones) {
     auto frames = std::make_shared<StreamFrames>();
     auto run = start(filter, frames);
     EXPECT_TRUE(run.has_value()) << (run ? "" : run.error().reason());
-    if (!run) return {};
-    EXPECT_TRUE(frames->waitUntil([&] { return frames->stereo.size() >= 2 * 48000 * 5 / 2; }));
+    if (!run) return std::nullopt;
+    auto sound = heard(*frames, &StreamFrames::stereo, 2, std::move(tones), 2);
     stop(**run, *frames);
-    return std::vector<float>(frames->stereo.begin() + 48000, frames->stereo.end());
+    return sound;
   }
 };
 
@@ -123,21 +170,23 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
   ASSERT_TRUE(eventually([&] {
     const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
     return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 3;
-  }));
+  })) << "the players' streams never all ran: it hung";
 
-  const auto windowSound = recorded({ContentFilter::Window{WindowID{window}, app}, {}});
-  EXPECT_GT(soundAmplitude(windowSound, appTone), 0.3);
-  EXPECT_LT(soundAmplitude(windowSound, otherTone), 0.01);
-  EXPECT_LT(soundAmplitude(windowSound, ownTone), 0.01);
+  const auto windowSound = recorded({ContentFilter::Window{WindowID{window}, app}, {}}, {appTone});
+  ASSERT_TRUE(windowSound);
+  EXPECT_GT(soundAmplitude(*windowSound, appTone), 0.3);
+  EXPECT_LT(soundAmplitude(*windowSound, otherTone), 0.01);
+  EXPECT_LT(soundAmplitude(*windowSound, ownTone), 0.01);
 
   const auto windows = lister();
   ASSERT_TRUE(windows->listContent().has_value());
   const auto display = windows->displayFilter(windows->content()->displays.at(0));
   ASSERT_TRUE(display.has_value());
-  const auto displaySound = recorded({ContentFilter::Display{*display, {}}, {}});
-  EXPECT_GT(soundAmplitude(displaySound, appTone), 0.3);
-  EXPECT_GT(soundAmplitude(displaySound, otherTone), 0.3);
-  EXPECT_LT(soundAmplitude(displaySound, ownTone), 0.01);
+  const auto displaySound = recorded({ContentFilter::Display{*display, {}}, {}}, {appTone, otherTone});
+  ASSERT_TRUE(displaySound);
+  EXPECT_GT(soundAmplitude(*displaySound, appTone), 0.3);
+  EXPECT_GT(soundAmplitude(*displaySound, otherTone), 0.3);
+  EXPECT_LT(soundAmplitude(*displaySound, ownTone), 0.01);
 }
 
 }  // namespace
@@ -154,10 +203,10 @@ TEST_F(ScreenCaptureSoundTest, TheMicrophoneIsRecordedFromItsSourceAndAMissingOn
   auto frames = std::make_shared<StreamFrames>();
   auto run = start(filter, frames, VideoMicrophone{"quorvel_microphone"});
   ASSERT_TRUE(run.has_value()) << run.error().reason();
-  EXPECT_TRUE(frames->waitUntil([&] { return frames->microphone.size() >= 48000 * 3 / 2; }));
+  const auto steady = heard(*frames, &StreamFrames::microphone, 1, {700}, 1);
   stop(**run, *frames);
-  const std::vector<float> steady(frames->microphone.begin() + 24000, frames->microphone.end());
-  EXPECT_GT(soundAmplitude(steady, 700, 1), 0.1);
+  ASSERT_TRUE(steady);
+  EXPECT_GT(soundAmplitude(*steady, 700, 1), 0.1);
   EXPECT_TRUE(frames->stereo.empty()) << "a window that names no process brings no app sound";
 
   EXPECT_EQ(start(filter, std::make_shared<StreamFrames>(), VideoMicrophone{"no_such_microphone"}),
@@ -210,13 +259,23 @@ class ScreenRecordingTest : public ScreenCaptureSoundTest {
     request.sound = std::move(sound);
     request.microphone = std::move(microphone);
     request.libraryRoot = folder.path() / "Library";
-    ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->start(request)), livePatience));
+    endedWith(spawn(globalExecutor(), engine->start(request)), "starting the recording");
   }
 
   VideoRecorderSnapshot snapshot() {
-    const auto now = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), livePatience);
-    EXPECT_TRUE(now.has_value());
-    return now.value_or(VideoRecorderSnapshot{});
+    return endedWith(spawn(globalExecutor(), engine->currentSnapshot()), "reading the recorder's state");
+  }
+
+  // The recorder's state once it has recorded `seconds`, or once it is no longer under way.
+  VideoRecorderSnapshot recordedFor(double seconds) {
+    VideoRecorderSnapshot now;
+    const bool settled = eventually([&] {
+      now = snapshot();
+      const bool underWay = now.phase == VideoRecorderPhase::recording || now.phase == VideoRecorderPhase::starting;
+      return now.recordedSeconds >= seconds || !underWay;
+    });
+    EXPECT_TRUE(settled) << "the recording never reached " << seconds << " s: it hung";
+    return now;
   }
 
   static std::string problemText(const VideoRecorderSnapshot& snapshot) {
@@ -236,17 +295,14 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   ASSERT_TRUE(eventually([&] {
     const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
     return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 2;
-  }));
+  })) << "the players' streams never both ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{"quorvel_voice.monitor"});
-  ASSERT_TRUE(eventually([&] {
-    const VideoRecorderSnapshot now = snapshot();
-    EXPECT_TRUE(now.phase == VideoRecorderPhase::recording || now.phase == VideoRecorderPhase::starting)
-        << problemText(now);
-    return now.recordedSeconds >= 3;
-  }));
-  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->stop()), livePatience));
-  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), engine->untilIdle()), livePatience));
+  const VideoRecorderSnapshot recording = recordedFor(3);
+  ASSERT_TRUE(recording.phase == VideoRecorderPhase::recording || recording.phase == VideoRecorderPhase::starting)
+      << problemText(recording);
+  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
+  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
   const VideoRecorderSnapshot ended = snapshot();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
   const SavedVideo& saved = *ended.lastSaved;
@@ -268,11 +324,13 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
 TEST_F(ScreenRecordingTest, ClosingTheWindowEndsTheRecordingAndKeepsIt) {
   const VideoSource source = stripedWindow(-1);
   record(source, VideoSoundSource::none(), std::nullopt);
-  ASSERT_TRUE(eventually([&] { return snapshot().recordedSeconds >= 1.5; }));
+  const VideoRecorderSnapshot recording = recordedFor(1.5);
+  ASSERT_GE(recording.recordedSeconds, 1.5) << problemText(recording);
   xcb_destroy_window(client.xcb(), static_cast<xcb_window_t>(*source.windowID));
   client.sync();
 
-  ASSERT_TRUE(eventually([&] { return snapshot().phase == VideoRecorderPhase::idle; }));
+  ASSERT_TRUE(eventually([&] { return snapshot().phase == VideoRecorderPhase::idle; }))
+      << "the recording never ended: it hung";
   const VideoRecorderSnapshot ended = snapshot();
   ASSERT_TRUE(ended.problem) << problemText(ended);
   EXPECT_EQ(ended.problem->kind, VideoRecorderProblem::Kind::captureEnded);
