@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CaptureBar/Keys/KeyPositions.h"
@@ -20,6 +18,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Eventually.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 
@@ -78,23 +77,17 @@ class HotKeyRegistrarTest : public ::testing::Test {
     client.sync();
   }
 
-  // Runs the main executor until `done` holds; false when it never does.
-  bool runUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-      main.runUntilIdle();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
   // Types the search shortcut, registered for the purpose, and waits for it: every key typed before
-  // has been handled then.
+  // has been handled then. The presses reach the stream through the main executor.
   std::vector<HotKeyName> pressesUpToMarker(const std::vector<HotKeyName>& received) {
     EXPECT_TRUE(registrar->registerAs({keyS, controlShift}, HotKeyName::search()));
     typeShortcut(keyS);
-    EXPECT_TRUE(runUntil([&] { return !received.empty() && received.back() == HotKeyName::search(); }));
+    const bool heard = eventually([&] {
+      main.runUntilIdle();
+      return !received.empty() && received.back() == HotKeyName::search();
+    });
+    EXPECT_TRUE(heard) << "the marker shortcut was never heard: it hung";
+    if (!heard) return received;
     std::vector<HotKeyName> before(received.begin(), received.end() - 1);
     return before;
   }
@@ -125,6 +118,7 @@ TEST_F(HotKeyRegistrarTest, EveryStreamGetsEachPressWhateverLocksAreOn) {
   auto secondTask = spawn(main, collect(registrar->presses(), second));
   main.runUntilIdle();
 
+  const double typedFrom = std::chrono::duration<double>(HostClock::now().time_since_epoch()).count();
   typeShortcut(keyFive);
   for (const char* lock : {"CAPS", "NMLK"}) {
     tap(keycode(lock));
@@ -138,7 +132,8 @@ TEST_F(HotKeyRegistrarTest, EveryStreamGetsEachPressWhateverLocksAreOn) {
   ASSERT_TRUE(pressed);
   const double now = std::chrono::duration<double>(HostClock::now().time_since_epoch()).count();
   EXPECT_LE(*pressed, now);
-  EXPECT_GT(*pressed, now - 10);
+  // The server stamps its events in whole milliseconds of the same clock.
+  EXPECT_GE(*pressed, typedFrom - 0.002) << "the press is stamped when it was typed";
   EXPECT_EQ(registrar->lastPressUptime(HotKeyName{"other"}), std::nullopt);
 }
 

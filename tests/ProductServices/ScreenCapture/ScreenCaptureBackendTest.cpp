@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <future>
-#include <thread>
 
 #include "ProductServices/ScreenCapture/ScreenStream.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "X11/ScreenFixture.h"
@@ -65,8 +65,10 @@ class ScreenCaptureBackendTest : public ScreenFixture {
   void stop(WindowCaptureRun& run) {
     ManualExecutor main;
     auto handle = spawn(main, [&] { return run.stop(); });
-    main.runUntilIdle();
-    ASSERT_TRUE(blockingWait(handle, patience));
+    ASSERT_TRUE(eventually([&] {
+      main.runUntilIdle();
+      return handle.isFinished();
+    })) << "stopping did not end: it hung";
     frames->markStopped();
   }
 
@@ -79,7 +81,7 @@ class ScreenCaptureBackendTest : public ScreenFixture {
       found = frames->lastPicture;
       return true;
     });
-    EXPECT_TRUE(came);
+    EXPECT_TRUE(came) << "no such picture came: it hung";
     return found;
   }
 
@@ -222,7 +224,7 @@ TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStrea
     tick(1);
   }
   pollfd unread{ticks, POLLIN, 0};
-  while (poll(&unread, 1, 0) > 0) std::this_thread::yield();
+  ASSERT_TRUE(eventually([&] { return poll(&unread, 1, 0) == 0; })) << "the stream never read its ticks: it hung";
   opened.set_value();
   frames->sampleQueue().sync([] {});
   xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 300, 150);

@@ -3,11 +3,9 @@
 #include <xcb/randr.h>
 #include <xcb/xcbext.h>
 
-#include <chrono>
-#include <thread>
-
 #include "CaptureBar/GeometryPrinting.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "QuorvelCore/Eventually.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -73,11 +71,10 @@ TEST_F(DisplayListerTest, TheUsableFrameLeavesOutWhatADockReserves) {
   LiveDisplayLister displays(connect(), 1);
   // The manager publishes the new work area once it has read the strut.
   ScreenRect usable;
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  EXPECT_TRUE(eventually([&] {
     usable = displays.usableFrame({10, 10});
-    if (usable.height < 800) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return usable.height < 800;
+  })) << "the manager never published a work area without the dock: it hung";
   EXPECT_EQ(usable, (ScreenRect{0, 0, 1280, 770}));
 }
 

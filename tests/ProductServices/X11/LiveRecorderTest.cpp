@@ -9,6 +9,7 @@
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/InMemorySettingsStorage.h"
@@ -19,8 +20,6 @@
 
 namespace quorvel::testing {
 namespace {
-
-constexpr std::chrono::seconds recorderPatience(60);
 
 // Recorded for a second by the engine's own ticker; false when the recording ended before.
 Task<bool> recordedASecond(AsyncStream<VideoRecorderSnapshot>& updates) {
@@ -114,9 +113,10 @@ TEST_F(LiveRecorderTest, ThePartsRecordTheWindowTheChooserTook) {
   request.libraryRoot = folder / "Library";
   request.createsLibraryFolder = true;
   auto updates = parts.engine->updates();
-  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), [&] { return parts.engine->start(request); }), recorderPatience));
-  EXPECT_EQ(blockingWait(spawn(globalExecutor(), [&] { return recordedASecond(updates); }), recorderPatience), true);
-  ASSERT_TRUE(blockingWait(spawn(globalExecutor(), [&] { return parts.engine->stop(); }), recorderPatience));
+  endedWith(spawn(globalExecutor(), [&] { return parts.engine->start(request); }), "starting the recording");
+  EXPECT_TRUE(endedWith(spawn(globalExecutor(), [&] { return recordedASecond(updates); }), "the wait for a second"))
+      << "the recording ended before it had recorded a second";
+  endedWith(spawn(globalExecutor(), [&] { return parts.engine->stop(); }), "stopping the recording");
   ASSERT_EQ(sink->videos().size(), 1u);
   EXPECT_EQ(sink->videos().front().source, request.source);
   EXPECT_TRUE(std::filesystem::exists(sink->videos().front().fileURL));

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "ProductServices/Recorder/ContentSharingWindowPicker.h"
 #include "ProductServices/Recorder/LiveWindowPicker.h"
@@ -17,7 +16,9 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
+#include "Support/Patience.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -33,11 +34,13 @@ class LiveWindowPickerTest : public ScreenFixture {
     });
   }
 
-  // Waits for the picker's answer; the limit only keeps a broken picker from hanging the suite.
+  // Waits for the picker's answer, which comes on its own thread; nothing when it hung.
   std::optional<WindowPickerOutcome> outcome() {
     std::unique_lock lock(mutex_);
-    heard_.wait_for(lock, std::chrono::seconds(20), [this] { return !outcomes_.empty(); });
-    if (outcomes_.empty()) return std::nullopt;
+    if (!heard_.wait_for(lock, patience, [this] { return !outcomes_.empty(); })) {
+      ADD_FAILURE() << "the picker gave no answer: it hung";
+      return std::nullopt;
+    }
     return outcomes_.front();
   }
 
@@ -169,12 +172,11 @@ TEST_F(LiveWindowPickerTest, TheChooserHearsTheClickOnThePickersThreadAndParksTh
   auto request = spawn(main, [&] { return chooser->chooseWindow(); });
   main.runUntilIdle();
   click(200, 200);
-  // The answer comes through the main executor; the limit only keeps a broken chooser from hanging.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!request.isFinished() && std::chrono::steady_clock::now() < giveUp) {
+  // The answer comes from the picker's thread through the main executor.
+  ASSERT_TRUE(eventually([&] {
     main.runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return request.isFinished();
+  })) << "the chooser gave no answer: it hung";
   const auto choice = blockingWait(request, std::chrono::nanoseconds(0));
   ASSERT_TRUE(choice && choice->kind == WindowChoice::Kind::chosen);
   EXPECT_EQ(choice->source->windowID, other);

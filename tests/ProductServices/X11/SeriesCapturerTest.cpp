@@ -9,6 +9,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "Waits.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -194,12 +195,8 @@ TEST_F(SeriesCapturerTest, TicksOnItsOwnThreadFromTheStart) {
   });
   ASSERT_TRUE(started && started->has_value());
   SerialExecutor reader("series test");
-  Events& events = (*started)->events;
-  const auto handle = spawn(reader, [&events]() -> Task<bool> {
-    const std::optional<SeriesCaptureEvent> event = co_await events.next();
-    co_return event&& std::holds_alternative<Frame>(*event);
-  });
-  EXPECT_EQ(blockingWait(handle, patience), true) << "the first frame comes without waiting for the interval";
+  const auto first = nextOf(reader, (*started)->events, "the wait for the first frame");
+  EXPECT_TRUE(first && std::holds_alternative<Frame>(*first)) << "the first frame comes without a tick by hand";
   runUntilIdle(main, [&] { return paced.stop(); });
 }
 
