@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -16,11 +15,11 @@
 #include "ProductServices/Library/LiveLibraryRevealer.h"
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryTrash.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -29,7 +28,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing::TemporaryFolder;
 using testing::writeFile;
 
@@ -53,8 +51,7 @@ class RefusingTrash final : public FileTrashing {
 Expected<void, LibraryTrashError> moveToTrash(const std::shared_ptr<RefusingTrash>& refusing, const fs::path& file) {
   SerialExecutor caller("trash test");
   LiveLibraryTrash trash(refusing);
-  const auto handle = spawn(caller, [&]() { return trash.moveToTrash(file); });
-  return *blockingWait(handle, patience);
+  return testing::endedWith(spawn(caller, [&]() { return trash.moveToTrash(file); }), "moving to the trash");
 }
 
 TEST(LiveLibraryTrashTest, RefusalsAreClassifiedAndLoggedAMissingFileSilentlyWithoutTheTrash) {
@@ -141,10 +138,11 @@ class FakeFileManager {
   }
 
   bool ready() const { return ready_; }
-  // Waits a while for the first call.
+  // The calls once the first came.
   std::vector<std::vector<std::string>> calls() {
     std::unique_lock lock(mutex_);
-    called_.wait_for(lock, 10s, [this] { return !calls_.empty(); });
+    EXPECT_TRUE(called_.wait_for(lock, testing::patience, [this] { return !calls_.empty(); }))
+        << "the file manager was never asked: it hung";
     return calls_;
   }
 
@@ -242,7 +240,8 @@ TEST(LiveLibraryRevealerTest, WithoutAFileManagerTheFirstFilesFolderIsOpenedAndO
       return folderOpens;
     });
     revealer.revealInFileViewer({"/L/Pictures/a.png", "/M/b.png"}, [&] { ++failures; });
-    for (int attempt = 0; attempt < 1000 && main.pendingCount() == 0; ++attempt) std::this_thread::sleep_for(10ms);
+    // Opening the folder comes to the main executor once the bus failed.
+    ASSERT_TRUE(testing::eventually([&] { return main.pendingCount() > 0; })) << "nothing came back: it hung";
     main.runUntilIdle();
     EXPECT_EQ(opened, std::vector<fs::path>{"/L/Pictures"});
     EXPECT_EQ(failures, folderOpens ? 0 : 1) << folderOpens;

@@ -1,18 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
+#include <vector>
 
 #include "ProductServices/Library/LiveFolderWatcher.h"
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Waits.h"
 
 namespace quorvel {
 namespace {
@@ -24,20 +25,28 @@ using testing::writeFile;
 
 // Waits for the stream's next element on a thread of its own; false when the stream ended.
 bool nextElement(SerialExecutor& executor, FolderChanges& changes) {
-  const TaskHandle<bool> handle = spawn(executor, [&changes]() -> Task<bool> {
-    const std::optional<std::monostate> element = co_await changes.next();
-    co_return element.has_value();
-  });
-  return blockingWait(handle, 10s).value_or(false);
+  return testing::nextOf(executor, changes, "the wait for a change").has_value();
 }
 
-int inotifyInstances() {
-  int count = 0;
+std::vector<int> inotifyInstances() {
+  std::vector<int> descriptors;
   for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
     std::error_code error;
-    if (fs::read_symlink(entry.path(), error).string() == "anon_inode:inotify") ++count;
+    if (fs::read_symlink(entry.path(), error).string() == "anon_inode:inotify") {
+      descriptors.push_back(std::stoi(entry.path().filename().string()));
+    }
   }
-  return count;
+  return descriptors;
+}
+
+// The bytes of events the process's inotify instances hold that their readers have not read yet.
+int unreadInotifyBytes() {
+  int unread = 0;
+  for (const int descriptor : inotifyInstances()) {
+    int bytes = 0;
+    if (ioctl(descriptor, FIONREAD, &bytes) == 0) unread += bytes;
+  }
+  return unread;
 }
 
 TEST(LiveFolderWatcherTest, AFileDroppedIntoALibraryFolderWakesTheConsumer) {
@@ -59,23 +68,24 @@ TEST(LiveFolderWatcherTest, ManyChangesTheConsumerHasNotReadAreOneWakeUp) {
   std::optional<LiveFolderWatcher> watcher(std::in_place, 20ms);
   FolderChanges changes = watcher->changes({temporary.path()});
   for (int index = 0; index < 1000; ++index) writeFile(temporary / (std::to_string(index) + ".png"), "x");
-  // Well past the pacing every change has been told, and the consumer has read none.
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(nextElement(executor, changes));
+  // Once the watch thread has read every change it has told them, the first at once and the rest as
+  // the pacing gathered them, and the consumer has read none; its end then finishes the stream.
+  ASSERT_TRUE(testing::eventually([] { return unreadInotifyBytes() == 0; })) << "the changes were never read: it hung";
   watcher.reset();
+  EXPECT_TRUE(nextElement(executor, changes));
   EXPECT_FALSE(nextElement(executor, changes)) << "nothing more was pending when the stream finished";
 }
 
 TEST(LiveFolderWatcherTest, ClosesItsInotifyInstanceWhenTheConsumerGoes) {
   const TemporaryFolder temporary;
-  const int before = inotifyInstances();
+  const std::size_t before = inotifyInstances().size();
   LiveFolderWatcher watcher;
   std::optional<FolderChanges> changes = watcher.changes({temporary.path()});
-  EXPECT_EQ(inotifyInstances(), before + 1);
+  EXPECT_EQ(inotifyInstances().size(), before + 1);
   changes.reset();
-  // The watch thread ends on its own; wait for it with a bound instead of a fixed time.
-  for (int attempt = 0; attempt < 1000 && inotifyInstances() != before; ++attempt) std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(inotifyInstances(), before);
+  // The watch thread ends on its own.
+  EXPECT_TRUE(testing::eventually([&] { return inotifyInstances().size() == before; }))
+      << "the inotify instance stayed open: it hung";
 }
 
 TEST(LiveFolderWatcherTest, TheWatchersEndFinishesTheStreamsLeft) {

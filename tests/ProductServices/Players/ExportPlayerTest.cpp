@@ -9,10 +9,10 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
 #include "ProductServices/Players/ExportStillFrames.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ExportEvent = ExportPlaybackEvent;
+using testing::processEventsUntil;
 
 class ExportPlayerTest : public ::testing::Test {
  protected:
@@ -39,13 +40,7 @@ class ExportPlayerTest : public ::testing::Test {
     player_.onEvent = [this](const ExportEvent& event) { events_.push_back(event); };
   }
 
-  // Runs the event loop until `done` or 20 s; whether it came.
-  static bool runUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(20'000);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
-  // Lets late events in, if any would come.
+  // Lets late events in, if any would come, before a test says that none came.
   static void settle() {
     const QDeadlineTimer deadline(300);
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -70,7 +65,7 @@ class ExportPlayerTest : public ::testing::Test {
 TEST_F(ExportPlayerTest, AStretchAskedBeforeReadyPlaysWhenReadyAndStopsAtItsEnd) {
   player_.load(movie_);
   player_.play(ExportTime(300, 600), ExportTime(900, 600));
-  ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
+  ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   settle();
   ASSERT_FALSE(events_.empty());
   EXPECT_EQ(events_.back(), ExportEvent::playing(false)) << "no time after the end";
@@ -89,22 +84,25 @@ TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAP
   player_.load(movie_);
   player_.show(ExportTime(1, 5));
   player_.show(ExportTime(2, 1));
-  ASSERT_TRUE(runUntil([&] { return pictured(); }));
+  ASSERT_TRUE(processEventsUntil([&] { return pictured(); }));
   settle();
   EXPECT_TRUE(events_.empty()) << "showing frames tells no time";
 
   player_.pause();
   EXPECT_TRUE(events_.empty()) << "nothing played";
   player_.play(ExportTime(0, 1), ExportTime(3, 1));
-  ASSERT_TRUE(runUntil([&] { return !events_.empty(); }));
+  ASSERT_TRUE(processEventsUntil([&] { return !events_.empty(); }));
   player_.show(ExportTime(500, 1000));
   EXPECT_EQ(count(ExportEvent::playing(false)), 1);
 
+  // A loaded machine may see the whole stretch play before the test looks, its end included.
+  const std::size_t firstPlayback = events_.size();
   player_.play(ExportTime(0, 1), ExportTime(3, 1));
-  ASSERT_TRUE(runUntil([&] { return events_.size() > 1 && events_.back() != ExportEvent::playing(false); }));
+  ASSERT_TRUE(processEventsUntil([&] { return events_.size() > firstPlayback; }));
+  const long endsBefore = count(ExportEvent::playing(false));
   player_.unload();
   settle();
-  EXPECT_EQ(count(ExportEvent::playing(false)), 1) << "unloading is silent";
+  EXPECT_EQ(count(ExportEvent::playing(false)), endsBefore) << "unloading is silent";
 }
 
 TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackMovesIt) {
@@ -112,14 +110,14 @@ TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackM
   for (const auto& [time, frame] : {std::pair{ExportTime(2, 1), 20}, {ExportTime(1, 2), 5}, {ExportTime(2, 10), 2},
                                     {ExportTime(2900, 1000), 29}}) {
     player_.show(time);
-    EXPECT_TRUE(runUntil([&] { return shownFrame() == frame; })) << frame << " shows " << shownFrame();
+    EXPECT_TRUE(processEventsUntil([&] { return shownFrame() == frame; })) << frame << " shows " << shownFrame();
   }
   std::vector<int> seen;
   const QMetaObject::Connection frames = QObject::connect(sink_, &QVideoSink::videoFrameChanged, [&] {
     if (seen.empty() || seen.back() != shownFrame()) seen.push_back(shownFrame());
   });
   player_.play(ExportTime(1, 1), ExportTime(2, 1));
-  ASSERT_TRUE(runUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
+  ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   QObject::disconnect(frames);
   EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
 }
@@ -130,7 +128,7 @@ TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {
     shown.push_back(countedFrame(picture));
   });
   for (int frame = 0; frame < 30; ++frame) stills.ask(ExportTime(frame, 10));
-  ASSERT_TRUE(runUntil([&] { return !shown.empty() && shown.back() == 29; }));
+  ASSERT_TRUE(processEventsUntil([&] { return !shown.empty() && shown.back() == 29; }));
   settle();
   EXPECT_EQ(shown.back(), 29);
   EXPECT_LT(shown.size(), 30u) << "every ask was decoded in turn";
@@ -144,7 +142,7 @@ TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
   for (const fs::path& bad : {folder_ / "Missing.mov", folder_ / "Broken.mov"}) {
     player_.load(bad);
     player_.play(ExportTime(0, 1), ExportTime(1, 1));
-    ASSERT_TRUE(runUntil([&] { return !events_.empty(); })) << bad;
+    ASSERT_TRUE(processEventsUntil([&] { return !events_.empty(); })) << bad;
     settle();
     EXPECT_EQ(events_, std::vector<ExportEvent>{ExportEvent::failed()}) << bad;
     events_.clear();

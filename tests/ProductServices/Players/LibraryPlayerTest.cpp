@@ -4,8 +4,6 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <chrono>
 #include <cmath>
 #include <algorithm>
 #include <functional>
@@ -21,8 +19,10 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
 #include "Export/Engine/ExportTestMovie.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
@@ -46,24 +46,25 @@ class Subscriber {
   // The reading task uses the stream, so it ends before the stream does.
   ~Subscriber() {
     handle_->cancel();
-    blockingWait(*handle_, std::chrono::seconds(10));
+    EXPECT_TRUE(blockingWait(*handle_, testing::patience)) << "the reading did not end when cancelled: it hung";
   }
 
   std::vector<LibraryEvent> events() const {
     const std::lock_guard guard(lock_);
     return events_;
   }
-  // Runs the event loop until some event from `from` on passes `test`; its index, or -1.
+  // Runs the event loop until some event from `from` on passes `test`; its index, or -1 when none came,
+  // which only a hang gives.
   int waitFor(const std::function<bool(const LibraryEvent&)>& test, std::size_t from = 0) const {
-    const QDeadlineTimer deadline(20'000);
-    while (!deadline.hasExpired()) {
+    int found = -1;
+    testing::processEventsUntil([&] {
       const std::vector<LibraryEvent> now = events();
-      for (std::size_t index = from; index < now.size(); ++index) {
-        if (test(now[index])) return static_cast<int>(index);
+      for (std::size_t index = from; index < now.size() && found < 0; ++index) {
+        if (test(now[index])) found = static_cast<int>(index);
       }
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return -1;
+      return found >= 0;
+    });
+    return found;
   }
 
  private:

@@ -5,7 +5,6 @@
 #include <systemd/sd-bus.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,17 +12,15 @@
 #include <thread>
 #include <vector>
 
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Waits.h"
 
 namespace quorvel {
 namespace {
 
-using namespace std::chrono_literals;
 constexpr const char* sessionPath = "/org/freedesktop/login1/session/_31";
 
 // One connection to the private bus: logind when it owns logind's name, a forger otherwise.
@@ -118,12 +115,7 @@ using Interruptions = AsyncStream<SeriesInterruption>;
 
 // The next interruption, waited for on a thread of its own; nothing when the stream ended.
 std::optional<SeriesInterruption> next(SerialExecutor& executor, Interruptions& stream) {
-  const TaskHandle<std::optional<SeriesInterruption>> handle =
-      spawn(executor, [&stream]() -> Task<std::optional<SeriesInterruption>> {
-        const std::optional<SeriesInterruption> element = co_await stream.next();
-        co_return element;
-      });
-  return blockingWait(handle, 10s).value_or(std::nullopt);
+  return testing::nextOf(executor, stream, "the wait for an interruption");
 }
 
 TEST(LiveSeriesInterruptionsTest, EveryStreamHearsLogindAndNoForger) {

@@ -3,23 +3,20 @@
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 
-#include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Waits.h"
 
 namespace quorvel {
 namespace {
 
-using namespace std::chrono_literals;
 constexpr const char* profilesPath = "/net/hadess/PowerProfiles";
 constexpr const char* profilesInterface = "net.hadess.PowerProfiles";
 
@@ -39,18 +36,15 @@ class PowerPeer {
   bool ready() const { return ready_; }
   void setProfile(std::string profile) { profile_ = std::move(profile); }
 
-  // Answers calls while `work` runs on this thread.
+  // Answers calls while `work` runs on this thread, also when it ends the test by throwing.
   void serveWhile(const std::function<void()>& work) {
-    std::atomic<bool> done = false;
-    std::thread loop([&] {
-      while (!done) {
+    const std::jthread loop([this](const std::stop_token& done) {
+      while (!done.stop_requested()) {
         if (sd_bus_process(bus_, nullptr) > 0) continue;
         sd_bus_wait(bus_, 20'000);
       }
     });
     work();
-    done = true;
-    loop.join();
   }
 
   void announce(const std::string& profile) {
@@ -79,16 +73,11 @@ const sd_bus_vtable PowerPeer::vtable[] = {
 };
 
 std::optional<bool> nextState(SerialExecutor& executor, AsyncStream<bool>& stream) {
-  const TaskHandle<std::optional<bool>> handle = spawn(executor, [&stream]() -> Task<std::optional<bool>> {
-    const std::optional<bool> element = co_await stream.next();
-    co_return element;
-  });
-  return blockingWait(handle, 10s).value_or(std::nullopt);
+  return testing::nextOf(executor, stream, "the wait for a power state");
 }
 
-std::optional<bool> askPaused(SerialExecutor& executor, LiveLowPowerMode& mode) {
-  const TaskHandle<bool> handle = spawn(executor, [&mode]() { return mode.isPaused(); });
-  return blockingWait(handle, 10s);
+bool askPaused(SerialExecutor& executor, LiveLowPowerMode& mode) {
+  return testing::endedWith(spawn(executor, [&mode]() { return mode.isPaused(); }), "asking for the power state");
 }
 
 TEST(LiveLowPowerModeTest, FollowsTheDaemonInOrderAndNoForger) {

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -24,12 +23,12 @@
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 // The desktop portal's OpenURI on a private bus, recording each OpenFile: the parent window, the file the
 // descriptor leads to and the "ask" option.
@@ -63,10 +62,11 @@ class FakePortal {
   }
 
   bool ready() const { return ready_; }
-  // Waits a while for the first call.
+  // The calls once the first came.
   std::vector<Call> calls() {
     std::unique_lock lock(mutex_);
-    called_.wait_for(lock, 10s, [this] { return !calls_.empty(); });
+    EXPECT_TRUE(called_.wait_for(lock, testing::patience, [this] { return !calls_.empty(); }))
+        << "the portal was never asked: it hung";
     return calls_;
   }
 
