@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -136,50 +138,66 @@ testing::TextPicture headlineOverBody(testing::TextPicture canvas, std::int64_t 
                            {16, false, headline.ink});
 }
 
+// A screen the recogniser reads, drawn only by the test that reads it. `name` names the test.
 struct Screen {
   std::string name;
-  testing::TextPicture drawn;
+  std::function<testing::TextPicture()> draw;
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 std::vector<Screen> screens() {
   std::vector<Screen> screens;
   for (const auto& [pixelSize, bold] :
        {std::pair{12, false}, {24, true}, {48, false}, {96, true}, {150, true}, {200, false}}) {
-    screens.push_back({"one word of " + std::to_string(pixelSize) + (bold ? " px bold" : " px") + " in a window",
-                       testing::drawText(windowOnDarkDesktop(), {{"KESTREL", 280, 600}}, {pixelSize, bold})});
+    screens.push_back({"OneWordOf" + std::to_string(pixelSize) + (bold ? "PixelsBold" : "Pixels") + "InAWindow",
+                       [pixelSize, bold] {
+                         return testing::drawText(windowOnDarkDesktop(), {{"KESTREL", 280, 600}}, {pixelSize, bold});
+                       }});
   }
-  screens.push_back({"two words of 200 px bold in a window",
-                     testing::drawText(windowOnDarkDesktop(), {{"INVOICE 4711", 260, 600}}, {200, true})});
-  screens.push_back(
-      {"light word on dark", testing::drawText(fullScreen(darkPage), {{"MARLIN", 300, 500}}, {200, false, lightInk})});
-  screens.push_back({"dark word on light", testing::drawText(fullScreen(white), {{"MARLIN", 300, 500}}, {200, true})});
-  screens.push_back({"headline over body text in a window", headlineOverBody(windowOnDarkDesktop(), 420, {150, true})});
-  screens.push_back({"headline over body text, dark on light", headlineOverBody(fullScreen(white), 300, {96, true})});
-  screens.push_back(
-      {"headline over body text, light on dark", headlineOverBody(fullScreen(darkPage), 300, {96, false, lightInk})});
+  screens.push_back({"TwoWordsOf200PixelsBoldInAWindow", [] {
+                       return testing::drawText(windowOnDarkDesktop(), {{"INVOICE 4711", 260, 600}}, {200, true});
+                     }});
+  screens.push_back({"LightWordOnDark", [] {
+                       return testing::drawText(fullScreen(darkPage), {{"MARLIN", 300, 500}}, {200, false, lightInk});
+                     }});
+  screens.push_back({"DarkWordOnLight", [] {
+                       return testing::drawText(fullScreen(white), {{"MARLIN", 300, 500}}, {200, true});
+                     }});
+  screens.push_back({"HeadlineOverBodyTextInAWindow",
+                     [] { return headlineOverBody(windowOnDarkDesktop(), 420, {150, true}); }});
+  screens.push_back({"HeadlineOverBodyTextDarkOnLight",
+                     [] { return headlineOverBody(fullScreen(white), 300, {96, true}); }});
+  screens.push_back({"HeadlineOverBodyTextLightOnDark",
+                     [] { return headlineOverBody(fullScreen(darkPage), 300, {96, false, lightInk}); }});
   return screens;
 }
 
-TEST(LiveTextRecogniserTest, FindsEveryWordOnTheScreenThatThePlainEngineFinds) {
+// One test per screen: a reading of a full screen takes long on a busy machine, and each screen is
+// given the whole of a test's time.
+class LiveTextRecogniserScreenTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(LiveTextRecogniserScreenTest, FindsEveryWordThatThePlainEngineFinds) {
   LiveTextRecogniser recogniser({"en-US"}, TileLayout::large);
   tesseract::TessBaseAPI plainEngine;
   ASSERT_EQ(plainEngine.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY), 0);
-  for (const Screen& screen : screens()) {
-    SCOPED_TRACE(screen.name);
-    const PixelImage& picture = screen.drawn.image;
-    const auto text = runToEnd(recogniser.recogniseText(RecognitionImage::pixels(picture)));
-    ASSERT_TRUE(text.has_value()) << text.error().reason();
-    const std::set<std::string> read = foldedWords(*text);
-    // What the engine makes of shapes that are not text, or of pieces of a word, is no word to find.
-    const std::set<std::string> plain = plainEngineWords(plainEngine, picture);
-    std::set<std::string> expected;
-    for (const testing::DrawnWord& word : screen.drawn.words) {
-      if (plain.contains(foldedWord(word.text))) expected.insert(foldedWord(word.text));
-    }
-    EXPECT_FALSE(expected.empty());
-    for (const std::string& word : expected) EXPECT_TRUE(read.contains(word)) << word << " in:\n" << text->plainText();
+  const testing::TextPicture drawn = GetParam().draw();
+  const PixelImage& picture = drawn.image;
+  const auto text = runToEnd(recogniser.recogniseText(RecognitionImage::pixels(picture)));
+  ASSERT_TRUE(text.has_value()) << text.error().reason();
+  const std::set<std::string> read = foldedWords(*text);
+  // What the engine makes of shapes that are not text, or of pieces of a word, is no word to find.
+  const std::set<std::string> plain = plainEngineWords(plainEngine, picture);
+  std::set<std::string> expected;
+  for (const testing::DrawnWord& word : drawn.words) {
+    if (plain.contains(foldedWord(word.text))) expected.insert(foldedWord(word.text));
   }
+  EXPECT_FALSE(expected.empty());
+  for (const std::string& word : expected) EXPECT_TRUE(read.contains(word)) << word << " in:\n" << text->plainText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LiveTextRecogniserScreenTest, ::testing::ValuesIn(screens()),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return info.param.name; });
 
 TEST(LiveTextRecogniserTest, ReadsAWidePictureInTwoTilesAndAWordOnTheSeamOnce) {
   // The tiles meet at 2700; the line runs from 2300 well into the second tile.
