@@ -14,7 +14,6 @@
 #include <fmt/format.h>
 
 #include "AudioHardware/AudioObject.h"
-#include "AudioHardware/Live/LiveAudioHardware.h"
 #include "AudioHardware/Live/PulseSetup.h"
 #include "Capture/AggregateDescription.h"
 #include "Capture/CaptureLog.h"
@@ -811,10 +810,6 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
 };
 
 PulseCaptureBackend::PulseCaptureBackend(AudioHardware& hardware) : engine_(std::make_unique<Engine>(hardware)) {}
-
-std::shared_ptr<PulseCaptureBackend> PulseCaptureBackend::live() {
-  return std::make_shared<PulseCaptureBackend>(LiveAudioHardware::shared());
-}
 
 PulseCaptureBackend::~PulseCaptureBackend() = default;
 

@@ -26,8 +26,6 @@ class PulseCaptureBackend final : public CaptureBackend {
   // adds: the device's 'livn' and 'nsrt', and the notifications 'tfmt' (the clock moved or changed
   // format), 'stpd' (a stream failed beyond reopening) and 'livn' (the clock's sink went away).
   explicit PulseCaptureBackend(AudioHardware& hardware);
-  // Over the program's shared sound-server connection.
-  static std::shared_ptr<PulseCaptureBackend> live();
   PulseCaptureBackend(const PulseCaptureBackend&) = delete;
   PulseCaptureBackend& operator=(const PulseCaptureBackend&) = delete;
   ~PulseCaptureBackend() override;

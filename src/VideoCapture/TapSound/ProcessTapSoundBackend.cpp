@@ -39,11 +39,15 @@ WindowSoundError tapStartError(const CaptureError& error) {
 
 ProcessTapSoundBackend::Environment ProcessTapSoundBackend::Environment::live(
     std::shared_ptr<const ProcessInfoProviding> provider) {
-  return {[provider = std::move(provider)] {
-            return AudioSourceCatalog::read(provider, LiveAudioHardware::shared(),
-                                            globalExecutor(Priority::userInitiated));
+  return live(std::move(provider), LiveAudioHardware::shared());
+}
+
+ProcessTapSoundBackend::Environment ProcessTapSoundBackend::Environment::live(
+    std::shared_ptr<const ProcessInfoProviding> provider, AudioHardware& hardware) {
+  return {[provider = std::move(provider), &hardware] {
+            return AudioSourceCatalog::read(provider, hardware, globalExecutor(Priority::userInitiated));
           },
-          [] { return std::shared_ptr<CaptureBackend>(PulseCaptureBackend::live()); },
+          [&hardware] { return std::shared_ptr<CaptureBackend>(std::make_shared<PulseCaptureBackend>(hardware)); },
           static_cast<std::int32_t>(::getpid())};
 }
 

@@ -33,6 +33,8 @@ class ProcessTapSoundBackend final : public WindowSoundBackend {
 
     // The shared sound-server connection and back end; the catalog resolved by `provider` on the pool.
     static Environment live(std::shared_ptr<const ProcessInfoProviding> provider);
+    // The same over another connection to the sound server, one with a deadline of its own.
+    static Environment live(std::shared_ptr<const ProcessInfoProviding> provider, AudioHardware& hardware);
   };
 
   explicit ProcessTapSoundBackend(Environment environment);

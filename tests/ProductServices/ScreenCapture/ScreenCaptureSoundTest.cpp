@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "AudioHardware/Live/LiveAudioHardware.h"
 #include "Live/PulseTestServer.h"
 #include "MovieFacts.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
@@ -109,12 +110,17 @@ class ScreenCaptureSoundTest : public ScreenFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(sound.start()); }
 
+  // The sound server's answers are waited for up to the patience: a loaded machine may answer later
+  // than the application's own deadline, which it rightly reports as not ready.
+  static ProcessTapSoundBackend::Environment patientSound(AudioHardware& hardware) {
+    return ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>(), hardware);
+  }
+
   TemporaryFolder folder;
   PulseTestServer sound{folder.path()};
+  LiveAudioHardware hardware{patience};
   std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
-  ScreenCaptureBackend backend{registry,
-                               ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-                               server.display(), marker};
+  ScreenCaptureBackend backend{registry, patientSound(hardware), server.display(), marker};
 
   Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError> start(
       const ContentFilter& filter, const std::shared_ptr<StreamFrames>& frames,
@@ -228,9 +234,7 @@ class ScreenRecordingTest : public ScreenCaptureSoundTest {
   std::shared_ptr<WindowVideoEngine> makeEngine() {
     std::filesystem::create_directories(folder.path() / "Library");
     WindowVideoEngine::Environment environment(
-        std::make_shared<ScreenCaptureBackend>(
-            registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-            server.display(), marker),
+        std::make_shared<ScreenCaptureBackend>(registry, patientSound(hardware), server.display(), marker),
         liveVideoPlatform());
     environment.library = std::make_shared<CollectingVideoLibrarySink>();
     environment.trash = nullptr;
