@@ -16,9 +16,9 @@
 #include "ProductServices/LibraryRuntime/HandInNote.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

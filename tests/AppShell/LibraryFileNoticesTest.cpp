@@ -12,7 +12,7 @@
 #include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Eventually.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "CaptureBar/Series/SavedSeries.h"
+#include "CaptureBar/Shots/SavedShot.h"
 #include "GatedIngest.h"
 #include "LibraryIndex/Doubles/InMemoryItemTags.h"
-#include "CaptureBar/Shots/SavedShot.h"
 #include "LibraryIndex/Store/LibraryStore.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
@@ -24,9 +24,10 @@
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/RecordingFeed.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"

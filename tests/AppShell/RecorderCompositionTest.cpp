@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "QuorvelCore/Eventually.h"
 #include "RecorderDoubles.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "AppShell/SingleInstance.h"
 #include "OffscreenApplication.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

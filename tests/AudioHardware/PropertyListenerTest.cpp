@@ -9,6 +9,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -19,6 +19,7 @@
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel::testing {
 

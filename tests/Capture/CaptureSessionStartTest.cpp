@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "AllocationTrap.h"
-#include "CaptureSessionFixture.h"
 #include "Capture/IOContext.h"
 #include "Capture/TapStreamLayout.h"
+#include "CaptureSessionFixture.h"
 #include "QuorvelCore/Logging.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -9,6 +9,7 @@
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel::testing {
 

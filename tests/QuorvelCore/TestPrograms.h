@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Eventually.h"
+#include "Support/Eventually.h"
 #include "Support/Patience.h"
 
 namespace quorvel::testing {
-
-// The bound of the waits for what these programs bring about: one that only a hang reaches.
-inline constexpr auto livePatience = patience;
 
 // -1 when it could not be started; `log`, when given, takes its output (appended).
 pid_t spawnProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,

@@ -16,6 +16,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -5,9 +5,9 @@
 #include "AudioHardware/Doubles/InMemoryAudioHardware.h"
 #include "CaptureBar/Doubles/ManualCountdownClock.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "SourceCatalog/AudioSourceCatalog.h"
 #include "SourceCatalog/Doubles/FakeProcessInfoProvider.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

@@ -17,6 +17,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "RunToEnd.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Pictures/Brightness.h"
 #include "UnderstandingLive/LiveVisionTextReader.h"
@@ -178,7 +179,7 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   const auto readingWork = [&] {
     const auto before = workOfOtherThreads();
     auto reading = spawn(executor, reader.readLines(picture));
-    const auto lines = testing::awaitEnd(reading, "the reading");
+    const auto lines = testing::endedWith(reading, "the reading");
     EXPECT_TRUE(lines.has_value()) << lines.error().reason();
     return workOfOtherThreads() - before;
   };
@@ -198,7 +199,7 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   const bool hung = !reading.isFinished() && !halfDone();
   const auto cancelled = workOfOtherThreads();
   reading.cancel();
-  const auto lines = testing::awaitEnd(reading, "the cancelled reading");
+  const auto lines = testing::endedWith(reading, "the cancelled reading");
   [[maybe_unused]] const auto stopping = workOfOtherThreads() - cancelled;
   ASSERT_FALSE(hung) << "the reading did not get half-way";
   EXPECT_EQ(lines, unexpected(UnderstandingError::cancelled()));

@@ -9,6 +9,7 @@
 #include "FrameMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
+#include "Support/TaskEnd.h"
 #include "TestMovie.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
@@ -158,7 +159,7 @@ TEST(MovieFrameReaderTest, CancellingTheTaskEndsTheReadingBeforeTheNextVisit) {
   };
   SerialExecutor executor("test.frames");
   handed.set_value(spawn(executor, [&] { return reader.readFrames(folder / "three.mov", 1, cancelAtFirst); }));
-  EXPECT_EQ(testing::awaitEnd(handle.get(), "the reading"), unexpected(UnderstandingError::cancelled()));
+  EXPECT_EQ(testing::endedWith(handle.get(), "the reading"), unexpected(UnderstandingError::cancelled()));
   EXPECT_EQ(visits, 1);
 }
 

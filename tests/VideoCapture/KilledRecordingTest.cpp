@@ -20,6 +20,7 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
+#include "Support/TaskEnd.h"
 #include "SyntheticCaptureBackend.h"
 #include "VideoCapture/LiveVideoPlatform.h"
 #include "VideoCapture/PlayableDuration.h"

@@ -12,6 +12,7 @@
 #include "Capture/CaptureSessionFixture.h"
 #include "CollectingSoundHandler.h"
 #include "QuorvelCore/TestPrograms.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

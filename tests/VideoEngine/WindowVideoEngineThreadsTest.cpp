@@ -6,8 +6,9 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
-#include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"
+#include "Support/TaskEnd.h"
 #include "VideoEngine/Doubles/ScriptedVideoPlatform.h"
+#include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/WindowVideoEngine.h"
 

@@ -38,10 +38,12 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/InMemorySettingsStorage.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "QuorvelCore/XcbReply.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
@@ -49,7 +51,6 @@
 #include "Understanding/Doubles/FakeTranscriber.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
-#include "QuorvelCore/XcbReply.h"
 
 extern char** environ;
 

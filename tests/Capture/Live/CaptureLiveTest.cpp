@@ -9,13 +9,14 @@
 #include <utility>
 
 #include "AudioHardware/Live/LiveAudioHardware.h"
-#include "CaptureSessionFixture.h"
 #include "Capture/Live/PulseCaptureBackend.h"
+#include "CaptureSessionFixture.h"
 #include "Live/PulseTestServer.h"
 #include "MediaModel/HostTicks.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SourceCatalog/AudioSourceCatalog.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -6,13 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "CaptureBar/Doubles/ManualCountdownClock.h"
 #include "CaptureBar/Clock/SystemCountdownClock.h"
+#include "CaptureBar/Doubles/ManualCountdownClock.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Concurrency/RunTask.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -14,8 +14,8 @@
 #include "CaptureBar/Doubles/CaptureSettingsSample.h"
 #include "CaptureBar/Doubles/ShotPreviewSample.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {

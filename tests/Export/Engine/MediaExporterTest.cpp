@@ -19,8 +19,9 @@ extern "C" {
 #include "MovieFiles/MovieSoundReader.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -18,6 +18,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
@@ -62,7 +63,7 @@ TEST(LibraryIndexerIntegrationTest, FindsAWordOfAScreenshotHandedIn) {
       store, queue, std::make_shared<InMemoryIndexingSettings>(), std::make_shared<ManualFolderWatcher>());
 
   SerialExecutor test("indexer.test");
-  testing::awaitEnd(spawn(test, indexer->start()), "the start");
+  testing::endedWith(spawn(test, indexer->start()), "the start");
 
   // Written after the start-up, so that only the hand-in brings the shot into the library.
   const fs::path shotFile = pictures / "Screenshot.png";
@@ -73,7 +74,7 @@ TEST(LibraryIndexerIntegrationTest, FindsAWordOfAScreenshotHandedIn) {
       spawn(test, handInAndSearch(indexer, store, {shotFile, std::chrono::system_clock::now(), 900, 200}));
   // The indexer stops whether or not the word was found, so that no reading outlives the library.
   const std::optional<std::vector<SearchHit>> hits = testing::endOf(search, "the search");
-  testing::awaitEnd(spawn(test, indexer->stop()), "the stop");
+  testing::endedWith(spawn(test, indexer->stop()), "the stop");
   if (!hits) return;
   ASSERT_EQ(hits->size(), 1U);
   EXPECT_EQ(hits->front().item.fileURL, shotFile);

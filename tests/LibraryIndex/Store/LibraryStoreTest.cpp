@@ -3,6 +3,7 @@
 #include "LibraryIndex/Store/LibraryStore.h"
 #include "LibraryStoreFixture.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "Support/TaskEnd.h"
 #include "UnderstandingLive/RunToEnd.h"
 
 namespace quorvel {
@@ -13,7 +14,7 @@ using namespace testing;
 // The task's value, awaited from a task of the shared pool.
 template <class T>
 T awaited(Task<T> task) {
-  return awaitEnd(spawn(globalExecutor(), std::move(task)), "the store's answer");
+  return endedWith(spawn(globalExecutor(), std::move(task)), "the store's answer");
 }
 
 // A coroutine lambda as a task that keeps the lambda alive while it runs.

@@ -18,7 +18,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Eventually.h"
+#include "Support/Eventually.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 

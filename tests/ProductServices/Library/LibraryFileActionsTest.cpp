@@ -16,13 +16,14 @@
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryTrash.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "ProductServices/Library/LiveFolderWatcher.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
 #include "Waits.h"
 
 namespace quorvel {

@@ -10,12 +10,12 @@
 
 #include "ProductServices/ScreenCapture/ScreenStream.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
-#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
 #include "ScreenCapture/StreamFrames.h"
+#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {

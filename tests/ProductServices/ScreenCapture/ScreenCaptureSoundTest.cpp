@@ -22,6 +22,7 @@
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "Support/TaskEnd.h"
 #include "VideoCapture/LiveVideoPlatform.h"
 #include "VideoEngine/WindowVideoEngine.h"
 #include "X11/ScreenFixture.h"

@@ -12,6 +12,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TaskEnd.h"
 #include "Waits.h"
 
 namespace quorvel {

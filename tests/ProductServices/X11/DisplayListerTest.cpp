@@ -5,7 +5,7 @@
 
 #include "CaptureBar/GeometryPrinting.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
-#include "QuorvelCore/Eventually.h"
+#include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {

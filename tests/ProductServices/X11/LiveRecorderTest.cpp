@@ -16,6 +16,7 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "Recording/RecordingFeed.h"
+#include "Support/TaskEnd.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {

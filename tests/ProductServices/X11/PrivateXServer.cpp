@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
+#include "Support/Eventually.h"
 #include "Support/Patience.h"
 
 extern char** environ;

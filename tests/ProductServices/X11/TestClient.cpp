@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QuorvelCore/Eventually.h"
 #include "QuorvelCore/XcbReply.h"
+#include "Support/Eventually.h"
 
 namespace quorvel::testing {
 namespace {

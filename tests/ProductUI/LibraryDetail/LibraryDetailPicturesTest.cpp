@@ -9,15 +9,15 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../Models/StopAtHang.h"
 #include "../Widgets/Library/LibraryPictureFiles.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductUI/LibraryDetail/LibraryShotDetailView.h"
-#include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "Support/Patience.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {

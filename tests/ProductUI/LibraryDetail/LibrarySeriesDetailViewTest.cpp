@@ -15,7 +15,6 @@
 
 #include <functional>
 
-#include "../Models/StopAtHang.h"
 #include "Library/LibraryWindowSamples.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/FittedPictureView.h"
@@ -26,6 +25,7 @@
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "Support/Patience.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {

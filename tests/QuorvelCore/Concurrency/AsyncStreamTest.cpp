@@ -8,12 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "Assertions.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "Assertions.h"
 #include "RunTask.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

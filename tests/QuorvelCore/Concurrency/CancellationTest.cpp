@@ -15,6 +15,7 @@
 #include "QuorvelCore/Concurrency/Sleep.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "RunTask.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Assertions.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
@@ -15,8 +16,8 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "Assertions.h"
 #include "RunTask.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

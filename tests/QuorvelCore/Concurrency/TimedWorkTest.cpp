@@ -12,6 +12,7 @@
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/TimedWork.h"
 #include "RunTask.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {

@@ -11,6 +11,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "StreamDraining.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Jobs/UnderstandingJobBoard.h"
 #include "UnderstandingLive/RunToEnd.h"
 
@@ -188,7 +189,8 @@ TEST(UnderstandingJobBoard, SubscribersJoiningDuringChangesGetThemInOrder) {
   board.finishUpdates();
   // Every reading has ended before any is looked at, so that none outlives the board.
   for (auto& joined : subscribers) {
-    for (Subscriber& subscriber : joined) subscriber.told = testing::endOf(*subscriber.reading, "a subscriber's reading");
+    for (Subscriber& subscriber : joined)
+      subscriber.told = testing::endOf(*subscriber.reading, "a subscriber's reading");
   }
   for (const auto& joined : subscribers) {
     for (const Subscriber& subscriber : joined) {

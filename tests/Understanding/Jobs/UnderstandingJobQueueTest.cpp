@@ -21,6 +21,7 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "StreamDraining.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSeriesTextReader.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
@@ -528,8 +529,8 @@ TEST(UnderstandingJobQueueThreads, EveryJobEndsStoredOnceUnderContention) {
   }
   // The queue ends its run and its updates whether or not every job finished, so that nothing of it
   // outlives the test.
-  testing::awaitEnd(spawn(follower, queue->finishForTermination()), "the queue's end");
-  EXPECT_EQ(testing::awaitEnd(following, "the follower"), true);
+  testing::endedWith(spawn(follower, queue->finishForTermination()), "the queue's end");
+  EXPECT_EQ(testing::endedWith(following, "the follower"), true);
   ASSERT_TRUE(allFinished) << "the jobs did not all finish";
 
   std::set<Uuid> items;

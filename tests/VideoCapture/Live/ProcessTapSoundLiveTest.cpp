@@ -7,14 +7,15 @@
 #include <numbers>
 
 #include "AudioHardware/Live/LiveAudioHardware.h"
-#include "CollectingSoundHandler.h"
 #include "Capture/Live/PulseTestServer.h"
+#include "CollectingSoundHandler.h"
 #include "MediaModel/HostTicks.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SourceCatalog/AudioSourceCatalog.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
+#include "Support/TaskEnd.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/TapSound/ProcessTapSoundBackend.h"
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "../LibrarySamples.h"
-#include "../StopAtHang.h"
 #include "DetailDoubles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryItemTexts.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Eventually.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {

@@ -16,8 +16,8 @@
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
-#include "QuorvelCore/Eventually.h"
 #include "ShotPreviewFixture.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {
@@ -208,9 +208,9 @@ struct PreviewMarkup {
   std::shared_ptr<InMemoryMarkupStore> store;
   std::shared_ptr<FakeMarkupFiles> files = std::make_shared<FakeMarkupFiles>();
   std::shared_ptr<MarkupShotHandOff> handOff = std::make_shared<MarkupShotHandOff>(MarkupExporter(
-      std::make_shared<MarkupFlattener>(MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })),
-                                        store, std::make_shared<FakeMarkupPictures>(MarkupPixelSize{1600, 1000}, 1.0),
-                                        ProductIdentity::placeholder()),
+      std::make_shared<MarkupFlattener>(
+          MarkupRenderer(MarkupInks([](MarkupColor) { return MarkupInk::fromHex(0xE5343A); })), store,
+          std::make_shared<FakeMarkupPictures>(MarkupPixelSize{1600, 1000}, 1.0), ProductIdentity::placeholder()),
       files));
 };
 
