@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CaptureSessionFixture.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {
@@ -256,13 +257,12 @@ TEST_F(CaptureSessionRunTest, SilenceWhileTheSourcePlaysIsAnnouncedAndWithdrawn)
   // a round without cycles, which starts the silence over: the wait is for the state, however many
   // cycles that takes.
   const auto playUntil = [&](bool silent, bool warningStands) {
-    const auto until = std::chrono::steady_clock::now() + testing::patience;
-    while (std::chrono::steady_clock::now() < until) {
-      if (!cycles.play(*backend, silent)) return false;
-      std::this_thread::sleep_for(5ms);
-      if (awaitTask(session->statistics()).silentWhileSourceRunning == warningStands) return true;
-    }
-    return false;
+    bool played = true;
+    const bool seen = testing::eventuallyEvery(5ms, [&] {
+      played = cycles.play(*backend, silent);
+      return !played || awaitTask(session->statistics()).silentWhileSourceRunning == warningStands;
+    });
+    return played && seen;
   };
   ASSERT_TRUE(playUntil(true, true)) << "the silence was never announced";
   ASSERT_TRUE(playUntil(false, false)) << "the announcement was never taken back";

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CoreLimit.h"
@@ -17,6 +16,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "RunToEnd.h"
+#include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Pictures/Brightness.h"
@@ -191,12 +191,9 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   // however slowly a busy machine lets it get there. One that hangs before is given up after `patience`.
   const auto started = workOfOtherThreads();
   const auto halfDone = [&] { return workOfOtherThreads() - started >= whole / 2; };
-  const auto givenUp = std::chrono::steady_clock::now() + patience;
   auto reading = spawn(executor, reader.readLines(picture));
-  while (!reading.isFinished() && !halfDone() && std::chrono::steady_clock::now() < givenUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  const bool hung = !reading.isFinished() && !halfDone();
+  const bool hung =
+      !testing::eventuallyEvery(std::chrono::milliseconds(1), [&] { return reading.isFinished() || halfDone(); });
   const auto cancelled = workOfOtherThreads();
   reading.cancel();
   const auto lines = testing::endedWith(reading, "the cancelled reading");

@@ -12,6 +12,7 @@
 #include "Capture/CaptureSessionFixture.h"
 #include "CollectingSoundHandler.h"
 #include "QuorvelCore/TestPrograms.h"
+#include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
 
 namespace quorvel {
@@ -21,6 +22,7 @@ using ::quorvel::testing::awaitTask;
 using ::quorvel::testing::CollectingSoundHandler;
 using ::quorvel::testing::endedWith;
 using ::quorvel::testing::eventually;
+using ::quorvel::testing::eventuallyEvery;
 using ::quorvel::testing::NumberedCycles;
 using ::quorvel::testing::patience;
 using ::quorvel::testing::tappedProcess;
@@ -169,12 +171,13 @@ TEST_F(ProcessTapSoundBackendTest, SilenceWhileTheAppPlaysIsPassedOn) {
   // At the device's pace, so that every round of the session finds silence, until it has heard three
   // seconds of it. A busy machine may leave a round without cycles, which starts the silence over: the
   // wait is for the event, however many cycles that takes.
-  const auto until = std::chrono::steady_clock::now() + patience;
-  while (events().empty() && std::chrono::steady_clock::now() < until) {
-    ASSERT_TRUE(cycles.play(*scripted_, true));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(events().empty()) << "the silence was never passed on";
+  bool played = true;
+  const bool passedOn = eventuallyEvery(std::chrono::milliseconds(5), [&] {
+    played = cycles.play(*scripted_, true);
+    return !played || !events().empty();
+  });
+  ASSERT_TRUE(played);
+  ASSERT_TRUE(passedOn) << "the silence was never passed on";
   EXPECT_EQ(events(), std::vector<WindowSoundEvent>{WindowSoundEvent::silentWhilePlaying});
   stop(**run);
   release(*run);
