@@ -35,9 +35,10 @@ struct FrameCloser {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
-// Turns decoded frames into interleaved floats in the channel layout and at the rate the stream began
-// with. A stream may change its layout, sample format or rate from one frame to the next, so the
-// resampler is made again for each frame that differs from those it was made for.
+// Turns decoded frames into interleaved floats in the channel layout and at the rate of the first
+// frame. A stream may change its layout, sample format or rate from one frame to the next, so the
+// resampler is made again for each frame that differs from those it was made for. FFmpeg's probe is no
+// guide to the first frame: it reads ahead into the stream and may report a format met further on.
 class FloatConversion {
  public:
   FloatConversion() = default;
@@ -52,8 +53,15 @@ class FloatConversion {
   // FFmpeg's error code when the layout cannot be kept.
   int setOutput(const AVChannelLayout& layout, int rate) {
     rate_ = rate;
-    return av_channel_layout_copy(&output_, &layout);
+    if (const int copied = av_channel_layout_copy(&output_, &layout); copied < 0) return copied;
+    if (output_.order == AV_CHANNEL_ORDER_UNSPEC) {
+      const int channels = output_.nb_channels;
+      av_channel_layout_uninit(&output_);
+      av_channel_layout_default(&output_, channels);
+    }
+    return 0;
   }
+  bool hasOutput() const { return rate_ > 0; }
   int channels() const { return output_.nb_channels; }
   int rate() const { return rate_; }
 
@@ -124,31 +132,31 @@ class Decoding {
     return {static_cast<double>(parameters.sample_rate), parameters.ch_layout.nb_channels};
   }
 
-  // The stream's length when its header gives one, else counted by decoding.
+  // The stream's length when its header gives one, at the rate reading gives (the first frame is decoded
+  // for it); else counted by decoding.
   Expected<std::int64_t, AudioFileError> length() {
-    if (stream_->duration != AV_NOPTS_VALUE && stream_->duration >= 0 && decoder_->sample_rate > 0) {
-      return av_rescale_q(stream_->duration, stream_->time_base, AVRational{1, decoder_->sample_rate});
-    }
+    const bool timed = stream_->duration != AV_NOPTS_VALUE && stream_->duration >= 0;
     std::int64_t frames = 0;
     auto counted = decode([&](const float*, std::int64_t count) {
       frames += count;
-      return true;
+      return !timed;
     });
     if (!counted) return unexpected(counted.error());
-    return frames;
+    const int rate = static_cast<int>(outputFormat().sampleRate);
+    if (!timed || rate <= 0) return frames;
+    return av_rescale_q(stream_->duration, stream_->time_base, AVRational{1, rate});
   }
 
+  // Decodes at least the first frame, whose format the result takes, even for an empty range.
   Expected<PCMAudio, AudioFileError> frames(std::int64_t begin, std::int64_t end) {
-    const std::int64_t channels = conversion_->channels();
-    const PCMFormat format{static_cast<double>(conversion_->rate()), channels};
-    if (!format.isValid())
-      return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
-    PCMAudio audio{format, {}};
-    if (end <= begin) return audio;
-    // A header may claim far more than the file holds: never reserve beyond the file's bytes.
-    audio.samples.reserve(static_cast<std::size_t>(std::min(end - begin, fileBytes_ / channels) * channels));
+    PCMAudio audio;
     std::int64_t position = 0;
     auto decoded = decode([&](const float* samples, std::int64_t count) {
+      const std::int64_t channels = conversion_->channels();
+      // A header may claim far more than the file holds: never reserve beyond the file's bytes.
+      if (position == 0 && end > begin) {
+        audio.samples.reserve(static_cast<std::size_t>(std::min(end - begin, fileBytes_ / channels) * channels));
+      }
       const std::int64_t from = std::clamp<std::int64_t>(begin - position, 0, count);
       const std::int64_t to = std::clamp<std::int64_t>(end - position, 0, count);
       audio.samples.insert(audio.samples.end(), samples + from * channels, samples + to * channels);
@@ -156,12 +164,21 @@ class Decoding {
       return position < end;
     });
     if (!decoded) return unexpected(decoded.error());
+    audio.format = outputFormat();
+    if (!audio.format.isValid())
+      return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
     return audio;
   }
 
  private:
   Decoding(std::filesystem::path url, FFmpegInput input, std::int64_t fileBytes)
       : url_(std::move(url)), input_(std::move(input)), fileBytes_(fileBytes) {}
+
+  // The first decoded frame's rate and channels; the header's when the stream holds no frame.
+  PCMFormat outputFormat() const {
+    if (conversion_->hasOutput()) return {static_cast<double>(conversion_->rate()), conversion_->channels()};
+    return {static_cast<double>(decoder_->sample_rate), decoder_->ch_layout.nb_channels};
+  }
 
   Expected<void, AudioFileError> prepare() {
     AVFormatContext* format = input_.format();
@@ -179,19 +196,13 @@ class Decoding {
     if (const int copied = avcodec_parameters_to_context(decoder_.get(), stream_->codecpar); copied < 0) {
       return unexpected(AudioFileError::cannotOpenFile(url_, ffmpegErrorReason(copied)));
     }
+    const AVCodecID id = stream_->codecpar->codec_id;
+    stampsRateLate_ = id == AV_CODEC_ID_MP1 || id == AV_CODEC_ID_MP2 || id == AV_CODEC_ID_MP3;
     decoder_->pkt_timebase = stream_->time_base;
     decoder_->max_samples = largestFrame;
     decoder_->thread_count = 1;
     if (const int opened = avcodec_open2(decoder_.get(), codec, nullptr); opened < 0) {
       return unexpected(AudioFileError::cannotOpenFile(url_, ffmpegErrorReason(opened)));
-    }
-    if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-      const int channels = decoder_->ch_layout.nb_channels;
-      av_channel_layout_uninit(&decoder_->ch_layout);
-      av_channel_layout_default(&decoder_->ch_layout, channels);
-    }
-    if (conversion_->setOutput(decoder_->ch_layout, decoder_->sample_rate) < 0) {
-      return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
     }
     return {};
   }
@@ -208,6 +219,10 @@ class Decoding {
       return {};
     };
     const auto handDecoded = [&]() -> Expected<void, AudioFileError> {
+      if (!conversion_->hasOutput() && (frame_->sample_rate <= 0 || frame_->ch_layout.nb_channels <= 0 ||
+                                        conversion_->setOutput(frame_->ch_layout, frame_->sample_rate) < 0)) {
+        return unexpected(AudioFileError::cannotOpenFile(url_, "its decoded format is not float32 PCM."));
+      }
       if (!conversion_->fits(*frame_)) {
         if (auto flushed = hand(nullptr); !flushed) return flushed;
         if (const int made = conversion_->prepare(*frame_); made < 0) {
@@ -221,6 +236,7 @@ class Decoding {
         const int received = avcodec_receive_frame(decoder_.get(), frame_.get());
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return {};
         if (received < 0) return unexpected(AudioFileError::readFailed(url_, ffmpegErrorReason(received)));
+        if (stampsRateLate_) frame_->sample_rate = decoder_->sample_rate;
         auto handed = handDecoded();
         av_frame_unref(frame_.get());
         if (!handed) return handed;
@@ -255,6 +271,10 @@ class Decoding {
   std::unique_ptr<AVPacket, PacketCloser> packet_{av_packet_alloc()};
   std::unique_ptr<AVFrame, FrameCloser> frame_{av_frame_alloc()};
   std::vector<float> converted_;
+  // The MPEG audio decoders stamp a frame with the rate their context held before the frame was read
+  // (for the first frame the probe's, after a change the old one), and only then give the context the
+  // frame's own rate.
+  bool stampsRateLate_ = false;
 };
 
 }  // namespace

@@ -164,19 +164,31 @@ TEST(PCMFileTest, AFullDiskKeepsTheBlocksWrittenAndAFailedFinishSaysSo) {
 }
 
 TEST(PCMFileTest, AStreamThatChangesItsChannelsOrRateMidwayReadsInTheFormatItBeganWith) {
-  // Five MP3 frames of 576 samples of a 440 Hz tone as stereo at 8 kHz, then five more as given.
+  // A 440 Hz tone as stereo at 8 kHz in MP3 frames of 576 samples: five of them, then five more as
+  // given; or thirty (two seconds), then two seconds at 11,025 Hz in forty-one, so many that FFmpeg's
+  // probe takes the stream for one at the later rate.
   struct Case {
     const char* file;
     double frames;
   };
   for (const Case& example :
-       {Case{"StereoThenMono.mp3", 10 * 576}, Case{"EightThenElevenKilohertz.mp3", 5 * 576 * (1 + 8000 / 11025.0)}}) {
+       {Case{"StereoThenMono.mp3", 10 * 576}, Case{"EightThenElevenKilohertz.mp3", 5 * 576 * (1 + 8000 / 11025.0)},
+        Case{"TwoSecondsAtEightThenElevenKilohertz.mp3", (30 + 41 * 8000 / 11025.0) * 576}}) {
     SCOPED_TRACE(example.file);
-    const auto read = PCMFileReader::read(std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Fixtures") / example.file);
+    const std::filesystem::path file = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Fixtures") / example.file;
+    const auto read = PCMFileReader::read(file);
     ASSERT_TRUE(read) << read.error().reason();
     EXPECT_EQ(read->format, (PCMFormat{8000, 2}));
-    // Within an MP3 frame: the decoder may hand the first frame after the change over in the old format.
-    EXPECT_NEAR(static_cast<double>(read->frameCount()), example.frames, 576);
+    // Every frame after a change of rate is taken at its own rate: the count is off by rounding alone.
+    EXPECT_NEAR(static_cast<double>(read->frameCount()), example.frames, 2);
+    // The length the header gives (guessed from the bit rate) counts frames at the rate of reading.
+    const auto length = PCMFileReader::frameCount(file);
+    ASSERT_TRUE(length) << length.error().reason();
+    EXPECT_NEAR(static_cast<double>(*length), example.frames, 576);
+    // Even an empty stretch is read in the format of the whole.
+    const auto stretch = PCMFileReader::read(file, 0, 0);
+    ASSERT_TRUE(stretch) << stretch.error().reason();
+    EXPECT_EQ(stretch->format, read->format);
     // The second half carries the tone on both channels.
     const std::vector<float> left = read->channel(0);
     const std::vector<float> right = read->channel(1);
