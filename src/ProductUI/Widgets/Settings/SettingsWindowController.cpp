@@ -98,7 +98,10 @@ void SettingsWindowController::show() {
   if (selected != panes_.end()) tabs_->setCurrentIndex(static_cast<int>(selected - panes_.begin()));
   fitHeight();
   // Later shows keep wherever the person moved it.
-  if (first) centreOnPrimaryScreen(*window_);
+  if (first) {
+    centreOnPrimaryScreen(*window_);
+    place_ = placed_ = window_->pos();
+  }
   windowing_.orderFront(*window_);
   windowing_.makeKey(*window_);
 }
@@ -160,11 +163,19 @@ void SettingsWindowController::fitHeight() {
   const QRect area = screen->availableGeometry();
   const int decoration = window_->frameGeometry().height() - window_->height();
   window_->setFixedHeight(std::min(wanted + chrome, area.height() - decoration));
-  // A window grown past the bottom of the screen moves up, as far as the top.
+  keepPlace(area);
+}
+
+void SettingsWindowController::keepPlace(const QRect& area) {
+  // The first show centres the window once it knows its height.
+  if (!place_) return;
   const QRect frame = window_->frameGeometry();
-  if (frame.bottom() > area.bottom()) {
-    window_->move(frame.left(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-  }
+  if (frame.topLeft() != placed_) place_ = frame.topLeft();
+  // A window grown past the bottom of the screen moves up, as far as the top, and back down as it
+  // shrinks, no further than its place.
+  const int top = std::max(area.top(), std::min(place_->y(), area.bottom() + 1 - frame.height()));
+  placed_ = QPoint(frame.left(), top);
+  if (placed_ != frame.topLeft()) window_->move(placed_);
 }
 
 }  // namespace quorvel

@@ -2,11 +2,16 @@
 // The settings window: a tab per pane over the pane's form, 580 wide, as tall as the selected pane
 // asks, up to the usable height of the screen, the pane scrolling inside when taller. The window is made
 // at the first show() and kept; its tab follows the parts' selection, so a reopened window shows the
-// pane last chosen. Main thread only.
+// pane last chosen. It keeps its place (centred at first, then wherever the person moves it) as its
+// height changes: a pane too tall for the room below lifts it only as far as the screen needs, and a
+// shorter pane puts it back. Main thread only.
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ProductUI/Models/Settings/SettingsParts.h"
@@ -44,6 +49,8 @@ class SettingsWindowController final {
   void makeWindow();
   void selectTab(int index);
   void fitHeight();
+  // Within the screen, as near the window's place as its height lets it stand.
+  void keepPlace(const QRect& area);
 
   SettingsParts parts_;
   CaptureWindowing windowing_;
@@ -51,6 +58,10 @@ class SettingsWindowController final {
   QTabWidget* tabs_ = nullptr;
   std::vector<SettingsPane> panes_;
   std::vector<QWidget*> views_;
+  // The window frame's top-left corner where it belongs, once it has been placed, and where the
+  // controller last put it: a window found elsewhere was moved by the person, and belongs there now.
+  std::optional<QPoint> place_;
+  QPoint placed_;
 };
 
 }  // namespace quorvel

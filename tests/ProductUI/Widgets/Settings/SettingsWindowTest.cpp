@@ -42,6 +42,7 @@
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/Eventually.h"
 
 namespace quorvel::testing {
 namespace {
@@ -365,6 +366,54 @@ TEST_F(SettingsWindowTest, AboutPaneLoadsItsListOnceAndScrollsWhenTall) {
   EXPECT_TRUE(screen.contains(controller.window()->frameGeometry()))
       << "the window, grown as tall as the screen allows, stays on it";
   savePicture(*controller.window(), "about");
+}
+
+// A pane too tall for the room below lifts the window no further than the screen needs; the shorter
+// pane after it puts the window back where it was, whether centred or where the person moved it.
+TEST_F(SettingsWindowTest, KeepsItsPlaceAsItsHeightChanges) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  QWidget& window = *controller.window();
+  QApplication::processEvents();
+  const QRect screen = window.screen()->availableGeometry();
+  const QPoint centred = window.pos();
+  const int generalHeight = window.height();
+  const auto showPane = [&](int index, auto heightReached) {
+    controller.tabs()->setCurrentIndex(index);
+    settle();
+    ASSERT_TRUE(eventually([&] {
+      QApplication::processEvents();
+      return heightReached(window.height());
+    })) << "the window never took the pane's height";
+  };
+
+  controller.tabs()->setCurrentIndex(5);
+  settle();
+  ASSERT_EQ(loading.size(), 1u);
+  std::vector<Acknowledgement> packages;
+  for (int more = 0; more < 8; ++more) packages.push_back(settingsPackage("pkg" + std::to_string(more), "1", "text"));
+  loading.front().resume(packages);
+  settle();
+  ASSERT_TRUE(eventually([&] {
+    QApplication::processEvents();
+    return window.frameGeometry().height() == screen.height();
+  })) << "the About pane never grew as tall as the screen";
+  EXPECT_TRUE(screen.contains(window.frameGeometry())) << "lifted as far as the screen needs";
+  EXPECT_LT(window.y(), centred.y());
+
+  showPane(0, [&](int height) { return height == generalHeight; });
+  EXPECT_EQ(window.pos(), centred) << "back in the middle";
+
+  const QPoint moved(screen.left() + 40, screen.bottom() + 1 - window.frameGeometry().height() - 20);
+  window.move(moved);
+  showPane(5, [&](int height) { return height > generalHeight; });
+  EXPECT_TRUE(screen.contains(window.frameGeometry()));
+  showPane(0, [&](int height) { return height == generalHeight; });
+  EXPECT_EQ(window.pos(), moved) << "back where the person put it";
+
+  window.close();
+  controller.show();
+  EXPECT_EQ(window.pos(), moved) << "and opens there again";
 }
 
 TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
