@@ -3,7 +3,9 @@
 #include <QAccessibleWidget>
 #include <QEvent>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasView.h"
@@ -12,9 +14,27 @@
 namespace quorvel {
 namespace {
 
+// The scroll area is the canvas's one element. The painted canvas, and the viewport that holds it, are
+// left out of the tree; what the canvas holds (the text being typed) stands directly in the scroll area,
+// after its scroll bars.
 class MarkupCanvasAccessible final : public QAccessibleWidget {
  public:
   explicit MarkupCanvasAccessible(MarkupCanvasScrollArea* area) : QAccessibleWidget(area, QAccessible::Graphic) {}
+
+  int childCount() const override { return static_cast<int>(shownChildren().size()); }
+
+  QAccessibleInterface* child(int index) const override {
+    const std::vector<QWidget*> children = shownChildren();
+    if (index < 0 || static_cast<std::size_t>(index) >= children.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(children[static_cast<std::size_t>(index)]);
+  }
+
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (child == nullptr) return -1;
+    const std::vector<QWidget*> children = shownChildren();
+    const auto found = std::ranges::find(children, child->object());
+    return found == children.end() ? -1 : static_cast<int>(found - children.begin());
+  }
 
   QString text(QAccessible::Text kind) const override {
     const auto* area = static_cast<const MarkupCanvasScrollArea*>(widget());
@@ -28,6 +48,22 @@ class MarkupCanvasAccessible final : public QAccessibleWidget {
       default:
         return QAccessibleWidget::text(kind);
     }
+  }
+
+ private:
+  std::vector<QWidget*> shownChildren() const {
+    const auto* area = static_cast<const MarkupCanvasScrollArea*>(widget());
+    std::vector<QWidget*> children;
+    for (QObject* object : area->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child != nullptr && !child->isWindow() && child != area->viewport()) children.push_back(child);
+    }
+    // A text entry that has just ended may linger hidden until it is deleted.
+    for (QObject* object : area->canvas()->children()) {
+      auto* child = qobject_cast<QWidget*>(object);
+      if (child != nullptr && !child->isWindow() && !child->isHidden()) children.push_back(child);
+    }
+    return children;
   }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The scroll area around the markup canvas. It speaks for the canvas to assistive technologies: its
-// name and help, and the canvas's summary as its value; it tells the canvas the size of its visible
-// area whenever that changes.
+// name and help, and the canvas's summary as its value, with the painted canvas left out of the tree;
+// it tells the canvas the size of its visible area whenever that changes.
 #include <QScrollArea>
 
 #include <memory>

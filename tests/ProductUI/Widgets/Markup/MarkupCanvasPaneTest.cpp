@@ -5,6 +5,9 @@
 #include <QAccessible>
 #include <QLabel>
 
+#include <algorithm>
+#include <vector>
+
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -55,6 +58,43 @@ TEST_F(MarkupCanvasPaneTest, TheScrollAreaSpeaksForTheCanvas) {
   EXPECT_EQ(spoken->text(QAccessible::Value).toStdString(), canvas().state()->summary);
   EXPECT_EQ(canvas().state()->summary,
             L10n::Markup::count(1).resolved() + ". " + L10n::Markup::selected(MarkupShapeKind::box, 1, 1).resolved());
+}
+
+// The objects of every element under `root`, depth first.
+void collectAccessible(QAccessibleInterface& root, std::vector<QObject*>& objects) {
+  for (int index = 0; index < root.childCount(); ++index) {
+    QAccessibleInterface* child = root.child(index);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(root.indexOfChild(child), index);
+    objects.push_back(child->object());
+    collectAccessible(*child, objects);
+  }
+}
+
+std::vector<QObject*> accessibleObjects(QWidget& root) {
+  std::vector<QObject*> objects;
+  collectAccessible(*QAccessible::queryAccessibleInterface(&root), objects);
+  return objects;
+}
+
+// The painted canvas and the viewport holding it are no elements of their own beside the scroll area
+// that speaks for them; the text being typed on the canvas is one, inside the scroll area.
+TEST_F(MarkupCanvasPaneTest, OnlyTheScrollAreaSpeaksForTheCanvas) {
+  showPane({800, 600});
+  const auto holds = [](const std::vector<QObject*>& objects, const QObject* object) {
+    return std::ranges::find(objects, object) != objects.end();
+  };
+  const std::vector<QObject*> tree = accessibleObjects(pane);
+  EXPECT_TRUE(holds(tree, pane.scrollArea()));
+  EXPECT_FALSE(holds(tree, &canvas()));
+  EXPECT_FALSE(holds(tree, pane.scrollArea()->viewport()));
+
+  editor().choose(MarkupTool::text);
+  editor().pointerDown({300, 300}, 1);
+  ASSERT_NE(canvas().textView(), nullptr);
+  const std::vector<QObject*> typing = accessibleObjects(*pane.scrollArea());
+  EXPECT_TRUE(holds(typing, canvas().textView()));
+  EXPECT_FALSE(holds(typing, &canvas()));
 }
 
 TEST_F(MarkupCanvasPaneTest, ACanvasKeptForTheNextPictureStartsAfresh) {
