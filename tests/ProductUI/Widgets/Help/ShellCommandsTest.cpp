@@ -21,6 +21,7 @@
 #include "ProductUI/Widgets/Help/HelpMenu.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {
@@ -109,6 +110,47 @@ TEST_F(HelpMenuTest, TypingListsTopicsAndChoosingOneOpensIt) {
   EXPECT_TRUE(menu.results().empty());
   menu.searchField()->setText("zzzqqq");
   EXPECT_TRUE(menu.results().empty());
+}
+
+// Opened again, the menu's last query is selected, so that typing replaces it; Down moves from the field
+// onto the item below it, and Return chooses the best topic as a click would.
+TEST_F(HelpMenuTest, TheKeyboardReplacesTheQueryMovesDownAndChooses) {
+  QLineEdit& field = *menu.searchField();
+  const auto open = [&] {
+    menu.popup(QPoint(20, 20));
+    return testing::eventually([&] {
+      QApplication::processEvents();
+      return field.hasFocus();
+    });
+  };
+  ASSERT_TRUE(open()) << "the field never took the keys";
+  QTest::keyClicks(&field, "series");
+  menu.hide();
+  ASSERT_TRUE(open());
+  EXPECT_EQ(field.selectedText().toStdString(), "series");
+  QTest::keyClicks(&field, "microphone");
+  EXPECT_EQ(field.text().toStdString(), "microphone");
+
+  struct Case {
+    QString query;
+    const char* below;
+  };
+  for (const Case& item : {Case{"microphone", "the best topic"}, Case{"", "the Help command"}}) {
+    field.setText(item.query);
+    QAction* expected = menu.results().empty() ? commands.help() : menu.results().front();
+    QTest::keyClick(&field, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), expected) << item.below;
+    QTest::keyClick(&menu, Qt::Key_Up);
+    ASSERT_TRUE(field.hasFocus()) << "Up goes back to the field";
+  }
+
+  QTest::keyClick(&field, Qt::Key_Return);
+  EXPECT_TRUE(menu.isVisible()) << "Return without topics chooses nothing";
+  field.setText("microphone");
+  QTest::keyClick(&field, Qt::Key_Return);
+  EXPECT_FALSE(menu.isVisible());
+  main.runUntilIdle();
+  EXPECT_EQ(opened, std::vector<HelpTopic>{HelpTopic::microphone});
 }
 
 TEST_F(HelpMenuTest, PicturesOfTheMenuAndTheAboutPanel) {
