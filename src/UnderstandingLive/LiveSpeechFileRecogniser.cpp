@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Priority.h"
+#include "QuorvelCore/Concurrency/ResumeOnce.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "UnderstandingLive/DecoderWord.h"
@@ -54,10 +57,22 @@ void collectWords(ps_decoder_t* decoder, double frameRate, std::vector<TimedText
   }
 }
 
-Recognition recogniseNow(const SpeechModel& model, const std::filesystem::path& file) {
+// The file opened and a decoder with the model loaded, ready for the sound.
+struct Decoding {
+  WavReader reader;
+  std::unique_ptr<cmd_ln_t, ConfigFree> config;
+  std::unique_ptr<ps_decoder_t, DecoderFree> decoder;
+};
+
+// A decoding to go on with, or the recognition's answer when it ends before any sound is decoded.
+using Prepared = Expected<std::unique_ptr<Decoding>, Recognition>;
+
+Prepared ended(Recognition answer) { return unexpected(std::move(answer)); }
+
+Prepared prepare(const SpeechModel& model, const std::filesystem::path& file) {
   auto reader = WavReader::open(file);
   if (!reader || reader->sampleRate() != modelSampleRate) {
-    return unexpected(UnderstandingError::unreadable());
+    return ended(unexpected(UnderstandingError::unreadable()));
   }
   silenceDecoderLog();
   std::unique_ptr<cmd_ln_t, ConfigFree> config(
@@ -67,12 +82,31 @@ Recognition recogniseNow(const SpeechModel& model, const std::filesystem::path& 
   if (!decoder) {
     // The model may have gone since it was checked.
     if (!model.isInstalled()) {
-      return TranscriptionUnavailable::assetNotInstalled;
+      return ended(TranscriptionUnavailable::assetNotInstalled);
     }
-    return unexpected(UnderstandingError::failed(decoderFailure));
+    return ended(unexpected(UnderstandingError::failed(decoderFailure)));
   }
-  const double frameRate = cmd_ln_int32_r(config.get(), "-frate");
-  if (ps_start_stream(decoder.get()) < 0 || ps_start_utt(decoder.get()) < 0) {
+  return std::make_unique<Decoding>(Decoding{std::move(*reader), std::move(config), std::move(decoder)});
+}
+
+// Loading the model takes seconds and cannot be stopped, so a cancellation ends the wait at once: the
+// loading runs on to its end on `work`, and the decoder it made is freed unused.
+Task<Prepared> prepareUnlessCancelled(Executor& work, SpeechModel model, std::filesystem::path file) {
+  if (isCancelled()) {
+    co_return ended(unexpected(UnderstandingError::cancelled()));
+  }
+  std::optional<CancellationHandler> onCancel;
+  co_return co_await withContinuation<Prepared>([&](Continuation<Prepared> continuation) {
+    auto once = std::make_shared<ResumeOnce<Prepared>>(std::move(continuation));
+    work.enqueue([once, model, file] { once->resume(prepare(model, file)); });
+    onCancel.emplace([once] { once->resume(ended(unexpected(UnderstandingError::cancelled()))); });
+  });
+}
+
+Recognition decode(Decoding& decoding) {
+  ps_decoder_t* decoder = decoding.decoder.get();
+  const double frameRate = cmd_ln_int32_r(decoding.config.get(), "-frate");
+  if (ps_start_stream(decoder) < 0 || ps_start_utt(decoder) < 0) {
     return unexpected(UnderstandingError::failed(decoderFailure));
   }
 
@@ -83,38 +117,41 @@ Recognition recogniseNow(const SpeechModel& model, const std::filesystem::path& 
     if (isCancelled()) {
       return unexpected(UnderstandingError::cancelled());
     }
-    const auto count = reader->read(piece);
+    const auto count = decoding.reader.read(piece);
     if (!count) {
       return unexpected(UnderstandingError::failed(count.error().errorNumber));
     }
     if (*count == 0) {
       break;
     }
-    if (ps_process_raw(decoder.get(), piece.data(), *count, FALSE, FALSE) < 0) {
+    if (ps_process_raw(decoder, piece.data(), *count, FALSE, FALSE) < 0) {
       return unexpected(UnderstandingError::failed(decoderFailure));
     }
     // An utterance ends where the speech stops, which keeps the decoder's search small.
-    if (ps_get_in_speech(decoder.get()) != 0) {
+    if (ps_get_in_speech(decoder) != 0) {
       heardSpeech = true;
     } else if (heardSpeech) {
       heardSpeech = false;
-      if (ps_end_utt(decoder.get()) < 0) {
+      if (ps_end_utt(decoder) < 0) {
         return unexpected(UnderstandingError::failed(decoderFailure));
       }
-      collectWords(decoder.get(), frameRate, runs);
-      if (ps_start_utt(decoder.get()) < 0) {
+      collectWords(decoder, frameRate, runs);
+      if (ps_start_utt(decoder) < 0) {
         return unexpected(UnderstandingError::failed(decoderFailure));
       }
     }
   }
-  if (ps_end_utt(decoder.get()) < 0) {
+  if (ps_end_utt(decoder) < 0) {
     return unexpected(UnderstandingError::failed(decoderFailure));
   }
-  collectWords(decoder.get(), frameRate, runs);
+  collectWords(decoder, frameRate, runs);
   return RecognisedSpeech{std::move(runs), std::string(SpeechModel::language)};
 }
 
 }  // namespace
+
+LiveSpeechFileRecogniser::LiveSpeechFileRecogniser(SpeechModel model)
+    : LiveSpeechFileRecogniser(std::move(model), globalExecutor(Priority::utility)) {}
 
 Task<SpeechAssetState> LiveSpeechFileRecogniser::assetState(std::string forLanguage) {
   co_return model_.state(forLanguage);
@@ -124,8 +161,12 @@ Task<Recognition> LiveSpeechFileRecogniser::recognise(std::filesystem::path audi
   if (const auto reason = unavailable(model_.state(language))) {
     co_return *reason;
   }
-  auto work = [this, &audioFileAt] { return recogniseNow(model_, audioFileAt); };
-  co_return co_await runOn(globalExecutor(Priority::utility), std::move(work));
+  Prepared prepared = co_await prepareUnlessCancelled(work_, model_, std::move(audioFileAt));
+  if (!prepared) {
+    co_return std::move(prepared.error());
+  }
+  auto work = [&decoding = **prepared] { return decode(decoding); };
+  co_return co_await runOn(work_, std::move(work));
 }
 
 }  // namespace quorvel

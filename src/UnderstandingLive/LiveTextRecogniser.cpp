@@ -20,14 +20,14 @@ LiveTextRecogniser::LiveTextRecogniser(std::vector<std::string> languages, TileL
 Task<Expected<TextReadingReport, UnderstandingError>> LiveTextRecogniser::read(RecognitionImage image) {
   const auto started = ContinuousClock::now();
   Expected<TextReadingReport, UnderstandingError> report = co_await tiled_.read(std::move(image));
-  const auto log = QuorvelCore::logger(UnderstandingLiveModule::logCategory);
   if (!report) {
-    log->error("recognition ended: {}", logForm(report.error()));
+    logReadingEnded("recognition", report.error());
     co_return report;
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(ContinuousClock::now() - started);
-  log->info("recognised {} lines in {} tiles of {} x {} pixels, {} ms", report->text.lines.size(), report->tiles,
-            report->pixelWidth, report->pixelHeight, elapsed.count());
+  QuorvelCore::logger(UnderstandingLiveModule::logCategory)
+      ->info("recognised {} lines in {} tiles of {} x {} pixels, {} ms", report->text.lines.size(), report->tiles,
+             report->pixelWidth, report->pixelHeight, elapsed.count());
   co_return report;
 }
 

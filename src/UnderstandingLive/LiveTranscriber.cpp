@@ -25,7 +25,7 @@ Task<Expected<TranscriptionOutcome, UnderstandingError>> LiveTranscriber::transc
   auto outcome = co_await transcriber_.transcribe(std::move(mediaAt), std::move(language));
   const auto log = QuorvelCore::logger(UnderstandingLiveModule::logCategory);
   if (!outcome) {
-    log->error("transcription ended: {}", logForm(outcome.error()));
+    logReadingEnded("transcription", outcome.error());
   } else if (const auto* transcript = std::get_if<Transcript>(&*outcome)) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(ContinuousClock::now() - started);
     log->info("transcribed {} in {} ms", transcript->words.size(), elapsed.count());

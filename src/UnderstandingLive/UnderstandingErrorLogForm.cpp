@@ -1,5 +1,10 @@
 #include "UnderstandingLive/UnderstandingErrorLogForm.h"
 
+#include <spdlog/spdlog.h>
+
+#include "QuorvelCore/Logging.h"
+#include "UnderstandingLive/UnderstandingLiveModule.h"
+
 namespace quorvel {
 
 std::string logForm(const UnderstandingError& error) {
@@ -12,6 +17,11 @@ std::string logForm(const UnderstandingError& error) {
       return "cancelled";
   }
   return "unknown";
+}
+
+void logReadingEnded(std::string_view what, const UnderstandingError& error) {
+  const auto level = error == UnderstandingError::cancelled() ? spdlog::level::info : spdlog::level::err;
+  QuorvelCore::logger(UnderstandingLiveModule::logCategory)->log(level, "{} ended: {}", what, logForm(error));
 }
 
 }  // namespace quorvel

@@ -155,6 +155,8 @@ TEST_F(FileTranscriberTest, TheLiveTranscriberLogsHowEachTranscriptionEnded) {
       {TranscriptionUnavailable::assetNotInstalled, spdlog::level::info, "no transcription: assetNotInstalled"},
       {unexpected(UnderstandingError::failed(7)), spdlog::level::err, "transcription ended: failed(code: 7)"},
       {unexpected(UnderstandingError::unreadable()), spdlog::level::err, "transcription ended: unreadable"},
+      // A quit or a recording that starts ends a transcription on purpose: no error.
+      {unexpected(UnderstandingError::cancelled()), spdlog::level::info, "transcription ended: cancelled"},
   };
   for (const Case& c : cases) {
     speech->answer = c.answer;

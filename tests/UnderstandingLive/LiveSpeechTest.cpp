@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "SpokenSentence.h"
@@ -86,6 +90,33 @@ TEST(LiveSpeechTest, TheRecogniserChecksLanguageModelAndFile) {
   EXPECT_EQ(testing::runToEnd(live.recognise(wav, "en"), true),
             Recognition(unexpected(UnderstandingError::cancelled())));
   EXPECT_EQ(testing::runToEnd(live.recognise(wav, "en")), Recognition(RecognisedSpeech{{}, "en-US"}));
+}
+
+// A quit, or a recording that starts, cancels the transcription under way. Loading the model takes
+// seconds and cannot be stopped, so the recognition does not wait for it: it ends cancelled at once,
+// and the loading ends later by itself, its decoder unused.
+TEST(LiveSpeechTest, ACancelledRecognitionEndsWhileTheModelStillLoads) {
+  TemporaryFolder folder;
+  const auto wav = folder / "silence.wav";
+  auto writer = WavWriter::create(wav, 16000);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->appendSilence(16000));
+  ASSERT_TRUE(writer->finish());
+
+  ManualExecutor caller;
+  ManualExecutor work;
+  LiveSpeechFileRecogniser live(SpeechModel::packaged(), work);
+  const TaskHandle<Expected<SpeechFileRecognition, UnderstandingError>> recognition =
+      spawn(caller, live.recognise(wav, "en"));
+  caller.runUntilIdle();
+  ASSERT_EQ(work.pendingCount(), 1U) << "the model's loading is held, not begun";
+
+  recognition.cancel();
+  caller.runUntilIdle();
+  ASSERT_TRUE(recognition.isFinished()) << "the recognition waits for the model to load";
+  EXPECT_EQ(*blockingWait(recognition, std::chrono::nanoseconds(0)), unexpected(UnderstandingError::cancelled()));
+
+  EXPECT_EQ(work.runUntilIdle(), 1U) << "the loading ends by itself and nothing follows it";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PictureFiles.h"
@@ -150,10 +151,10 @@ std::vector<Screen> screens() {
   std::vector<Screen> screens;
   for (const auto& [pixelSize, bold] :
        {std::pair{12, false}, {24, true}, {48, false}, {96, true}, {150, true}, {200, false}}) {
-    screens.push_back({"OneWordOf" + std::to_string(pixelSize) + (bold ? "PixelsBold" : "Pixels") + "InAWindow",
-                       [pixelSize, bold] {
-                         return testing::drawText(windowOnDarkDesktop(), {{"KESTREL", 280, 600}}, {pixelSize, bold});
-                       }});
+    screens.push_back(
+        {"OneWordOf" + std::to_string(pixelSize) + (bold ? "PixelsBold" : "Pixels") + "InAWindow", [pixelSize, bold] {
+           return testing::drawText(windowOnDarkDesktop(), {{"KESTREL", 280, 600}}, {pixelSize, bold});
+         }});
   }
   screens.push_back({"TwoWordsOf200PixelsBoldInAWindow", [] {
                        return testing::drawText(windowOnDarkDesktop(), {{"INVOICE 4711", 260, 600}}, {200, true});
@@ -164,12 +165,15 @@ std::vector<Screen> screens() {
   screens.push_back({"DarkWordOnLight", [] {
                        return testing::drawText(fullScreen(white), {{"MARLIN", 300, 500}}, {200, true});
                      }});
-  screens.push_back({"HeadlineOverBodyTextInAWindow",
-                     [] { return headlineOverBody(windowOnDarkDesktop(), 420, {150, true}); }});
-  screens.push_back({"HeadlineOverBodyTextDarkOnLight",
-                     [] { return headlineOverBody(fullScreen(white), 300, {96, true}); }});
-  screens.push_back({"HeadlineOverBodyTextLightOnDark",
-                     [] { return headlineOverBody(fullScreen(darkPage), 300, {96, false, lightInk}); }});
+  screens.push_back({"HeadlineOverBodyTextInAWindow", [] {
+                       return headlineOverBody(windowOnDarkDesktop(), 420, {150, true});
+                     }});
+  screens.push_back({"HeadlineOverBodyTextDarkOnLight", [] {
+                       return headlineOverBody(fullScreen(white), 300, {96, true});
+                     }});
+  screens.push_back({"HeadlineOverBodyTextLightOnDark", [] {
+                       return headlineOverBody(fullScreen(darkPage), 300, {96, false, lightInk});
+                     }});
   return screens;
 }
 
@@ -219,8 +223,14 @@ TEST(LiveTextRecogniserTest, LogsHowAFailedReadingEnded) {
             unexpected(UnderstandingError::cancelled()));
   EXPECT_EQ(runToEnd(recogniser.recogniseText(RecognitionImage::file("/no/such/Screenshot.png"))),
             unexpected(UnderstandingError::unreadable()));
-  EXPECT_EQ(logLines(capture),
-            (std::vector<std::string>{"recognition ended: cancelled", "recognition ended: unreadable"}));
+  std::vector<std::pair<spdlog::level::level_enum, std::string>> lines;
+  for (const QuorvelCore::LogCapture::Record& record : capture.records()) {
+    if (record.category == UnderstandingLiveModule::logCategory) lines.emplace_back(record.level, record.message);
+  }
+  // A cancellation ends a reading on purpose: no error.
+  EXPECT_EQ(lines, (std::vector<std::pair<spdlog::level::level_enum, std::string>>{
+                       {spdlog::level::info, "recognition ended: cancelled"},
+                       {spdlog::level::err, "recognition ended: unreadable"}}));
 }
 
 TEST(LiveTextRecogniserTest, ReadsNothingInAnEmptyPicture) {
