@@ -64,12 +64,12 @@ MarkupServices::MarkupServices(
     : identity(std::move(identity)),
       main(&main),
       changes(std::move(changed.first)),
-      flattener(liveFlattener(this->identity, std::move(shotsFolder), std::move(changed.second))),
+      flattener(liveFlattener(this->identity, shotsFolder, std::move(changed.second))),
       files(std::make_shared<MarkupExportFiles>(MarkupExportFiles::standardDragFolder())),
       exporter(flattener, files),
       handOff(std::make_shared<MarkupShotHandOff>(exporter)),
       shotCopier(std::make_shared<MarkupShotCopier>(exporter, pasteboard, pasteboard)),
-      savePanel(std::make_shared<LiveMarkupSavePanel>()),
+      savePanel(std::make_shared<LiveMarkupSavePanel>(std::move(shotsFolder))),
       sharePresenter(std::make_shared<LiveMarkupSharePresenter>()),
       pasteboard(std::move(pasteboard)) {}
 

@@ -26,7 +26,7 @@ class MarkupFlattener;
 class MarkupWindowModel;
 
 struct MarkupServices {
-  // The markup is filed in the shots folder of the moment.
+  // The markup is filed, and the save panel opens, in the shots folder of the moment.
   MarkupServices(ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder,
                  std::shared_ptr<LivePasteboard> pasteboard);
 

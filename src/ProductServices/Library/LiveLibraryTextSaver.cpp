@@ -1,13 +1,13 @@
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 
 #include <QApplication>
-#include <QFileDialog>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QSaveFile>
 #include <QString>
-#include <QStringList>
 #include <utility>
 
-#include "QuorvelCore/Concurrency/Continuation.h"
+#include "ProductServices/Panels/SavePanel.h"
 
 namespace quorvel {
 namespace {
@@ -25,25 +25,12 @@ bool writeWhole(const std::filesystem::path& file, const std::string& text) {
 }  // namespace
 
 Task<std::optional<std::filesystem::path>> LiveLibraryTextSaver::chooseWithDialog(std::string suggestedName) {
-  using Choice = std::optional<std::filesystem::path>;
-  co_return co_await withContinuation<Choice>([&suggestedName](Continuation<Choice> resume) {
-    QWidget* owner = QApplication::activeWindow();
-    auto* dialog = new QFileDialog(owner);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setMimeTypeFilters({QStringLiteral("text/plain")});
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
-    dialog->selectFile(QString::fromStdString(suggestedName));
-    dialog->setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, resume](int result) {
-      const QStringList files = dialog->selectedFiles();
-      resume.resume(result == QDialog::Accepted && !files.isEmpty() ? Choice(files.front().toStdString())
-                                                                    : std::nullopt);
-    });
-    dialog->open();
-  });
+  const QMimeType plainText = QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain"));
+  SavePanelRequest request;
+  request.host = QApplication::activeWindow();
+  request.suggestedName = std::move(suggestedName);
+  request.filters = {{plainText.comment().toStdString(), {"txt"}}};
+  co_return co_await runSavePanel(std::move(request));
 }
 
 Task<LibraryTextSaveOutcome> LiveLibraryTextSaver::save(std::string text, std::string suggestedName) {

@@ -18,7 +18,7 @@ class LiveLibraryTextSaver final : public LibraryTextSaving {
 
   explicit LiveLibraryTextSaver(FileChoosing choose = &chooseWithDialog) : choose_(std::move(choose)) {}
 
-  // The save dialog, offering plain-text files; a name without suffix gets ".txt".
+  // The save dialog, offering plain-text files; a name that does not end in ".txt" gets it.
   static Task<std::optional<std::filesystem::path>> chooseWithDialog(std::string suggestedName);
 
   Task<LibraryTextSaveOutcome> save(std::string text, std::string suggestedName) override;

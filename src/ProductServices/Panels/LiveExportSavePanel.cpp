@@ -16,7 +16,7 @@ Task<std::optional<ExportDestination>> LiveExportSavePanel::chooseMovieDestinati
       .suggestedName = std::move(suggestedName),
       .folder = UserFolders::movies(),
       .message = L10n::Export::saveMessage().resolved(),
-      .filters = {{(kind + QStringLiteral(" (*.mp4)")).toStdString(), "mp4"}},
+      .filters = {{kind.toStdString(), {"mp4"}}},
   };
   const std::optional<std::filesystem::path> file = co_await runSavePanel(std::move(request));
   if (!file) co_return std::nullopt;

@@ -1,6 +1,10 @@
 #pragma once
 // Asks where a flattened copy of a marked-up picture goes: one file type per picture format, the asked
-// format first; the suffix follows the chosen type. Whether the file exists is the caller's question.
+// format first, each offering the suffixes that name its format; the suffix follows the chosen type. It
+// opens in the screenshots folder of the moment. Whether the file exists is the caller's question.
+#include <memory>
+
+#include "CaptureBar/Shots/ShotsFolderLocating.h"
 #include "Markup/Window/MarkupSaveLocationChoosing.h"
 #include "ProductServices/Panels/SavePanel.h"
 
@@ -8,11 +12,17 @@ namespace quorvel {
 
 class LiveMarkupSavePanel final : public MarkupSaveLocationChoosing {
  public:
+  explicit LiveMarkupSavePanel(std::shared_ptr<const ShotsFolderLocating> shotsFolder)
+      : shotsFolder_(std::move(shotsFolder)) {}
+
   // Set by the shell to the markup editor's window, held weakly; none until then.
   SavePanelHost window;
 
   Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string suggestedName,
                                                                 MarkupPictureFormat format) override;
+
+ private:
+  std::shared_ptr<const ShotsFolderLocating> shotsFolder_;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -13,23 +15,77 @@
 namespace quorvel {
 namespace {
 
-QFileDialog* makeSaveDialog(const SavePanelRequest& request) {
+QString filterText(const SavePanelRequest::Filter& filter) {
+  QStringList patterns;
+  for (const std::string& suffix : filter.suffixes) patterns << QStringLiteral("*.") + QString::fromStdString(suffix);
+  return QString::fromStdString(filter.kind) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+// Qt adds its default suffix only to a name without any dot, so a name such as "Shot 12.59.08" would be
+// written without one. This dialog gives every name that ends in none of the offered suffixes the chosen
+// type's suffix, and asks about replacing the file under the name that will be written.
+class SaveDialog final : public QFileDialog {
+ public:
+  SaveDialog(QWidget* parent, std::vector<SavePanelRequest::Filter> filters)
+      : QFileDialog(parent), filters_(std::move(filters)) {
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    QStringList texts;
+    for (const SavePanelRequest::Filter& filter : filters_) texts << filterText(filter);
+    setNameFilters(texts);
+    if (!filters_.empty()) setDefaultSuffix(QString::fromStdString(filters_.front().suffixes.front()));
+    connect(this, &QFileDialog::filterSelected, this, [this, texts](const QString& chosen) {
+      const qsizetype index = texts.indexOf(chosen);
+      if (index >= 0) setDefaultSuffix(QString::fromStdString(filters_[index].suffixes.front()));
+    });
+  }
+
+  // The file the name in the dialog stands for; empty when there is none.
+  QString chosenFile() const {
+    const QString typed = selectedFiles().value(0);
+    if (typed.isEmpty() || defaultSuffix().isEmpty() || endsInOfferedSuffix(typed)) return typed;
+    return typed + u'.' + defaultSuffix();
+  }
+
+ protected:
+  void accept() override {
+    const QString typed = selectedFiles().value(0);
+    // A folder's name opens the folder, as the dialog always does.
+    if (typed.isEmpty() || QFileInfo(typed).isDir()) {
+      QFileDialog::accept();
+      return;
+    }
+    const QFileInfo chosen(chosenFile());
+    if (chosen.exists()) {
+      const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(chosen.fileName());
+      if (QMessageBox::warning(this, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) !=
+          QMessageBox::Yes) {
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  bool endsInOfferedSuffix(const QString& file) const {
+    for (const SavePanelRequest::Filter& filter : filters_) {
+      for (const std::string& suffix : filter.suffixes) {
+        if (file.endsWith(u'.' + QString::fromStdString(suffix), Qt::CaseInsensitive)) return true;
+      }
+    }
+    return false;
+  }
+
+  const std::vector<SavePanelRequest::Filter> filters_;
+};
+
+SaveDialog* makeSaveDialog(SavePanelRequest request) {
   QWidget* host = request.host != nullptr && request.host->isVisible() ? request.host : nullptr;
-  auto* dialog = new QFileDialog(host);
+  auto* dialog = new SaveDialog(host, std::move(request.filters));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setFileMode(QFileDialog::AnyFile);
   if (!request.message.empty()) dialog->setWindowTitle(QString::fromStdString(request.message));
-  QStringList texts;
-  for (const SavePanelRequest::Filter& filter : request.filters) texts << QString::fromStdString(filter.text);
-  dialog->setNameFilters(texts);
-  if (!request.filters.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.filters.front().suffix));
-  QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                   [dialog, texts, filters = request.filters](const QString& chosen) {
-                     const qsizetype index = texts.indexOf(chosen);
-                     if (index >= 0) dialog->setDefaultSuffix(QString::fromStdString(filters[index].suffix));
-                   });
   if (!request.folder.empty()) dialog->setDirectory(QString::fromStdString(request.folder.string()));
   dialog->selectFile(QString::fromStdString(request.suggestedName));
   return dialog;
@@ -39,7 +95,7 @@ QFileDialog* makeSaveDialog(const SavePanelRequest& request) {
 
 Task<std::optional<std::filesystem::path>> runSavePanel(SavePanelRequest request) {
   using Choice = std::optional<std::filesystem::path>;
-  QFileDialog* dialog = makeSaveDialog(request);
+  SaveDialog* dialog = makeSaveDialog(std::move(request));
   const QPointer<QFileDialog> guarded(dialog);
   // The handler may run on any thread; the dialog is only touched on the main thread.
   const CancellationHandler cancelling([guarded] {
@@ -52,9 +108,8 @@ Task<std::optional<std::filesystem::path>> runSavePanel(SavePanelRequest request
   });
   const Choice chosen = co_await withContinuation<Choice>([dialog](Continuation<Choice> resume) {
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, resume](int result) {
-      const QStringList files = dialog->selectedFiles();
-      resume.resume(result == QDialog::Accepted && !files.isEmpty() ? Choice(files.front().toStdString())
-                                                                    : std::nullopt);
+      const QString file = dialog->chosenFile();
+      resume.resume(result == QDialog::Accepted && !file.isEmpty() ? Choice(file.toStdString()) : std::nullopt);
     });
     // open() makes the dialog modal to its host; a free-standing one holds the whole application.
     if (dialog->parentWidget() != nullptr) {

@@ -1,7 +1,9 @@
 #pragma once
-// The save dialog of the export and markup windows: window-modal on the host window when it is shown,
-// free-standing otherwise. Cancelling the awaiting task closes the dialog as Cancel would. Qt's main
-// thread only.
+// The save dialog of the export and markup windows and of saved texts: window-modal on the host window
+// when it is shown, free-standing otherwise. Cancelling the awaiting task closes the dialog as Cancel
+// would. The chosen name always ends in a suffix of an offered type: one the person typed, or else the
+// chosen type's own, added before the dialog asks whether to replace a file so that the question names
+// the file that will be written. Qt's main thread only.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,11 +17,12 @@ class QWidget;
 namespace quorvel {
 
 struct SavePanelRequest {
-  // One entry of the file-type menu: its text (patterns in parentheses) and the suffix a name without
-  // one gets while the entry is chosen.
+  // One entry of the file-type menu.
   struct Filter {
-    std::string text;
-    std::string suffix;
+    // What the type is called, such as "PNG image"; its patterns are shown after it.
+    std::string kind;
+    // Without the dot, the type's own suffix first: the one a name gets while this entry is chosen.
+    std::vector<std::string> suffixes;
   };
 
   QWidget* host = nullptr;

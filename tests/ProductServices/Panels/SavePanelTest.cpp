@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "CaptureBar/Shots/FixedShotsFolder.h"
+#include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductUI/Models/Texts/ExportTexts.h"
@@ -50,9 +59,59 @@ class SavePanelTest : public ::testing::Test {
     return blockingWait(handle, std::chrono::nanoseconds(0));
   }
 
+  // One kind of save panel: started with a suggested name, it answers the file the person named; the
+  // export panel answers its destination's folder and base name, or the movie it replaces.
+  struct Kind {
+    std::string name;
+    std::function<Task<std::optional<fs::path>>()> ask;
+  };
+  std::vector<Kind> kinds() {
+    return {
+        {"movie export",
+         [this]() -> Task<std::optional<fs::path>> {
+           const std::optional<ExportDestination> chosen = co_await exportPanel_.chooseMovieDestination("Recording");
+           if (!chosen) co_return std::nullopt;
+           co_return chosen->replaces.value_or(chosen->folder / chosen->baseName);
+         }},
+        {"picture copy", [this] { return markupPanel_.chooseSaveLocation("Screenshot", MarkupPictureFormat::png); }},
+        {"saved text", [] { return LiveLibraryTextSaver::chooseWithDialog("Transcript"); }},
+    };
+  }
+
+  // Names `typed` in the open dialog of `kind` and presses Save, answering a question about replacing a
+  // file with `replace`; the question's text, when one was asked, and the panel's answer, when it gave one.
+  std::pair<std::optional<std::string>, std::optional<std::optional<fs::path>>> save(const Kind& kind,
+                                                                                     const std::string& typed,
+                                                                                     bool replace = true) {
+    const auto handle = spawn(main_, kind.ask);
+    main_.runUntilIdle();
+    QFileDialog* dialog = openDialog();
+    if (dialog == nullptr) {
+      ADD_FAILURE() << kind.name << ": no dialog";
+      return {};
+    }
+    dialog->selectFile(QString::fromStdString((folder_ / typed).string()));
+    std::optional<std::string> question;
+    // Runs inside the question's own event loop, once it is on screen.
+    QTimer::singleShot(0, [&question, replace] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        question = box->text().toStdString();
+        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+      }
+    });
+    static_cast<QDialog*>(dialog)->accept();
+    std::optional<std::optional<fs::path>> answered = answer(main_, handle);
+    if (!answered) dialog->reject();
+    main_.runUntilIdle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return {question, answered};
+  }
+
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
   ManualExecutor main_;
+  LiveExportSavePanel exportPanel_;
+  LiveMarkupSavePanel markupPanel_{std::make_shared<FixedShotsFolder>(folder_.path())};
 };
 
 TEST_F(SavePanelTest, TheExportPanelOnItsWindowAnswersWhetherTheChosenMovieIsReplaced) {
@@ -128,7 +187,7 @@ TEST_F(SavePanelTest, CancellingTheAskingTaskClosesAFreeStandingPanelWithoutAnAn
 }
 
 TEST_F(SavePanelTest, TheMarkupPanelListsTheAskedFormatFirstAndItsSuffixFollowsTheChosenType) {
-  LiveMarkupSavePanel panel;
+  LiveMarkupSavePanel panel(std::make_shared<FixedShotsFolder>(folder_.path()));
   const auto handle =
       spawn(main_, [&panel] { return panel.chooseSaveLocation("Screenshot", MarkupPictureFormat::jpeg); });
   main_.runUntilIdle();
@@ -149,6 +208,64 @@ TEST_F(SavePanelTest, TheMarkupPanelListsTheAskedFormatFirstAndItsSuffixFollowsT
   static_cast<QDialog*>(dialog)->accept();
   EXPECT_EQ(answer(main_, handle), std::optional(std::optional(folder_ / "Copy.png")));
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(SavePanelTest, EveryPanelEndsTheNameInItsTypesSuffixUnlessTheNameEndsInOneOfItsTypes) {
+  const std::vector<Kind> panels = kinds();
+  // Per kind: the movie export, the picture copy, the saved text.
+  const std::pair<std::string, std::array<std::string, 3>> cases[] = {
+      {"Screenshot 2026-12-15 12.59.08 (annotated)",
+       {"Screenshot 2026-12-15 12.59.08 (annotated)", "Screenshot 2026-12-15 12.59.08 (annotated).png",
+        "Screenshot 2026-12-15 12.59.08 (annotated).txt"}},
+      {"Notes v1.2", {"Notes v1.2", "Notes v1.2.png", "Notes v1.2.txt"}},
+      {"Plain", {"Plain", "Plain.png", "Plain.txt"}},
+      {"Typed.MP4", {"Typed", "Typed.MP4.png", "Typed.MP4.txt"}},
+      {"Typed.PNG", {"Typed.PNG", "Typed.PNG", "Typed.PNG.txt"}},
+      {"Other type.jpeg", {"Other type.jpeg", "Other type.jpeg", "Other type.jpeg.txt"}},
+      {"Typed.Txt", {"Typed.Txt", "Typed.Txt.png", "Typed.Txt"}},
+  };
+  for (const auto& [typed, expected] : cases) {
+    for (std::size_t kind = 0; kind < panels.size(); ++kind) {
+      const auto [question, answered] = save(panels[kind], typed);
+      EXPECT_EQ(question, std::nullopt) << panels[kind].name << ": " << typed;
+      EXPECT_EQ(answered, std::optional(std::optional(folder_ / expected[kind]))) << panels[kind].name << ": " << typed;
+    }
+  }
+}
+
+TEST_F(SavePanelTest, ReplacingAFileIsAskedAboutTheNameWithTheAddedSuffix) {
+  const std::string suffixes[] = {".mp4", ".png", ".txt"};
+  const std::vector<Kind> panels = kinds();
+  for (std::size_t kind = 0; kind < panels.size(); ++kind) {
+    const std::string file = "Shot 12.59.08" + suffixes[kind];
+    testing::writeFile(folder_ / file, "earlier");
+    const auto [declined, kept] = save(panels[kind], "Shot 12.59.08", false);
+    ASSERT_TRUE(declined.has_value()) << panels[kind].name << ": nothing asked before replacing " << file;
+    EXPECT_NE(declined->find(file), std::string::npos) << panels[kind].name << ": " << *declined;
+    EXPECT_EQ(kept, std::nullopt) << panels[kind].name << ": declining keeps the dialog open";
+    const auto [asked, answered] = save(panels[kind], "Shot 12.59.08", true);
+    EXPECT_TRUE(asked.has_value()) << panels[kind].name;
+    EXPECT_EQ(answered, std::optional(std::optional(folder_ / file))) << panels[kind].name;
+    EXPECT_EQ(testing::readFile(folder_ / file), "earlier") << "the panel writes nothing";
+  }
+}
+
+TEST_F(SavePanelTest, TheMarkupPanelOpensInTheScreenshotsFolderOfTheMoment) {
+  const auto shots = std::make_shared<FixedShotsFolder>(folder_ / "Shots");
+  fs::create_directories(shots->url);
+  LiveMarkupSavePanel panel(shots);
+  for (const fs::path& folder : {folder_ / "Shots", folder_ / "Moved"}) {
+    fs::create_directories(folder);
+    shots->url = folder;
+    const auto handle = spawn(main_, [&panel] { return panel.chooseSaveLocation("Copy", MarkupPictureFormat::png); });
+    main_.runUntilIdle();
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder);
+    static_cast<QDialog*>(dialog)->accept();
+    EXPECT_EQ(answer(main_, handle), std::optional(std::optional(folder / "Copy.png")));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

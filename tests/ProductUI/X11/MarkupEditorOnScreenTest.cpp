@@ -1,7 +1,8 @@
 // The markup editor window on a real X display of its own, driven by XTest as a person's keyboard and
 // mouse are: shown, it takes the keyboard; keypad Enter applies a crop; Ctrl+Shift+S opens the save
 // dialog window-modal on the editor and transient for it, also while the search shortcut holds the
-// same keys; the drag handle's file, dropped on another client's window, is copied by it.
+// same keys, in the screenshots folder, and Return there saves a PNG under the suggested name; the drag
+// handle's file, dropped on another client's window, is copied by it.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "Markup/Doubles/MarkupEditorSample.h"
 #include "Markup/HandOut/MarkupExportFiles.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
@@ -48,6 +50,7 @@ using testing::waitOnScreen;
 
 // Keycodes of the X server's default keyboard.
 constexpr std::uint8_t keypadEnterKeycode = 104;
+constexpr std::uint8_t returnKeycode = 36;
 constexpr std::uint8_t controlKeycode = 37;
 constexpr std::uint8_t shiftKeycode = 50;
 constexpr std::uint8_t sKeycode = 39;
@@ -213,7 +216,8 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
   testing::TestClient client{testing::PrivateXServer::shared().display()};
   testing::TemporaryFolder folder;
   MarkupEditorSample sample{markupMainExecutor(), testing::markupLightInks(), {1000, 800}, 1};
-  std::shared_ptr<LiveMarkupSavePanel> savePanel = std::make_shared<LiveMarkupSavePanel>();
+  std::shared_ptr<LiveMarkupSavePanel> savePanel =
+      std::make_shared<LiveMarkupSavePanel>(std::make_shared<FixedShotsFolder>(folder / "Shots"));
   // Drag-out files on disk, so that another client can read them.
   std::shared_ptr<MarkupExportFiles> files = std::make_shared<MarkupExportFiles>(folder / "markup-drag");
   std::shared_ptr<MarkupWindowModel> model =
@@ -249,6 +253,23 @@ TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAnd
   EXPECT_EQ(transientFor, editor);
   EXPECT_THAT(client.atoms(window, "_NET_WM_STATE"), ::testing::Contains(client.atom("_NET_WM_STATE_MODAL")));
   dialog->reject();
+}
+
+// The suggested name holds the capture time's dots, which must not pass for the file's suffix.
+TEST_F(MarkupEditorOnScreenTest, ReturnInTheSaveDialogWritesAPngUnderTheSuggestedNameInTheScreenshotsFolder) {
+  fs::create_directories(folder / "Shots");
+  ASSERT_TRUE(opened());
+  model->setCopyName([](const fs::path&) { return std::string("Screenshot 2026-12-15 12.59.08 (annotated)"); });
+  typeCtrlShiftS();
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr && dialog->isActiveWindow(); }));
+  EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "Shots");
+  tap(returnKeycode);
+  EXPECT_TRUE(waitOnScreen([&] { return model->notice() == MarkupWindowNotice::saved(); }));
+  EXPECT_EQ(testing::namesIn(folder / "Shots"),
+            std::vector<std::string>{"Screenshot 2026-12-15 12.59.08 (annotated).png"});
+  EXPECT_TRUE(
+      testing::readFile(folder / "Shots" / "Screenshot 2026-12-15 12.59.08 (annotated).png").starts_with("\x89PNG"));
 }
 
 Task<void> collectHotKeys(AsyncStream<HotKeyName> stream, std::vector<HotKeyName>& into) {
