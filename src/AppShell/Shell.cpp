@@ -53,7 +53,7 @@
 #include "ProductUI/Models/Settings/SettingsParts.h"
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
-#include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Models/Settings/ShortcutKeys.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Presentation/RecordingCommands.h"
 #include "ProductUI/Presentation/RecordingInterface.h"
@@ -412,7 +412,7 @@ std::optional<std::string> Shell::captureShortcutLabel() {
   if (bar.shortcutError()) return std::nullopt;
   const KeyName key = bar.shortcut().keyName(*getLiveServices().capture.keyLabels);
   // Written the way this desktop writes key caps, "Ctrl+Shift+5", not as glyphs.
-  return L10n::Shell::keyCaps(bar.shortcut().modifierSymbols() + L10n::Capture::keyName(key));
+  return L10n::Shell::keyCaps(ShortcutKeys(bar.shortcut(), key));
 }
 
 void Shell::sweepLeftovers() {

@@ -13,7 +13,7 @@ namespace quorvel::HelpContent {
 namespace {
 
 // The tool's keys as this desktop writes them.
-std::string toolKeyCaps() { return L10n::Shell::keyCaps(ShortcutKeys::systemScreenshotTool.text()); }
+std::string toolKeyCaps() { return L10n::Shell::keyCaps(ShortcutKeys::systemScreenshotTool); }
 
 std::vector<HelpBlock> paragraphs(std::vector<LocalizedText> texts) {
   std::vector<HelpBlock> page;

@@ -24,7 +24,7 @@ void appendWorded(std::vector<std::string>& texts, const HelpBlock& block) {
       texts.push_back(block.text.resolved());
       if (block.keys) {
         texts.push_back(block.keys->text());
-        texts.push_back(L10n::Shell::keyCaps(block.keys->text()));
+        texts.push_back(L10n::Shell::keyCaps(*block.keys));
         texts.push_back(L10n::Shell::spoken(*block.keys));
       }
       return;

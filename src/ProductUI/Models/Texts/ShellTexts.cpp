@@ -28,6 +28,17 @@ std::string modifiersInWords(std::string_view glyphs, std::string_view joiner) {
   return result;
 }
 
+// The shortcut's own modifiers in words, each followed by `joiner`, then its key as it is: a key whose
+// label begins with a combining mark would join a modifier's glyph in a line of glyphs.
+std::string modifiersInWords(const ShortcutKeys& keys, std::string_view joiner) {
+  std::string result;
+  for (const auto modifier : keys.modifiers()) {
+    result += modifierName(modifier).resolved();
+    result += joiner;
+  }
+  return result + keys.key();
+}
+
 }  // namespace
 
 LocalizedText aboutTitle(std::string_view product) { return text("shell.menu.about", {std::string(product)}); }
@@ -60,12 +71,9 @@ LocalizedText modifierName(ShortcutKeys::Modifier modifier) {
 }
 
 std::string spoken(std::string_view glyphs) { return modifiersInWords(glyphs, "-"); }
-std::string spoken(const ShortcutKeys& keys) {
-  std::string words;
-  for (const auto modifier : keys.modifiers()) words += modifierName(modifier).resolved() + "-";
-  return words + keys.key();
-}
+std::string spoken(const ShortcutKeys& keys) { return modifiersInWords(keys, "-"); }
 std::string keyCaps(std::string_view glyphs) { return modifiersInWords(glyphs, "+"); }
+std::string keyCaps(const ShortcutKeys& keys) { return modifiersInWords(keys, "+"); }
 
 LocalizedText shortcutCapture() { return text("shell.shortcut.capture"); }
 LocalizedText shortcutSearch() { return text("shell.shortcut.search"); }

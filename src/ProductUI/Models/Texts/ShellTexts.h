@@ -34,12 +34,15 @@ LocalizedText modifierCommand();
 // The getter above of the modifier.
 LocalizedText modifierName(ShortcutKeys::Modifier modifier);
 // A line of glyphs ("⌃⇧5") with each modifier glyph in words followed by "-", for a screen reader:
-// "Ctrl-Shift-5". Every other character, the key's included, stays as it is.
+// "Ctrl-Shift-5". Every other character stays as it is. For a fixed line only: a shortcut's key label
+// may begin with a combining mark, which joins the glyph before it; a shortcut is worded from its keys.
 std::string spoken(std::string_view glyphs);
 // The shortcut in the same words: each modifier's name and "-", then the key.
 std::string spoken(const ShortcutKeys& keys);
 // The same line as this desktop writes key caps: "Ctrl+Shift+5".
 std::string keyCaps(std::string_view glyphs);
+// The shortcut as this desktop writes key caps: each modifier's name and "+", then the key.
+std::string keyCaps(const ShortcutKeys& keys);
 
 // Shortcuts, and handing the desktop screenshot tool's keys over to the capture bar. `keys` is a shortcut
 // as key caps (keyCaps of its glyphs).

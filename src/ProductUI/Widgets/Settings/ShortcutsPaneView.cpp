@@ -29,7 +29,7 @@ ShortcutsPaneView::ShortcutsPaneView(std::shared_ptr<CaptureSettingsModel> captu
   column->addWidget(searchSection_);
 
   const QString title =
-      shown(L10n::Shell::handoverTitle(L10n::Shell::keyCaps(ShortcutKeys::systemScreenshotTool.text())));
+      shown(L10n::Shell::handoverTitle(L10n::Shell::keyCaps(ShortcutKeys::systemScreenshotTool)));
   handoverRows_ = addSettingsSection(*column, title);
   handoverSection_ = qobject_cast<QGroupBox*>(handoverRows_->parentWidget());
   setKeysSpokenInWords(*handoverSection_, title);

@@ -2,12 +2,13 @@
 
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 
+
 namespace quorvel {
 
 LocalizedText CaptureShortcutRecording::title() const { return L10n::Capture::settingsShortcut(); }
 
-std::string CaptureShortcutRecording::shortcutGlyphs() const {
-  return model_->shortcut().modifierSymbols() + L10n::Capture::keyName(model_->shortcutKeyName());
+ShortcutKeys CaptureShortcutRecording::shortcutKeys() const {
+  return ShortcutKeys(model_->shortcut(), model_->shortcutKeyName());
 }
 
 std::vector<Observers::Token> CaptureShortcutRecording::observe(const Observers::Callback& callback) {

@@ -16,7 +16,7 @@ class CaptureShortcutRecording final : public ShortcutRecording {
 
   LocalizedText title() const override;
   bool isRecording() const override { return model_->isRecordingShortcut(); }
-  std::string shortcutGlyphs() const override;
+  ShortcutKeys shortcutKeys() const override;
   bool canRestoreDefault() const override { return model_->canRestoreDefaultShortcut(); }
   void begin() override { model_->beginRecordingShortcut(); }
   void record(const KeyCombination& combination) override { model_->recordShortcut(combination); }

@@ -1,14 +1,13 @@
 #include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
 
-#include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 
 namespace quorvel {
 
 LocalizedText SearchShortcutRecording::title() const { return L10n::Library::settingsSearchShortcut(); }
 
-std::string SearchShortcutRecording::shortcutGlyphs() const {
-  return model_->shortcut().get().modifierSymbols() + L10n::Capture::keyName(model_->keyName());
+ShortcutKeys SearchShortcutRecording::shortcutKeys() const {
+  return ShortcutKeys(model_->shortcut().get(), model_->keyName());
 }
 
 std::vector<Observers::Token> SearchShortcutRecording::observe(const Observers::Callback& callback) {

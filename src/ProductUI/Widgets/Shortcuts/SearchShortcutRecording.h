@@ -13,7 +13,7 @@ class SearchShortcutRecording final : public ShortcutRecording {
 
   LocalizedText title() const override;
   bool isRecording() const override { return model_->isRecording().get(); }
-  std::string shortcutGlyphs() const override;
+  ShortcutKeys shortcutKeys() const override;
   bool canRestoreDefault() const override { return model_->canRestoreDefault(); }
   void begin() override { model_->beginRecording(); }
   void record(const KeyCombination& combination) override { model_->record(combination); }

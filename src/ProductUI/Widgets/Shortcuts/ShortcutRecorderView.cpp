@@ -50,15 +50,15 @@ ShortcutKeyCatcher* ShortcutRecorderView::catcher() const { return catcher_; }
 
 void ShortcutRecorderView::update() {
   const bool recording = recording_->isRecording();
-  const std::string glyphs = recording_->shortcutGlyphs();
+  const ShortcutKeys keys = recording_->shortcutKeys();
   const QString typing = shown(L10n::Capture::settingsShortcutTyping());
-  field_->setLabel({recording ? typing : QString::fromStdString(L10n::Shell::keyCaps(glyphs)), {}});
+  field_->setLabel({recording ? typing : QString::fromStdString(L10n::Shell::keyCaps(keys)), {}});
   field_->setButtonStyle(std::make_unique<ShortcutFieldButtonStyle>(recording));
   // After the style, which resets the button's size limits.
   field_->setMinimumWidth(std::max(recorderFieldMinimumWidth, field_->sizeHint().width()));
   // Read aloud with the keys in words.
   field_->setAccessibleDescription(
-      recording ? typing : shown(L10n::Capture::settingsShortcutValue(L10n::Shell::spoken(glyphs))));
+      recording ? typing : shown(L10n::Capture::settingsShortcutValue(L10n::Shell::spoken(keys))));
   side_->setVisible(recording || recording_->canRestoreDefault());
   side_->setLabel(
       {shown(recording ? L10n::Capture::settingsShortcutCancel() : L10n::Capture::settingsShortcutRestore()), {}});

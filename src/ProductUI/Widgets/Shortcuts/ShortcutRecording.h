@@ -1,10 +1,10 @@
 #pragma once
 // What a shortcut recorder shows and drives of the model behind one global shortcut (the capture bar's
 // or the search panel's): the recorder is the same for both, the models differ. Main thread only.
-#include <string>
 #include <vector>
 
 #include "CaptureBar/Keys/KeyCombination.h"
+#include "ProductUI/Models/Settings/ShortcutKeys.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 
@@ -17,8 +17,8 @@ class ShortcutRecording {
   // The recorder's accessible name: which shortcut it records.
   virtual LocalizedText title() const = 0;
   virtual bool isRecording() const = 0;
-  // The shortcut in force as modifier glyphs followed by the key's name ("⌃⇧5").
-  virtual std::string shortcutGlyphs() const = 0;
+  // The shortcut in force: its modifiers and the key's name.
+  virtual ShortcutKeys shortcutKeys() const = 0;
   virtual bool canRestoreDefault() const = 0;
 
   virtual void begin() = 0;

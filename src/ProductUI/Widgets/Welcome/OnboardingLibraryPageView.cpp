@@ -29,7 +29,7 @@ void OnboardingLibraryPageView::build() {
   add(new OnboardingSentenceView(Shell::welcomeLibraryWindow(product), Token::textPrimary));
   const std::optional<ShellShortcuts>& shortcuts = model()->shortcuts().get();
   if (shortcuts && shortcuts->search) {
-    add(new OnboardingSentenceView(Shell::welcomeLibrarySearch(Shell::keyCaps(shortcuts->search->text())),
+    add(new OnboardingSentenceView(Shell::welcomeLibrarySearch(Shell::keyCaps(*shortcuts->search)),
                                    Token::textPrimary));
   } else {
     add(new OnboardingSentenceView(Shell::welcomeLibrarySearchNoShortcut(), Token::textPrimary));

@@ -39,7 +39,7 @@ void OnboardingShortcutsPageView::build() {
   add(new OnboardingSentenceView(Shell::shortcutsChange(), Token::textSecondary));
 
   auto* title =
-      add(new OnboardingSentenceView(Shell::handoverTitle(Shell::keyCaps(ShortcutKeys::systemScreenshotTool.text())),
+      add(new OnboardingSentenceView(Shell::handoverTitle(Shell::keyCaps(ShortcutKeys::systemScreenshotTool)),
                                      Token::textPrimary),
           6);
   title->setFont(textFont(TextStyle::headline));

@@ -54,7 +54,17 @@ TEST(ShortcutKeys, ModifiersKeepOneOrderAndEveryFormAgrees) {
     EXPECT_EQ(L10n::Shell::spoken(keys), spoken) << text;
     EXPECT_EQ(L10n::Shell::spoken(keys.text()), spoken) << text;
     EXPECT_EQ(L10n::Shell::keyCaps(keys.text()), linuxCaps) << text;
+    EXPECT_EQ(L10n::Shell::keyCaps(keys), linuxCaps) << text;
   }
+}
+
+// A layout's key may type a combining mark, which joins the modifier glyph before it in a line of glyphs;
+// the shortcut's own modifiers are still worded.
+TEST(ShortcutKeys, AKeyThatTypesACombiningMarkKeepsTheModifiersInWords) {
+  const ShortcutKeys keys({Modifier::control, Modifier::shift}, "\u0301");
+  EXPECT_EQ(keys.caps(), (std::vector<std::string>{"⌃", "⇧", "\u0301"}));
+  EXPECT_EQ(L10n::Shell::keyCaps(keys), "Ctrl+Shift+\u0301");
+  EXPECT_EQ(L10n::Shell::spoken(keys), "Ctrl-Shift-\u0301");
 }
 
 TEST(ShortcutKeys, EqualWhenModifiersAndKeyAre) {

@@ -128,6 +128,33 @@ TEST_F(LibrarySettingsFixture, recordingARefusedThenAnAcceptedCombination) {
   EXPECT_TRUE(samples::saveLibraryPicture(*view, "settings"));
 }
 
+// A layout whose keys type a combining mark, which in a line of glyphs would join the Shift glyph before
+// it.
+class CombiningMarkLabels final : public KeyLabelling {
+ public:
+  std::optional<std::string> character(std::uint32_t) const override { return "\u0301"; }
+};
+
+TEST_F(LibrarySettingsFixture, aKeyThatTypesACombiningMarkLeavesTheShortcutsModifiersInWords) {
+  const auto marked =
+      SearchShortcutModel::make(main, std::make_shared<FakeHotKeyRegistrar>(main),
+                                std::make_shared<InMemoryCaptureSettings>(CaptureOptions{}),
+                                std::make_shared<CombiningMarkLabels>(), [](std::optional<double>) {});
+  marked->start();
+  main.runUntilIdle();
+  LibrarySettingsView pane(settings, marked, "/home/a");
+  pane.resize(560, 620);
+  pane.show();
+  const ShortcutRecorderView& recorder = *pane.recorder();
+  EXPECT_EQ(recorder.field()->label().title.toStdString(), "Ctrl+Shift+\u0301");
+  EXPECT_EQ(recorder.field()->accessibleDescription().toStdString(),
+            L10n::Capture::settingsShortcutValue("Ctrl-Shift-\u0301").resolved());
+  QApplication::processEvents();
+  EXPECT_TRUE(samples::saveLibraryPicture(pane, "settings-combining-mark"));
+  marked->stop();
+  main.runUntilIdle();
+}
+
 TEST_F(LibrarySettingsFixture, leavingThePaneEndsARecording) {
   view->recorder()->field()->click();
   EXPECT_TRUE(model->isRecording().get());

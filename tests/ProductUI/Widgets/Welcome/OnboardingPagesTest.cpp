@@ -191,6 +191,13 @@ TEST_F(OnboardingPagesTest, TheLibraryPageShowsTheFoldersAndTheSearchShortcutOnc
   known.insert(known.end(), tail.begin(), tail.end());
   EXPECT_EQ(linesOf<OnboardingLibraryPageView>(), known);
 
+  // A key that types a combining mark would join the Shift glyph before it in a line of glyphs.
+  sample.shortcuts.search = ShortcutKeys({ShortcutKeys::Modifier::control, ShortcutKeys::Modifier::shift}, "\u0301");
+  sample.model->go(OnboardingPage::shortcuts);
+  EXPECT_EQ(linesOf<OnboardingLibraryPageView>()[4],
+            sentenceLine(Shell::welcomeLibrarySearch("Ctrl+Shift+\u0301"), Token::textPrimary));
+  sample.model->go(OnboardingPage::library);
+
   sample.shortcuts.search.reset();
   sample.model->go(OnboardingPage::shortcuts);
   EXPECT_EQ(linesOf<OnboardingLibraryPageView>()[4], noSearch);
