@@ -115,9 +115,14 @@ LocalizedText welcomeRecordBody() { return text("welcome.intro.record.body"); }
 LocalizedText welcomeFindTitle() { return text("welcome.intro.find.title"); }
 LocalizedText welcomeFindBody() { return text("welcome.intro.find.body"); }
 LocalizedText welcomePrivate() { return text("welcome.intro.private"); }
+LocalizedText welcomeScreenTitle() { return text("welcome.screen.title"); }
+LocalizedText welcomeScreenBody(std::string_view product) {
+  return text("welcome.screen.body", {std::string(product)});
+}
 LocalizedText welcomeScreenAllowed(std::string_view product) {
   return text("welcome.screen.allowed", {std::string(product)});
 }
+LocalizedText welcomeScreenNeverAsks() { return text("welcome.screen.neverAsks"); }
 LocalizedText welcomeScreenLater() { return text("welcome.screen.later"); }
 LocalizedText welcomeMicrophoneTitle() { return text("welcome.microphone.title"); }
 LocalizedText welcomeMicrophoneAllowed(std::string_view product) {
@@ -125,6 +130,7 @@ LocalizedText welcomeMicrophoneAllowed(std::string_view product) {
 }
 LocalizedText welcomeMicrophoneLater() { return text("welcome.microphone.later"); }
 LocalizedText welcomeShortcutsTitle() { return text("welcome.shortcuts.title"); }
+LocalizedText welcomeShortcutsNotSet() { return text("welcome.shortcuts.notSet"); }
 LocalizedText welcomeLibraryTitle() { return text("welcome.library.title"); }
 LocalizedText welcomeLibraryWindow(std::string_view product) {
   return text("welcome.library.window", {std::string(product)});

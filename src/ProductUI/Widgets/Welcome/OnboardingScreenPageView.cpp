@@ -25,17 +25,24 @@ void OnboardingScreenPageView::build() {
   const ScreenRecordingAccessState state = model()->screenRecording().get();
   const bool asked = model()->screenRecordingAsked().get();
 
+  // Only an X11 display answers allowed, and it lets every client read the screen without asking anyone:
+  // the page then speaks of no permission to wait for and no question to come.
+  if (state == ScreenRecordingAccessState::allowed) {
+    add(new OnboardingHeadingView("lock.shield", L10n::Shell::welcomeScreenTitle()));
+    add(new OnboardingSentenceView(L10n::Shell::welcomeScreenBody(product), Token::textPrimary));
+    add(new OnboardingAllowedView(L10n::Shell::welcomeScreenAllowed(product)));
+    add(new OnboardingSentenceView(L10n::Shell::welcomeScreenNeverAsks(), Token::textSecondary));
+    return;
+  }
   add(new OnboardingHeadingView("lock.shield", Capture::explainerTitle()));
   add(new OnboardingSentenceView(Capture::explainerBody(product), Token::textPrimary));
-  if (state == ScreenRecordingAccessState::allowed) {
-    add(new OnboardingAllowedView(L10n::Shell::welcomeScreenAllowed(product)));
-  } else if (asked) {
+  if (asked) {
     add(new OnboardingSentenceView(Capture::explainerAsked(product), Token::warning));
   } else {
     add(new OnboardingSentenceView(Capture::explainerReopen(product), Token::textPrimary));
   }
   add(new OnboardingSentenceView(Capture::monthlyAlertNotice(product), Token::textSecondary));
-  if (state != ScreenRecordingAccessState::notAllowed) return;
+  if (state == ScreenRecordingAccessState::unknown) return;
   if (asked) {
     addTaskButton(Capture::explainerCheckAgain(), false, &OnboardingModel::recheckScreenRecording);
   } else {

@@ -36,6 +36,10 @@ void OnboardingShortcutsPageView::build() {
   stack->addWidget(new ShortcutRowView(Shell::shortcutCapture(), capture, rows));
   stack->addWidget(new ShortcutRowView(Shell::shortcutSearch(), search, rows));
   add(rows);
+  // The rows show only that a shortcut is not set; why it is not, once both have been read.
+  if (shortcuts && (!capture || !search)) {
+    add(new OnboardingSentenceView(Shell::welcomeShortcutsNotSet(), Token::textPrimary));
+  }
   add(new OnboardingSentenceView(Shell::shortcutsChange(), Token::textSecondary));
 
   auto* title =

@@ -61,6 +61,8 @@ class OnboardingPagesTest : public ::testing::Test {
   WelcomeSample sample{main};
 };
 
+// Allowed, the screen is X11's, which never asks: the page speaks of no permission and of no question to
+// come. Otherwise it explains the permission.
 TEST_F(OnboardingPagesTest, TheScreenPageFollowsThePermissionAndTheAskedFlag) {
   const Lines head{headingLine("lock.shield", Capture::explainerTitle()),
                    sentenceLine(Capture::explainerBody(product), Token::textPrimary)};
@@ -68,37 +70,43 @@ TEST_F(OnboardingPagesTest, TheScreenPageFollowsThePermissionAndTheAskedFlag) {
   const std::string later = sentenceLine(Shell::welcomeScreenLater(), Token::textSecondary);
   const std::string reopen = sentenceLine(Capture::explainerReopen(product), Token::textPrimary);
   const std::string asked = sentenceLine(Capture::explainerAsked(product), Token::warning);
-  const std::string allowed = allowedLine(Shell::welcomeScreenAllowed(product));
+  const Lines allowed{headingLine("lock.shield", Shell::welcomeScreenTitle()),
+                      sentenceLine(Shell::welcomeScreenBody(product), Token::textPrimary),
+                      allowedLine(Shell::welcomeScreenAllowed(product)),
+                      sentenceLine(Shell::welcomeScreenNeverAsks(), Token::textSecondary)};
+  const auto explained = [&](Lines tail) {
+    Lines lines = head;
+    lines.insert(lines.end(), tail.begin(), tail.end());
+    return lines;
+  };
   struct Case {
     std::string name;
     std::function<void()> arrange;
-    Lines tail;
+    Lines expected;
   };
   const std::vector<Case> cases{
-      {"unknown", [] {}, {reopen, monthly}},
+      {"unknown", [] {}, explained({reopen, monthly})},
       {"not allowed, not asked",
        [&] { run(&OnboardingModel::recheckScreenRecording); },
-       {reopen, monthly, buttonLine(true, Capture::explainerAllow()), later}},
+       explained({reopen, monthly, buttonLine(true, Capture::explainerAllow()), later})},
       {"not allowed, asked",
        [&] { run(&OnboardingModel::requestScreenRecording); },
-       {asked, monthly, buttonLine(false, Capture::explainerCheckAgain()), later}},
+       explained({asked, monthly, buttonLine(false, Capture::explainerCheckAgain()), later})},
       {"allowed, asked",
        [&] {
          sample.screen->setAnswer(Screen::allowed);
          run(&OnboardingModel::requestScreenRecording);
        },
-       {allowed, monthly}},
+       allowed},
       {"allowed, not asked",
        [&] {
          sample.model->begin();
          run(&OnboardingModel::recheckScreenRecording);
        },
-       {allowed, monthly}},
+       allowed},
   };
-  for (const auto& [name, arrange, tail] : cases) {
+  for (const auto& [name, arrange, expected] : cases) {
     arrange();
-    Lines expected = head;
-    expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(linesOf<OnboardingScreenPageView>(), expected) << name;
   }
 }
@@ -141,6 +149,7 @@ TEST_F(OnboardingPagesTest, TheShortcutsPageHandsTheToolsKeysOverUntilDone) {
   const std::string title = sentenceLine(Shell::handoverTitle(toolKeys), Token::textPrimary);
   const std::string change = sentenceLine(Shell::shortcutsChange(), Token::textSecondary);
   const std::string why = sentenceLine(Shell::handoverWhy(product), Token::textPrimary);
+  const std::string notSet = sentenceLine(Shell::welcomeShortcutsNotSet(), Token::textPrimary);
   const std::string heading = headingLine("keyboard", Shell::welcomeShortcutsTitle());
   // The welcome's last step sends the person to the settings.
   const std::string steps =
@@ -157,7 +166,7 @@ TEST_F(OnboardingPagesTest, TheShortcutsPageHandsTheToolsKeysOverUntilDone) {
       {"unread", std::nullopt, {heading, "rows not registered / not registered", change, title, why, steps}},
       {"done",
        ShellShortcuts{ShortcutKeys::systemScreenshotTool, std::nullopt},
-       {heading, "rows Ctrl+Shift+Print / not registered", change, title,
+       {heading, "rows Ctrl+Shift+Print / not registered", notSet, change, title,
         sentenceLine(Shell::handoverDone(toolKeys), Token::textPrimary)}},
       {"the same key with other modifiers",
        sameKeyOtherModifiers,
