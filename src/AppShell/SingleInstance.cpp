@@ -5,23 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <spdlog/spdlog.h>
+
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusVirtualObject>
 #include <QProcessEnvironment>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "AppShell/AppShellModule.h"
 #include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Logging.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr const char* applicationInterface = "org.freedesktop.Application";
+// How long a launch waits for the bus or the first instance to answer.
+constexpr int busAnswerMs = 5000;
 
 // "/org/quorvel/Quorvel" for "org.quorvel.Quorvel", as the interface asks.
 QString objectPath(const std::string& bundleID) {
@@ -95,7 +102,37 @@ void askToShow(const QDBusConnection& bus, const std::string& bundleID) {
   const QString startupID = QProcessEnvironment::systemEnvironment().value(QStringLiteral("DESKTOP_STARTUP_ID"));
   if (!startupID.isEmpty()) platformData.insert(QStringLiteral("desktop-startup-id"), startupID);
   call << platformData;
-  bus.call(call, QDBus::Block, 5000);
+  bus.call(call, QDBus::Block, busAnswerMs);
+}
+
+// What the bus said to a request for the name, and why when it gave no answer either way.
+struct NameRequest {
+  enum class Answer { owned, heldByAnother, refused };
+  Answer answer = Answer::refused;
+  std::string refusal;
+};
+
+NameRequest requestName(const QDBusConnection& bus, const std::string& bundleID) {
+  constexpr uint doNotQueue = 4;
+  enum : uint { primaryOwner = 1, exists = 3, alreadyOwner = 4 };
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                     QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  call << QString::fromStdString(bundleID) << doNotQueue;
+  const QDBusReply<uint> reply = bus.call(call, QDBus::Block, busAnswerMs);
+  if (!reply.isValid()) {
+    return {NameRequest::Answer::refused,
+            reply.error().name().toStdString() + ": " + reply.error().message().toStdString()};
+  }
+  switch (reply.value()) {
+    case primaryOwner:
+    case alreadyOwner:
+      return {NameRequest::Answer::owned, {}};
+    case exists:
+      return {NameRequest::Answer::heldByAnother, {}};
+    default:
+      return {NameRequest::Answer::refused, "the answer " + std::to_string(reply.value())};
+  }
 }
 
 }  // namespace
@@ -147,16 +184,25 @@ SingleInstance::Claim SingleInstance::claim(const std::string& bundleID, LaunchR
     held->object.reset();
     return Refused{"the application object is taken"};
   }
-  const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = held->bus->interface()->registerService(
-      QString::fromStdString(bundleID), QDBusConnectionInterface::DontQueueService,
-      QDBusConnectionInterface::DontAllowReplacement);
-  if (owned.isValid() && owned.value() == QDBusConnectionInterface::ServiceRegistered) {
-    return First{std::make_shared<SingleInstance>(std::move(held))};
+  const NameRequest request = requestName(bus, bundleID);
+  if (request.answer == NameRequest::Answer::owned) return First{std::make_shared<SingleInstance>(std::move(held))};
+  if (request.answer == NameRequest::Answer::heldByAnother) {
+    // The name's owner holds no lock of ours (it runs with another runtime folder): it is the instance.
+    held.reset();
+    if (showsWindows(reason)) askToShow(bus, bundleID);
+    return Second{};
   }
-  // The name's owner holds no lock of ours (it runs with another runtime folder): it is the instance.
-  held.reset();
-  if (showsWindows(reason)) askToShow(bus, bundleID);
-  return Second{};
+  // A bus that refuses the name by its policy, or does not answer, says nothing of another instance.
+  held->bus->unregisterObject(path);
+  held->object.reset();
+  if (!lockFolder) {
+    return Refused{"the session bus did not give the name (" + request.refusal +
+                   ") and there is no XDG_RUNTIME_DIR for the instance lock"};
+  }
+  QuorvelCore::logger(AppShellModule::logCategory)
+      ->warn("the session bus did not give the name {}: {}; the instance lock alone keeps a second launch out",
+             bundleID, request.refusal);
+  return First{std::make_shared<SingleInstance>(std::move(held))};
 }
 
 }  // namespace quorvel

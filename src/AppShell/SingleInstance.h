@@ -4,7 +4,9 @@
 // answers, the bundle identifier on it, where the application answers org.freedesktop.Application's
 // Activate. A later launch that finds either held ends; a person's launch on a bus first calls Activate
 // with its start-up id, which shows the first instance when that one is on the bus too. A launch the
-// desktop made at login ends quietly: it must not bring a window forward.
+// desktop made at login ends quietly: it must not bring a window forward. Only a name that another
+// connection owns means another instance: a bus that refuses the name by its policy, or does not
+// answer, leaves the lock alone to keep a second launch out, and the log says why.
 //
 // Activate is the only call taken: Open and ActivateAction carry paths and commands from another
 // program and are refused.

@@ -1,4 +1,5 @@
 // The instance lock, and the lock together with the name on a bus of the test's own.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,8 +13,10 @@
 #include <string>
 #include <variant>
 
+#include "AppShell/AppShellModule.h"
 #include "AppShell/SingleInstance.h"
 #include "OffscreenApplication.h"
+#include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
@@ -131,6 +134,33 @@ TEST_F(SingleInstanceOnABus, APersonsSecondLaunchShowsTheFirstInstanceAndALoginL
   })) << "the first instance was never asked to show itself";
   EXPECT_EQ(activations, 1) << "only the person's launch asks";
   QDBusConnection::disconnectFromBus(laterName);
+}
+
+// A bus that does not give the name says nothing of another instance: the launch goes on with the
+// lock alone, which still keeps a second launch out, and the log says why. Without a runtime folder
+// nothing would: that launch is refused with the bus's reason.
+TEST(SingleInstanceTest, ANameTheBusRefusesLeavesTheLockAlone) {
+  const std::string bundleID = "org.example.refused";
+  testing::TemporaryFolder busFolder;
+  const PrivateBus daemon(busFolder.path(), "<deny own=\"" + bundleID + "\"/>");
+  const QString busName = QStringLiteral("quorvel.test.refusing");
+  const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromStdString(daemon.address()), busName);
+  ASSERT_TRUE(bus.isConnected()) << "no dbus-daemon";
+  testing::TemporaryFolder runtime;
+  const QuorvelCore::LogCapture log;
+  {
+    const SingleInstance::Claim first =
+        SingleInstance::claim(bundleID, LaunchReason::person, bus, runtime.path(), [](const std::string&) {});
+    ASSERT_TRUE(std::holds_alternative<SingleInstance::First>(first)) << refusal(first);
+    EXPECT_THAT(log.messages(AppShellModule::logCategory),
+                ::testing::ElementsAre(::testing::HasSubstr("the session bus did not give the name " + bundleID)));
+    EXPECT_TRUE(std::holds_alternative<SingleInstance::Second>(claimLock(runtime.path(), bundleID)));
+    EXPECT_NE(
+        refusal(SingleInstance::claim(bundleID, LaunchReason::person, bus, std::nullopt, [](const std::string&) {}))
+            .find("AccessDenied"),
+        std::string::npos);
+  }
+  QDBusConnection::disconnectFromBus(busName);
 }
 
 TEST(SingleInstanceTest, WithoutABusAndWithoutARuntimeFolderTheClaimIsRefused) {

@@ -1,5 +1,6 @@
 #pragma once
-// A dbus-daemon of the test's own, open to everyone, for tests of code that talks D-Bus. It ends with
+// A dbus-daemon of the test's own, open to everyone but for the rules of `policy` (busconfig elements
+// of the default context, such as <deny own="..."/>), for tests of code that talks D-Bus. It ends with
 // the object.
 #include <fcntl.h>
 #include <signal.h>
@@ -20,7 +21,7 @@ namespace quorvel {
 
 class PrivateBus {
  public:
-  explicit PrivateBus(const std::filesystem::path& folder) {
+  explicit PrivateBus(const std::filesystem::path& folder, const std::string& policy = {}) {
     const auto config = folder / "bus.conf";
     testing::writeFile(config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -34,6 +35,7 @@ class PrivateBus {
     <allow own="*"/>
     <allow send_destination="*"/>
     <allow receive_sender="*"/>
+    )" + policy + R"(
   </policy>
 </busconfig>
 )");
