@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "QuorvelCore/AsciiCharacters.h"
 
@@ -70,6 +71,24 @@ Expected<std::filesystem::path, FileUrlError> nativeFilePath(std::string_view fi
   auto path = percentDecoded(rest);
   if (!path) return fail(FileUrlError::Kind::malformed);
   return std::filesystem::path(std::move(*path));
+}
+
+std::string fileUrlOf(const std::filesystem::path& absolute) {
+  constexpr std::string_view hexDigits = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : absolute.native()) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = AsciiCharacters::isDigit(c) || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                       std::string_view("-._~/").find(c) != std::string_view::npos;
+    if (plain) {
+      url += c;
+    } else {
+      url += '%';
+      url += hexDigits[byte >> 4];
+      url += hexDigits[byte & 0x0F];
+    }
+  }
+  return url;
 }
 
 }  // namespace quorvel

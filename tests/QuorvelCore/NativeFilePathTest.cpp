@@ -31,6 +31,25 @@ TEST(NativeFilePath, DecodesTheFileAddressesOfThisComputer) {
   }
 }
 
+TEST(NativeFilePath, APathsAddressCarriesItsBytesWholeAndReadsBackToThem) {
+  struct Case {
+    std::string path;
+    std::string url;
+  };
+  const std::vector<Case> cases{
+      {"/home/ann/Screenshot 2026-12-15 12.59.08.png", "file:///home/ann/Screenshot%202026-12-15%2012.59.08.png"},
+      {"/tmp/Odd \xFF\xFE name.png", "file:///tmp/Odd%20%FF%FE%20name.png"},
+      {"/tmp/Caf\xC3\xA9;$(x)%#?\n.mov", "file:///tmp/Caf%C3%A9%3B%24%28x%29%25%23%3F%0A.mov"},
+      {"/a-b_c.d~e/", "file:///a-b_c.d~e/"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fileUrlOf(c.path), c.url) << c.path;
+    const auto back = nativeFilePath(fileUrlOf(c.path));
+    ASSERT_TRUE(back) << c.url;
+    EXPECT_EQ(back->native(), c.path) << c.url;
+  }
+}
+
 TEST(NativeFilePath, RefusesEverythingElseWithAReason) {
   using Kind = FileUrlError::Kind;
   struct Case {

@@ -18,6 +18,7 @@
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/NativeFilePath.h"
 
 namespace quorvel {
 namespace {
@@ -31,13 +32,6 @@ std::optional<QString> mimeTypeOf(std::string_view typeIdentifier) {
   if (typeIdentifier == "public.heic") return QStringLiteral("image/heic");
   if (typeIdentifier == "com.compuserve.gif") return QStringLiteral("image/gif");
   return std::nullopt;
-}
-
-// Every byte of the path outside the unreserved characters and "/" is percent-encoded, so that
-// spaces, line breaks and bytes that are no UTF-8 survive the trip.
-QByteArray fileUri(const std::filesystem::path& file) {
-  const std::string& native = file.native();
-  return "file://" + QByteArray(native.data(), static_cast<qsizetype>(native.size())).toPercentEncoding("/");
 }
 
 QClipboard* clipboard() { return qGuiApp != nullptr ? QGuiApplication::clipboard() : nullptr; }
@@ -113,7 +107,7 @@ bool LivePasteboard::write(const std::vector<PasteboardItem>& items) {
     } else {
       const std::filesystem::path& file = std::get<PasteboardFile>(item).file;
       if (!file.is_absolute()) return false;
-      const QByteArray uri = fileUri(file);
+      const QByteArray uri = QByteArray::fromStdString(fileUrlOf(file));
       uris += uri + "\r\n";
       copiedFiles += "\n" + uri;
     }

@@ -2,8 +2,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <QByteArray>
 #include <QDesktopServices>
-#include <QString>
 #include <QUrl>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Logging.h"
+#include "QuorvelCore/NativeFilePath.h"
 #include "QuorvelCore/SdBus.h"
 
 namespace quorvel {
@@ -19,26 +20,6 @@ namespace {
 
 // A file manager started on demand may take a while to answer.
 constexpr std::uint64_t callTimeoutMicroseconds = 10'000'000;
-
-// Every byte but the unreserved ones and "/" percent-encoded, so that any file name, UTF-8 or not,
-// travels whole.
-std::string fileUri(const std::filesystem::path& file) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const char c : file.string()) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                       byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/';
-    if (plain) {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += hex[byte >> 4];
-      uri += hex[byte & 0xF];
-    }
-  }
-  return uri;
-}
 
 // 0, or the negative errno of what failed.
 int showItems(const std::vector<std::string>& uris) {
@@ -70,14 +51,15 @@ LiveLibraryRevealer::LiveLibraryRevealer(Executor& main, FolderOpening openFolde
     : main_(main), openFolder_(std::move(openFolder)) {}
 
 bool LiveLibraryRevealer::openWithDesktop(const std::filesystem::path& folder) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+  // Made from the path's bytes: a QString would turn a name that is not UTF-8 into another one.
+  return QDesktopServices::openUrl(QUrl::fromEncoded(QByteArray::fromStdString(fileUrlOf(folder))));
 }
 
 void LiveLibraryRevealer::revealInFileViewer(const std::vector<std::filesystem::path>& files,
                                              std::function<void()> failed) {
   if (files.empty()) return;
   std::vector<std::string> uris;
-  for (const std::filesystem::path& file : files) uris.push_back(fileUri(file));
+  for (const std::filesystem::path& file : files) uris.push_back(fileUrlOf(file));
   globalExecutor(Priority::utility)
       .enqueue([uris = std::move(uris), folder = files.front().parent_path(), &main = main_, openFolder = openFolder_,
                 failed = std::move(failed)]() mutable {

@@ -1,7 +1,7 @@
 // The export window on a real X display of its own: Escape pressed on the keyboard closes it, the
 // exported file's name is laid out on the lines its label is given (X's font hinting measures text
 // differently from the offscreen platform), and the exported file dragged out of the outcome reaches
-// another program as a copy, while a drop on our own window is refused.
+// another program as a copy under its own name, UTF-8 or not, while a drop on our own window is refused.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Export/Doubles/ExportSample.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
@@ -164,31 +165,44 @@ TEST_F(ExportWindowOnScreenTest, TheExportedFilesNameShowsWholeOnTheLinesItsLabe
 TEST_F(ExportWindowOnScreenTest, TheExportedFileDraggedOutIsCopiedByAnotherProgramAndRefusedByOurWindow) {
   QTemporaryDir folder;
   const std::filesystem::path base(folder.path().toStdString());
-  const std::filesystem::path exported = base / "Talk 2026-09-21.gif";
-  { std::ofstream(exported, std::ios::binary) << "GIF89a exported"; }
-  std::filesystem::create_directory(base / "other");
+  const std::filesystem::path other = base / "other";
   showRecording();
-  exportTo(exported);
   const QRect window = controller->hostWindow()->frameGeometry();
-  testing::XdndTarget target(testing::PrivateXServer::shared().display(), {window.right() + 10, window.top(), 150, 300},
-                             base / "other");
+  std::optional<testing::XdndTarget> target;
+  std::filesystem::path exported;
+  // A name that is not UTF-8 reaches the other program in its own bytes, not as a name that does not exist.
+  for (const std::string& name : {std::string("Talk 2026-09-21.gif"), std::string("Talk \xFF.gif")}) {
+    SCOPED_TRACE(name);
+    if (!exported.empty()) {
+      sample.model->chooseAgain();
+      run();
+    }
+    exported = base / name;
+    { std::ofstream(exported, std::ios::binary) << "GIF89a " << name; }
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directory(other);
+    exportTo(exported);
+    target.reset();
+    target.emplace(testing::PrivateXServer::shared().display(), PixelRect{window.right() + 10, window.top(), 150, 300},
+                   other);
 
-  const std::optional<Qt::DropAction> copied =
-      dragOut({window.right() + 80, window.top() + 150}, [&] { return target.waitForPosition(); });
-  // Anything but a copy leaves no drop to wait for.
-  ASSERT_EQ(copied, Qt::CopyAction);
-  ASSERT_TRUE(testing::waitOnScreen([&] { return target.hasDropped(); })) << "the drop was never handled";
-  EXPECT_THAT(target.offeredTypes(), ::testing::Contains("text/uri-list"));
-  ASSERT_EQ(target.copies().size(), 1u);
-  EXPECT_EQ(contents(target.copies()[0]), "GIF89a exported");
-  EXPECT_TRUE(std::filesystem::exists(exported)) << "a copy, not a move";
+    const std::optional<Qt::DropAction> copied =
+        dragOut({window.right() + 80, window.top() + 150}, [&] { return target->waitForPosition(); });
+    // Anything but a copy leaves no drop to wait for.
+    ASSERT_EQ(copied, Qt::CopyAction);
+    ASSERT_TRUE(testing::waitOnScreen([&] { return target->hasDropped(); })) << "the drop was never handled";
+    EXPECT_THAT(target->offeredTypes(), ::testing::Contains("text/uri-list"));
+    EXPECT_EQ(target->copies(), std::vector{other / name});
+    EXPECT_EQ(contents(other / name), "GIF89a " + name);
+    EXPECT_TRUE(std::filesystem::exists(exported)) << "a copy, not a move";
+  }
 
   const QPoint onPicture = view().picturePane()->mapToGlobal(view().picturePane()->rect().center());
   int nudges = 0;
   const std::optional<Qt::DropAction> refused = dragOut(onPicture, [&nudges] { return ++nudges > 5; });
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused, Qt::IgnoreAction);
-  EXPECT_EQ(target.copies().size(), 1u);
+  EXPECT_EQ(target->copies().size(), 1u);
   EXPECT_EQ(sample.model->exportedFile()->url, exported);
 }
 

@@ -1,12 +1,13 @@
 #include "XdndTarget.h"
 
-#include <QUrl>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <system_error>
+
+#include "QuorvelCore/NativeFilePath.h"
 
 namespace quorvel::testing {
 namespace {
@@ -56,12 +57,14 @@ void XdndTarget::received(const std::string& uriList) {
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line.front() == '#') continue;
-    const QUrl url(QString::fromStdString(line));
-    if (!url.isLocalFile()) continue;
-    const std::filesystem::path file = url.toLocalFile().toStdString();
-    const std::filesystem::path copy = folder_ / file.filename();
-    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
-    made.push_back(copy);
+    // The address's bytes, as a file manager reads them: a name need not be UTF-8.
+    const auto file = nativeFilePath(line);
+    if (!file) continue;
+    const std::filesystem::path copy = folder_ / file->filename();
+    std::error_code error;
+    if (std::filesystem::copy_file(*file, copy, std::filesystem::copy_options::overwrite_existing, error)) {
+      made.push_back(copy);
+    }
   }
   const std::lock_guard lock(mutex_);
   copies_.insert(copies_.end(), made.begin(), made.end());

@@ -1,8 +1,8 @@
 #pragma once
 // Another program's drop target on the test display, speaking the X drag-and-drop protocol on a window
 // of its own: it accepts every drag over it as a copy, asks for the dropped files as a URI list, copies
-// each into its folder, and says it finished. It answers on a thread of its own, because the dragging
-// side holds its main thread for as long as the drag lasts.
+// each file that exists under the name its address spells into its folder, and says it finished. It answers on a thread
+// of its own, because the dragging side holds its main thread for as long as the drag lasts.
 #include <xcb/xcb.h>
 
 #include <condition_variable>

@@ -1,10 +1,13 @@
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
 
+#include <QByteArray>
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
 #include <QUrl>
 #include <QWidget>
+
+#include "QuorvelCore/NativeFilePath.h"
 
 namespace quorvel {
 
@@ -30,7 +33,10 @@ Qt::DropAction startLibraryFileDrag(QWidget& source, const std::vector<std::file
                                     const QImage& picture, const QRectF& frame) {
   auto* data = new QMimeData;
   QList<QUrl> urls;
-  for (const std::filesystem::path& file : files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(file)));
+  // Made from the paths' bytes: a QString would turn a name that is not UTF-8 into one that does not exist.
+  for (const std::filesystem::path& file : files) {
+    urls.push_back(QUrl::fromEncoded(QByteArray::fromStdString(fileUrlOf(file))));
+  }
   data->setUrls(urls);
   data->setData(QString::fromLatin1(libraryDragMarkerType), QByteArray());
   auto* drag = new QDrag(&source);
