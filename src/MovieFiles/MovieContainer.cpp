@@ -20,7 +20,11 @@ constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
 Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::filesystem::path& path) {
   auto file = UntrustedFile::open(path);
   if (!file) return unexpected(UnderstandingError::unreadable());
-  auto input = FFmpegInput::open(std::move(*file), movieFormats);
+  return open(std::move(*file));
+}
+
+Expected<MovieContainer, UnderstandingError> MovieContainer::open(FileDescriptor file) {
+  auto input = FFmpegInput::open(std::move(file), movieFormats);
   if (!input) {
     if (input.error() == AVERROR(ENOMEM)) return unexpected(UnderstandingError::failed(ENOMEM));
     return unexpected(UnderstandingError::unreadable());

@@ -7,6 +7,7 @@
 
 #include "AudioFiles/FFmpegInput.h"
 #include "QuorvelCore/Expected.h"
+#include "QuorvelCore/FileDescriptor.h"
 #include "Understanding/UnderstandingError.h"
 
 struct AVFormatContext;
@@ -18,6 +19,8 @@ class MovieContainer {
  public:
   // `unreadable` when the file cannot be opened or is no movie of those families.
   static Expected<MovieContainer, UnderstandingError> open(const std::filesystem::path& path);
+  // The same for a file already opened as an untrusted one.
+  static Expected<MovieContainer, UnderstandingError> open(FileDescriptor file);
 
   AVFormatContext* format() const { return input_.format(); }
 

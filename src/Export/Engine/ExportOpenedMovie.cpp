@@ -5,6 +5,8 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,6 +15,7 @@ extern "C" {
 #include "Export/Engine/ExportMediaTime.h"
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
+#include "QuorvelCore/UntrustedFile.h"
 
 namespace quorvel {
 namespace {
@@ -24,14 +27,16 @@ std::int64_t openerRounded(double side) {
   return static_cast<std::int64_t>(std::clamp(std::round(side), -1e15, 1e15));
 }
 
-// Every video packet's presentation time, in the order read; none when reading breaks off.
-std::optional<std::vector<ExportTime>> openerFrameTimes(AVFormatContext* format, int video) {
+// Every video packet's presentation time, in the order read; none when reading breaks off or is
+// cancelled.
+std::optional<std::vector<ExportTime>> openerFrameTimes(AVFormatContext* format, int video,
+                                                        const ExportCancellation& cancellation) {
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) return std::nullopt;
   const AVRational timeBase = format->streams[video]->time_base;
   std::vector<ExportTime> times;
   int read = 0;
-  while ((read = av_read_frame(format, packet)) >= 0) {
+  while (!cancellation.isCancelled() && (read = av_read_frame(format, packet)) >= 0) {
     const bool frame = packet->stream_index == video && (packet->flags & AV_PKT_FLAG_DISCARD) == 0;
     if (frame && packet->pts != AV_NOPTS_VALUE) {
       if (const auto time = ExportMediaTime::fromStream(packet->pts, timeBase)) times.push_back(*time);
@@ -41,6 +46,14 @@ std::optional<std::vector<ExportTime>> openerFrameTimes(AVFormatContext* format,
   av_packet_free(&packet);
   if (read != AVERROR_EOF) return std::nullopt;
   return times;
+}
+
+std::optional<ExportFileState> openerFileState(int descriptor) {
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) return std::nullopt;
+  return ExportFileState{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                         static_cast<std::int64_t>(status.st_size), static_cast<std::int64_t>(status.st_mtim.tv_sec),
+                         static_cast<std::int64_t>(status.st_mtim.tv_nsec)};
 }
 
 // Where the track's time range ends: its start plus its duration, when the file says.
@@ -71,11 +84,29 @@ ExportOpenedMovie::~ExportOpenedMovie() = default;
 
 AVFormatContext* ExportOpenedMovie::format() const { return container_->movie.format(); }
 
-Expected<ExportOpenedMovie, ExportError> ExportOpenedMovie::load(const std::filesystem::path& url) {
-  auto movie = MovieContainer::open(url);
+Expected<ExportOpenedMovie, ExportError> ExportOpenedMovie::load(const std::filesystem::path& url,
+                                                                 const ExportCancellation& cancellation) {
+  return open(url, &cancellation, nullptr);
+}
+
+std::optional<ExportOpenedMovie> ExportOpenedMovie::reopen(const std::filesystem::path& url, const Listing& listing) {
+  auto opened = open(url, nullptr, &listing);
+  if (!opened) return std::nullopt;
+  return std::move(*opened);
+}
+
+Expected<ExportOpenedMovie, ExportError> ExportOpenedMovie::open(const std::filesystem::path& url,
+                                                                 const ExportCancellation* cancellation,
+                                                                 const Listing* listed) {
+  auto file = UntrustedFile::open(url);
+  if (!file) return unexpected(openerUnreadable());
+  const auto state = openerFileState(file->get());
+  if (!state || (listed != nullptr && listed->file != *state)) return unexpected(openerUnreadable());
+  auto movie = MovieContainer::open(std::move(*file));
   if (!movie) return unexpected(openerUnreadable());
   ExportOpenedMovie opened;
   opened.container_ = std::make_unique<Container>(Container{std::move(*movie)});
+  opened.file_ = *state;
   AVFormatContext* format = opened.format();
 
   for (unsigned index = 0; index < format->nb_streams; ++index) {
@@ -98,11 +129,15 @@ Expected<ExportOpenedMovie, ExportError> ExportOpenedMovie::load(const std::file
   }
 
   const AVStream& video = *format->streams[opened.video_];
-  const auto times = openerFrameTimes(format, opened.video_);
-  if (!times || times->empty()) return unexpected(openerUnreadable());
-  const auto end = openerTrackEnd(video);
-  const ExportTime lastEnd = end.value_or(times->back());
-  auto frames = ExportFrames::make(*times, lastEnd);
+  std::optional<ExportFrames> frames;
+  if (listed != nullptr) {
+    frames = listed->frames;
+  } else {
+    const auto times = openerFrameTimes(format, opened.video_, *cancellation);
+    if (!times && cancellation->isCancelled()) return unexpected(ExportError::of(ExportError::Kind::cancelled));
+    if (!times || times->empty()) return unexpected(openerUnreadable());
+    frames = ExportFrames::make(*times, openerTrackEnd(video).value_or(times->back()));
+  }
   if (!frames) return unexpected(openerUnreadable());
 
   opened.displayMatrix_ = {1 << 16, 0, 0, 0, 1 << 16, 0, 0, 0, 1 << 30};

@@ -14,6 +14,7 @@ extern "C" {
 #include <utility>
 
 #include "Export/Engine/ExportCancellation.h"
+#include "Export/Engine/ExportMovieListings.h"
 #include "Export/Engine/ExportOpenedMovie.h"
 #include "Export/Engine/GIF/GIFExportPlan.h"
 #include "Export/Engine/Movie/MovieExportSession.h"
@@ -109,10 +110,11 @@ Expected<void, ExportError> exporterCheckMovie(const std::filesystem::path& file
 }  // namespace
 
 struct MediaExporter::Shared {
-  Shared(ProductIdentity identity, AvailableBytes available)
+  Shared(ProductIdentity identity, AvailableBytes available, std::shared_ptr<ExportMovieListings> listings)
       : identity(std::move(identity)),
         placer(this->identity),
         availableBytes(std::move(available)),
+        listings(std::move(listings)),
         work(this->identity.label("export.work")) {}
 
   // Runs `work` on the work queue with a cancellation flag that this task's cancellation sets.
@@ -133,7 +135,9 @@ struct MediaExporter::Shared {
       co_return unexpected(exporterError(ExportError::Kind::sourceMissing));
     }
     url = std::filesystem::absolute(url, error);
-    auto load = [url](const ExportCancellation&) { return ExportOpenedMovie::load(url); };
+    auto load = [listings = this->listings, url](const ExportCancellation& cancellation) {
+      return listings->open(url, cancellation);
+    };
     co_return co_await blocking<ExporterOpening>(std::move(load));
   }
 
@@ -145,6 +149,7 @@ struct MediaExporter::Shared {
   ProductIdentity identity;
   ExportFilePlacer placer;
   AvailableBytes availableBytes;
+  const std::shared_ptr<ExportMovieListings> listings;
   std::shared_ptr<const ExportStall> stall;
   ProgressTap progressTap;
   SerialExecutor work;
@@ -225,11 +230,13 @@ Task<MediaExporter::Shared::Written> MediaExporter::Shared::perform(ExportReques
                          exporterSecondsSince(started)};
 }
 
-MediaExporter::MediaExporter(ProductIdentity identity, AvailableBytes availableBytes) {
+MediaExporter::MediaExporter(ProductIdentity identity, AvailableBytes availableBytes,
+                             std::shared_ptr<ExportMovieListings> listings) {
   if (!availableBytes) {
     availableBytes = [](const std::filesystem::path& folder) { return FreeSpace::availableBytes(folder); };
   }
-  shared_ = std::make_shared<Shared>(std::move(identity), std::move(availableBytes));
+  if (!listings) listings = std::make_shared<ExportMovieListings>();
+  shared_ = std::make_shared<Shared>(std::move(identity), std::move(availableBytes), std::move(listings));
 }
 
 void MediaExporter::setStall(std::shared_ptr<const ExportStall> stall) { shared_->stall = std::move(stall); }

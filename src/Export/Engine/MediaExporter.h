@@ -4,7 +4,8 @@
 // writes anything, writes into a hidden staged file (a GIF on the "export.work" queue, a movie on a
 // session of its own) and places it under a free name; a failure or a cancel leaves neither the staged
 // file nor a placed one. Openings and GIF work run one at a time on the work queue; runs are spawned on
-// the shared pool. Copies share the queue and the settings.
+// the shared pool. Copies share the queue and the settings. Recordings are opened through listings that
+// the export window's player may share.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,8 @@
 
 namespace quorvel {
 
+class ExportMovieListings;
+
 class MediaExporter final : public Exporting {
  public:
   // The free bytes of the volume holding a folder; none when unknown. Called from any thread.
@@ -24,8 +27,10 @@ class MediaExporter final : public Exporting {
   // Sees every progress fraction before it is yielded, on the thread that produced it.
   using ProgressTap = std::function<void(double)>;
 
-  // Without `availableBytes`, the volume's free space as an unprivileged user may use it.
-  explicit MediaExporter(ProductIdentity identity, AvailableBytes availableBytes = {});
+  // Without `availableBytes`, the volume's free space as an unprivileged user may use it; without
+  // `listings`, listings of its own.
+  explicit MediaExporter(ProductIdentity identity, AvailableBytes availableBytes = {},
+                         std::shared_ptr<ExportMovieListings> listings = nullptr);
 
   // Holds every later movie export still while the stall is set.
   void setStall(std::shared_ptr<const ExportStall> stall);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Export/Engine/ExportMovieListings.h"
 #include "Export/Engine/MediaExporter.h"
 #include "ProductServices/Export/LiveExportFolders.h"
 #include "ProductServices/Export/LiveExportRevealer.h"
@@ -19,13 +20,14 @@ namespace quorvel {
 ExportServices::ExportServices(ProductIdentity identity, Executor& main, std::shared_ptr<LiveShotsFolder> shotsFolder)
     : main(&main),
       shotsFolder(std::move(shotsFolder)),
-      exporter(std::make_shared<MediaExporter>(std::move(identity))),
+      listings(std::make_shared<ExportMovieListings>()),
+      exporter(std::make_shared<MediaExporter>(std::move(identity), MediaExporter::AvailableBytes{}, listings)),
       folders(std::make_shared<LiveExportFolders>(this->shotsFolder)),
       savePanel(std::make_shared<LiveExportSavePanel>()),
       revealer(std::make_shared<LiveExportRevealer>(
           std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop))),
       sharePresenter(std::make_shared<LiveExportSharePresenter>()),
-      player(std::make_shared<LiveExportPlayer>()) {}
+      player(std::make_shared<LiveExportPlayer>(listings)) {}
 
 std::shared_ptr<ExportWindowModel> ExportServices::makeWindowModel() const {
   return ExportWindowModel::make(

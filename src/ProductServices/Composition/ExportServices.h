@@ -13,6 +13,7 @@
 
 namespace quorvel {
 
+class ExportMovieListings;
 class LiveExportFolders;
 class LiveExportPlayer;
 class LiveExportRevealer;
@@ -27,6 +28,8 @@ struct ExportServices {
 
   Executor* main;
   std::shared_ptr<LiveShotsFolder> shotsFolder;
+  // One listing of a recording serves the exporter and the player.
+  std::shared_ptr<ExportMovieListings> listings;
   std::shared_ptr<MediaExporter> exporter;
   std::shared_ptr<LiveExportFolders> folders;
   std::shared_ptr<LiveExportSavePanel> savePanel;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "Export/Engine/ExportCancellation.h"
+#include "Export/Engine/ExportMovieListings.h"
 #include "Export/Engine/ExportOpenedMovie.h"
 #include "Export/Engine/GIF/GIFFrameSource.h"
 #include "ProductUI/Thumbnails/ThumbnailScaling.h"
@@ -15,18 +17,21 @@ struct ExportStillFrames::Asks {
   std::mutex lock;
   std::condition_variable changed;
   std::optional<ExportTime> waiting;
-  bool stopping = false;
+  // Set under the lock; the listing of the movie looks at it between packets as well.
+  ExportCancellation stopping;
 };
 
-ExportStillFrames::ExportStillFrames(std::filesystem::path file, Shown shown)
+ExportStillFrames::ExportStillFrames(std::shared_ptr<ExportMovieListings> listings, std::filesystem::path file,
+                                     Shown shown)
     : shown_(std::move(shown)), asks_(std::make_shared<Asks>()) {
-  worker_ = std::thread([this, file = std::move(file)] { decodeAsked(file); });
+  worker_ =
+      std::thread([this, listings = std::move(listings), file = std::move(file)] { decodeAsked(*listings, file); });
 }
 
 ExportStillFrames::~ExportStillFrames() {
   {
     const std::lock_guard guard(asks_->lock);
-    asks_->stopping = true;
+    asks_->stopping.cancel();
   }
   asks_->changed.notify_one();
   worker_.join();
@@ -40,20 +45,20 @@ void ExportStillFrames::ask(const ExportTime& time) {
   asks_->changed.notify_one();
 }
 
-void ExportStillFrames::decodeAsked(const std::filesystem::path& file) {
-  // Opened at the first ask, on this thread: listing a long recording's frames takes a while.
+void ExportStillFrames::decodeAsked(ExportMovieListings& listings, const std::filesystem::path& file) {
+  // Opened at the first ask, on this thread: a long recording not listed yet takes a while to list.
   std::optional<ExportOpenedMovie> movie;
   bool unreadable = false;
   while (true) {
     ExportTime time;
     {
       std::unique_lock guard(asks_->lock);
-      asks_->changed.wait(guard, [this] { return asks_->stopping || asks_->waiting; });
-      if (asks_->stopping) return;
+      asks_->changed.wait(guard, [this] { return asks_->stopping.isCancelled() || asks_->waiting; });
+      if (asks_->stopping.isCancelled()) return;
       time = *std::exchange(asks_->waiting, std::nullopt);
     }
     if (!movie && !unreadable) {
-      auto opened = ExportOpenedMovie::load(file);
+      auto opened = listings.open(file, asks_->stopping);
       unreadable = !opened;
       if (opened) movie.emplace(std::move(*opened));
     }

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include "ProductServices/Players/ExportStillFrames.h"
@@ -63,6 +65,7 @@ struct ExportPlayRequest {
 
 struct LiveExportPlayer::State {
   LiveExportPlayer& owner;
+  const std::shared_ptr<ExportMovieListings> listings;
   // The sink the window paints. Qt's player draws into `played`, whose frames pass on only while
   // playing; shown frames come from `stills`, the newest asked one alone reaching the sink. Made at the
   // first load: a sink starts the media backend, which writes into the person's cache folder.
@@ -149,7 +152,8 @@ struct LiveExportPlayer::State {
   }
 };
 
-LiveExportPlayer::LiveExportPlayer() : state_(std::make_unique<State>(*this)) {
+LiveExportPlayer::LiveExportPlayer(std::shared_ptr<ExportMovieListings> listings)
+    : state_(std::make_unique<State>(*this, std::move(listings))) {
   state_->ticks.setInterval(exportTimeIntervalMilliseconds);
   QObject::connect(&state_->ticks, &QTimer::timeout, [state = state_.get()] { state->tick(); });
 }
@@ -173,7 +177,8 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   }
   state.player->setVideoSink(state.played.get());
   state.stills = std::make_unique<ExportStillFrames>(
-      file, [&state](const ExportTime& time, const QImage& picture) { state.stillShown(time, picture); });
+      state.listings, file,
+      [&state](const ExportTime& time, const QImage& picture) { state.stillShown(time, picture); });
   QMediaPlayer* player = state.player.get();
   QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&state] { state.statusChanged(); });
   QObject::connect(player, &QMediaPlayer::errorOccurred, player, [&state] { state.fail(); });

@@ -4,7 +4,8 @@
 // millisecond and time events carry ticks of a millisecond. A show or play asked before the movie is
 // ready is kept, the newest replacing the older, and carried out once it is. A shown frame is decoded
 // here (Qt's player hands over none it seeks to while paused); a playback shows Qt's frames. Every way
-// out of a playback but unloading sends `playing(false)` once. Qt's main thread only.
+// out of a playback but unloading sends `playing(false)` once. Unloading never waits for the movie to be
+// read. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 
@@ -13,9 +14,12 @@
 
 namespace quorvel {
 
+class ExportMovieListings;
+
 class LiveExportPlayer final : public ExportPlaying, public ExportPicturing {
  public:
-  LiveExportPlayer();
+  // Shown frames open the movie through `listings`.
+  explicit LiveExportPlayer(std::shared_ptr<ExportMovieListings> listings);
   ~LiveExportPlayer() override;
   LiveExportPlayer(const LiveExportPlayer&) = delete;
   LiveExportPlayer& operator=(const LiveExportPlayer&) = delete;

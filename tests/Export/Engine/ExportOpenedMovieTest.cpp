@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "Export/Engine/ExportMovieListings.h"
 #include "ExportTestMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -46,7 +47,7 @@ TEST_F(ExportOpenedMovieTest, TellsTheMicrophoneFromTheSoundByTheTrackNameAlone)
     SCOPED_TRACE(c.what);
     ExportTestMovie movie;
     movie.tones = c.tones;
-    const auto opened = ExportOpenedMovie::load(write(movie));
+    const auto opened = ExportOpenedMovie::load(write(movie), ExportCancellation());
     ASSERT_TRUE(opened) << static_cast<int>(opened.error().kind);
     EXPECT_EQ(opened->facts().hasSound, c.hasSound);
     EXPECT_EQ(opened->facts().hasMicrophone, c.hasMicrophone);
@@ -60,7 +61,7 @@ TEST_F(ExportOpenedMovieTest, ListsEveryFrameTimeWithTheTrackEndAndRate) {
   ExportTestMovie movie;
   movie.frameCount = 25;
   movie.framesPerSecond = 25;
-  const auto opened = ExportOpenedMovie::load(write(movie));
+  const auto opened = ExportOpenedMovie::load(write(movie), ExportCancellation());
   ASSERT_TRUE(opened);
   const ExportSource& facts = opened->facts();
   EXPECT_EQ(facts.frames, ExportFrames::regular(25, 25));
@@ -74,7 +75,7 @@ TEST_F(ExportOpenedMovieTest, RepeatedTimesCountOnce) {
   movie.video = ExportTestVideo::intra;
   movie.frameCount = 4;
   movie.stamps = {{1, 0}, {1, 1}, {2, 2}, {3, 3}};
-  const auto opened = ExportOpenedMovie::load(write(movie));
+  const auto opened = ExportOpenedMovie::load(write(movie), ExportCancellation());
   ASSERT_TRUE(opened);
   const auto& times = opened->facts().frames.times();
   ASSERT_EQ(times.size(), 3U);
@@ -86,7 +87,7 @@ TEST_F(ExportOpenedMovieTest, FramesBeforeTheEditAreNoFrames) {
   movie.video = ExportTestVideo::intra;
   movie.frameCount = 6;
   movie.stamps = {{-2, -2}, {-1, -1}, {0, 0}, {1, 1}, {2, 2}, {3, 3}};
-  const auto opened = ExportOpenedMovie::load(write(movie));
+  const auto opened = ExportOpenedMovie::load(write(movie), ExportCancellation());
   ASSERT_TRUE(opened);
   const auto& times = opened->facts().frames.times();
   ASSERT_FALSE(times.empty());
@@ -100,7 +101,7 @@ TEST_F(ExportOpenedMovieTest, AQuarterTurnSwapsTheDisplayedSides) {
   movie.height = 48;
   movie.rotation = 90;
   movie.frameCount = 3;
-  const auto opened = ExportOpenedMovie::load(write(movie));
+  const auto opened = ExportOpenedMovie::load(write(movie), ExportCancellation());
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->facts().pixelSize, (ExportPixelSize{48, 96}));
   EXPECT_EQ(opened->storedSize(), (ExportPixelSize{96, 48}));
@@ -114,11 +115,11 @@ TEST_F(ExportOpenedMovieTest, WhatIsNoMovieWithVideoIsUnreadable) {
   soundOnly.video = ExportTestVideo::none;
   soundOnly.tones = {{"Computer"}};
   soundOnly.soundSeconds = 1;
-  EXPECT_EQ(ExportOpenedMovie::load(write(soundOnly)).error(), unreadable);
+  EXPECT_EQ(ExportOpenedMovie::load(write(soundOnly), ExportCancellation()).error(), unreadable);
 
   const std::filesystem::path garbage = folder / "garbage.mov";
   testing::writeFile(garbage, std::string(4096, '\x5a'));
-  EXPECT_EQ(ExportOpenedMovie::load(garbage).error(), unreadable);
+  EXPECT_EQ(ExportOpenedMovie::load(garbage, ExportCancellation()).error(), unreadable);
 
   ExportTestMovie whole;
   whole.frameCount = 60;
@@ -126,9 +127,58 @@ TEST_F(ExportOpenedMovieTest, WhatIsNoMovieWithVideoIsUnreadable) {
   const std::string bytes = testing::readFile(file);
   const std::filesystem::path cut = folder / "cut.mov";
   testing::writeFile(cut, bytes.substr(0, bytes.size() / 2));
-  EXPECT_EQ(ExportOpenedMovie::load(cut).error(), unreadable);
+  EXPECT_EQ(ExportOpenedMovie::load(cut, ExportCancellation()).error(), unreadable);
 
-  EXPECT_EQ(ExportOpenedMovie::load(folder / "gone.mov").error(), unreadable);
+  EXPECT_EQ(ExportOpenedMovie::load(folder / "gone.mov", ExportCancellation()).error(), unreadable);
+}
+
+TEST_F(ExportOpenedMovieTest, ACancelledListingStopsAndAListingOpensOnlyTheFileItWasMadeFrom) {
+  ExportTestMovie movie;
+  movie.frameCount = 25;
+  const std::filesystem::path file = write(movie);
+  ExportCancellation cancelled;
+  cancelled.cancel();
+  const auto stopped = ExportOpenedMovie::load(file, cancelled);
+  ASSERT_FALSE(stopped) << "a cancelled listing went on to the end";
+  EXPECT_EQ(stopped.error(), ExportError::of(ExportError::Kind::cancelled));
+
+  const auto listed = ExportOpenedMovie::load(file, ExportCancellation());
+  ASSERT_TRUE(listed);
+  const auto again = ExportOpenedMovie::reopen(file, listed->listing());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->facts(), listed->facts());
+  EXPECT_EQ(again->video(), listed->video());
+  EXPECT_EQ(again->storedSize(), listed->storedSize());
+
+  movie.frameCount = 10;
+  ASSERT_EQ(write(movie), file);
+  EXPECT_FALSE(ExportOpenedMovie::reopen(file, listed->listing())) << "the file was written anew";
+  EXPECT_FALSE(ExportOpenedMovie::reopen(folder / "gone.mov", listed->listing()));
+}
+
+TEST_F(ExportOpenedMovieTest, SharedListingsListAFileOnceUntilItIsWrittenAnew) {
+  int passes = 0;
+  ExportMovieListings listings([&](const std::filesystem::path& url, const ExportCancellation& cancellation) {
+    ++passes;
+    return ExportOpenedMovie::load(url, cancellation);
+  });
+  ExportTestMovie movie;
+  movie.frameCount = 25;
+  const std::filesystem::path file = write(movie);
+  const ExportCancellation going;
+  const auto first = listings.open(file, going);
+  const auto second = listings.open(file, going);
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->facts(), first->facts());
+  EXPECT_EQ(passes, 1);
+
+  movie.frameCount = 10;
+  write(movie);
+  const auto rewritten = listings.open(file, going);
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->facts().frames.count(), 10);
+  EXPECT_EQ(passes, 2);
 }
 
 }  // namespace

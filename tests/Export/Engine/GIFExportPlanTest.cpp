@@ -23,7 +23,7 @@ class GIFExportPlanTest : public ::testing::Test {
     movie.frameCount = frames;
     const std::filesystem::path file = folder / "Recording.mov";
     testing::writeExportTestMovie(file, movie);
-    auto loaded = ExportOpenedMovie::load(file);
+    auto loaded = ExportOpenedMovie::load(file, ExportCancellation());
     EXPECT_TRUE(loaded);
     opened.emplace(std::move(*loaded));
     const ExportFrames& cuts = opened->facts().cuts;

@@ -55,7 +55,7 @@ class MovieExportSessionTest : public ::testing::Test {
   ExportOpenedMovie open(const testing::ExportTestMovie& movie, const std::string& name) {
     const fs::path file = folder / name;
     testing::writeExportTestMovie(file, movie);
-    auto opened = ExportOpenedMovie::load(file);
+    auto opened = ExportOpenedMovie::load(file, ExportCancellation());
     EXPECT_TRUE(opened);
     return std::move(*opened);
   }

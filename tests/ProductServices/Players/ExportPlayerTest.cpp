@@ -6,16 +6,23 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
 #include "EventLoopWaits.h"
+#include "Export/Engine/ExportMovieListings.h"
+#include "Export/Engine/MediaExporter.h"
 #include "Players/CountingMovie.h"
 #include "ProductServices/Players/ExportStillFrames.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {
@@ -57,7 +64,7 @@ class ExportPlayerTest : public ::testing::Test {
   testing::TemporaryFolder folder_;
   // Named as a window recording is, with characters outside ASCII.
   fs::path movie_ = folder_ / "Recording \u2014 Talk \u00e9.mov";
-  LiveExportPlayer player_;
+  LiveExportPlayer player_{std::make_shared<ExportMovieListings>()};
   QVideoSink* sink_ = player_.makePictureLayer();
   std::vector<ExportEvent> events_;
 };
@@ -124,14 +131,53 @@ TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackM
 
 TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {
   std::vector<int> shown;
-  ExportStillFrames stills(movie_, [&](const ExportTime&, const QImage& picture) {
-    shown.push_back(countedFrame(picture));
-  });
+  ExportStillFrames stills(std::make_shared<ExportMovieListings>(), movie_,
+                           [&](const ExportTime&, const QImage& picture) { shown.push_back(countedFrame(picture)); });
   for (int frame = 0; frame < 30; ++frame) stills.ask(ExportTime(frame, 10));
   ASSERT_TRUE(processEventsUntil([&] { return !shown.empty() && shown.back() == 29; }));
   settle();
   EXPECT_EQ(shown.back(), 29);
   EXPECT_LT(shown.size(), 30u) << "every ask was decoded in turn";
+}
+
+TEST_F(ExportPlayerTest, UnloadingWhileTheMovieIsListedLeavesTheEventLoopFree) {
+  // A listing as of a recording too long to read to its end: it goes on until it is asked to stop.
+  std::atomic<bool> listing{false};
+  std::atomic<bool> stopped{false};
+  auto listings = std::make_shared<ExportMovieListings>(
+      [&](const fs::path&, const ExportCancellation& stopping) -> Expected<ExportOpenedMovie, ExportError> {
+        listing = true;
+        stopped = testing::eventually([&] { return stopping.isCancelled(); });
+        return unexpected(ExportError::of(ExportError::Kind::cancelled));
+      });
+  LiveExportPlayer player(listings);
+  player.load(movie_);
+  player.show(ExportTime(1, 1));
+  ASSERT_TRUE(processEventsUntil([&] { return listing.load(); }));
+  player.unload();
+  int turns = 0;
+  QTimer::singleShot(0, [&] { ++turns; });
+  EXPECT_TRUE(processEventsUntil([&] { return turns == 1; }));
+  EXPECT_TRUE(stopped) << "the listing was left to run";
+}
+
+TEST_F(ExportPlayerTest, StillsOfAMovieTheExporterOpenedNeedNoListingOfTheirOwn) {
+  std::atomic<int> passes{0};
+  auto listings =
+      std::make_shared<ExportMovieListings>([&](const fs::path& url, const ExportCancellation& cancellation) {
+        ++passes;
+        return ExportOpenedMovie::load(url, cancellation);
+      });
+  MediaExporter exporter(ProductIdentity::current(), {}, listings);
+  const auto source = testing::endedWith(spawn(globalExecutor(), exporter.source(movie_)), "the opening");
+  ASSERT_TRUE(source);
+  std::vector<int> shown;
+  ExportStillFrames stills(listings, source->url,
+                           [&](const ExportTime&, const QImage& picture) { shown.push_back(countedFrame(picture)); });
+  stills.ask(ExportTime(2, 1));
+  ASSERT_TRUE(processEventsUntil([&] { return !shown.empty(); }));
+  EXPECT_EQ(shown.back(), 20);
+  EXPECT_EQ(passes, 1);
 }
 
 TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
