@@ -174,11 +174,20 @@ void ExportWindowModel::cancel() {
 }
 
 void ExportWindowModel::chooseAgain() {
+  setRevealFailed(false);
   if (export_) export_->chooseAgain();
 }
 
 void ExportWindowModel::reveal() {
-  if (const ExportedFile* file = exportedFile()) services_.revealer->reveal(file->url);
+  const ExportedFile* file = exportedFile();
+  if (!file) return;
+  setRevealFailed(false);
+  services_.revealer->reveal(file->url, [weak = weak_from_this(), shown = std::weak_ptr(export_), url = file->url] {
+    const std::shared_ptr<ExportWindowModel> self = weak.lock();
+    if (!self || !self->export_ || self->export_ != shown.lock()) return;
+    const ExportedFile* current = self->exportedFile();
+    if (current && current->url == url) self->setRevealFailed(true);
+  });
 }
 
 void ExportWindowModel::share() {
@@ -269,6 +278,7 @@ void ExportWindowModel::closeContent() {
   }
   setExport(nullptr);
   setPlaying(false);
+  setRevealFailed(false);
 }
 
 void ExportWindowModel::pauseForEdit() {
@@ -310,6 +320,12 @@ void ExportWindowModel::setPlaying(bool playing) {
 void ExportWindowModel::setShowsPicture(bool shows) {
   if (showsPicture_ == shows) return;
   showsPicture_ = shows;
+  observers_.notify();
+}
+
+void ExportWindowModel::setRevealFailed(bool failed) {
+  if (revealFailed_ == failed) return;
+  revealFailed_ = failed;
   observers_.notify();
 }
 

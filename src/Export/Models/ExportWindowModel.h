@@ -62,6 +62,9 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   bool isPlaying() const { return isPlaying_; }
   // False after the player could not show the recording.
   bool showsPicture() const { return showsPicture_; }
+  // Nothing showed the exported file when Reveal was last asked, and the same file is still shown; false
+  // again at the next Reveal, Export Again or closing.
+  bool revealFailed() const { return revealFailed_; }
 
   // Trimming is possible only while the person is choosing.
   bool canEdit() const;
@@ -73,7 +76,7 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
 
   std::function<void()> onDone;
   std::function<void(const ExportedFile&)> onExported;
-  // Told after `phase`, `exportModel`, `fileURL`, `isPlaying` or `showsPicture` changed.
+  // Told after `phase`, `exportModel`, `fileURL`, `isPlaying`, `showsPicture` or `revealFailed` changed.
   Observers::Token observe(Observers::Callback callback) { return observers_.add(std::move(callback)); }
 
   void open(const std::filesystem::path& recording, ExportFormat format);
@@ -119,6 +122,7 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   void setFileURL(std::optional<std::filesystem::path> file);
   void setPlaying(bool playing);
   void setShowsPicture(bool shows);
+  void setRevealFailed(bool failed);
 
   Executor& main_;
   const Services services_;
@@ -130,6 +134,7 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   std::optional<std::filesystem::path> fileURL_;
   bool isPlaying_ = false;
   bool showsPicture_ = true;
+  bool revealFailed_ = false;
   std::optional<TaskHandle<void>> opening_;
   std::int64_t openingNumber_ = 0;
   std::map<Uuid, ExportJob> leaving_;

@@ -256,8 +256,8 @@ void LibrarySeriesDetailView::noticeChanged() {
   const std::optional<LibrarySeriesNotice> notice = model_->notice().get();
   notice_->setVisible(notice.has_value());
   notice_->setText(notice ? seriesText(L10n::Library::detailNotice(*notice)) : QString());
-  notice_->setToken(notice == LibrarySeriesNotice::copyFailed ? Palette::Token::warning
-                                                              : Palette::Token::textSecondary);
+  notice_->setToken(notice && *notice != LibrarySeriesNotice::copied ? Palette::Token::warning
+                                                                     : Palette::Token::textSecondary);
   const bool announce = notice && notice != lastNotice_;
   lastNotice_ = notice;
   if (!announce) return;

@@ -92,6 +92,41 @@ TEST_F(ExportWindowModelTest, AScriptedGIFExportFromOpeningToTheFile) {
   EXPECT_EQ(doneCount, 1);
 }
 
+TEST_F(ExportWindowModelTest, ARevealThatNothingCarriedOutIsToldWhileItsFileIsShown) {
+  showSample();
+  const auto exportOnce = [this] {
+    window->start();
+    run();
+    ASSERT_NE(window->exportedFile(), nullptr);
+  };
+  exportOnce();
+  int changes = 0;
+  const auto token = window->observe([&] { ++changes; });
+  window->reveal();
+  EXPECT_FALSE(window->revealFailed()) << "not before the file manager's answer";
+  revealer->failReveals();
+  EXPECT_TRUE(window->revealFailed());
+  EXPECT_EQ(changes, 1);
+  window->reveal();
+  EXPECT_FALSE(window->revealFailed()) << "a new ask clears the old failure";
+
+  // Answers that come once the file is no longer shown are dropped.
+  window->chooseAgain();
+  revealer->failReveals();
+  EXPECT_FALSE(window->revealFailed());
+  exportOnce();
+  window->reveal();
+  revealer->failReveals();
+  ASSERT_TRUE(window->revealFailed());
+  window->chooseAgain();
+  EXPECT_FALSE(window->revealFailed()) << "Export Again starts without it";
+  exportOnce();
+  window->reveal();
+  window->done();
+  revealer->failReveals();
+  EXPECT_FALSE(window->revealFailed());
+}
+
 TEST_F(ExportWindowModelTest, OnlyTheLatestOpeningShows) {
   exporter->hold(false, false, true);
   window->open("/A.mov", ExportFormat::gif);

@@ -164,10 +164,12 @@ TEST(LiveSharePresenterTest, OnlyAnAnchorInAShownWindowOffersTheFileToThePortalA
       << "no anchor, and an anchor in a hidden window, offer nothing";
 }
 
+// Nothing shows what it is asked to.
 class RecordingFileRevealer final : public LibraryFileRevealing {
  public:
-  void revealInFileViewer(const std::vector<fs::path>& files, std::function<void()>) override {
+  void revealInFileViewer(const std::vector<fs::path>& files, std::function<void()> failed) override {
     revealed.push_back(files);
+    if (failed) failed();
   }
   std::vector<std::vector<fs::path>> revealed;
 };
@@ -180,8 +182,10 @@ class FixedShotsFolder final : public ShotsFolderLocating {
 TEST(LiveExportFilesTest, ExportsAreRevealedOneByOneAndFindTheirFoldersWithoutMakingThem) {
   const auto files = std::make_shared<RecordingFileRevealer>();
   LiveExportRevealer revealer(files);
-  revealer.reveal("/V/Clip.mp4");
+  int failures = 0;
+  revealer.reveal("/V/Clip.mp4", [&failures] { ++failures; });
   EXPECT_EQ(files->revealed, (std::vector<std::vector<fs::path>>{{"/V/Clip.mp4"}}));
+  EXPECT_EQ(failures, 1) << "the caller hears that nothing showed the file";
 
   const LiveExportFolders folders(std::make_shared<FixedShotsFolder>());
   EXPECT_EQ(folders.folder(ExportKind{ExportGIFOptions{}}), "/nowhere/Pictures/Quorvel");

@@ -162,6 +162,19 @@ TEST_F(LibrarySeriesDetailTest, aCopyNoticeIsAnnouncedAndGoesWithTheNextPicture)
   EXPECT_EQ(view->announcements(), 1) << "clearing is not announced";
 }
 
+TEST_F(LibrarySeriesDetailTest, aShowInFilesThatNothingCarriedOutSaysSo) {
+  const auto files = std::make_shared<FakeLibraryFiles>();
+  files->reveals = false;
+  const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL), std::nullopt, files);
+  view->revealButton()->click();
+  ASSERT_EQ(files->revealed.size(), 1u);
+  EXPECT_TRUE(view->notice()->isVisible());
+  EXPECT_EQ(view->notice()->text().toStdString(),
+            L10n::Library::detailNotice(LibrarySeriesNotice::revealFailed).resolved());
+  EXPECT_EQ(view->notice()->token(), Palette::Token::warning);
+  EXPECT_EQ(view->announcements(), 1);
+}
+
 TEST_F(LibrarySeriesDetailTest, showInFilesNeedsARevealer) {
   const auto view = makeView(std::make_shared<FakeSeriesPictures>(3, 3, series.fileURL), std::nullopt, nullptr);
   EXPECT_FALSE(view->revealButton()->isVisible());

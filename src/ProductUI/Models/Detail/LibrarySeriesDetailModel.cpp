@@ -170,7 +170,11 @@ void LibrarySeriesDetailModel::copy() {
 void LibrarySeriesDetailModel::revealInFinder() {
   const std::optional<SeriesPicture> picture = current();
   if (!picture || !revealer_) return;
-  revealer_->revealInFileViewer({picture->url}, nullptr);
+  revealer_->revealInFileViewer({picture->url}, [weak = weak_from_this(), shown = picture->url] {
+    const std::shared_ptr<LibrarySeriesDetailModel> self = weak.lock();
+    const std::optional<SeriesPicture> current = self ? self->current() : std::nullopt;
+    if (current && current->url == shown) self->notice_.set(LibrarySeriesNotice::revealFailed);
+  });
 }
 
 }  // namespace quorvel

@@ -74,6 +74,7 @@ class LibrarySeriesDetailModel final : public std::enable_shared_from_this<Libra
   void showPrevious();
   void showNext();
   void copy();
+  // Nothing showing the file is told in the notice while its picture is still the one shown.
   void revealInFinder();
 
  private:

@@ -3,6 +3,7 @@
 // copying and revealing answer what the test chose. Main executor only.
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "ProductUI/Models/Library/LibraryFileRevealing.h"
@@ -19,10 +20,20 @@ class FakeLibraryFiles final : public LibraryFileRevealing,
  public:
   explicit FakeLibraryFiles(bool copies = true) : copies(copies) {}
 
-  // Records the files; tells `failed` at once when nothing is to show them.
+  // Records the files; when nothing is to show them, tells `failed` at once, or keeps it for
+  // failHeldReveals() while `failsLater`, as a file manager that is slow to answer.
   void revealInFileViewer(const std::vector<std::filesystem::path>& files, std::function<void()> failed) override {
     revealed.push_back(files);
-    if (!reveals && failed) failed();
+    if (reveals || !failed) return;
+    if (failsLater) {
+      heldFailures_.push_back(std::move(failed));
+    } else {
+      failed();
+    }
+  }
+  // Tells every kept reveal that nothing showed its files, once, in the order they were asked.
+  void failHeldReveals() {
+    for (const auto& failed : std::exchange(heldFailures_, {})) failed();
   }
   // A refused copy records nothing.
   Task<bool> copy(std::vector<LibraryItem> items) override;
@@ -33,10 +44,14 @@ class FakeLibraryFiles final : public LibraryFileRevealing,
   bool copies;
   // Whether something shows revealed files.
   bool reveals = true;
+  bool failsLater = false;
   std::vector<std::vector<std::filesystem::path>> revealed;
   std::vector<std::vector<LibraryItem>> copied;
   std::vector<LibraryItem> annotated;
   std::vector<LibraryItem> exported;
+
+ private:
+  std::vector<std::function<void()>> heldFailures_;
 };
 
 }  // namespace quorvel

@@ -98,6 +98,7 @@ LocalizedText exported(const ExportedFile& file) {
   return text("export.output.line", {fileSize(file.bytes), pixels(file.pixelSize).resolved()});
 }
 LocalizedText reveal() { return text("export.reveal"); }
+LocalizedText revealFailed() { return text("export.reveal.failed"); }
 LocalizedText share() { return text("export.share"); }
 LocalizedText again() { return text("export.again"); }
 LocalizedText done() { return text("export.done"); }

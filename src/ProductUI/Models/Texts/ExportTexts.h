@@ -65,6 +65,7 @@ LocalizedText cancel();
 LocalizedText doneTitle();
 LocalizedText exported(const ExportedFile& file);
 LocalizedText reveal();
+LocalizedText revealFailed();
 LocalizedText share();
 LocalizedText again();
 LocalizedText done();

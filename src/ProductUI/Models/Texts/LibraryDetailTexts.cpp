@@ -119,7 +119,15 @@ LocalizedText seriesCopy() { return text("library.series.copy"); }
 LocalizedText seriesShowInFinder() { return text("library.series.showInFinder"); }
 LocalizedText seriesNoText() { return text("library.series.noText"); }
 LocalizedText detailNotice(LibrarySeriesNotice notice) {
-  return text(notice == LibrarySeriesNotice::copied ? "library.notice.copied.one" : "library.series.copyFailed");
+  switch (notice) {
+    case LibrarySeriesNotice::copied:
+      return text("library.notice.copied.one");
+    case LibrarySeriesNotice::copyFailed:
+      return text("library.series.copyFailed");
+    case LibrarySeriesNotice::revealFailed:
+      return text("library.series.revealFailed");
+  }
+  return text("library.series.copyFailed");
 }
 
 LocalizedText zoomLabel() { return text("library.detail.zoom.label"); }

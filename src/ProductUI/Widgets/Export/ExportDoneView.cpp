@@ -45,6 +45,11 @@ ExportDoneView::ExportDoneView(std::shared_ptr<ExportWindowModel> model, const E
   digits.setFamily(MonoClockLabel::fontFamily());
   facts_->setFont(digits);
   parts.content->addWidget(facts_, 0, Qt::AlignHCenter);
+  revealFailure_ = new TokenLabel(Token::warning, TextStyle::callout, this);
+  revealFailure_->setText(shown(L10n::Export::revealFailed()));
+  revealFailure_->setVisible(model_->revealFailed());
+  parts.content->addWidget(revealFailure_, 0, Qt::AlignHCenter);
+  token_ = model_->observe([this] { revealFailure_->setVisible(model_->revealFailed()); });
 
   handle_ = new FileDragHandle(shown(L10n::Export::drag()), this);
   auto* handleLayout = new QHBoxLayout(handle_);

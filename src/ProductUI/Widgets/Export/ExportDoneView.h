@@ -1,12 +1,14 @@
 #pragma once
 // The lower pane of the export window after a finished export: the success title, the file's name and
-// facts, and a row with the drag handle, Reveal and Share on the leading side and Export again and Done
-// on the trailing side. A zero-size child of Share is the anchor the share picker opens beside.
+// facts, a line saying so when nothing could show the file, and a row with the drag handle, Reveal and
+// Share on the leading side and Export again and Done on the trailing side. A zero-size child of Share is
+// the anchor the share picker opens beside.
 #include <QWidget>
 
 #include <memory>
 
 #include "Export/Values/ExportedFile.h"
+#include "QuorvelCore/Concurrency/Observers.h"
 
 namespace quorvel {
 
@@ -26,6 +28,8 @@ class ExportDoneView final : public QWidget {
 
   ExportFileNameLabel* fileName() const { return name_; }
   TokenLabel* facts() const { return facts_; }
+  // Shown while nothing could show the file.
+  TokenLabel* revealFailure() const { return revealFailure_; }
   QWidget* dragHandle() const { return handle_; }
   ExportDragSource* dragSource() const { return dragSource_; }
   StyledButton* revealButton() const { return reveal_; }
@@ -37,12 +41,14 @@ class ExportDoneView final : public QWidget {
   const std::shared_ptr<ExportWindowModel> model_;
   ExportFileNameLabel* name_ = nullptr;
   TokenLabel* facts_ = nullptr;
+  TokenLabel* revealFailure_ = nullptr;
   QWidget* handle_ = nullptr;
   ExportDragSource* dragSource_ = nullptr;
   StyledButton* reveal_ = nullptr;
   StyledButton* share_ = nullptr;
   StyledButton* again_ = nullptr;
   StyledButton* done_ = nullptr;
+  Observers::Token token_;
 };
 
 }  // namespace quorvel

@@ -201,6 +201,22 @@ TEST_F(LibrarySeriesDetailModelTest, StepsCopiesAndClearsTheNoticeWhenMoving) {
   EXPECT_FALSE(loaded()->canRevealInFinder());
 }
 
+TEST_F(LibrarySeriesDetailModelTest, AShowInFilesThatNothingCarriedOutIsToldWhileItsPictureIsShown) {
+  const auto files = std::make_shared<FakeLibraryFiles>();
+  files->reveals = false;
+  files->failsLater = true;
+  const auto model = loaded(std::nullopt, series(), files);
+  model->revealInFinder();
+  EXPECT_EQ(model->notice().get(), std::nullopt) << "not before the file manager's answer";
+  files->failHeldReveals();
+  EXPECT_EQ(model->notice().get(), LibrarySeriesNotice::revealFailed);
+
+  model->revealInFinder();
+  model->showNext();
+  files->failHeldReveals();
+  EXPECT_EQ(model->notice().get(), std::nullopt) << "the picture it was about is no longer shown";
+}
+
 TEST_F(LibrarySeriesDetailModelTest, StandsForEachPictureWithAnItemOfItsOwn) {
   const auto model = loaded();
   const LibraryItem first = *model->currentItem();

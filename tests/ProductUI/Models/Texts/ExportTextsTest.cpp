@@ -81,6 +81,7 @@ const bool exportCallsAdded = GetterCalls::add({
     {E::doneTitle(), "Export", "export.done.title"},
     {E::exported(exportedFile), "Export", "export.output.line %@ %@", {S("2.5 MB"), S("640 × 360")}},
     {E::reveal(), "Export", "export.reveal"},
+    {E::revealFailed(), "Export", "export.reveal.failed"},
     {E::share(), "Export", "export.share"},
     {E::again(), "Export", "export.again"},
     {E::done(), "Export", "export.done"},

@@ -88,6 +88,7 @@ const bool libraryDetailCallsAdded = GetterCalls::add({
     {L::seriesNoText(), "Library", "library.series.noText"},
     {L::detailNotice(LibrarySeriesNotice::copied), "Library", "library.notice.copied.one"},
     {L::detailNotice(LibrarySeriesNotice::copyFailed), "Library", "library.series.copyFailed"},
+    {L::detailNotice(LibrarySeriesNotice::revealFailed), "Library", "library.series.revealFailed"},
     {L::zoomLabel(), "Library", "library.detail.zoom.label"},
     {L::zoomOut(), "Library", "library.detail.zoomOut"},
     {L::zoomIn(), "Library", "library.detail.zoomIn"},

@@ -111,6 +111,22 @@ TEST_F(ExportOutcomeViewsTest, TheDoneViewActsThroughTheModelAndAnchorsTheShareP
   EXPECT_FALSE(anchors->share);
 }
 
+TEST_F(ExportOutcomeViewsTest, TheDoneViewSaysSoWhenNothingCouldShowTheFile) {
+  sample.model->exportModel()->show(ExportPhase::done(file()), std::nullopt);
+  ExportDoneView view(sample.model, file(), nullptr);
+  view.resize(880, 252);
+  view.show();
+  EXPECT_FALSE(view.revealFailure()->isVisible());
+  QTest::mouseClick(view.revealButton(), Qt::LeftButton);
+  sample.revealer->failReveals();
+  EXPECT_TRUE(view.revealFailure()->isVisible());
+  EXPECT_EQ(view.revealFailure()->text(), shown(L10n::Export::revealFailed()));
+  EXPECT_EQ(view.revealFailure()->token(), Palette::Token::warning);
+  EXPECT_TRUE(view.rect().contains(view.revealFailure()->geometry())) << "within the pane";
+  QTest::mouseClick(view.againButton(), Qt::LeftButton);
+  EXPECT_FALSE(view.revealFailure()->isVisible());
+}
+
 TEST_F(ExportOutcomeViewsTest, TheFailedViewWordsTheReasonAndGoesBackToTheChoices) {
   ExportFailedView view(sample.model, ExportError::of(ExportError::Kind::diskFull), nullptr);
   EXPECT_EQ(view.reason()->text(), shown(L10n::Export::failed(ExportError::of(ExportError::Kind::diskFull))));
