@@ -193,7 +193,6 @@ void LibraryWindowModel::refresh(std::optional<std::size_t> keepingFocusAt) {
   } else {
     visible_ = all_;
   }
-  sections_.reassign(daySections(visible_, calendar_, now_()));
   itemCount_.set(static_cast<std::int64_t>(visible_.size()));
   totalCount_.set(static_cast<std::int64_t>(all_.size()));
 
@@ -228,6 +227,9 @@ void LibraryWindowModel::refresh(std::optional<std::size_t> keepingFocusAt) {
       })) {
     quickLookURL_.set(std::nullopt);
   }
+  // Last: a view re-reads the whole window when the sections change, and must find the counts, the
+  // selection and the opened item of this same list, not of the one before.
+  sections_.reassign(daySections(visible_, calendar_, now_()));
 }
 
 }  // namespace quorvel

@@ -10,7 +10,8 @@
 //
 // Lives on the main executor; made by make(). The following task holds it weakly and ends at the next
 // change once it is gone. Each observable field tells its own observers after a real change; the
-// sections tell theirs at every assignment.
+// sections tell theirs at every assignment, last of all once the lists changed, so that whoever
+// re-reads the window then finds every other field of the same list.
 #include <chrono>
 #include <cstdint>
 #include <deque>

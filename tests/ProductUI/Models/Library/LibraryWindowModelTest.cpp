@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "LibraryWindowFixture.h"
 #include "ProductUI/Models/Library/LibraryListOrder.h"
+#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 
 namespace quorvel {
 namespace {
@@ -198,6 +201,37 @@ TEST_F(LibraryWindowFixture, EmptyStatesAndCounts) {
   model->select(id(1));
   model->extendSelection(id(3));
   EXPECT_EQ(model->count(true), Count::selected(3, 12));
+}
+
+// The window's views re-read everything when the sections change: by then the counts, the empty state
+// and the selection already belong to the new list. A GIF that joins while one item is selected is
+// counted at once; the last item going leaves no count behind and an empty library, and the first
+// item coming in ends the empty state.
+TEST_F(LibraryWindowFixture, WhenTheSectionsChangeEveryOtherFieldIsOfTheSameList) {
+  // What a view shows on re-reading: the items in the sections, the status line's count, the empty state.
+  const auto shown = [](std::size_t listed, std::optional<Count> count, bool empty) {
+    return std::to_string(listed) + " listed, " + (count ? L10n::Library::count(*count).resolved() : "no count") +
+           (empty ? ", empty" : "");
+  };
+  make(minutes(4));
+  startAndSettle();
+  std::vector<std::string> seen;
+  const Observers::Token token = model->sections().observe([&] {
+    std::size_t listed = 0;
+    for (const LibrarySection& section : model->sections().get()) listed += section.count();
+    seen.push_back(shown(listed, model->count(false), model->emptyState().has_value()));
+  });
+  model->select(id(2));
+
+  library->put(samples::item(50, LibraryItemKind::gif, now));
+  main.runUntilIdle();
+  library->remove({id(1), id(2), id(3), id(4), id(50)});
+  main.runUntilIdle();
+  library->put(samples::item(60, LibraryItemKind::recording, now));
+  main.runUntilIdle();
+
+  EXPECT_EQ(seen, (std::vector<std::string>{shown(5, Count::selected(1, 5), false), shown(0, std::nullopt, true),
+                                            shown(1, Count::items(1), false)}));
 }
 
 TEST_F(LibraryWindowFixture, SelectionOperations) {
