@@ -2,7 +2,6 @@
 
 #include <QToolButton>
 
-#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 
 namespace quorvel {
@@ -16,7 +15,7 @@ constexpr int detailIconSide = 16;
 QToolButton* makeDetailIconButton(const QString& symbol, const LocalizedText& title, QWidget* parent) {
   const QString name = QString::fromStdString(title.resolved());
   auto* button = new QToolButton(parent);
-  button->setIcon(symbolIcon(symbol, detailIconSide, Palette::color(Palette::Token::textPrimary)));
+  setSymbolIcon(*button, symbol, detailIconSide, Palette::Token::textPrimary);
   button->setIconSize(QSize(detailIconSide, detailIconSide));
   button->setMinimumSize(20, 16);
   button->setAutoRaise(true);

@@ -17,7 +17,7 @@
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 
@@ -51,9 +51,7 @@ LibraryDetailView::LibraryDetailView(Executor& mainExecutor, Executor& work,
       contents_(std::move(contents)),
       backAction_(std::move(back)) {
   setAutoFillBackground(true);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
-  setPalette(background);
+  Palette::setTokenColor(*this, QPalette::Window, Palette::Token::window);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -63,9 +61,8 @@ LibraryDetailView::LibraryDetailView(Executor& mainExecutor, Executor& work,
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 8, 16, 8);
   row->setSpacing(12);
-  back_ = new QPushButton(
-      symbolIcon(QStringLiteral("chevron.left"), detailBackIconSide, Palette::color(Palette::Token::textPrimary)),
-      detailFrameText(L10n::Library::detailBack()), header);
+  back_ = new QPushButton(detailFrameText(L10n::Library::detailBack()), header);
+  setSymbolIcon(*back_, QStringLiteral("chevron.left"), detailBackIconSide, Palette::Token::textPrimary);
   back_->setIconSize(QSize(detailBackIconSide, detailBackIconSide));
   back_->setToolTip(detailFrameText(L10n::Library::detailBackHelp()).toHtmlEscaped());
   connect(back_, &QPushButton::clicked, this, [this] { backAction_(); });
@@ -76,9 +73,7 @@ LibraryDetailView::LibraryDetailView(Executor& mainExecutor, Executor& work,
 
   title_ = new MiddleElidedLabel(header);
   title_->setFont(textFont(TextStyle::headline));
-  QPalette titleColor = title_->palette();
-  titleColor.setColor(QPalette::WindowText, Palette::color(Palette::Token::textPrimary));
-  title_->setPalette(titleColor);
+  Palette::setTokenColor(*title_, QPalette::WindowText, Palette::Token::textPrimary);
   row->addWidget(title_, 1, Qt::AlignBaseline);
   row->addSpacing(8);
 

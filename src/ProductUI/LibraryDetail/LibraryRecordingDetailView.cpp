@@ -19,7 +19,7 @@
 #include "ProductUI/LibraryDetail/LibraryTransportView.h"
 #include "ProductUI/LibraryDetail/SpeechAssetExplainerView.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
@@ -52,9 +52,7 @@ class RecordingAspectBox final : public QWidget {
 };
 
 void colorRecordingLabel(QLabel& label, Palette::Token token) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::WindowText, Palette::color(token));
-  label.setPalette(palette);
+  Palette::setTokenColor(label, QPalette::WindowText, token);
 }
 
 bool recordingOffersTryAgain(LibraryReadingState state) {

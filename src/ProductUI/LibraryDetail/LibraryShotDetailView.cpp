@@ -21,6 +21,7 @@
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
@@ -78,9 +79,11 @@ LibraryShotDetailView::LibraryShotDetailView(std::shared_ptr<LibraryShotDetailMo
   unreadableText_->setWordWrap(true);
   symbol_ = new QLabel(variants_);
   symbol_->setAlignment(Qt::AlignCenter);
-  symbol_->setPixmap(
-      symbolIcon(LibraryItemCellView::symbol(item_.kind), shotSymbolSide, Palette::color(Palette::Token::textTertiary))
-          .pixmap(shotSymbolSide, shotSymbolSide));
+  Palette::applyInEveryAppearance(*symbol_, [this] {
+    symbol_->setPixmap(symbolIcon(LibraryItemCellView::symbol(item_.kind), shotSymbolSide,
+                                  Palette::color(Palette::Token::textTertiary))
+                           .pixmap(shotSymbolSide, shotSymbolSide));
+  });
   variants_->addWidget(area_);
   variants_->addWidget(unreadableText_);
   variants_->addWidget(symbol_);

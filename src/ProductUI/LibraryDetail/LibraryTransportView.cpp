@@ -14,6 +14,7 @@
 #include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/LibraryDetail/LibraryHitTimelineView.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
@@ -33,9 +34,7 @@ int transportMilliseconds(double seconds) {
 
 QLabel* makeTransportClock(QWidget* parent) {
   auto* label = new MonoClockLabel(MonoClockSize::inlineSize, parent);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(Palette::Token::textSecondary));
-  label->setPalette(palette);
+  Palette::setTokenColor(*label, QPalette::WindowText, Palette::Token::textSecondary);
   label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   // The slider speaks the position.
   label->setAccessibleName(QString());
@@ -91,7 +90,8 @@ LibraryTransportView::LibraryTransportView(std::shared_ptr<LibraryRecordingDetai
   tokens_.push_back(model_->duration().observe(positionChanged));
   tokens_.push_back(model_->hitSeconds().observe([this] { updateTimeline(); }));
   tokens_.push_back(model_->playbackFailed().observe([this] { updateEnabled(); }));
-  updatePlaying();
+  // The button's symbol is drawn in the token colours of the appearance in force.
+  Palette::applyInEveryAppearance(*play_, [this] { updatePlaying(); });
   updatePosition();
   updateTimeline();
   updateEnabled();

@@ -10,8 +10,8 @@
 #include "ProductUI/Models/Texts/RecordingTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StatusPill.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
@@ -182,10 +182,8 @@ void RecordingControlsView::render() {
   }
 
   const QString clock = QString::fromStdString(ClockText::string(indicator->elapsedSeconds.value_or(0)));
-  QPalette clockColours = clock_->palette();
-  clockColours.setColor(QPalette::WindowText, Palette::color(indicator->elapsedSeconds ? Palette::Token::textPrimary
-                                                                                       : Palette::Token::textTertiary));
-  clock_->setPalette(clockColours);
+  Palette::setTokenColor(*clock_, QPalette::WindowText,
+                         indicator->elapsedSeconds ? Palette::Token::textPrimary : Palette::Token::textTertiary);
   clock_->setClock(clock);
   clock_->setAccessibleDescription(clock);
   mode_->setText(shown(L10n::Recording::mode(indicator->mode)));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ProductUI/Presentation/StatusDot.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 
@@ -41,6 +42,9 @@ StatusTrayItem::StatusTrayItem(std::function<void()> activated, QMenu* menu)
                    [activated = std::move(activated)](QSystemTrayIcon::ActivationReason reason) {
                      if (reason == QSystemTrayIcon::Trigger) activated();
                    });
+  Palette::applyInEveryAppearance(*icon_, [this] {
+    if (!icon_->icon().isNull()) icon_->setIcon(trayIcon(look_.symbol));
+  });
 }
 
 StatusTrayItem::~StatusTrayItem() = default;

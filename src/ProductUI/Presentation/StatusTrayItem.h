@@ -1,7 +1,8 @@
 #pragma once
 // A status item in the desktop's tray: the symbol with the status dot as its icon. Trays show no
 // title, so the tool tip carries the label, then the help. A click calls `activated`; a context menu,
-// when given, opens on a right click. The icon is drawn anew only when the symbol changes.
+// when given, opens on a right click. The icon is drawn anew only when the symbol or the appearance
+// changes.
 #include <functional>
 #include <memory>
 

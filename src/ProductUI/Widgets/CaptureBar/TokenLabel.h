@@ -17,9 +17,6 @@ class TokenLabel : public QLabel {
   Palette::Token token() const { return token_; }
   void setToken(Palette::Token token);
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   Palette::Token token_;
 };

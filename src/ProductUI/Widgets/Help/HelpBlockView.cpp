@@ -9,6 +9,7 @@
 #include "ProductUI/Models/Help/HelpBlock.h"
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Help/LicenceTextView.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
@@ -27,14 +28,11 @@ constexpr double licenceCardRadius = 8;
 constexpr int licenceCardPadding = 12;
 
 // A short label line on a rounded band of the fill colour, as wide as its text.
-class HelpLabelBand final : public QLabel {
+class HelpLabelBand final : public TokenLabel {
  public:
-  HelpLabelBand(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    setTextFormat(Qt::PlainText);
-    setFont(textFont(TextStyle::callout, QFont::Medium));
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, Palette::color(Palette::Token::textSecondary));
-    setPalette(colours);
+  HelpLabelBand(const QString& text, QWidget* parent)
+      : TokenLabel(Palette::Token::textSecondary, TextStyle::callout, parent, QFont::Medium) {
+    setText(text);
     setContentsMargins(10, 5, 10, 5);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   }

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
@@ -21,9 +22,7 @@ QLabel* plainLabel(const QString& text, const QFont& font, Palette::Token color,
   label->setFont(font);
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   label->setWordWrap(true);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
+  Palette::setTokenColor(*label, QPalette::WindowText, color);
   return label;
 }
 

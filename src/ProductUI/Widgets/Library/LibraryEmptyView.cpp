@@ -5,7 +5,7 @@
 
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 
 namespace quorvel {
@@ -60,9 +60,7 @@ LibraryEmptyView::LibraryEmptyView(Kind kind, std::function<void()> showAll, std
     word->setTextFormat(Qt::PlainText);
     word->setFont(textFont(TextStyle::callout));
     word->setAlignment(Qt::AlignCenter);
-    QPalette palette = word->palette();
-    palette.setColor(QPalette::WindowText, Palette::color(Palette::Token::textSecondary));
-    word->setPalette(palette);
+    Palette::setTokenColor(*word, QPalette::WindowText, Palette::Token::textSecondary);
     column->addWidget(word);
     return;
   }

@@ -10,6 +10,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
@@ -28,9 +29,7 @@ QLabel* panelLine(const QString& text, TextStyle style, QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setFont(textFont(style));
   label->setWordWrap(true);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(Palette::Token::textSecondary));
-  label->setPalette(palette);
+  Palette::setTokenColor(*label, QPalette::WindowText, Palette::Token::textSecondary);
   return label;
 }
 

@@ -6,12 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
@@ -20,17 +19,9 @@ namespace quorvel {
 
 namespace {
 
-QString settingsText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
+constexpr int folderIconSide = 18;
 
-QIcon folderIcon() {
-  QPixmap pixmap(36, 36);
-  pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  paintSymbol(painter, QStringLiteral("folder"), QRectF(0, 0, 18, 18), 18, Palette::color(Palette::Token::textPrimary));
-  return QIcon(pixmap);
-}
+QString settingsText(const LocalizedText& text) { return QString::fromStdString(text.resolved()); }
 
 }  // namespace
 
@@ -39,9 +30,7 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
                                          QWidget* parent)
     : QWidget(parent), model_(std::move(model)), shortcut_(std::move(shortcut)) {
   setAutoFillBackground(true);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
-  setPalette(background);
+  Palette::setTokenColor(*this, QPalette::Window, Palette::Token::window);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(14);
@@ -79,12 +68,12 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
     path->setFrame(false);
     path->setCursorPosition(0);
     QPalette pathPalette = path->palette();
-    pathPalette.setColor(QPalette::Text, Palette::color(Palette::Token::textSecondary));
     pathPalette.setColor(QPalette::Base, Qt::transparent);
     path->setPalette(pathPalette);
+    Palette::setTokenColor(*path, QPalette::Text, Palette::Token::textSecondary);
     rowLayout->addWidget(path, 1);
     auto* show = new QToolButton(row);
-    show->setIcon(folderIcon());
+    setSymbolIcon(*show, QStringLiteral("folder"), folderIconSide, Palette::Token::textPrimary);
     show->setAutoRaise(true);
     show->setAccessibleName(settingsText(L10n::Library::settingsShowFolder(folder)));
     show->setToolTip(settingsText(L10n::Library::showInFinder()).toHtmlEscaped());

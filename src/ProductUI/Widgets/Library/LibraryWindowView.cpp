@@ -21,6 +21,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
@@ -60,12 +61,6 @@ QIcon actionIcon(const QString& symbol) {
   return symbolIcon(symbol, windowActionIconSide, Palette::color(Palette::Token::textPrimary));
 }
 
-void setLabelColor(QLabel& label, Palette::Token token) {
-  QPalette palette = label.palette();
-  palette.setColor(QPalette::WindowText, Palette::color(token));
-  label.setPalette(palette);
-}
-
 }  // namespace
 
 LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
@@ -82,9 +77,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   setWindowTitle(windowText(L10n::Library::showLibrary()));
   auto* body = new QWidget(this);
   body->setAutoFillBackground(true);
-  QPalette background = body->palette();
-  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
-  body->setPalette(background);
+  Palette::setTokenColor(*body, QPalette::Window, Palette::Token::window);
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -109,7 +102,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   }
   remark_->setWordWrap(true);
   remark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setLabelColor(*count_, Palette::Token::textSecondary);
+  Palette::setTokenColor(*count_, QPalette::WindowText, Palette::Token::textSecondary);
   statusRow->addWidget(count_);
   statusRow->addStretch(1);
   statusRow->addWidget(remark_, 1);
@@ -201,7 +194,7 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
 
   for (const LibraryAction action : shownActions()) {
     auto* button = new QToolButton(header_);
-    button->setIcon(actionIcon(actionSymbol(action)));
+    setSymbolIcon(*button, actionSymbol(action), windowActionIconSide, Palette::Token::textPrimary);
     button->setIconSize(QSize(windowActionIconSide, windowActionIconSide));
     button->setAccessibleName(windowText(L10n::Library::action(action)));
     button->setToolTip(windowText(L10n::Library::actionHelp(action)).toHtmlEscaped());
@@ -214,7 +207,7 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
 
   if (model_->search()) {
     actionsMenu_ = new QToolButton(header_);
-    actionsMenu_->setIcon(actionIcon(QStringLiteral("ellipsis.circle")));
+    setSymbolIcon(*actionsMenu_, QStringLiteral("ellipsis.circle"), windowActionIconSide, Palette::Token::textPrimary);
     actionsMenu_->setAccessibleName(windowText(L10n::Library::actionsMenu()));
     actionsMenu_->setToolTip(windowText(L10n::Library::actionsMenu()));
     actionsMenu_->setPopupMode(QToolButton::InstantPopup);
@@ -412,8 +405,9 @@ void LibraryWindowView::updateStatus() {
   count_->setText(countText());
   remark_->setText(remarkText());
   const std::optional<LibraryWindowNotice>& notice = model_->notice().get();
-  setLabelColor(*remark_, notice && notice->kind != LibraryWindowNotice::Kind::copied ? Palette::Token::error
-                                                                                      : Palette::Token::textSecondary);
+  Palette::setTokenColor(*remark_, QPalette::WindowText,
+                         notice && notice->kind != LibraryWindowNotice::Kind::copied ? Palette::Token::error
+                                                                                     : Palette::Token::textSecondary);
 }
 
 void LibraryWindowView::noticeChanged() {

@@ -3,7 +3,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 
 namespace quorvel {
 
@@ -15,9 +15,7 @@ QWidget* makeHairline(QWidget* parent, Qt::Orientation orientation) {
     line->setFixedWidth(1);
   }
   line->setAutoFillBackground(true);
-  QPalette palette = line->palette();
-  palette.setColor(QPalette::Window, Palette::color(Palette::Token::hairline));
-  line->setPalette(palette);
+  Palette::setTokenColor(*line, QPalette::Window, Palette::Token::hairline);
   line->setAccessibleName(QString());
   return line;
 }

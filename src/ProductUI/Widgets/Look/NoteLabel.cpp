@@ -1,7 +1,6 @@
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 
 namespace quorvel {
@@ -11,9 +10,6 @@ QLabel* makeNoteLabel(QWidget* parent, Palette::Token color, const QString& text
   auto* label = new TokenLabel(color, TextStyle::callout, parent);
   label->setText(text);
   label->setWordWrap(true);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
   return label;
 }
 

@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 
+#include <QAbstractButton>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 
 namespace quorvel {
 namespace {
@@ -56,6 +60,11 @@ QIcon symbolIcon(const QString& name, int side, const QColor& color) {
   painter.setRenderHint(QPainter::Antialiasing);
   paintSymbol(painter, name, QRectF(0, 0, side, side), side, color);
   return QIcon(pixmap);
+}
+
+void setSymbolIcon(QAbstractButton& button, const QString& name, int side, Palette::Token token) {
+  Palette::applyInEveryAppearance(
+      button, [&button, name, side, token] { button.setIcon(symbolIcon(name, side, Palette::color(token))); });
 }
 
 }  // namespace quorvel

@@ -6,6 +6,9 @@
 #include <QRectF>
 #include <QString>
 
+#include "ProductUI/Models/Look/PaletteToken.h"
+
+class QAbstractButton;
 class QPainter;
 
 namespace quorvel {
@@ -18,5 +21,9 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& area, dou
 // The symbol as a button's icon, `side` pixels square, drawn sharp on screens of up to two pixels per
 // point.
 QIcon symbolIcon(const QString& name, int side, const QColor& color);
+
+// The button's icon for good: the symbol in the colour of `token`, drawn again when the appearance
+// changes.
+void setSymbolIcon(QAbstractButton& button, const QString& name, int side, Palette::Token token);
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Settings/CaptureScreenshotSection.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
 
@@ -14,9 +14,7 @@ CaptureSettingsView::CaptureSettingsView(std::shared_ptr<CaptureSettingsModel> m
                                          std::shared_ptr<CaptureBarModel> bar, Parts parts, QWidget* parent)
     : QWidget(parent), model_(std::move(model)) {
   setAutoFillBackground(true);
-  QPalette background = palette();
-  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
-  setPalette(background);
+  Palette::setTokenColor(*this, QPalette::Window, Palette::Token::window);
   setMinimumWidth(minimumFormWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 20);

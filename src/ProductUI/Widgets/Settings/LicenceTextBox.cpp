@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
@@ -21,9 +22,7 @@ LicenceTextBox::LicenceTextBox(const QString& text, const QString& accessibleNam
   text_->setFrameShape(QFrame::NoFrame);
   text_->viewport()->setAutoFillBackground(false);
   text_->setFont(textFont(TextStyle::callout));
-  QPalette colours = text_->palette();
-  colours.setColor(QPalette::Text, Palette::color(Palette::Token::textPrimary));
-  text_->setPalette(colours);
+  Palette::setTokenColor(*text_, QPalette::Text, Palette::Token::textPrimary);
   text_->document()->setDocumentMargin(padding - 2);
   text_->setPlainText(text);
   text_->setAccessibleName(accessibleName);

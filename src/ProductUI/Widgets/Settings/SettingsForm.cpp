@@ -6,15 +6,13 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 
 namespace quorvel {
 
 QVBoxLayout* makeSettingsColumn(QWidget& pane) {
   pane.setAutoFillBackground(true);
-  QPalette background = pane.palette();
-  background.setColor(QPalette::Window, Palette::color(Palette::Token::window));
-  pane.setPalette(background);
+  Palette::setTokenColor(pane, QPalette::Window, Palette::Token::window);
   auto* column = new QVBoxLayout(&pane);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(14);

@@ -14,6 +14,7 @@
 
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
@@ -123,7 +124,6 @@ void SettingsWindowController::makeWindow() {
   tabs_->setUsesScrollButtons(false);
   tabs_->setIconSize(QSize(14, 14));
   layout->addWidget(tabs_);
-  const QColor iconColor = Palette::color(Palette::Token::textPrimary);
   auto* watcher = new PaneLayoutWatcher(window_.get(), [this] { fitHeight(); });
   for (const SettingsPane pane : allSettingsPanes) {
     QWidget* view = makePaneView(pane, parts_);
@@ -133,10 +133,16 @@ void SettingsWindowController::makeWindow() {
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setWidget(view);
     view->installEventFilter(watcher);
-    tabs_->addTab(scroller, symbolIcon(symbolName(pane), 14, iconColor), shown(L10n::Shell::settingsPane(pane)));
+    tabs_->addTab(scroller, shown(L10n::Shell::settingsPane(pane)));
     panes_.push_back(pane);
     views_.push_back(view);
   }
+  Palette::applyInEveryAppearance(*tabs_, [this] {
+    const QColor iconColor = Palette::color(Palette::Token::textPrimary);
+    for (std::size_t index = 0; index < panes_.size(); ++index) {
+      tabs_->setTabIcon(static_cast<int>(index), symbolIcon(symbolName(panes_[index]), 14, iconColor));
+    }
+  });
   QObject::connect(tabs_, &QTabWidget::currentChanged, window_.get(), [this](int index) { selectTab(index); });
   selectTab(tabs_->currentIndex());
 }

@@ -18,9 +18,6 @@ namespace {
 QLabel* rowText(QWidget* parent, const QString& text, Palette::Token color) {
   auto* label = new TokenLabel(color, parent);
   label->setText(text);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  label->setPalette(palette);
   return label;
 }
 

@@ -10,6 +10,7 @@
 
 #include "CaptureBar/Shots/ShotPreviewKeyboard.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -146,9 +147,7 @@ void ShotPreviewView::updateStatus() {
   } else if (const std::optional<SavedShot>& shot = model_->shot()) {
     text = shown(L10n::Capture::previewSize(shot->pixelWidth, shot->pixelHeight));
   }
-  QPalette palette = status_->palette();
-  palette.setColor(QPalette::WindowText, Palette::color(color));
-  status_->setPalette(palette);
+  Palette::setTokenColor(*status_, QPalette::WindowText, color);
   status_->setText(text);
   status_->setVisible(!text.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -16,9 +17,11 @@
 #include "../../Models/Search/SearchSamples.h"
 #include "LibraryPictureFiles.h"
 #include "LibraryWindowSamples.h"
+#include "LookPixels.h"
 #include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
@@ -28,6 +31,8 @@
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Patience.h"
 
@@ -285,6 +290,38 @@ TEST_F(LibraryWindowFixture, picturesForAPersonToLookAt) {
   main.runUntilIdle();
   QApplication::processEvents();
   EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-empty"));
+}
+
+// The header and the status line stand on the window's own background, which follows a switch as the grid
+// does, from light to dark and back; the thumbnails keep their own colours, so the strips are looked at
+// on their own.
+TEST_F(LibraryWindowFixture, theWholeWindowTakesTheAppearanceTheDesktopSwitchesTo) {
+  ManualAppearanceSource appearance;
+  Palette::follow(appearance);
+  for (const bool madeDark : {false, true}) {
+    SCOPED_TRACE(madeDark ? "made dark" : "made light");
+    appearance.set(DesktopAppearance{.dark = madeDark});
+    make(12, true, true);
+    QWidget& header = *window->searchField()->parentWidget();
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    const auto countLine =
+        std::ranges::find_if(labels, [&](const QLabel* label) { return label->text() == window->countText(); });
+    ASSERT_NE(countLine, labels.end());
+    QWidget& statusLine = *(*countLine)->parentWidget();
+    for (const bool dark : {madeDark, !madeDark}) {
+      appearance.set(DesktopAppearance{.dark = dark});
+      QApplication::processEvents();
+      const QColor background = Palette::color(Palette::Token::window, Palette::currentAppearance());
+      const QImage whole = window->grab().toImage();
+      const auto part = [&](QWidget& widget) {
+        return whole.copy(QRect(widget.mapTo(window.get(), QPoint()), widget.size()));
+      };
+      EXPECT_TRUE(testing::drawnIn(part(header), background)) << "the header";
+      EXPECT_TRUE(testing::drawnIn(part(statusLine), background)) << "the status line";
+      EXPECT_GT(testing::shareOf(whole, background), 0.5) << "the grid's background";
+    }
+  }
+  appearance.set(DesktopAppearance{});
 }
 
 TEST(LibraryWindowOpener, opensOnlyOnceAnActionWasCaptured) {

@@ -22,6 +22,7 @@
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Keys/AnsiKeyLabels.h"
 #include "CaptureBarFixture.h"
+#include "LookPixels.h"
 #include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLoginItem.h"
@@ -30,6 +31,7 @@
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
@@ -457,6 +459,46 @@ TEST_F(SettingsWindowTest, EveryPaneIsPicturedInTheLightAndTheDarkAppearance) {
       const std::string name = std::string(dark ? "dark-" : "light-") + std::string(toString(controller.panes()[static_cast<std::size_t>(index)]));
       savePicture(*controller.window(), QString::fromStdString(name));
     }
+  }
+  appearance.set(DesktopAppearance{});
+}
+
+// The window is made once and kept: a switch while it is open, or while it is closed, reaches every pane,
+// from light to dark and back.
+TEST_F(SettingsWindowTest, EveryPaneTakesTheAppearanceTheDesktopSwitchesTo) {
+  ManualAppearanceSource appearance;
+  Palette::follow(appearance);
+  const auto lookThroughThePanes = [&](SettingsWindowController& controller) {
+    const DesktopAppearance now = Palette::inForce();
+    for (int index = 0; index < controller.tabs()->count(); ++index) {
+      controller.tabs()->setCurrentIndex(index);
+      settle();
+      if (!loading.empty()) {
+        loading.front().resume(
+            {settingsPackage("SQLiteCpp", "3.2.1-1", "MIT License\n\nPermission is hereby granted.")});
+        loading.clear();
+        settle();
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(drawnIn(controller.window()->grab().toImage(),
+                          Palette::color(Palette::Token::window, Palette::appearance(now))))
+          << toString(controller.panes()[static_cast<std::size_t>(index)]) << (now.dark ? " in dark" : " in light");
+    }
+  };
+  for (const bool madeDark : {false, true}) {
+    SCOPED_TRACE(madeDark ? "made dark" : "made light");
+    appearance.set(DesktopAppearance{.dark = madeDark});
+    SettingsWindowController controller(parts(), showing());
+    controller.show();
+    lookThroughThePanes(controller);
+
+    appearance.set(DesktopAppearance{.dark = !madeDark});
+    lookThroughThePanes(controller);
+
+    controller.window()->close();
+    appearance.set(DesktopAppearance{.dark = madeDark});
+    controller.show();
+    lookThroughThePanes(controller);
   }
   appearance.set(DesktopAppearance{});
 }
