@@ -10,13 +10,12 @@ FakeHotKeyRegistrar::FakeHotKeyRegistrar(Executor& mainExecutor, std::unordered_
     : unavailable(std::move(unavailable)), heldBySystem(std::move(heldBySystem)), main_(mainExecutor) {}
 
 Expected<void, HotKeyError> FakeHotKeyRegistrar::registerAs(const KeyCombination& combination, const HotKeyName& name) {
-  if (!combination.isUsableAsGlobalShortcut()) return unexpected(HotKeyError::notUsable());
+  if (const auto missing = combination.missingForGlobalShortcut()) return unexpected(HotKeyError::notUsable(*missing));
   if (heldBySystem.contains(combination)) return unexpected(HotKeyError::heldBySystem());
-  const bool heldByAnother = std::ranges::any_of(
+  const auto holder = std::ranges::find_if(
       registered_, [&](const auto& entry) { return entry.first != name && entry.second == combination; });
-  if (heldByAnother || unavailable.contains(combination)) {
-    return unexpected(HotKeyError::unavailable(alreadyTakenStatus));
-  }
+  if (holder != registered_.end()) return unexpected(HotKeyError::heldByShortcut(holder->first));
+  if (unavailable.contains(combination)) return unexpected(HotKeyError::unavailable(alreadyTakenStatus));
   registered_.insert_or_assign(name, combination);
   return {};
 }

@@ -24,7 +24,8 @@ class FakeHotKeyRegistrar final : public HotKeyRegistering, public std::enable_s
                                std::unordered_set<KeyCombination> heldBySystem = {});
 
   // Checks, in this order: usable as a global shortcut (else notUsable), not in heldBySystem (else
-  // heldBySystem), neither held by another name nor in unavailable (else unavailable(-9878)).
+  // heldBySystem), not held by another name (else heldByShortcut), not in unavailable (else
+  // unavailable(-9878)).
   Expected<void, HotKeyError> registerAs(const KeyCombination& combination, const HotKeyName& name) override;
   // The name's press time stays.
   void unregister(const HotKeyName& name) override;

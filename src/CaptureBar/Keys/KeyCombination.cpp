@@ -40,10 +40,12 @@ std::optional<KeyCombination> KeyCombination::fromStored(const std::optional<Set
   return KeyCombination{static_cast<std::uint32_t>(*code), Modifiers{static_cast<std::uint8_t>(*bits)}};
 }
 
-bool KeyCombination::isUsableAsGlobalShortcut() const {
+std::optional<KeyCombination::Missing> KeyCombination::missingForGlobalShortcut() const {
   const Modifiers known = modifiers & (Modifiers::command | Modifiers::shift | Modifiers::option | Modifiers::control);
-  const bool hasAnchor = known.contains(Modifiers::command) || known.contains(Modifiers::control);
-  return hasAnchor && std::popcount(known.rawValue) >= 2;
+  if (known.isEmpty()) return Missing::everyModifier;
+  if (!known.contains(Modifiers::command) && !known.contains(Modifiers::control)) return Missing::controlOrCommand;
+  if (std::popcount(known.rawValue) < 2) return Missing::anotherModifier;
+  return std::nullopt;
 }
 
 std::string KeyCombination::modifierSymbols() const {

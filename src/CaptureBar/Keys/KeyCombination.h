@@ -64,9 +64,16 @@ struct KeyCombination {
   static std::optional<KeyCombination> fromStored(const std::optional<SettingsValue>& keyCode,
                                                   const std::optional<SettingsValue>& modifiers);
 
-  // Control or command, and at least two of the four modifiers, so that ordinary typing and editing
-  // shortcuts are never taken over.
-  bool isUsableAsGlobalShortcut() const;
+  // A global shortcut takes Ctrl or Super together with at least one more modifier key, so that
+  // ordinary typing and editing shortcuts are never taken over. What a combination lacks of that:
+  enum class Missing {
+    controlOrCommand,  // it has modifiers, but neither Ctrl nor Super
+    anotherModifier,   // Ctrl or Super alone
+    everyModifier,     // no modifier at all
+  };
+  // None for a combination that can serve as a global shortcut.
+  std::optional<Missing> missingForGlobalShortcut() const;
+  bool isUsableAsGlobalShortcut() const { return !missingForGlobalShortcut(); }
   // The symbols of the modifiers held, in the order control, option, shift, command.
   std::string modifierSymbols() const;
   KeyName keyName(const KeyLabelling& labels) const;

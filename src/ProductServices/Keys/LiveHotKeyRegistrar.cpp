@@ -224,13 +224,13 @@ LiveHotKeyRegistrar::~LiveHotKeyRegistrar() {
 }
 
 Expected<void, HotKeyError> LiveHotKeyRegistrar::registerAs(const KeyCombination& combination, const HotKeyName& name) {
-  if (!combination.isUsableAsGlobalShortcut()) return unexpected(HotKeyError::notUsable());
+  if (const auto missing = combination.missingForGlobalShortcut()) return unexpected(HotKeyError::notUsable(*missing));
   const auto earlier = state_->registrations.find(name);
   if (earlier != state_->registrations.end() && earlier->second.combination == combination) return {};
   const std::optional<Grab> grab = state_->grabFor(combination);
   for (const auto& [otherName, other] : state_->registrations) {
     if (otherName != name && (other.combination == combination || (grab && other.grab == grab))) {
-      return unexpected(HotKeyError::unavailable(badAccess));
+      return unexpected(HotKeyError::heldByShortcut(otherName));
     }
   }
   const auto log = QuorvelCore::logger(ProductServicesModule::logCategory);

@@ -78,7 +78,8 @@ TEST_F(CaptureBarShortcutTest, AChangeStoresAnythingButTheDefaultAndARefusalChan
   EXPECT_EQ(model->shortcut(), controlOptionX);
   EXPECT_EQ(settings->loadShortcut(bar), controlOptionX);
 
-  EXPECT_EQ(model->changeShortcut(commandX, *registrar), unexpected(HotKeyError::notUsable()));
+  EXPECT_EQ(model->changeShortcut(commandX, *registrar),
+            unexpected(HotKeyError::notUsable(KeyCombination::Missing::anotherModifier)));
   EXPECT_EQ(model->shortcut(), controlOptionX);
   EXPECT_EQ(fake->registered().at(bar), controlOptionX);
   EXPECT_EQ(settings->loadShortcut(bar), controlOptionX);

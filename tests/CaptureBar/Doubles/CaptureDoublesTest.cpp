@@ -37,12 +37,13 @@ TEST(FakeHotKeyRegistrar, RefusesAsTheDisplayServerWould) {
   const HotKeyName bar = HotKeyName::captureBar();
   const HotKeyName search = HotKeyName::search();
 
-  EXPECT_EQ(registrar->registerAs(shiftOption, bar), unexpected(HotKeyError::notUsable()));
+  EXPECT_EQ(registrar->registerAs(shiftOption, bar),
+            unexpected(HotKeyError::notUsable(KeyCombination::Missing::controlOrCommand)));
   EXPECT_EQ(registrar->registerAs(controlOption, bar), unexpected(HotKeyError::heldBySystem()));
   EXPECT_EQ(registrar->registerAs(commandShift, bar), unexpected(HotKeyError::unavailable(-9878)));
   EXPECT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, bar).has_value());
   EXPECT_EQ(registrar->registerAs(KeyCombination::captureBarDefault, search),
-            unexpected(HotKeyError::unavailable(-9878)));
+            unexpected(HotKeyError::heldByShortcut(bar)));
   EXPECT_TRUE(registrar->registerAs(KeyCombination::captureBarDefault, bar).has_value());
   EXPECT_EQ(registrar->registered().size(), 1U);
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,24 +38,30 @@ TEST(KeyCombination, DefaultsAreControlShiftFiveAndControlShiftS) {
   EXPECT_EQ(KeyCombination::standard(HotKeyName{"other"}), std::nullopt);
 }
 
-TEST(KeyCombination, GlobalShortcutsNeedControlOrCommandAndTwoModifiers) {
+// What a combination misses of the rule names the part of it the person has to add.
+TEST(KeyCombination, GlobalShortcutsNeedControlOrCommandAndAnotherModifier) {
+  using Missing = KeyCombination::Missing;
   struct Case {
     Modifiers modifiers;
-    bool usable;
+    std::optional<Missing> missing;
   };
   const std::vector<Case> cases{
-      {Modifiers::control | Modifiers::shift, true},
-      {Modifiers::command | Modifiers::option, true},
-      {Modifiers::command | Modifiers::control, true},
-      {Modifiers::command | Modifiers::shift | Modifiers::option | Modifiers::control, true},
-      {Modifiers::command, false},
-      {Modifiers::control, false},
-      {Modifiers::shift | Modifiers::option, false},
-      {Modifiers{}, false},
-      {Modifiers{0x18}, false},  // control and a bit outside the four
+      {Modifiers::control | Modifiers::shift, std::nullopt},
+      {Modifiers::command | Modifiers::option, std::nullopt},
+      {Modifiers::command | Modifiers::control, std::nullopt},
+      {Modifiers::command | Modifiers::shift | Modifiers::option | Modifiers::control, std::nullopt},
+      {Modifiers::command, Missing::anotherModifier},
+      {Modifiers::control, Missing::anotherModifier},
+      {Modifiers{0x18}, Missing::anotherModifier},  // control and a bit outside the four
+      {Modifiers::option, Missing::controlOrCommand},
+      {Modifiers::shift | Modifiers::option, Missing::controlOrCommand},
+      {Modifiers{}, Missing::everyModifier},
+      {Modifiers{0x30}, Missing::everyModifier},  // only bits outside the four
   };
   for (const Case& c : cases) {
-    EXPECT_EQ((KeyCombination{7, c.modifiers}.isUsableAsGlobalShortcut()), c.usable) << int(c.modifiers.rawValue);
+    const KeyCombination combination{7, c.modifiers};
+    EXPECT_EQ(combination.missingForGlobalShortcut(), c.missing) << int(c.modifiers.rawValue);
+    EXPECT_EQ(combination.isUsableAsGlobalShortcut(), !c.missing) << int(c.modifiers.rawValue);
   }
 }
 

@@ -35,8 +35,8 @@ TEST_F(CaptureSettingsModelTest, RecordsANewShortcutWhileTheOldOneIsUnregistered
   EXPECT_FALSE(registrar->registered().contains(bar));
 
   EXPECT_FALSE(pane.recordShortcut(commandX));
-  EXPECT_EQ(pane.refusal(), HotKeyError::notUsable());
-  EXPECT_EQ(pane.shortcutProblem(), HotKeyError::notUsable());
+  EXPECT_EQ(pane.refusal(), HotKeyError::notUsable(KeyCombination::Missing::anotherModifier));
+  EXPECT_EQ(pane.shortcutProblem(), HotKeyError::notUsable(KeyCombination::Missing::anotherModifier));
   EXPECT_TRUE(pane.isRecordingShortcut());
   EXPECT_FALSE(registrar->registered().contains(bar));
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CaptureBar/Keys/KeyPositions.h"
@@ -164,7 +165,7 @@ TEST_F(HotKeyRegistrarTest, AChangeMovesTheGrabAndOneCombinationServesOneName) {
 
   const auto taken = registrar->registerAs(KeyCombination::captureBarDefault, HotKeyName{"other"});
   ASSERT_FALSE(taken);
-  EXPECT_EQ(taken.error(), HotKeyError::unavailable(10));
+  EXPECT_EQ(taken.error(), HotKeyError::heldByShortcut(HotKeyName::captureBar()));
 
   ASSERT_TRUE(registrar->registerAs({keySeven, controlShift}, HotKeyName::captureBar()));
   EXPECT_TRUE(othersCanGrab(keyFive));
@@ -182,10 +183,16 @@ TEST_F(HotKeyRegistrarTest, AChangeMovesTheGrabAndOneCombinationServesOneName) {
 }
 
 TEST_F(HotKeyRegistrarTest, CombinationsThatTypingUsesAreNotUsable) {
-  for (const Modifiers modifiers : {Modifiers::shift | Modifiers::option, Modifiers::command, Modifiers::control}) {
+  using Missing = KeyCombination::Missing;
+  const std::vector<std::pair<Modifiers, Missing>> cases{
+      {Modifiers::shift | Modifiers::option, Missing::controlOrCommand},
+      {Modifiers::command, Missing::anotherModifier},
+      {Modifiers::control, Missing::anotherModifier},
+      {Modifiers{}, Missing::everyModifier}};
+  for (const auto& [modifiers, missing] : cases) {
     const auto refused = registrar->registerAs({keyFive, modifiers}, HotKeyName::captureBar());
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), HotKeyError::notUsable());
+    EXPECT_EQ(refused.error(), HotKeyError::notUsable(missing));
   }
   EXPECT_TRUE(othersCanGrab(keyFive));
   EXPECT_TRUE(registrar->registerAs({keyFive, Modifiers::command | Modifiers::shift}, HotKeyName::captureBar()));

@@ -270,9 +270,21 @@ LocalizedText shortcutRefused(const HotKeyError& error) {
     case HotKeyError::Kind::unavailable:
       return text("capture.shortcut.unavailable");
     case HotKeyError::Kind::notUsable:
-      return text("capture.shortcut.notUsable");
+      switch (error.missing.value_or(KeyCombination::Missing::everyModifier)) {
+        case KeyCombination::Missing::controlOrCommand:
+          return text("capture.shortcut.notUsable.controlOrSuper");
+        case KeyCombination::Missing::anotherModifier:
+          return text("capture.shortcut.notUsable.anotherModifier");
+        case KeyCombination::Missing::everyModifier:
+          return text("capture.shortcut.notUsable.modifiers");
+      }
+      break;
     case HotKeyError::Kind::heldBySystem:
       return text("capture.shortcut.heldBySystem");
+    case HotKeyError::Kind::heldByShortcut:
+      if (error.holder == HotKeyName::captureBar()) return text("capture.shortcut.heldByCaptureBar");
+      if (error.holder == HotKeyName::search()) return text("capture.shortcut.heldBySearch");
+      break;
   }
   return text("capture.shortcut.unavailable");
 }

@@ -8,10 +8,12 @@
 
 #include "ProductUI/Widgets/Panels/KeyEventCodes.h"
 #include "ProductUI/Widgets/Panels/WindowKeyFilter.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 
 namespace quorvel {
 
 bool activeWindowTakesKeys(const KeyCombination& keys) {
+  if (ShortcutKeyCatcher::catchOffered(keys)) return true;
   const QWidget* window = QApplication::activeWindow();
   const WindowKeyFilter* filter = window != nullptr ? WindowKeyFilter::of(*window) : nullptr;
   const std::optional<int> key = qtKeyOfKeyCode(keys.keyCode);

@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -99,6 +100,14 @@ void ShortcutKeyCatcher::handleKey(const QKeyEvent& press) {
     return;
   }
   if (onCombination) onCombination(KeyCombination{*code, modifiers});
+}
+
+bool ShortcutKeyCatcher::catchOffered(const KeyCombination& combination) {
+  // The focus widget is the active window's.
+  auto* catcher = dynamic_cast<ShortcutKeyCatcher*>(QApplication::focusWidget());
+  if (catcher == nullptr || catcher->hasGivenUp_ || !catcher->onCombination) return false;
+  catcher->onCombination(combination);
+  return true;
 }
 
 void ShortcutKeyCatcher::giveUp() {

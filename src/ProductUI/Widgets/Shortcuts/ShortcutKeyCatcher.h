@@ -5,6 +5,10 @@
 // it and no action fires) and before the focus chain (Tab is recorded). Held keys record once, and a
 // modifier pressed alone records nothing; the lock and keypad flags do not count.
 //
+// The desktop hands a press of one of our own global shortcuts to our grab, never to the focused window:
+// such a press is brought here (catchOffered), so that it is recorded as typed and refused with its
+// reason instead of acting while the person chooses keys.
+//
 // It gives up, sending one cancel, when it loses the keyboard (another control takes it, its window
 // stops being active, the application does) or goes away. The cancel comes on a later turn of the
 // event loop, from the application object, so that it arrives although the catcher is gone by then.
@@ -27,6 +31,10 @@ class ShortcutKeyCatcher final : public QWidget {
   std::function<void()> onCancel;
 
   bool hasGivenUp() const { return hasGivenUp_; }
+
+  // Records the combination in the catcher that holds the keyboard of the application's active window;
+  // false, doing nothing, when none does.
+  static bool catchOffered(const KeyCombination& combination);
 
  protected:
   bool event(QEvent* event) override;

@@ -71,7 +71,7 @@ TEST_F(SearchShortcutModelTest, RecordingTheCaptureBarsCombinationIsRefusedAndRe
   EXPECT_EQ(registered(search), std::nullopt);
   EXPECT_FALSE(model->record(KeyCombination::captureBarDefault));
   EXPECT_TRUE(model->isRecording().get());
-  EXPECT_EQ(model->refusal().get(), HotKeyError::unavailable(FakeHotKeyRegistrar::alreadyTakenStatus));
+  EXPECT_EQ(model->refusal().get(), HotKeyError::heldByShortcut(HotKeyName::captureBar()));
   EXPECT_EQ(model->shortcut().get(), KeyCombination::searchDefault);
 
   model->cancelRecording();
@@ -104,7 +104,7 @@ TEST_F(SearchShortcutModelTest, ARefusedRestoreKeepsTheCombinationInForce) {
   model->restoreDefault();
   EXPECT_EQ(model->shortcut().get(), controlOptionK);
   EXPECT_EQ(registered(search), controlOptionK);
-  EXPECT_EQ(model->refusal().get(), HotKeyError::unavailable(FakeHotKeyRegistrar::alreadyTakenStatus));
+  EXPECT_EQ(model->refusal().get(), HotKeyError::heldByShortcut(HotKeyName::captureBar()));
 }
 
 TEST_F(SearchShortcutModelTest, OnlyPressesOfTheSearchShortcutAreReportedByOneListener) {

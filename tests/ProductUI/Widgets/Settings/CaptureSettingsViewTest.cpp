@@ -102,7 +102,8 @@ TEST_F(CaptureSettingsViewTest, recordingARefusedThenAnAcceptedShortcut) {
   type(*recorder.catcher(), Qt::Key_X, Qt::MetaModifier);
   EXPECT_TRUE(settingsModel->isRecordingShortcut()) << "refused: still listening";
   EXPECT_TRUE(section.problem()->isVisible());
-  EXPECT_EQ(section.problem()->text(), shown(L10n::Capture::shortcutRefused(HotKeyError::notUsable())));
+  EXPECT_EQ(section.problem()->text(),
+            shown(L10n::Capture::shortcutRefused(HotKeyError::notUsable(KeyCombination::Missing::anotherModifier))));
   EXPECT_TRUE(saveSettingsPicture(*pane, "pane-refused"));
   EXPECT_TRUE(saveSettingsPicture(recorder, "recorder-listening"));
 
@@ -121,6 +122,45 @@ TEST_F(CaptureSettingsViewTest, recordingARefusedThenAnAcceptedShortcut) {
   recorder.sideButton()->click();
   EXPECT_EQ(registrar->registered().at(bar), KeyCombination::captureBarDefault);
   EXPECT_FALSE(recorder.sideButton()->isVisible());
+}
+
+// One rule, in the same words while recording, in each refusal (after what the keys miss of it) and in
+// Help.
+TEST_F(CaptureSettingsViewTest, aRefusalSaysWhatTheKeysMissOfTheRuleTheHintAndHelpState) {
+  const QString rule = QStringLiteral("Ctrl or Super together with at least one more modifier key");
+  EXPECT_TRUE(shown(L10n::Shell::shortcuts3()).contains(rule)) << shown(L10n::Shell::shortcuts3()).toStdString();
+  auto pane = makePane(Parts::shortcut);
+  CaptureShortcutSection& section = *pane->shortcutSection();
+  ShortcutRecorderView& recorder = *section.recorder();
+  recorder.field()->click();
+  ASSERT_NE(recorder.catcher(), nullptr);
+  EXPECT_TRUE(section.hint()->text().contains(rule)) << section.hint()->text().toStdString();
+
+  struct Case {
+    const char* keys;
+    Qt::KeyboardModifiers modifiers;
+    QString missing;
+  };
+  const std::vector<Case> cases{
+      {"Ctrl+K", Qt::ControlModifier, QStringLiteral("Add one more modifier key:")},
+      {"Super+K", Qt::MetaModifier, QStringLiteral("Add one more modifier key:")},
+      {"Alt+K", Qt::AltModifier, QStringLiteral("Add Ctrl or Super:")},
+      {"Shift+Alt+K", Qt::ShiftModifier | Qt::AltModifier, QStringLiteral("Add Ctrl or Super:")},
+      {"K", Qt::NoModifier, QStringLiteral("Add Ctrl or Super and one more modifier key:")},
+  };
+  for (const Case& refused : cases) {
+    SCOPED_TRACE(refused.keys);
+    type(*recorder.catcher(), Qt::Key_K, refused.modifiers);
+    EXPECT_TRUE(settingsModel->isRecordingShortcut());
+    EXPECT_TRUE(section.problem()->isVisible());
+    const QString problem = section.problem()->text();
+    EXPECT_TRUE(problem.startsWith(refused.missing)) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(rule)) << problem.toStdString();
+  }
+
+  type(*recorder.catcher(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(settingsModel->isRecordingShortcut()) << "Ctrl+Alt+K keeps the rule";
+  EXPECT_FALSE(section.problem()->isVisible());
 }
 
 TEST_F(CaptureSettingsViewTest, escapeOrLeavingThePaneEndsARecordingWithTheOldShortcut) {
