@@ -24,6 +24,7 @@
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
 #include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
@@ -61,7 +62,8 @@ class LibraryWindowFixture : public ::testing::Test {
     }
     LibraryWindowModel::Services services;
     services.trash = trash;
-    services.browser = std::make_shared<FakeLibraryBrowser>(items);
+    library = std::make_shared<FakeLibraryBrowser>(items);
+    services.browser = library;
     model = samples::sampleWindowModel(main, items, services, search);
     LibraryWindowView::DetailBuilder detail;
     if (withDetail) {
@@ -78,6 +80,7 @@ class LibraryWindowFixture : public ::testing::Test {
   ManualExecutor main;
   std::vector<LibraryItem> items;
   std::shared_ptr<FakeLibrarySearcher> searcher;
+  std::shared_ptr<FakeLibraryBrowser> library;
   std::shared_ptr<FakeLibraryTrash> trash = std::make_shared<FakeLibraryTrash>();
   std::shared_ptr<LibraryWindowModel> model;
   std::unique_ptr<LibraryWindowView> window;
@@ -138,6 +141,43 @@ TEST_F(LibraryWindowFixture, theStatusLineCountsAndNamesTheReading) {
   model->select(items[1].id);
   EXPECT_EQ(window->countText(), QString::fromStdString(L10n::Library::selected(1, 6).resolved()));
   EXPECT_TRUE(window->remarkText().isEmpty());
+}
+
+// What the window shows follows every change the library sends: a GIF exported while a recording is
+// selected is counted with the rest, the last item going leaves the empty state and no count, and the
+// first one coming in brings the grid back with its count.
+TEST_F(LibraryWindowFixture, theShownCountAndContentFollowEveryChange) {
+  make(4, true, true);
+  model->start();
+  main.runUntilIdle();
+  const QList<QLabel*> labels = window->findChildren<QLabel*>();
+  const auto found =
+      std::ranges::find_if(labels, [&](const QLabel* label) { return label->text() == window->countText(); });
+  ASSERT_NE(found, labels.end());
+  const QLabel& shownCount = **found;
+  const auto expectShown = [&](bool grid, const std::string& count) {
+    EXPECT_EQ(dynamic_cast<LibraryGridView*>(window->contentView()) != nullptr, grid);
+    EXPECT_EQ(dynamic_cast<LibraryEmptyView*>(window->contentView()) != nullptr, !grid);
+    EXPECT_EQ(shownCount.text().toStdString(), count);
+  };
+  model->select(items[1].id);
+  ASSERT_EQ(items[1].kind, LibraryItemKind::recording);
+
+  const LibraryItem gif = samples::sampleItems(9)[8];
+  ASSERT_EQ(gif.kind, LibraryItemKind::gif);
+  library->put(gif);
+  main.runUntilIdle();
+  expectShown(true, L10n::Library::selected(1, 5).resolved());
+
+  std::vector<Uuid> all{gif.id};
+  for (const LibraryItem& item : items) all.push_back(item.id);
+  library->remove(all);
+  main.runUntilIdle();
+  expectShown(false, "");
+
+  library->put(items[0]);
+  main.runUntilIdle();
+  expectShown(true, L10n::Library::count(1).resolved());
 }
 
 TEST_F(LibraryWindowFixture, trashingTakesTheItemsBeforeTheDismissalClearsTheRequest) {
