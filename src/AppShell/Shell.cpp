@@ -172,7 +172,8 @@ const std::shared_ptr<MarkupEditorController>& Shell::getMarkupEditor() {
       return held ? held->shareAnchor() : nullptr;
     };
     getProductJoins().setSaveMarkup([editor] {
-      if (const auto held = editor.lock()) held->saveNow();
+      const auto held = editor.lock();
+      return !held || held->storeBeforeQuitting();
     });
   }
   return markupEditor_;

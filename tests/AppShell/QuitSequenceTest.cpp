@@ -123,7 +123,10 @@ TEST_F(QuitSequenceTest, ARunningSeriesIsStoppedFirstAndThenComesOnceAfterTheSte
 
 TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
   const auto joins = makeJoins(true);
-  joins->setSaveMarkup([this] { steps.push_back("markup"); });
+  joins->setSaveMarkup([this] {
+    steps.push_back("markup");
+    return true;
+  });
   spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
   settle(*joins);
   ASSERT_TRUE(joins->series()->isRunning());
@@ -134,9 +137,38 @@ TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
   EXPECT_THAT(steps, ::testing::ElementsAre("markup", "promise"));
 }
 
+// The person is asked about markup that could not be stored; the next quit runs the sequence again.
+TEST_F(QuitSequenceTest, MarkupThatCouldNotBeStoredHoldsTheQuitWithNothingElseDone) {
+  const auto joins = makeJoins(true);
+  bool stores = false;
+  joins->setSaveMarkup([&] {
+    steps.push_back("markup");
+    return stores;
+  });
+  joins->setStopExport([this](double) { steps.push_back("export"); });
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+
+  int thens = 0;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&thens] { ++thens; }));
+  settle(*joins);
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup"));
+  EXPECT_EQ(thens, 0);
+  EXPECT_TRUE(joins->series()->isRunning());
+
+  stores = true;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&thens] { ++thens; }));
+  settle(*joins);
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup", "markup", "export", "promise"));
+  EXPECT_EQ(thens, 1);
+}
+
 TEST_F(QuitSequenceTest, AnExportIsStoppedAfterTheMarkupWithThreeSecondsBeforeTheSeriesIsAsked) {
   const auto joins = makeJoins(true);
-  joins->setSaveMarkup([this] { steps.push_back("markup"); });
+  joins->setSaveMarkup([this] {
+    steps.push_back("markup");
+    return true;
+  });
   joins->setStopExport([this](double seconds) { steps.push_back("export " + std::to_string(int(seconds))); });
   spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
   settle(*joins);

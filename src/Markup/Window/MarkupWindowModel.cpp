@@ -130,14 +130,16 @@ void MarkupWindowModel::finishEditing() {
   editing->saveNow();
 }
 
+bool MarkupWindowModel::storeBeforeLeaving() {
+  if (!session_) return true;
+  finishEditing();
+  if (!session_->model->saveProblem() || warnedNotStored_) return true;
+  assign(warnedNotStored_, true);
+  return false;
+}
+
 void MarkupWindowModel::done() {
-  if (session_) {
-    finishEditing();
-    if (session_->model->saveProblem() && !warnedNotStored_) {
-      assign(warnedNotStored_, true);
-      return;
-    }
-  }
+  if (!storeBeforeLeaving()) return;
   const std::optional<std::filesystem::path> file = fileURL_;
   if (session_) {
     const MarkupDocument& document = session_->model->document();

@@ -101,6 +101,10 @@ class MarkupWindowModel final : public std::enable_shared_from_this<MarkupWindow
   void done();
   // Applies a crop being edited and stores the markup while the picture stays open.
   void saveNow();
+  // Stores the markup before the picture gives way (Done, another picture, the quit). False when it
+  // could not be stored and the person has not been told: the warning is set now and the picture
+  // stays; asked again, it gives way. True without a picture.
+  bool storeBeforeLeaving();
 
   // Zoom; nothing without a picture, but for zoomToFit().
   void zoomIn();

@@ -106,7 +106,7 @@ bool ProductJoins::exported(const ExportedFile& file) {
 }
 
 bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
-  if (saveMarkup_) saveMarkup_();
+  if (saveMarkup_ && !saveMarkup_()) return true;
   if (stopExport_) stopExport_(patience_.exports);
   if (series_ && series_->isRunning()) {
     spawn(main_, stopSeriesThenFinish(this, std::move(then)));

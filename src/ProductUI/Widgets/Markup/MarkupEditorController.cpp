@@ -92,15 +92,20 @@ void MarkupEditorController::annotate(const LibraryItem& item) {
 }
 
 void MarkupEditorController::open(SavedShot shot, bool returnsToPreview) {
-  MarkupEditorWindow& shown = window();
-  returnsToPreview_ = returnsToPreview;
+  window();
   const MarkupWindowPhase::Kind phase = model_->phase().kind;
   if (isShown_ && (phase == MarkupWindowPhase::Kind::opening || phase == MarkupWindowPhase::Kind::editing) &&
       showsFile(shot.fileURL)) {
-    windowing_.orderFront(shown);
-    windowing_.makeKey(shown);
+    returnsToPreview_ = returnsToPreview;
+    bringForward();
     return;
   }
+  // The open picture and where it returns stay while its markup waits for the person's word.
+  if (!model_->storeBeforeLeaving()) {
+    bringForward();
+    return;
+  }
+  returnsToPreview_ = returnsToPreview;
   const std::filesystem::path file = shot.fileURL;
   shot_ = std::move(shot);
   const std::weak_ptr<MarkupEditorController> weak = weak_from_this();
@@ -111,9 +116,15 @@ void MarkupEditorController::open(SavedShot shot, bool returnsToPreview) {
     return L10n::Markup::copyName(picture.stem().string()).resolved();
   });
   spawn(main_, model_->open(file));
-  windowing_.orderFront(shown);
-  windowing_.makeKey(shown);
+  bringForward();
   isShown_ = true;
+}
+
+void MarkupEditorController::bringForward() {
+  // Also out of the task bar: what it comes forward for is to be seen.
+  window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  windowing_.orderFront(*window_);
+  windowing_.makeKey(*window_);
 }
 
 void MarkupEditorController::finish(std::optional<MarkupPixelSize> finishedSize) {
@@ -144,7 +155,11 @@ bool MarkupEditorController::fileLeft(const std::filesystem::path& file) {
   return true;
 }
 
-void MarkupEditorController::saveNow() { model_->saveNow(); }
+bool MarkupEditorController::storeBeforeQuitting() {
+  if (model_->storeBeforeLeaving()) return true;
+  if (window_) bringForward();
+  return false;
+}
 
 void MarkupEditorController::requestClose() {
   if (model_->phase().kind == MarkupWindowPhase::Kind::empty) {

@@ -39,7 +39,9 @@ class MarkupEditorController final : public ShotAnnotating,
   MarkupEditorController(const MarkupEditorController&) = delete;
   MarkupEditorController& operator=(const MarkupEditorController&) = delete;
 
-  // Opens the shot; Done hands it back through onFinished.
+  // Opens the shot; Done hands it back through onFinished. While another picture is open, its markup
+  // is stored first; when that fails, the window stays on it with the warning, as Done does, and the
+  // next Annotate goes on without it.
   void annotate(const SavedShot& shot) override;
   // Opens a screenshot item; other kinds are ignored. Nothing is handed back.
   void annotate(const LibraryItem& item) override;
@@ -49,7 +51,10 @@ class MarkupEditorController final : public ShotAnnotating,
   // After the shown file moved or went: closes the editor even past a warning that the markup could
   // not be stored. True when it showed that file.
   bool fileLeft(const std::filesystem::path& file);
-  void saveNow();
+  // Asked before the application quits: stores the markup and answers whether the quit may go on. When
+  // it cannot be stored and the person was not told yet, the window comes forward with the warning and
+  // the answer is false; the next quit goes on.
+  bool storeBeforeQuitting();
 
   // The close button and Ctrl+W: with no picture the window goes at once, else the model's Done
   // decides. The window itself never closes.
@@ -69,6 +74,7 @@ class MarkupEditorController final : public ShotAnnotating,
 
   MarkupEditorWindow& window();
   void open(SavedShot shot, bool returnsToPreview);
+  void bringForward();
   void finish(std::optional<MarkupPixelSize> finishedSize);
   bool showsFile(const std::filesystem::path& file) const;
   bool takesKey(const QKeyEvent& event);

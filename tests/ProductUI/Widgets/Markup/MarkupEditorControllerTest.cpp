@@ -35,6 +35,20 @@ class MarkupEditorControllerTest : public ::testing::Test {
 
   SavedShot shotOf(std::filesystem::path file) const { return {std::move(file), {}, 100, 80, "Editor"}; }
 
+  // An arrow drawn in picture pixels.
+  static void draw(MarkupEditorModel& editor) {
+    editor.pointerDown({100, 100}, 1);
+    editor.pointerDragged({300, 200});
+    editor.pointerUp({300, 200});
+  }
+  // A mark on the open picture that the store refuses to keep.
+  std::shared_ptr<MarkupEditorModel> markUnstorable() {
+    sample.store->setFailure(MarkupStoreError::diskFull());
+    const auto editor = sample.model->editor();
+    draw(*editor);
+    return editor;
+  }
+
   bool editing() const { return sample.model->phase() == MarkupWindowPhase::editing(); }
   ::testing::AssertionResult opens(const SavedShot& shot) {
     controller->annotate(shot);
@@ -178,6 +192,49 @@ TEST_F(MarkupEditorControllerTest, TheLibraryLeavingTheShownFileSavesOrClosesIt)
   ASSERT_TRUE(left());
   EXPECT_TRUE(finished.empty());
   EXPECT_FALSE(controller->fileLeft("/shots/one.png"));
+}
+
+// Another picture, or the quit, after markup that could not be stored: the window stays on the marks
+// with the warning, as Done does, and the next request goes on without them.
+TEST_F(MarkupEditorControllerTest, AnotherPictureWaitsForASecondAnnotateWhenTheMarkupCouldNotBeStored) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  const auto marked = markUnstorable();
+  const int before = shows;
+
+  controller->annotate(shotOf("/shots/two.png"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sample.model->fileURL(), std::filesystem::path("/shots/one.png"));
+  EXPECT_EQ(sample.model->editor(), marked);
+  EXPECT_EQ(marked->document().annotations.size(), 1u);
+  EXPECT_TRUE(sample.model->closesWithoutSaving());
+  EXPECT_EQ(shows, before + 1) << "the window comes forward with its warning";
+
+  controller->annotate(shotOf("/shots/two.png"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return editing() && sample.model->fileURL() == std::filesystem::path("/shots/two.png"); }, patienceMs))
+      << "the second Annotate never opened its picture";
+  EXPECT_FALSE(sample.model->warnedNotStored());
+  EXPECT_TRUE(sample.store->documents().empty());
+}
+
+TEST_F(MarkupEditorControllerTest, TheQuitWaitsForASecondRequestWhenTheMarkupCouldNotBeStored) {
+  ASSERT_TRUE(opens(shotOf("/shots/one.png")));
+  draw(*sample.model->editor());
+  EXPECT_TRUE(controller->storeBeforeQuitting()) << "stored markup lets the quit go at once";
+  EXPECT_EQ(sample.store->documents().size(), 1u);
+
+  const auto marked = markUnstorable();
+  const int before = shows;
+  QWidget& window = *controller->hostWindow();
+  window.setWindowState(Qt::WindowMinimized);
+  EXPECT_FALSE(controller->storeBeforeQuitting());
+  EXPECT_EQ(sample.model->editor(), marked);
+  EXPECT_TRUE(sample.model->closesWithoutSaving());
+  EXPECT_EQ(shows, before + 1) << "the window comes forward with its warning";
+  EXPECT_FALSE(window.windowState().testFlag(Qt::WindowMinimized));
+
+  EXPECT_TRUE(controller->storeBeforeQuitting());
+  EXPECT_TRUE(controller->isShown());
 }
 
 TEST_F(MarkupEditorControllerTest, WhatItHandedOutDoesNothingOnceItIsGone) {
