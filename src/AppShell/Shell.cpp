@@ -301,7 +301,7 @@ QMenu* Shell::makeCaptureCommands(QWidget* parent) {
       [this] {
         if (shotPreview_) shotPreview_->focus();
       },
-      parent);
+      [this] { return shotPreview_ && shotPreview_->isShown(); }, parent);
 }
 
 const std::shared_ptr<RecordingMenuModel>& Shell::getRecordingMenuModel() {

@@ -9,14 +9,20 @@
 namespace quorvel {
 
 CaptureCommands::CaptureCommands(std::shared_ptr<SeriesMenuModel> series, std::function<void()> showBar,
-                                 std::function<void()> goToPreview, QWidget* parent)
+                                 std::function<void()> goToPreview, std::function<bool()> previewShown,
+                                 QWidget* parent)
     : QMenu(shown(L10n::Capture::menuTitle()), parent), series_(std::move(series)) {
   connect(addAction(shown(L10n::Capture::showBar())), &QAction::triggered, this, [run = std::move(showBar)] {
     if (run) run();
   });
   if (goToPreview) {
-    connect(addAction(shown(L10n::Capture::goToPreview())), &QAction::triggered, this,
-            [run = std::move(goToPreview)] { run(); });
+    goToPreview_ = addAction(shown(L10n::Capture::goToPreview()));
+    connect(goToPreview_, &QAction::triggered, this, [run = std::move(goToPreview)] { run(); });
+    const auto follow = [this, shownNow = std::move(previewShown)] {
+      goToPreview_->setEnabled(shownNow && shownNow());
+    };
+    follow();
+    connect(this, &QMenu::aboutToShow, this, follow);
   }
   if (!series_) return;
   addSeparator();
