@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Widgets/Help/ApplicationKeys.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -116,6 +118,10 @@ void SettingsWindowController::makeWindow() {
   window_ = std::make_unique<QWidget>();
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->setFixedWidth(width);
+  // As in the desktop's own settings windows; a shortcut recorder that listens takes Escape first.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window_.get());
+  QObject::connect(escape, &QShortcut::activated, window_.get(),
+                   [window = window_.get()] { closeAsItsCloseButtonDoes(*window); });
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   tabs_ = new QTabWidget(window_.get());

@@ -4,7 +4,7 @@
 // at the first show() and kept; its tab follows the parts' selection, so a reopened window shows the
 // pane last chosen. It keeps its place (centred at first, then wherever the person moves it) as its
 // height changes: a pane too tall for the room below lifts it only as far as the screen needs, and a
-// shorter pane puts it back. Main thread only.
+// shorter pane puts it back. Escape closes it. Main thread only.
 #include <QPoint>
 #include <QPointer>
 #include <QRect>

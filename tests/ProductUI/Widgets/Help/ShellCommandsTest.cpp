@@ -1,5 +1,6 @@
-// The Help, Show Welcome Again and About commands, the About panel, and the Help menu's search finding
-// and opening topics; pictures of the menu and the panel under help-window/.
+// The Help, Show Welcome Again and About commands, the About panel, the application's keys in every
+// window of ours, and the Help menu's search finding and opening topics; pictures of the menu and the
+// panel under help-window/.
 #include "ProductUI/Widgets/Help/ShellCommands.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include "ProductUI/Models/Help/HelpMenuSearcher.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Help/AboutPanel.h"
+#include "ProductUI/Widgets/Help/ApplicationKeys.h"
 #include "ProductUI/Widgets/Help/HelpMenu.h"
+#include "ProductUI/Widgets/Help/ShellWindow.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Eventually.h"
@@ -45,6 +48,61 @@ TEST(ShellCommands, TitledWithTheProductAndOnlyHelpHasAKey) {
   EXPECT_FALSE(commands.welcome()->isEnabled());
   commands.help()->trigger();
   EXPECT_EQ(helps, 1);
+}
+
+// The keys reach the application from every framed window of ours, the help and welcome windows and the
+// settings alike, but not from a frameless panel, which keeps its own. Ctrl+W asks a window to close as its
+// close button does: the help window's owner is asked, a plain window closes.
+TEST(ApplicationKeys, EveryWindowOfOursTakesTheApplicationsKeysAndCtrlWClosesIt) {
+  int settings = 0;
+  int quits = 0;
+  int helps = 0;
+  ApplicationKeys keys(commandsProduct, {.showSettings = [&settings] { ++settings; }, .quit = [&quits] { ++quits; }});
+  QObject owner;
+  ShellCommands commands(commandsProduct, {.showAbout = [] {}, .showHelp = [&helps] { ++helps; }, .showWelcome = {}},
+                         &owner);
+  keys.share(commands.help());
+  EXPECT_EQ(keys.settings()->text(), shown(L10n::Shell::settingsTitle()));
+  EXPECT_EQ(keys.quit()->text(), shown(L10n::Shell::quitTitle(commandsProduct)));
+
+  ShellWindow shell;
+  int closeAsked = 0;
+  shell.onCloseRequest = [&closeAsked] { ++closeAsked; };
+  QWidget plain(nullptr, Qt::Window);
+  plain.setAttribute(Qt::WA_QuitOnClose, false);
+  QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+  struct Case {
+    const char* name;
+    QWidget* window;
+    bool ours;
+  };
+  for (const auto& [name, window, ours] :
+       std::vector<Case>{{"shell", &shell, true}, {"plain", &plain, true}, {"panel", &panel, false}}) {
+    SCOPED_TRACE(name);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const int settingsBefore = settings;
+    const int helpsBefore = helps;
+    const int quitsBefore = quits;
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_F1);
+    QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(settings - settingsBefore, ours ? 1 : 0);
+    EXPECT_EQ(helps - helpsBefore, ours ? 1 : 0);
+    EXPECT_EQ(quits - quitsBefore, ours ? 1 : 0);
+    window->hide();
+  }
+
+  for (QWidget* window : {static_cast<QWidget*>(&shell), &plain}) {
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+  }
+  EXPECT_EQ(closeAsked, 1);
+  EXPECT_TRUE(shell.isVisible()) << "its owner decides";
+  EXPECT_FALSE(plain.isVisible());
 }
 
 TEST(AboutPanel, ShowsTheNameAndTheVersionWithTheBuildWhenThereIsOne) {
@@ -79,12 +137,14 @@ class HelpMenuTest : public ::testing::Test {
   std::vector<HelpTopic> opened;
   QObject owner;
   ShellCommands commands{commandsProduct, {.showAbout = [] {}, .showHelp = [] {}, .showWelcome = {}}, &owner};
-  HelpMenu menu{"&Help", std::make_shared<HelpMenuSearcher>(main, HelpSearch::index(HelpFacts{.productName = "Quorvel",
-                                                                                          .shortcuts = {},
-                                                                                          .folders = std::nullopt,
-                                                                                          .acknowledgements = {},
-                                                                                          .seriesHours = 24}),
-                                                           [this](HelpTopic topic) { opened.push_back(topic); }),
+  HelpMenu menu{"&Help",
+                std::make_shared<HelpMenuSearcher>(main,
+                                                   HelpSearch::index(HelpFacts{.productName = "Quorvel",
+                                                                               .shortcuts = {},
+                                                                               .folders = std::nullopt,
+                                                                               .acknowledgements = {},
+                                                                               .seriesHours = 24}),
+                                                   [this](HelpTopic topic) { opened.push_back(topic); }),
                 commands};
 };
 

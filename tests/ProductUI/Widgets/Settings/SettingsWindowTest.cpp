@@ -1,6 +1,7 @@
 // The settings window over in-memory models: the tabs and their order, the pane kept across reopening,
-// the width and the height that follows the pane, the Screenshots and Library panes without their
-// recorders, and the General pane over an in-memory login item; pictures under settings-window/.
+// Escape closing it, the width and the height that follows the pane, the Screenshots and Library panes
+// without their recorders, and the General pane over an in-memory login item; pictures under
+// settings-window/.
 #include "ProductUI/Widgets/Settings/SettingsWindowController.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
@@ -42,6 +44,7 @@
 #include "ProductUI/Widgets/Settings/SearchShortcutSection.h"
 #include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
+#include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "Support/Eventually.h"
@@ -159,6 +162,37 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   EXPECT_EQ(window->pos(), QPoint(10, 20)) << "where the person left it";
   EXPECT_EQ(controller.tabs()->currentIndex(), 4);
   EXPECT_EQ(window->width(), SettingsWindowController::width);
+}
+
+// Escape closes the window as its close button does, but a shortcut recorder that listens takes it first
+// to end the recording, and the window stays.
+TEST_F(SettingsWindowTest, EscapeClosesTheWindowOnceNoRecorderListens) {
+  SettingsWindowController controller(parts(), showing());
+  controller.show();
+  QWidget* window = controller.window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  controller.tabs()->setCurrentIndex(1);
+  auto* pane = dynamic_cast<ShortcutsPaneView*>(controller.paneView(SettingsPane::shortcuts));
+  ASSERT_NE(pane, nullptr);
+  ShortcutRecorderView& recorder = *pane->captureSection()->recorder();
+  recorder.field()->click();
+  ASSERT_TRUE(eventually([&] {
+    QApplication::processEvents();
+    return recorder.catcher() != nullptr && QApplication::focusWidget() == recorder.catcher();
+  }));
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_FALSE(capture->isRecordingShortcut());
+  EXPECT_TRUE(window->isVisible());
+
+  // The recorder lets its key catcher go once the event loop is back.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(recorder.catcher(), nullptr);
+  QTest::keyClick(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : window, Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(registrar->registered().at(HotKeyName::captureBar()), KeyCombination::captureBarDefault);
 }
 
 TEST_F(SettingsWindowTest, PanesLeaveTheRecordersToTheShortcutsPane) {
