@@ -264,6 +264,7 @@ LocalizedText settingsShortcutValue(const std::string& keyCaps) {
 }
 LocalizedText settingsShortcutCancel() { return text("capture.settings.shortcut.cancel"); }
 LocalizedText settingsShortcutRestore() { return text("capture.settings.shortcut.restore"); }
+LocalizedText settingsShortcutRetry() { return text("capture.settings.shortcut.retry"); }
 
 LocalizedText shortcutRefused(const HotKeyError& error) {
   switch (error.kind) {

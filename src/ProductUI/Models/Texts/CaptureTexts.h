@@ -104,6 +104,7 @@ LocalizedText settingsShortcutTyping();
 LocalizedText settingsShortcutValue(const std::string& keyCaps);
 LocalizedText settingsShortcutCancel();
 LocalizedText settingsShortcutRestore();
+LocalizedText settingsShortcutRetry();
 LocalizedText shortcutRefused(const HotKeyError& error);
 LocalizedText settingsFormat();
 LocalizedText settingsFormatName(ScreenshotFormat format);

@@ -17,6 +17,7 @@ class CaptureShortcutRecording final : public ShortcutRecording {
   LocalizedText title() const override;
   bool isRecording() const override { return model_->isRecordingShortcut(); }
   ShortcutKeys shortcutKeys() const override;
+  bool isDefault() const override { return model_->shortcutIsDefault(); }
   bool canRestoreDefault() const override { return model_->canRestoreDefaultShortcut(); }
   void begin() override { model_->beginRecordingShortcut(); }
   void record(const KeyCombination& combination) override { model_->recordShortcut(combination); }

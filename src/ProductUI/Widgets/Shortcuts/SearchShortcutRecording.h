@@ -14,6 +14,7 @@ class SearchShortcutRecording final : public ShortcutRecording {
   LocalizedText title() const override;
   bool isRecording() const override { return model_->isRecording().get(); }
   ShortcutKeys shortcutKeys() const override;
+  bool isDefault() const override { return model_->isDefault(); }
   bool canRestoreDefault() const override { return model_->canRestoreDefault(); }
   void begin() override { model_->beginRecording(); }
   void record(const KeyCombination& combination) override { model_->record(combination); }

@@ -60,8 +60,11 @@ void ShortcutRecorderView::update() {
   field_->setAccessibleDescription(
       recording ? typing : shown(L10n::Capture::settingsShortcutValue(L10n::Shell::spoken(keys))));
   side_->setVisible(recording || recording_->canRestoreDefault());
-  side_->setLabel(
-      {shown(recording ? L10n::Capture::settingsShortcutCancel() : L10n::Capture::settingsShortcutRestore()), {}});
+  // Beside the default itself, restoring it means trying to register it again.
+  const LocalizedText side = recording                 ? L10n::Capture::settingsShortcutCancel()
+                             : recording_->isDefault() ? L10n::Capture::settingsShortcutRetry()
+                                                       : L10n::Capture::settingsShortcutRestore();
+  side_->setLabel({shown(side), {}});
   // A chip is sized for its label when its style is applied.
   side_->setButtonStyle(std::make_unique<CaptureChipButtonStyle>(false));
   if (recording && catcher_ == nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
 // The settings control of a global shortcut: a field showing the combination (as this desktop writes
 // key caps, "Ctrl+Shift+5"), which a click turns into a listening field that records the next
-// combination typed, and beside it Cancel while listening or Restore Default when the shortcut is not
-// the default. The key catcher behind the field exists only while listening. Every decision is the
-// recording model's; the view holds no state of its own.
+// combination typed, and beside it Cancel while listening, Restore Default when the shortcut is not
+// the default, or Try Again when the default could not be registered. The key catcher behind the
+// field exists only while listening. Every decision is the recording model's; the view holds no state
+// of its own.
 #include <QPointer>
 #include <QWidget>
 
@@ -23,7 +24,8 @@ class ShortcutRecorderView final : public QWidget {
   ~ShortcutRecorderView() override;
 
   StyledButton* field() const { return field_; }
-  // Cancel while recording, Restore Default when that can be done; hidden otherwise.
+  // Cancel while recording, Restore Default (or Try Again, for the default) when that can be done;
+  // hidden otherwise.
   StyledButton* sideButton() const { return side_; }
   ShortcutKeyCatcher* catcher() const;
 

@@ -19,6 +19,7 @@ class ShortcutRecording {
   virtual bool isRecording() const = 0;
   // The shortcut in force: its modifiers and the key's name.
   virtual ShortcutKeys shortcutKeys() const = 0;
+  virtual bool isDefault() const = 0;
   virtual bool canRestoreDefault() const = 0;
 
   virtual void begin() = 0;

@@ -137,6 +137,7 @@ const bool captureCallsAdded = GetterCalls::add({
     {C::settingsShortcutValue("Ctrl+Shift+5"), "Capture", "capture.settings.shortcut.value %@", {S("Ctrl+Shift+5")}},
     {C::settingsShortcutCancel(), "Capture", "capture.settings.shortcut.cancel"},
     {C::settingsShortcutRestore(), "Capture", "capture.settings.shortcut.restore"},
+    {C::settingsShortcutRetry(), "Capture", "capture.settings.shortcut.retry"},
     {C::shortcutRefused(HotKeyError::unavailable(10)), "Capture", "capture.shortcut.unavailable"},
     {C::shortcutRefused(HotKeyError::unavailable(0)), "Capture", "capture.shortcut.unavailable"},
     {C::shortcutRefused(HotKeyError::notUsable(KeyCombination::Missing::controlOrCommand)), "Capture",

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -161,6 +162,37 @@ TEST_F(CaptureSettingsViewTest, aRefusalSaysWhatTheKeysMissOfTheRuleTheHintAndHe
   type(*recorder.catcher(), Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(settingsModel->isRecordingShortcut()) << "Ctrl+Alt+K keeps the rule";
   EXPECT_FALSE(section.problem()->isVisible());
+}
+
+// The default in force, which the desktop refused: the button beside it registers it again, so it does
+// not offer to restore the default that is already there.
+TEST_F(CaptureSettingsViewTest, aRefusedDefaultIsTriedAgainNotRestored) {
+  registrar->heldBySystem.insert(KeyCombination::captureBarDefault);
+  model->startShortcut(registrar);
+  ASSERT_TRUE(model->shortcutError().has_value());
+  auto pane = makePane(Parts::shortcut);
+  ShortcutRecorderView& recorder = *pane->shortcutSection()->recorder();
+  EXPECT_EQ(recorder.field()->label().title, QStringLiteral("Ctrl+Shift+5"));
+  EXPECT_TRUE(recorder.sideButton()->isVisible());
+  EXPECT_EQ(recorder.sideButton()->label().title, shown(L10n::Capture::settingsShortcutRetry()));
+  EXPECT_TRUE(saveSettingsPicture(*pane, "pane-default-refused"));
+
+  registrar->heldBySystem.clear();
+  recorder.sideButton()->click();
+  EXPECT_EQ(registrar->registered().at(bar), KeyCombination::captureBarDefault);
+  EXPECT_FALSE(recorder.sideButton()->isVisible());
+}
+
+// Under the title the Shortcuts pane gives the section, its row names what the keys do instead of
+// repeating the title.
+TEST_F(CaptureSettingsViewTest, theTitledSectionsRowDoesNotRepeatItsTitle) {
+  CaptureShortcutSection section(settingsModel, model, L10n::Shell::settingsCaptureShortcutTitle());
+  const auto* form = qobject_cast<QFormLayout*>(section.layout());
+  ASSERT_NE(form, nullptr);
+  const auto* label = qobject_cast<QLabel*>(form->labelForField(section.recorder()));
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->text().isEmpty());
+  EXPECT_NE(label->text(), section.title());
 }
 
 TEST_F(CaptureSettingsViewTest, escapeOrLeavingThePaneEndsARecordingWithTheOldShortcut) {
