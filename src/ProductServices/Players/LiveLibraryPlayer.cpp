@@ -77,6 +77,11 @@ struct LiveLibraryPlayer::State {
     standing = LibraryPlaybackEvent::ready(duration);
     send(*standing);
     if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
+    // Qt's player hands over the picture at its position, and at each later seek, only while paused:
+    // stopped, as a movie opens, it leaves the picture empty until played.
+    if (player->mediaStatus() == QMediaPlayer::LoadedMedia && player->playbackState() == QMediaPlayer::StoppedState) {
+      player->pause();
+    }
   }
 
   void playingChanged() {

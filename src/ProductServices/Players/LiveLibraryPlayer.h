@@ -3,7 +3,8 @@
 // the desktop's PulseAudio server). One instance lives as long as the application: each recording is
 // loaded into it, its picture goes to one video sink kept for its life, and its subscribers stay from one
 // recording to the next. Every subscriber gets the standing state first (ready with the length, or
-// failed), then every event. Positions are exact to the millisecond. Qt's main thread only.
+// failed), then every event. Positions are exact to the millisecond. An opened movie rests paused, so that
+// the picture at the playhead shows, and follows seeks, before it plays. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 

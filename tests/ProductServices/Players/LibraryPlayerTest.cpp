@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QImage>
 #include <cmath>
 #include <algorithm>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,10 @@
 #include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
 #include "Export/Engine/ExportTestMovie.h"
+#include "ProductUI/LibraryDetail/LibraryPlayerView.h"
+#include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "Support/Patience.h"
+#include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel {
 namespace {
@@ -124,6 +129,46 @@ TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheL
   player.seek(2);
   EXPECT_EQ(late.waitFor([](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; }, before),
             late.waitFor(isTime(2), before));
+}
+
+// The index the player view shows of an export test movie's picture, read from its bars on screen; -1
+// while it shows no picture.
+int shownIndex(LibraryPlayerView& view) {
+  const VideoFrameView* host = view.host();
+  if (!host || host->frame().isNull()) return -1;
+  const QRect place = host->pictureRect().toAlignedRect().translated(host->pos());
+  const auto shown =
+      std::make_shared<const QImage>(view.grab().toImage().copy(place).convertToFormat(QImage::Format_ARGB32));
+  PixelImage picture;
+  picture.width = shown->width();
+  picture.height = shown->height();
+  picture.bytesPerRow = shown->bytesPerLine();
+  picture.bgra = PixelBytes(std::span(shown->constBits(), static_cast<std::size_t>(shown->sizeInBytes())), shown);
+  return testing::pictureIndex(picture);
+}
+
+// The recording's detail shows the picture at the playhead as soon as the movie is open, and again after
+// each seek, without playing it.
+TEST_F(LibraryPlayerTest, AnOpenedMovieShowsThePictureAtThePlayheadWithoutPlaying) {
+  const fs::path indexed = folder_ / "Indexed.mov";
+  testing::ExportTestMovie movie;
+  movie.frameCount = 90;
+  testing::writeExportTestMovie(indexed, movie);
+  const auto player = std::make_shared<LiveLibraryPlayer>();
+  LibraryPlayerView view(player, false, std::nullopt, "Recording");
+  view.resize(160, 120);
+  view.show();
+  const Subscriber subscriber(player->events());
+  const auto shows = [&view](int index) {
+    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
+  };
+  player->load(indexed);
+  ASSERT_TRUE(shows(0)) << "the first picture once the movie is open";
+  player->seek(2);
+  ASSERT_TRUE(shows(60)) << "the picture at 2 seconds";
+  player->seek(0.5);
+  ASSERT_TRUE(shows(15)) << "the picture at half a second";
+  for (const LibraryEvent& event : subscriber.events()) EXPECT_NE(event, LibraryEvent::playing(true));
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
