@@ -245,6 +245,9 @@ LocalizedText settingsPane(SettingsPane pane) {
   }
   return text("settings.pane.general");
 }
+LocalizedText settingsWindowTitle(std::string_view product, SettingsPane pane) {
+  return text("settings.window.title", {std::string(product), settingsPane(pane).resolved()});
+}
 
 LocalizedText settingsLoginTitle() { return text("settings.general.login.title"); }
 LocalizedText settingsLoginToggle(std::string_view product) {

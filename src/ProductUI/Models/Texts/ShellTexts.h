@@ -180,8 +180,9 @@ LocalizedText acknowledgementEntry(std::string_view name, std::string_view versi
 LocalizedText acknowledgementEntryNoVersion(std::string_view name, std::string_view licence);
 LocalizedText acknowledgementText(std::string_view name);
 
-// Settings: the panes' names.
+// Settings: the panes' names, and the window's title, which names the product and the pane.
 LocalizedText settingsPane(SettingsPane pane);
+LocalizedText settingsWindowTitle(std::string_view product, SettingsPane pane);
 
 // Settings: General pane.
 LocalizedText settingsLoginTitle();

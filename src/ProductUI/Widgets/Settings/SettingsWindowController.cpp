@@ -157,7 +157,7 @@ void SettingsWindowController::selectTab(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= panes_.size()) return;
   const SettingsPane pane = panes_[static_cast<std::size_t>(index)];
   parts_.selection->set(pane);
-  window_->setWindowTitle(shown(L10n::Shell::settingsPane(pane)));
+  window_->setWindowTitle(shown(L10n::Shell::settingsWindowTitle(parts_.general->productName(), pane)));
   fitHeight();
 }
 

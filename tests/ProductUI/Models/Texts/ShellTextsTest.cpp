@@ -176,6 +176,8 @@ const bool shellCallsAdded = GetterCalls::add({
     {Shell::settingsPrivacyTitle(), "Shell", "settings.about.privacy.title"},
     {Shell::settingsAcknowledgementsTitle(), "Shell", "settings.about.acknowledgements.title"},
     {Shell::settingsPane(SettingsPane::general), "Shell", "settings.pane.general"},
+    {Shell::settingsWindowTitle(product, SettingsPane::about), "Shell", "settings.window.title %@ %@",
+     {product, Shell::settingsPane(SettingsPane::about).resolved()}},
     {Shell::settingsPane(SettingsPane::shortcuts), "Shell", "settings.pane.shortcuts"},
     {Shell::settingsPane(SettingsPane::screenshots), "Shell", "settings.pane.screenshots"},
     {Shell::settingsPane(SettingsPane::recording), "Shell", "settings.pane.recording"},

@@ -139,6 +139,9 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
     EXPECT_FALSE(controller.tabs()->tabIcon(index).isNull()) << toString(pane);
   }
   EXPECT_EQ(controller.tabs()->currentIndex(), 0);
+  // A task bar shows the title alone: it names the product with the pane.
+  EXPECT_EQ(window->windowTitle(), shown(L10n::Shell::settingsWindowTitle(settingsProduct, SettingsPane::general)));
+  EXPECT_TRUE(window->windowTitle().contains("Quorvel")) << window->windowTitle().toStdString();
   EXPECT_EQ(window->width(), SettingsWindowController::width);
   const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
   QApplication::processEvents();
@@ -154,6 +157,7 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAndReopensOnThePaneLastChosen) {
   controller.tabs()->setCurrentIndex(4);
   EXPECT_EQ(selection->get(), SettingsPane::library);
   EXPECT_EQ(changes, 1) << "picking the tab shown tells nobody";
+  EXPECT_EQ(window->windowTitle(), shown(L10n::Shell::settingsWindowTitle(settingsProduct, SettingsPane::library)));
 
   window->move(10, 20);
   window->close();
