@@ -78,6 +78,10 @@ LibraryRecordingDetailView::LibraryRecordingDetailView(std::shared_ptr<LibraryRe
   row->addWidget(makePlayerColumn(), 1);
   row->addWidget(makeHairline(this, Qt::Vertical));
   row->addWidget(makeTextColumn());
+  // The opened recording holds the window's keys, so that Escape leaves it whatever its text column
+  // shows; its lines, while shown, hold them for it.
+  setFocusPolicy(Qt::ClickFocus);
+  if (route_) focus_ = new LibraryKeysFocus(*this, LibraryKeys::opened, route_);
 
   tokens_.push_back(model_->playbackFailed().observe([this] { player_->setFailed(model_->playbackFailed().get()); }));
   const auto paneChanged = [this] { updatePane(); };
@@ -227,6 +231,8 @@ LibraryRecordingDetailView::Body LibraryRecordingDetailView::body() const {
 }
 
 void LibraryRecordingDetailView::updateBody() {
+  // The detail's keys go to its lines only while they are shown.
+  setFocusProxy(nullptr);
   // The explainer is made afresh; the list follows the pane itself and the sentence is worded anew.
   if (speechPage_) {
     body_->removeWidget(speechPage_);
@@ -246,6 +252,7 @@ void LibraryRecordingDetailView::updateBody() {
         body_->widget(1)->layout()->addWidget(list_);
       }
       body_->setCurrentIndex(1);
+      setFocusProxy(list_);
       return;
     case Body::sentence: {
       std::function<void()> tryAgain;
@@ -347,7 +354,7 @@ void LibraryRecordingDetailView::restartLifetime() {
 
 void LibraryRecordingDetailView::keysRouteChanged() {
   transport_->routeChanged();
-  if (list_) list_->routeChanged();
+  if (focus_) focus_->routeChanged();
 }
 
 }  // namespace quorvel

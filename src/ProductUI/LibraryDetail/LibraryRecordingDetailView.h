@@ -3,7 +3,8 @@
 // a column of fixed width, the choice between the transcript and the text read from the screen, that
 // pane's lines (or a sentence saying why there are none, or the speech-file explainer), and its
 // actions: copy, save, follow the playback again, and the outcome of the last copy or save. Everything
-// shown comes from the recording's detail model and every control calls one of its operations.
+// shown comes from the recording's detail model and every control calls one of its operations. When the
+// library window hands the keys to the opened item, the view takes them, its lines while they are shown.
 //
 // While the view lives, a task starts the model and hands it the item's newest value; a changed value
 // restarts it. Save and Try Again run in tasks that hold the model, not the view, and end even when the
@@ -85,6 +86,7 @@ class LibraryRecordingDetailView final : public LibraryDetailContent {
   std::shared_ptr<LibraryThumbnailCache> thumbnails_;
   Calendar calendar_;
   LibraryKeysFocus::RouteSource route_;
+  LibraryKeysFocus* focus_ = nullptr;
   std::string locale_;
   LibraryPlayerView* player_ = nullptr;
   LibraryTransportView* transport_ = nullptr;

@@ -1,6 +1,6 @@
 // An opened recording's detail: what the text column holds by pane and state, its actions and notices,
-// the player's aspect and the fixed column, the lifetime task, its place in the detail frame, and
-// pictures of it (library-detail/{light,dark}/recording-*.png).
+// the player's aspect and the fixed column, the lifetime task, its place in the detail frame, its keys in
+// the library window, and pictures of it (library-detail/{light,dark}/recording-*.png).
 #include "ProductUI/LibraryDetail/LibraryRecordingDetailView.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include "Library/LibraryWindowSamples.h"
 #include "LookPixels.h"
 #include "PicturedPlayback.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
@@ -18,8 +20,10 @@
 #include "ProductUI/LibraryDetail/LibraryTranscriptListView.h"
 #include "ProductUI/LibraryDetail/LibraryTransportView.h"
 #include "ProductUI/LibraryDetail/SpeechAssetExplainerView.h"
+#include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "RecordingDetailSamples.h"
@@ -209,6 +213,76 @@ TEST_F(LibraryRecordingDetailViewTest, TheDetailFrameShowsARecordingInThisView) 
   const auto* shown = dynamic_cast<LibraryRecordingDetailView*>(frame.content());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(sample.playback->loaded(), sample.item.fileURL);
+}
+
+// Opened from the grid of the library window, a recording holds the keys whatever its text column shows:
+// Space plays and Escape leaves, also when the pane the keys were in made way for a sentence.
+TEST_F(LibraryRecordingDetailViewTest, InTheLibraryWindowSpacePlaysAndEscapeLeavesWhateverTheColumnShows) {
+  struct Case {
+    const char* name;
+    bool transcript;
+    bool toScreenText;
+  };
+  sample.item.indexing.screenText.reset();
+  for (const auto& [name, transcript, toScreenText] :
+       std::vector<Case>{{"the transcript's lines", true, false},
+                         {"a sentence, the transcript unread", false, false},
+                         {"the lines, then the screen text's sentence", true, true}}) {
+    LibraryItem recording = sample.item;
+    if (!transcript) recording.indexing.transcript.reset();
+    LibraryDetailModels::Parts parts;
+    parts.texts = sample.texts;
+    parts.retrier = sample.retrier;
+    parts.pasteboard = sample.pasteboard;
+    parts.makePlayback = [this] { return sample.playback; };
+    const auto models = std::make_shared<LibraryDetailModels>(main, parts);
+    const std::vector<LibraryItem> items{samples::item(2), recording};
+    LibraryWindowModel::Services services;
+    services.browser = std::make_shared<FakeLibraryBrowser>(items);
+    const std::shared_ptr<LibraryWindowModel> window = samples::sampleWindowModel(main, items, services);
+    LibraryWindowView view(main, window, libraryThumbnailCacheSample({}),
+                           LibraryDetailView::builder(main, main, models, libraryThumbnailCacheSample({}),
+                                                      Calendar{"UTC"}, LibraryDetailContents::standard(),
+                                                      [window] { window->closeDetail(); }));
+    view.resize(1200, 800);
+    view.show();
+    view.activateWindow();
+    settle();
+    window->select(recording.id);
+    settle();
+    const auto press = [&view](Qt::Key key) {
+      QWidget* keys = QApplication::focusWidget();
+      QTest::keyClick(keys ? keys : &view, key);
+    };
+    press(Qt::Key_Return);
+    LibraryRecordingDetailView* detail = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          settle();
+          detail = nullptr;
+          for (QWidget* child : view.findChildren<QWidget*>()) {
+            if (auto* shown = dynamic_cast<LibraryRecordingDetailView*>(child)) detail = shown;
+          }
+          return detail && detail->body() == (transcript ? RecordingBody::lines : RecordingBody::sentence);
+        },
+        testing::patienceMs))
+        << name;
+    if (toScreenText) {
+      ASSERT_TRUE(detail->list()->hasFocus()) << name;
+      QTest::mouseClick(detail->paneButton(LibraryRecordingPane::screenText), Qt::LeftButton);
+      settle();
+      ASSERT_EQ(detail->body(), RecordingBody::sentence) << name;
+    }
+    EXPECT_EQ(window->keys().get(), LibraryKeys::opened) << name;
+
+    press(Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(sample.playback->isPlaying()) << name;
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(window->opened().get(), std::nullopt) << name;
+    EXPECT_EQ(window->keys().get(), LibraryKeys::grid) << name;
+  }
 }
 
 // Pictures a person looks at: a recording opened from a spoken hit (marked words, timeline, playhead),
