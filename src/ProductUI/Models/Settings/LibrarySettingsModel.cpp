@@ -48,7 +48,12 @@ std::string LibrarySettingsModel::path(LibraryFolder which, const std::string& h
 }
 
 void LibrarySettingsModel::showInFinder(LibraryFolder which) {
-  revealer_->revealInFileViewer({folder(which)}, nullptr);
+  revealFailed_.set(false);
+  const std::uint64_t asked = ++revealsAsked_;
+  revealer_->revealInFileViewer({folder(which)}, [weak = weak_from_this(), asked] {
+    const std::shared_ptr<LibrarySettingsModel> self = weak.lock();
+    if (self && self->revealsAsked_ == asked) self->revealFailed_.set(true);
+  });
 }
 
 }  // namespace quorvel

@@ -308,6 +308,7 @@ LocalizedText settingsShowFolder(LibraryFolder folder) {
                                                                : "library.settings.folder.pictures.inSentence");
   return text("library.settings.folder.show", {inSentence.resolved()});
 }
+LocalizedText settingsRevealFailed() { return text("library.settings.folders.revealFailed"); }
 LocalizedText settingsSearchTitle() { return text("library.settings.search.title"); }
 LocalizedText settingsSearchShortcut() { return text("library.settings.search.shortcut"); }
 LocalizedText settingsSearchHint() { return text("library.settings.search.hint"); }

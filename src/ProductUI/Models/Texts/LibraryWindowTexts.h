@@ -100,6 +100,7 @@ LocalizedText settingsIndexingNote();
 LocalizedText settingsFoldersTitle();
 LocalizedText settingsFolder(LibraryFolder folder);
 LocalizedText settingsShowFolder(LibraryFolder folder);
+LocalizedText settingsRevealFailed();
 LocalizedText settingsSearchTitle();
 LocalizedText settingsSearchShortcut();
 LocalizedText settingsSearchHint();

@@ -81,6 +81,11 @@ LibrarySettingsView::LibrarySettingsView(std::shared_ptr<LibrarySettingsModel> m
     rowLayout->addWidget(show);
     foldersForm->addRow(settingsText(L10n::Library::settingsFolder(folder)), row);
   }
+  revealFailure_ = makeNoteLabel(folders, Palette::Token::warning, settingsText(L10n::Library::settingsRevealFailed()));
+  foldersForm->addRow(revealFailure_);
+  const auto showRevealFailure = [this] { revealFailure_->setVisible(model_->revealFailed().get()); };
+  tokens_.push_back(model_->revealFailed().observe(showRevealFailure));
+  showRevealFailure();
   column->addWidget(folders);
   column->addStretch(1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The Library pane of the settings: the search shortcut (when there is a shortcut model), one switch
-// per kind of reading, and where the two library folders are with a button that shows each. Leaving the
+// per kind of reading, and where the two library folders are with a button that shows each and a note
+// when nothing could show it. Leaving the
 // pane ends a shortcut recording, so that the old shortcut works again.
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ class LibrarySettingsView final : public QWidget {
   ShortcutRecorderView* recorder() const;
   QLabel* problem() const;
   QLabel* hint() const;
+  // Shown while nothing could show the folder last asked for.
+  QLabel* revealFailure() const { return revealFailure_; }
 
  protected:
   void hideEvent(QHideEvent* event) override;
@@ -41,6 +44,7 @@ class LibrarySettingsView final : public QWidget {
   std::shared_ptr<SearchShortcutModel> shortcut_;
   SearchShortcutSection* shortcutSection_ = nullptr;
   std::vector<QCheckBox*> switches_;
+  QLabel* revealFailure_ = nullptr;
   std::vector<Observers::Token> tokens_;
 };
 

@@ -169,6 +169,7 @@ const bool libraryWindowCallsAdded = GetterCalls::add({
      {S("the videos folder")}},
     {inner("library.settings.folder.pictures.inSentence"), "Library", "library.settings.folder.pictures.inSentence"},
     {inner("library.settings.folder.movies.inSentence"), "Library", "library.settings.folder.movies.inSentence"},
+    {L::settingsRevealFailed(), "Library", "library.settings.folders.revealFailed"},
     {L::settingsSearchTitle(), "Library", "library.settings.search.title"},
     {L::settingsSearchShortcut(), "Library", "library.settings.search.shortcut"},
     {L::settingsSearchHint(), "Library", "library.settings.search.hint"},

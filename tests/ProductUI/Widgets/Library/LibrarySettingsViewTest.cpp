@@ -14,6 +14,7 @@
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Keys/AnsiKeyLabels.h"
 #include "LibraryPictureFiles.h"
+#include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
@@ -30,14 +31,6 @@ class SwitchesInMemory final : public LibraryIndexingSwitching {
   bool isIndexingOn(UnderstandingJobKind) const override { return true; }
   void setIndexing(bool on, UnderstandingJobKind kind) override { writes.push_back({on, kind}); }
   std::vector<std::pair<bool, UnderstandingJobKind>> writes;
-};
-
-class RevealerCollecting final : public LibraryFileRevealing {
- public:
-  void revealInFileViewer(const std::vector<std::filesystem::path>& files, std::function<void()>) override {
-    revealed.push_back(files);
-  }
-  std::vector<std::vector<std::filesystem::path>> revealed;
 };
 
 Task<void> readingCounted(int* reads) {
@@ -65,7 +58,7 @@ class LibrarySettingsFixture : public ::testing::Test {
 
   ManualExecutor main;
   std::shared_ptr<SwitchesInMemory> switches = std::make_shared<SwitchesInMemory>();
-  std::shared_ptr<RevealerCollecting> revealer = std::make_shared<RevealerCollecting>();
+  std::shared_ptr<FakeLibraryFiles> revealer = std::make_shared<FakeLibraryFiles>();
   int reads = 0;
   std::shared_ptr<LibrarySettingsModel> settings = std::make_shared<LibrarySettingsModel>(
       main, switches,
@@ -92,14 +85,24 @@ TEST_F(LibrarySettingsFixture, switchesStartOnAndTellTheModel) {
   EXPECT_EQ(reads, 1);
 }
 
-TEST_F(LibrarySettingsFixture, foldersShowTheirPathsAndRevealThemselves) {
+TEST_F(LibrarySettingsFixture, foldersShowTheirPathsAndRevealThemselvesOrSaySoWhenNothingCould) {
   const auto paths = view->findChildren<QLineEdit*>();
   ASSERT_EQ(paths.size(), 2);
   EXPECT_EQ(paths[0]->text(), QStringLiteral("~/Pictures/Captures"));
   EXPECT_TRUE(paths[0]->isReadOnly());
-  view->findChildren<QToolButton*>().back()->click();
+  QToolButton* showMovies = view->findChildren<QToolButton*>().back();
+  showMovies->click();
   ASSERT_EQ(revealer->revealed.size(), 1u);
   EXPECT_EQ(revealer->revealed[0], std::vector<std::filesystem::path>{"/mnt/disk/Movies"});
+  EXPECT_FALSE(view->revealFailure()->isVisible());
+
+  revealer->reveals = false;
+  showMovies->click();
+  EXPECT_TRUE(view->revealFailure()->isVisible());
+  EXPECT_EQ(view->revealFailure()->text(), text(L10n::Library::settingsRevealFailed()));
+  revealer->reveals = true;
+  showMovies->click();
+  EXPECT_FALSE(view->revealFailure()->isVisible()) << "gone once a file manager shows the folder";
 }
 
 TEST_F(LibrarySettingsFixture, recordingARefusedThenAnAcceptedCombination) {
