@@ -9,7 +9,10 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -29,12 +32,16 @@
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/X11/X11Connection.h"
+#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupDragSource.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorView.h"
 #include "ProductUI/Widgets/Markup/MarkupStatusBar.h"
 #include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -234,6 +241,34 @@ TEST_F(MarkupEditorOnScreenTest, KeypadEnterFromTheKeyboardAppliesTheCrop) {
 
   tap(keypadEnterKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return model->editor()->hasCrop(); }));
+}
+
+// A person who annotates another picture while the marks on this one could not be stored is told so in
+// the editor, which keeps the keyboard and the marks; the next Annotate goes on.
+TEST_F(MarkupEditorOnScreenTest, MarksThatCouldNotBeStoredKeepTheEditorOnThemWithTheWarning) {
+  ASSERT_TRUE(opened());
+  sample.store->setFailure(MarkupStoreError::diskFull());
+  MarkupEditorModel& editor = *model->editor();
+  editor.pointerDown({100, 100}, 1);
+  editor.pointerDragged({600, 400});
+  editor.pointerUp({600, 400});
+
+  controller->annotate(SavedShot{folder / "Other.png", {}, 1000, 800, std::nullopt});
+  testing::serverCaughtUp();
+  QWidget* window = controller->hostWindow();
+  EXPECT_EQ(inputFocus(), static_cast<xcb_window_t>(window->winId()));
+  EXPECT_EQ(model->fileURL(), sample.file);
+  EXPECT_EQ(model->editor()->document().annotations.size(), 1u);
+  const MarkupStatusBar& bar = *controller->view()->statusBar();
+  EXPECT_EQ(bar.information()->text(), shown(L10n::Markup::saveProblemOnDone(MarkupStoreError::diskFull())));
+  EXPECT_EQ(bar.doneButton()->label().title, shown(L10n::Markup::closeAnyway()));
+  // What the screen shows, for a person to look at.
+  const QString pictures = QUORVEL_TEST_BINARY_DIR "/markup-editor";
+  QDir().mkpath(pictures);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(pictures + "/not-stored.png"));
+
+  controller->annotate(SavedShot{folder / "Other.png", {}, 1000, 800, std::nullopt});
+  EXPECT_TRUE(waitOnScreen([&] { return model->fileURL() == folder / "Other.png" && model->editor() != nullptr; }));
 }
 
 TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAndTransientForIt) {
