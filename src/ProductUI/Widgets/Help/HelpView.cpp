@@ -152,7 +152,8 @@ void HelpView::showPage() {
   row->addWidget(pageColumn_, 0, Qt::AlignLeft | Qt::AlignTop);
   replaced->setWidget(content);
   if (page_) {
-    row_->replaceWidget(page_, replaced);
+    // The layout hands back the old page's item, which is ours to delete.
+    delete row_->replaceWidget(page_, replaced);
     page_->hide();
     // A key or a click inside the old page may be what replaced it.
     page_->deleteLater();
