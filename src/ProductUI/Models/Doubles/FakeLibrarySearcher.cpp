@@ -17,8 +17,10 @@ bool isLetterOrNumber(char32_t scalar) {
 
 // The lower-cased letters and numbers of the text, cut at every other character.
 std::vector<std::string> pieces(const std::string& text) {
+  // Named: the scalars are views into it, and a temporary would end before the loop does.
+  const std::string lowered = UnicodeText::lowerCased(text);
   std::vector<std::string> result(1);
-  for (const auto& scalar : UnicodeText::scalars(UnicodeText::lowerCased(text))) {
+  for (const auto& scalar : UnicodeText::scalars(lowered)) {
     if (isLetterOrNumber(scalar.value)) {
       result.back() += scalar.bytes;
     } else if (!result.back().empty()) {
