@@ -112,6 +112,8 @@ function(quorvel_generate_texts basename folder)
     get_filename_component(localeFolder "${json}" DIRECTORY)
     get_filename_component(locale "${localeFolder}" NAME)
     file(READ "${json}" content)
+    # The glob sees tables come and go; an edit to one needs this to reach the binary.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${json}")
     string(APPEND QUORVEL_TEXT_ENTRIES "    {\"${table}\", \"${locale}\", R\"QUORVELTEXT(${content})QUORVELTEXT\"},\n")
   endforeach()
   configure_file("${PROJECT_SOURCE_DIR}/cmake/EmbeddedTexts.cpp.in" "${CMAKE_CURRENT_BINARY_DIR}/${basename}.cpp" @ONLY)
