@@ -96,11 +96,12 @@ Task<Prepared> prepareUnlessCancelled(Executor& work, SpeechModel model, std::fi
     co_return ended(unexpected(UnderstandingError::cancelled()));
   }
   std::optional<CancellationHandler> onCancel;
-  co_return co_await withContinuation<Prepared>([&](Continuation<Prepared> continuation) {
+  auto load = [&](Continuation<Prepared> continuation) {
     auto once = std::make_shared<ResumeOnce<Prepared>>(std::move(continuation));
     work.enqueue([once, model, file] { once->resume(prepare(model, file)); });
     onCancel.emplace([once] { once->resume(ended(unexpected(UnderstandingError::cancelled()))); });
-  });
+  };
+  co_return co_await withContinuation<Prepared>(std::move(load));
 }
 
 Recognition decode(Decoding& decoding) {
