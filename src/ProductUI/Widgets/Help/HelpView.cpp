@@ -13,8 +13,8 @@
 #include "ProductUI/Widgets/Help/HelpBlockView.h"
 #include "ProductUI/Widgets/Help/HelpTopicButtonView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/UnicodeText.h"
 
@@ -22,9 +22,7 @@ namespace quorvel {
 namespace {
 
 void fillHelpArea(QWidget& widget, Palette::Token token) {
-  QPalette palette = widget.palette();
-  palette.setColor(QPalette::Window, Palette::color(token));
-  widget.setPalette(palette);
+  Palette::setTokenColor(widget, QPalette::Window, token);
   widget.setAutoFillBackground(true);
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "LookPixels.h"
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Help/HelpModel.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
@@ -36,6 +37,7 @@
 #include "ProductUI/Widgets/Help/ShellWindow.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -63,7 +65,10 @@ Acknowledgement licencedPackage(std::string name, std::string text) {
 
 class HelpWindowTest : public ::testing::Test {
  protected:
-  HelpWindowTest() {
+  HelpWindowTest() { make(); }
+
+  // A model and a controller whose window is made at its first show.
+  void make() {
     CaptureWindowing windowing = CaptureWindowing::offscreen({}, false);
     windowing.orderFront = [this](QWidget& window) {
       ++frontings;
@@ -289,6 +294,38 @@ TEST_F(HelpWindowTest, ALicenceShowsItsTextLiterallySelectableAndOpeningNothing)
   EXPECT_TRUE(named);
 }
 
+// A switch reaches the window while it shows and while it is hidden, from light to dark and back.
+TEST_F(HelpWindowTest, TheWholeWindowTakesTheAppearanceTheDesktopSwitchesTo) {
+  ManualAppearanceSource source;
+  Palette::follow(source);
+  const auto expectDrawnInTheAppearanceInForce = [this] {
+    // A new page shows on the next turn.
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    const QColor background = Palette::color(Palette::Token::window, Palette::currentAppearance());
+    EXPECT_TRUE(testing::drawnIn(controller->window()->grab().toImage(), background))
+        << (Palette::inForce().dark ? "in dark" : "in light");
+  };
+  for (const bool madeDark : {false, true}) {
+    SCOPED_TRACE(madeDark ? "made dark" : "made light");
+    source.set(DesktopAppearance{.dark = madeDark});
+    make();
+    showAndSettle();
+    controller->show(HelpTopic::shortcuts);
+    expectDrawnInTheAppearanceInForce();
+
+    source.set(DesktopAppearance{.dark = !madeDark});
+    expectDrawnInTheAppearanceInForce();
+
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(controller->isShown());
+    source.set(DesktopAppearance{.dark = madeDark});
+    controller->show(HelpTopic::acknowledgements);
+    main.runUntilIdle();
+    expectDrawnInTheAppearanceInForce();
+  }
+  source.set(DesktopAppearance{});
+}
+
 TEST_F(HelpWindowTest, PicturesInLightAndDark) {
   const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/help-window");
   ASSERT_TRUE(folder.mkpath("."));
@@ -302,7 +339,7 @@ TEST_F(HelpWindowTest, PicturesInLightAndDark) {
   for (const bool dark : {false, true}) {
     source.set(DesktopAppearance{dark, false, false});
     const QString look = dark ? "-dark" : "-light";
-    // A window of its own per look: the views take their colours when they are made.
+    // A window of its own per look, made in it.
     shortcuts = ShellShortcuts::defaults();
     model = HelpModel::make(
         main, helpProduct, [this] { return shortcuts; },
