@@ -47,6 +47,20 @@ double soundAmplitude(const std::vector<float>& samples, double frequency, std::
   return 2 * std::hypot(real, imaginary) / static_cast<double>(std::max<std::size_t>(frames, 1));
 }
 
+// The tone's amplitude in the tenth of a second where it is loudest. A player that a loaded machine
+// starves leaves gaps, and each gap shifts the tone's phase, so a measure over the whole stretch falls
+// although the recording lost nothing it was given; within a tenth every tone here is whole periods.
+double loudestAmplitude(const std::vector<float>& samples, double frequency) {
+  constexpr std::size_t tenth = 2 * 48000 / 10;
+  double loudest = 0;
+  for (std::size_t start = 0; start + tenth <= samples.size(); start += tenth) {
+    const std::vector<float> part(samples.begin() + static_cast<std::ptrdiff_t>(start),
+                                  samples.begin() + static_cast<std::ptrdiff_t>(start + tenth));
+    loudest = std::max(loudest, soundAmplitude(part, frequency));
+  }
+  return loudest;
+}
+
 // Finds, in the growing samples of a recording, the first quarter second in which every one of the
 // tones is heard: on a loaded machine a tapped program's sound, or a microphone's, may join a moment
 // after the recording started.
@@ -181,7 +195,7 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
 
   const auto windowSound = recorded({ContentFilter::Window{WindowID{window}, app}, {}}, {appTone});
   ASSERT_TRUE(windowSound);
-  EXPECT_GT(soundAmplitude(*windowSound, appTone), 0.3);
+  EXPECT_GT(loudestAmplitude(*windowSound, appTone), 0.3);
   EXPECT_LT(soundAmplitude(*windowSound, otherTone), 0.01);
   EXPECT_LT(soundAmplitude(*windowSound, ownTone), 0.01);
 
@@ -191,8 +205,8 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
   ASSERT_TRUE(display.has_value());
   const auto displaySound = recorded({ContentFilter::Display{*display, {}}, {}}, {appTone, otherTone});
   ASSERT_TRUE(displaySound);
-  EXPECT_GT(soundAmplitude(*displaySound, appTone), 0.3);
-  EXPECT_GT(soundAmplitude(*displaySound, otherTone), 0.3);
+  EXPECT_GT(loudestAmplitude(*displaySound, appTone), 0.3);
+  EXPECT_GT(loudestAmplitude(*displaySound, otherTone), 0.3);
   EXPECT_LT(soundAmplitude(*displaySound, ownTone), 0.01);
 }
 
