@@ -26,6 +26,7 @@ class QWidget;
 
 namespace quorvel {
 
+class ApplicationKeys;
 class CaptureBarModel;
 class CaptureOverlayController;
 class CaptureSettingsModel;
@@ -133,6 +134,8 @@ class Shell {
   void showSettings();
   // The Help commands, the Help menu's search and the help window.
   ShellHelp& getHelp();
+  // The application's keys, which every window of ours carries.
+  ApplicationKeys& getApplicationKeys();
   // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
   void requestQuit();
   // While the application ends: the clipboard keeps its picture and the library stops.
@@ -187,6 +190,7 @@ class Shell {
   std::vector<Observers::Token> tokens_;
   std::unique_ptr<ShellHelp> help_;
   std::unique_ptr<ShellTray> tray_;
+  std::unique_ptr<ApplicationKeys> keys_;
 };
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include "ProductUI/Widgets/Help/ShellCommands.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -44,6 +45,8 @@ class ShellHelp final {
   QMenu* makeHelpMenu(QWidget* parent);
   // Help and About, before the menu's last separator.
   void addTrayItems(QMenu& tray);
+  // Help, with its key.
+  QAction* helpCommand() const { return commands_.help(); }
 
   // None before the first Help.
   HelpWindowController* peekWindow() const { return window_.get(); }

@@ -5,25 +5,19 @@
 #include <memory>
 #include <string>
 
-class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
 namespace quorvel {
 
+class ApplicationKeys;
+
 class ShellTray {
  public:
-  struct Commands {
-    std::function<void()> showLibrary;
-    std::function<void()> showSettings;
-    std::function<void()> quit;
-  };
-
-  // The Settings item with its shortcut, the same in the tray's menu and the windows' bars.
-  static QAction* addSettingsItem(QMenu& menu, std::function<void()> showSettings);
-
-  // The tray's menu takes the capture and Recording menus over.
-  ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu, Commands commands);
+  // The tray's menu takes the capture and Recording menus over; Settings and Quit are the application's
+  // own actions, with their keys.
+  ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu,
+            std::function<void()> showLibrary, const ApplicationKeys& keys);
   ~ShellTray();
   ShellTray(const ShellTray&) = delete;
   ShellTray& operator=(const ShellTray&) = delete;

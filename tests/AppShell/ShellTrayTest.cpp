@@ -7,18 +7,20 @@
 #include <QMenu>
 
 #include "OffscreenApplication.h"
+#include "ProductUI/Widgets/Help/ApplicationKeys.h"
 
 namespace quorvel {
 namespace {
 
-TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibrarySettingsAndQuit) {
+TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibraryAndTheApplicationsSettingsAndQuit) {
   testing::offscreenApplication();
   int shown = 0;
   int settings = 0;
   int quitted = 0;
   auto* capture = new QMenu(QStringLiteral("Capture"));
   auto* recording = new QMenu(QStringLiteral("Recording"));
-  const ShellTray tray("Tray App", capture, recording, {[&] { ++shown; }, [&] { ++settings; }, [&] { ++quitted; }});
+  const ApplicationKeys keys("Tray App", {[&] { ++settings; }, [&] { ++quitted; }});
+  const ShellTray tray("Tray App", capture, recording, [&] { ++shown; }, keys);
 
   const QList<QAction*> actions = tray.menu().actions();
   ASSERT_EQ(actions.size(), 6);
@@ -27,11 +29,13 @@ TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibrarySettingsAndQuit) 
   EXPECT_EQ(actions[1]->menu(), recording);
   EXPECT_EQ(recording->parent(), &tray.menu());
   EXPECT_EQ(actions[2]->text(), QStringLiteral("Show Library"));
+  EXPECT_EQ(actions[3], keys.settings()) << "one action for the key, in the menus and the windows";
   EXPECT_EQ(actions[3]->text(), QStringLiteral("Settings…"));
   EXPECT_EQ(actions[3]->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
   EXPECT_TRUE(actions[4]->isSeparator());
+  EXPECT_EQ(actions[5], keys.quit());
   EXPECT_EQ(actions[5]->text(), QStringLiteral("Quit Tray App"));
-  EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QKeySequence::Quit));
+  EXPECT_EQ(actions[5]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
   actions[2]->trigger();
   EXPECT_EQ(shown, 1);

@@ -1,7 +1,8 @@
 // The application on a display and a session bus of the test's own, with a home folder of its own:
 // what making its services leaves on disk, and the whole path a person takes, from the capture
 // shortcut to a search hit, then a second launch and a quit signal; the library window a person's launch
-// shows, with the settings and the help from its shortcuts, and none at a launch by the login entry.
+// shows, with the settings and the help from its shortcuts, the application's keys in the help and the
+// settings, and none at a launch by the login entry.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -181,6 +182,8 @@ class ApplicationTest : public ::testing::Test {
         xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
     if (tree == nullptr) return std::nullopt;
     std::optional<xcb_window_t> found;
+    // The title as Qt writes it for every title, also one that Latin-1 cannot hold.
+    const xcb_atom_t utf8 = client.atom("UTF8_STRING");
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int index = 0; index < xcb_query_tree_children_length(tree.get()) && !found; ++index) {
       const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
@@ -188,13 +191,17 @@ class ApplicationTest : public ::testing::Test {
       const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
       const bool isLibrary = client.property(children[index], "WM_WINDOW_ROLE", XCB_ATOM_STRING) == "main";
       if (viewable && belongsTo(children[index], pid) &&
-          client.property(children[index], "WM_NAME", XCB_ATOM_STRING) == title && isLibrary == library) {
+          client.property(children[index], "_NET_WM_NAME", utf8) == title && isLibrary == library) {
         found = children[index];
       }
     }
     return found;
   }
   std::optional<xcb_window_t> libraryWindow(pid_t pid) { return shownWindow(pid, identity.name, true); }
+  // The settings window on General, the pane every launch opens it on.
+  std::optional<xcb_window_t> settingsWindow(pid_t pid) {
+    return shownWindow(pid, L10n::Shell::settingsWindowTitle(identity.name, SettingsPane::general).resolved());
+  }
   std::pair<int, int> size(xcb_window_t window) const {
     const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), window), nullptr));
@@ -368,7 +375,7 @@ TEST_F(ApplicationTest, APersonsLaunchShowsTheLibraryWindowWhereCtrlCommaOpensTh
   fake(XCB_KEY_PRESS, "LCTL");
   tap("AB08");
   fake(XCB_KEY_RELEASE, "LCTL");
-  EXPECT_TRUE(testing::eventually([&] { return shownWindow(application, "General").has_value(); }))
+  EXPECT_TRUE(testing::eventually([&] { return settingsWindow(application).has_value(); }))
       << "the settings never came up on General\n"
       << readAll(log);
 
@@ -391,6 +398,62 @@ TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   EXPECT_TRUE(testing::eventually([&] { return shownWindow(application, title).has_value(); }))
       << "the help never came up\n"
       << readAll(log);
+
+  ::kill(application, SIGTERM);
+  expectExit(application, 0, log);
+}
+
+// The application's keys work in every window of ours, not in the library window alone: Ctrl+Comma in
+// the help opens the settings, which Ctrl+W and Escape close, and Ctrl+W closes the help. The test gives a
+// window the keyboard as a window manager would on a click.
+TEST_F(ApplicationTest, CtrlCommaOpensTheSettingsFromTheHelpAndCtrlWOrEscapeClosesThem) {
+  ASSERT_TRUE(keyboard.has_value());
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
+      << "the library window never came up\n"
+      << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
+      << "the window never held the keyboard";
+  tap("FK01");
+  const std::string helpTitle = L10n::Shell::helpTitle(identity.name).resolved();
+  std::optional<xcb_window_t> help;
+  ASSERT_TRUE(testing::eventually([&] { return (help = shownWindow(application, helpTitle)).has_value(); }))
+      << "the help never came up\n"
+      << readAll(log);
+  const auto focusHelp = [&] {
+    xcb_set_input_focus(client.xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, *help, XCB_CURRENT_TIME);
+    client.sync();
+    return testing::eventually([&] { return inputFocus() == *help; });
+  };
+  const auto pressWithControl = [&](const char* position) {
+    fake(XCB_KEY_PRESS, "LCTL");
+    tap(position);
+    fake(XCB_KEY_RELEASE, "LCTL");
+  };
+  const auto settings = [&] { return settingsWindow(application); };
+
+  for (const bool byEscape : {false, true}) {
+    SCOPED_TRACE(byEscape ? "Escape" : "Ctrl+W");
+    ASSERT_TRUE(focusHelp()) << "the help never held the keyboard";
+    pressWithControl("AB08");
+    std::optional<xcb_window_t> shown;
+    ASSERT_TRUE(testing::eventually([&] { return (shown = settings()).has_value() && inputFocus() == *shown; }))
+        << "the settings never came up from the help\n"
+        << readAll(log);
+    if (byEscape) {
+      tap("ESC");
+    } else {
+      pressWithControl("AD02");
+    }
+    EXPECT_TRUE(testing::eventually([&] { return !settings().has_value(); })) << "the settings stayed";
+  }
+
+  ASSERT_TRUE(focusHelp()) << "the help never held the keyboard";
+  pressWithControl("AD02");
+  EXPECT_TRUE(testing::eventually([&] { return !shownWindow(application, helpTitle).has_value(); }))
+      << "the help stayed";
+  EXPECT_TRUE(libraryWindow(application).has_value());
 
   ::kill(application, SIGTERM);
   expectExit(application, 0, log);

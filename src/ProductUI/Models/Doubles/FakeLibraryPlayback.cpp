@@ -57,6 +57,10 @@ AsyncStream<LibraryPlaybackEvent> FakeLibraryPlayback::events() {
   return std::move(stream);
 }
 
+void FakeLibraryPlayback::finish() {
+  for (const auto& [listener, feed] : std::exchange(listeners_, {})) feed.finish();
+}
+
 void FakeLibraryPlayback::advance(double seconds) {
   if (!isPlaying_) return;
   time_ = seconds;

@@ -42,6 +42,8 @@ class FakeLibraryPlayback final : public LibraryPlayback, public std::enable_sha
   // `failed`) of its own.
   AsyncStream<LibraryPlaybackEvent> events() override;
 
+  // Ends every open stream, so that no listener waits on the double once a test is over.
+  void finish();
   // While playing: moves the playhead to `seconds`, not held to any range. Not recorded as a call.
   void advance(double seconds);
   // While playing: the playhead reaches the end and playback stops. Not recorded as a call.

@@ -73,6 +73,12 @@ class LibraryRecordingDetailModelTest : public ::testing::Test {
     main.runUntilIdle();
   }
 
+  // No model listens to the player once the test is over.
+  void TearDown() override {
+    playback->finish();
+    main.runUntilIdle();
+  }
+
   ManualExecutor main;
   std::shared_ptr<FakeLibraryItemTexts> texts = std::make_shared<FakeLibraryItemTexts>();
   std::shared_ptr<LibraryItemTextReading> reader = texts;

@@ -42,6 +42,12 @@ class Listener {
 
 class FakeLibraryPlaybackTest : public ::testing::Test {
  protected:
+  // No listener waits on the double once the test is over.
+  void TearDown() override {
+    if (playback) playback->finish();
+    main.runUntilIdle();
+  }
+
   ManualExecutor main;
   std::shared_ptr<FakeLibraryPlayback> playback = FakeLibraryPlayback::make(main, 60, true);
 };

@@ -47,7 +47,9 @@ class LibraryWindowFixture : public ::testing::Test {
     return items;
   }
 
+  // A model made again leaves no task waiting on the doubles of the one before.
   void make(const std::vector<LibraryItem>& items, std::shared_ptr<LibrarySearchModel> search = nullptr) {
+    endDoubles();
     library = std::make_shared<FakeLibraryBrowser>(items);
     browser = std::make_shared<HeldListBrowser>(library);
     LibraryWindowModel::Services services{browser,
@@ -60,6 +62,15 @@ class LibraryWindowFixture : public ::testing::Test {
     model = LibraryWindowModel::make(
         main, services, std::move(search), [] { return std::optional<std::string>(); }, Calendar{"UTC"},
         [] { return samples::at(now); });
+  }
+
+  void TearDown() override { endDoubles(); }
+
+  // Held list requests go on and the change streams end, so that no task waits on the doubles.
+  void endDoubles() {
+    if (browser) browser->gate.releaseAll();
+    if (library) library->finish();
+    main.runUntilIdle();
   }
 
   void startAndSettle() {

@@ -45,6 +45,13 @@ class LibrarySearchModelTest : public ::testing::Test {
     return ids;
   }
 
+  // No task waits on the searcher or on the library's changes once the test is over.
+  void TearDown() override {
+    searcher->release();
+    for (const auto& feed : feeds) feed.finish();
+    main.runUntilIdle();
+  }
+
   void libraryChanged() {
     for (auto& feed : feeds) feed.yield(LibraryChanges{{id(9)}});
     main.runUntilIdle();
