@@ -62,6 +62,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureCommands.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
+#include "ProductUI/Widgets/Help/ApplicationKeys.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
@@ -239,13 +240,9 @@ void Shell::launch() {
   launchLibrary();
   // No menu bar of the desktop's own: the capture and Recording menus hang in the tray's menu and the
   // windows' bars.
-  tray_ =
-      std::make_unique<ShellTray>(start_.identity.name, makeCaptureCommands(nullptr), makeRecordingCommands(nullptr),
-                                  ShellTray::Commands{
-                                      [this] { showLibraryWindow(); },
-                                      [this] { showSettings(); },
-                                      [this] { requestQuit(); },
-                                  });
+  tray_ = std::make_unique<ShellTray>(
+      start_.identity.name, makeCaptureCommands(nullptr), makeRecordingCommands(nullptr),
+      [this] { showLibraryWindow(); }, getApplicationKeys());
   getHelp().addTrayItems(tray_->menu());
   launchHelp();
   QuorvelCore::logger(AppShellModule::logCategory)->info("launched");
@@ -402,10 +399,19 @@ void Shell::makeLibraryWindow() {
   libraryWindow_->menuBar()->addMenu(makeRecordingCommands(libraryWindow_->menuBar()));
   libraryWindow_->menuBar()->addMenu(getHelp().makeHelpMenu(libraryWindow_->menuBar()));
   file->addSeparator();
-  ShellTray::addSettingsItem(*file, [this] { showSettings(); });
-  QAction* quit = file->addAction(shown(L10n::Shell::quitTitle(start_.identity.name)));
-  quit->setShortcut(QKeySequence::Quit);
-  QObject::connect(quit, &QAction::triggered, [this] { requestQuit(); });
+  ApplicationKeys& keys = getApplicationKeys();
+  file->addAction(keys.settings());
+  file->addAction(keys.quit());
+  keys.share(libraryWindow_->commands().showLibrary());
+}
+
+ApplicationKeys& Shell::getApplicationKeys() {
+  if (!keys_) {
+    keys_ = std::make_unique<ApplicationKeys>(
+        start_.identity.name, ApplicationKeys::Commands{[this] { showSettings(); }, [this] { requestQuit(); }});
+    keys_->share(getHelp().helpCommand());
+  }
+  return *keys_;
 }
 
 std::optional<std::string> Shell::captureShortcutLabel() {
@@ -533,6 +539,7 @@ void Shell::closeWindows() {
   tray_.reset();
   overlayController_.reset();
   dayChange_.reset();
+  keys_.reset();
 }
 
 }  // namespace quorvel

@@ -16,8 +16,8 @@ class ShellTray {
  public:
   // The tray's menu takes the capture and Recording menus over; Settings and Quit are the application's
   // own actions, with their keys.
-  ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu,
-            std::function<void()> showLibrary, const ApplicationKeys& keys);
+  ShellTray(const std::string& productName, QMenu* captureMenu, QMenu* recordingMenu, std::function<void()> showLibrary,
+            const ApplicationKeys& keys);
   ~ShellTray();
   ShellTray(const ShellTray&) = delete;
   ShellTray& operator=(const ShellTray&) = delete;

@@ -20,7 +20,8 @@ TEST(ShellTrayTest, HoldsTheCaptureAndRecordingMenusShowLibraryAndTheApplication
   auto* capture = new QMenu(QStringLiteral("Capture"));
   auto* recording = new QMenu(QStringLiteral("Recording"));
   const ApplicationKeys keys("Tray App", {[&] { ++settings; }, [&] { ++quitted; }});
-  const ShellTray tray("Tray App", capture, recording, [&] { ++shown; }, keys);
+  const ShellTray tray(
+      "Tray App", capture, recording, [&] { ++shown; }, keys);
 
   const QList<QAction*> actions = tray.menu().actions();
   ASSERT_EQ(actions.size(), 6);
