@@ -17,10 +17,10 @@
 #include <variant>
 
 #include "ProductServices/Players/ExportStillFrames.h"
-#include "ProductServices/Players/PlayerSource.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Logging.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
+#include "ProductUI/Widgets/Library/PlayerSource.h"
 
 namespace quorvel {
 namespace {

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-#include "ProductServices/Players/PlayerSource.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
+#include "ProductUI/Widgets/Library/PlayerSource.h"
 
 namespace quorvel {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QAudioOutput>
 #include <QCloseEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMediaPlayer>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
+#include "ProductUI/Widgets/Library/PlayerSource.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
@@ -27,6 +29,8 @@ LibraryQuickLookWindow::LibraryQuickLookWindow(Executor& mainExecutor, std::shar
 
 LibraryQuickLookWindow::~LibraryQuickLookWindow() {
   if (loading_) loading_->cancel();
+  // The player, a child, outlives the file it reads unless it lets go of it first.
+  stopMovie();
 }
 
 void LibraryQuickLookWindow::follow() {
@@ -80,7 +84,7 @@ void LibraryQuickLookWindow::play(const LibraryItem& item) {
   }
   movie_->install(player_->videoSink());
   movie_->setGeometry(pictureArea().toAlignedRect());
-  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(item.fileURL.string())));
+  movieFile_ = setPlayerSource(*player_, item.fileURL);
   player_->play();
 }
 
@@ -88,6 +92,7 @@ void LibraryQuickLookWindow::stopMovie() {
   if (!player_) return;
   player_->stop();
   player_->setSource(QUrl());
+  movieFile_.reset();
   movie_->hide();
   movie_->install(nullptr);
 }

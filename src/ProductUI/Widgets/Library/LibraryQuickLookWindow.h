@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QFile;
 class QMediaPlayer;
 
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
@@ -55,6 +56,8 @@ class LibraryQuickLookWindow final : public QWidget {
   std::uint64_t turn_ = 0;
   QImage shown_;
   QMediaPlayer* player_ = nullptr;
+  // The playing recording's file, which the player reads.
+  std::unique_ptr<QFile> movieFile_;
   VideoFrameView* movie_ = nullptr;
   std::optional<TaskHandle<void>> loading_;
   std::vector<Observers::Token> tokens_;

@@ -1,4 +1,4 @@
-#include "ProductServices/Players/PlayerSource.h"
+#include "ProductUI/Widgets/Library/PlayerSource.h"
 
 #include <QMediaPlayer>
 #include <QUrl>

@@ -257,31 +257,36 @@ PixelImage quickLookFrame(std::uint8_t level) {
   return image;
 }
 
+// Also under a window recording's name, which holds a character beyond ASCII.
 TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
   const testing::TemporaryFolder folder;
-  const std::filesystem::path movie = folder.path() / "Meeting.mov";
-  testing::writeFrameMovie(movie, {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}, {0.4, quickLookFrame(200)}});
   make(6, true, false);
-  LibraryItem recording = items[1];
-  recording.fileURL = movie;
-  items[1] = recording;
-  model->preset(items, LibraryWindowModel::Phase::ready);
-  model->select(recording.id);
-  model->perform(LibraryAction::quickLook);
-  main.runUntilIdle();
-  LibraryQuickLookWindow& preview = *window->quickLook();
-  ASSERT_NE(preview.movie(), nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.movie()->isHidden() && !preview.movie()->frame().isNull(); },
-                              testing::patienceMs));
-  const QImage& frame = preview.movie()->frame();
-  EXPECT_EQ(frame.size(), QSize(64, 48));
-  EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3);
-  ASSERT_TRUE(QDir().mkpath(QString(QUORVEL_TEST_BINARY_DIR) + "/library"));
-  ASSERT_TRUE(preview.grab().save(QString(QUORVEL_TEST_BINARY_DIR) + "/library/quick-look-movie.png"));
+  for (const char* name : {"Meeting.mov", "ffplay \u2013 anim 2026-12-15 04.33.55.mov"}) {
+    const std::filesystem::path movie = folder.path() / name;
+    testing::writeFrameMovie(movie,
+                             {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}, {0.4, quickLookFrame(200)}});
+    LibraryItem recording = items[1];
+    recording.fileURL = movie;
+    items[1] = recording;
+    model->preset(items, LibraryWindowModel::Phase::ready);
+    model->select(recording.id);
+    model->perform(LibraryAction::quickLook);
+    main.runUntilIdle();
+    LibraryQuickLookWindow& preview = *window->quickLook();
+    ASSERT_NE(preview.movie(), nullptr) << name;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview.movie()->isHidden() && !preview.movie()->frame().isNull(); },
+                                testing::patienceMs))
+        << name;
+    const QImage& frame = preview.movie()->frame();
+    EXPECT_EQ(frame.size(), QSize(64, 48)) << name;
+    EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3) << name;
+    ASSERT_TRUE(QDir().mkpath(QString(QUORVEL_TEST_BINARY_DIR) + "/library"));
+    ASSERT_TRUE(preview.grab().save(QString(QUORVEL_TEST_BINARY_DIR) + "/library/quick-look-movie.png"));
 
-  QTest::keyClick(&preview, Qt::Key_Escape);
-  EXPECT_TRUE(preview.movie()->isHidden());
-  EXPECT_EQ(preview.movie()->sink(), nullptr) << "the movie let go";
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_TRUE(preview.movie()->isHidden()) << name;
+    EXPECT_EQ(preview.movie()->sink(), nullptr) << name << ": the movie let go";
+  }
 }
 
 TEST_F(LibraryWindowFixture, quickLookShowsTheSelectedFilesOneByOne) {
