@@ -9,10 +9,9 @@
 
 namespace quorvel::testing {
 
-namespace detail {
-
+// Asks `holds()` until it answers true, pausing between askings as `next` says; false at the patience.
 template <class Check, class NextPause>
-bool askUntil(Check& holds, std::chrono::milliseconds pause, NextPause next) {
+bool askWithPauses(Check& holds, std::chrono::milliseconds pause, NextPause next) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   while (!holds()) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
@@ -22,14 +21,12 @@ bool askUntil(Check& holds, std::chrono::milliseconds pause, NextPause next) {
   return true;
 }
 
-}  // namespace detail
-
 // True as soon as `holds()` does; false only when the patience ran out, which the caller reports as a
 // hang. A check may drive what it waits for (run an executor, process events) before it answers. The
 // pauses between askings grow, so that a long wait costs little.
 template <class Check>
 bool eventually(Check holds) {
-  return detail::askUntil(holds, std::chrono::milliseconds{1}, [](std::chrono::milliseconds pause) {
+  return askWithPauses(holds, std::chrono::milliseconds{1}, [](std::chrono::milliseconds pause) {
     constexpr std::chrono::milliseconds longestPause{50};
     return std::min(pause * 2, longestPause);
   });
@@ -39,7 +36,7 @@ bool eventually(Check holds) {
 // passing state soon after it comes.
 template <class Check>
 bool eventuallyEvery(std::chrono::milliseconds pace, Check holds) {
-  return detail::askUntil(holds, pace, [](auto pause) { return pause; });
+  return askWithPauses(holds, pace, [](auto pause) { return pause; });
 }
 
 }  // namespace quorvel::testing
