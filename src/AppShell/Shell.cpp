@@ -155,6 +155,20 @@ JoinedLibraryWindow& Shell::getLibraryWindowParts() {
     libraryWindowParts_ = getProductJoins().makeLibraryWindow(
         LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
         std::make_shared<LiveLibraryThumbnailer>(), work, [this] { return captureShortcutLabel(); });
+    // The empty library names the capture shortcut in force. Its label is read again only when the
+    // shortcut or whether it is registered changed: naming the key asks the display for its keyboard.
+    const std::shared_ptr<CaptureBarModel>& bar = getCaptureBarParts().bar;
+    tokens_.push_back(bar->observe([bar = std::weak_ptr<CaptureBarModel>(bar),
+                                    model = std::weak_ptr<LibraryWindowModel>(libraryWindowParts_->model()),
+                                    read = std::pair(bar->shortcut(), bar->shortcutError().has_value())]() mutable {
+      const auto heldBar = bar.lock();
+      const auto heldModel = model.lock();
+      if (!heldBar || !heldModel) return;
+      const std::pair now(heldBar->shortcut(), heldBar->shortcutError().has_value());
+      if (now == read) return;
+      read = now;
+      heldModel->captureShortcutChanged();
+    }));
   }
   return *libraryWindowParts_;
 }

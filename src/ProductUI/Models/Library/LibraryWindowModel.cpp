@@ -39,7 +39,11 @@ LibraryWindowModel::LibraryWindowModel(Executor& mainExecutor, Services services
       calendar_(std::move(calendar)),
       services_(std::move(services)),
       shortcut_(std::move(captureShortcut)),
-      now_(std::move(now)) {}
+      now_(std::move(now)) {
+  captureShortcutChanged();
+}
+
+void LibraryWindowModel::captureShortcutChanged() { captureShortcut_.set(shortcut_ ? shortcut_() : std::nullopt); }
 
 void LibraryWindowModel::start() {
   if (following_) return;

@@ -102,6 +102,9 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   Observed<bool>& searchFocusSelects() { return searchFocusSelects_; }
   Observed<LibraryKeys>& keys() { return keys_; }
   Observed<std::int64_t>& keysTurn() { return keysTurn_; }
+  // The capture shortcut's text for the empty library's hint, or none: read from the provider when the
+  // model is made and again at captureShortcutChanged().
+  Observed<std::optional<std::string>>& captureShortcut() { return captureShortcut_; }
 
   const std::shared_ptr<LibrarySearchModel>& search() const { return search_; }
   // Day titles and item labels follow it.
@@ -123,6 +126,8 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   void setFilter(LibraryFilter filter);
   // Retitles the day sections after midnight.
   void dayChanged();
+  // The capture shortcut changed, or whether it is registered did: its text is read again.
+  void captureShortcutChanged();
   // Puts the items (sorted here) and a phase in place without a browser, for preview fixtures.
   void preset(std::vector<LibraryItem> items, Phase phase);
 
@@ -133,7 +138,6 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
 
   // Derived values.
   std::optional<EmptyState> emptyState() const;
-  std::optional<std::string> captureShortcut() const { return shortcut_ ? shortcut_() : std::nullopt; }
   std::optional<Count> count(bool detailShown) const;
   // In list order.
   std::vector<LibraryItem> selectedItems() const;
@@ -255,6 +259,7 @@ class LibraryWindowModel final : public std::enable_shared_from_this<LibraryWind
   Calendar calendar_;
   Services services_;
   std::function<std::optional<std::string>()> shortcut_;
+  Observed<std::optional<std::string>> captureShortcut_;
   Clock now_;
   std::vector<SharedLibraryItem> all_;
   std::unordered_map<Uuid, SharedLibraryItem> byID_;

@@ -129,6 +129,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   tokens_.push_back(model_->phase().observe(refreshAll));
   tokens_.push_back(model_->sections().observe(refreshAll));
   tokens_.push_back(model_->filter().observe(refreshAll));
+  tokens_.push_back(model_->captureShortcut().observe([this] { updateContent(); }));
   tokens_.push_back(model_->opened().observe(refreshAll));
   tokens_.push_back(model_->openedFrom().observe([this] { updateDetail(); }));
   tokens_.push_back(model_->opening().observe(refreshAll));
@@ -290,7 +291,9 @@ LibraryWindowView::Content LibraryWindowView::content() const {
   }
   const std::optional<LibraryWindowModel::EmptyState> empty = model_->emptyState();
   if (!empty) return {Kind::grid};
-  if (empty->kind == LibraryWindowModel::EmptyState::Kind::noItems) return {Kind::noItems};
+  if (empty->kind == LibraryWindowModel::EmptyState::Kind::noItems) {
+    return {.kind = Kind::noItems, .shortcut = model_->captureShortcut().get()};
+  }
   return {Kind::nothingForFilter, {}, empty->filter};
 }
 
@@ -359,7 +362,7 @@ void LibraryWindowView::updateContent() {
     }
     case Kind::noItems:
       made = new LibraryEmptyView(
-          LibraryEmptyView::Kind::noItems(model_->captureShortcut()), [] {}, [] {}, contentHolder_);
+          LibraryEmptyView::Kind::noItems(wanted.shortcut), [] {}, [] {}, contentHolder_);
       break;
     case Kind::nothingForFilter:
       made = new LibraryEmptyView(

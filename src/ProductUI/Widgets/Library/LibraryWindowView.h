@@ -52,6 +52,8 @@ class LibraryWindowView final : public QMainWindow {
     Kind kind = Kind::loading;
     std::string words = {};
     LibraryFilter filter = LibraryFilter::all;
+    // The capture shortcut's text that the empty library names.
+    std::optional<std::string> shortcut = std::nullopt;
     bool operator==(const Content&) const = default;
   };
 

@@ -12,6 +12,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "../../../QuorvelCore/TemporaryFolder.h"
 #include "../../../UnderstandingLive/FrameMovie.h"
 #include "../../Models/Search/SearchSamples.h"
@@ -141,6 +146,36 @@ TEST_F(LibraryWindowFixture, theStatusLineCountsAndNamesTheReading) {
   model->select(items[1].id);
   EXPECT_EQ(window->countText(), QString::fromStdString(L10n::Library::selected(1, 6).resolved()));
   EXPECT_TRUE(window->remarkText().isEmpty());
+}
+
+// The empty library names the capture shortcut in force: a new shortcut shows as soon as the model is
+// told it changed, and one that is no longer registered gives way to the capture menu.
+TEST(LibraryWindowEmptyState, NamesTheCaptureShortcutInForceAsSoonAsItChanges) {
+  ManualExecutor main;
+  std::optional<std::string> shortcut = "Ctrl+Shift+5";
+  const auto model = LibraryWindowModel::make(
+      main, {}, nullptr, [&shortcut] { return shortcut; }, Calendar{"UTC"},
+      [] { return std::chrono::system_clock::time_point(std::chrono::seconds(samples::sampleNoon)); });
+  model->preset({}, LibraryWindowModel::Phase::ready);
+  LibraryWindowView window(main, model, libraryThumbnailCacheSample({}));
+  window.show();
+  const auto shownMessage = [&]() -> std::string {
+    const auto* empty = dynamic_cast<const LibraryEmptyView*>(window.contentView());
+    if (empty == nullptr) return "no empty state";
+    const QString message = LibraryEmptyView::content(empty->kind()).message;
+    const QList<QLabel*> labels = empty->findChildren<QLabel*>();
+    const bool onScreen = std::ranges::any_of(labels, [&](const QLabel* label) { return label->text() == message; });
+    return onScreen ? message.toStdString() : "not shown: " + message.toStdString();
+  };
+  EXPECT_EQ(shownMessage(), L10n::Library::emptyMessage(std::string("Ctrl+Shift+5")).resolved());
+
+  shortcut = "Ctrl+Alt+K";
+  model->captureShortcutChanged();
+  EXPECT_EQ(shownMessage(), L10n::Library::emptyMessage(std::string("Ctrl+Alt+K")).resolved());
+
+  shortcut = std::nullopt;
+  model->captureShortcutChanged();
+  EXPECT_EQ(shownMessage(), L10n::Library::emptyMessage(std::nullopt).resolved());
 }
 
 // What the window shows follows every change the library sends: a GIF exported while a recording is
