@@ -80,9 +80,13 @@ class DetailContextFixture {
   DetailContextFixture() {
     context = {&main, &main, LibraryThumbnailCache::make(pictures, 1 << 26, 64, 4), {"UTC"}, {}};
   }
+  // No load waits on the held pictures once the test is over; an answer can let a queued load begin,
+  // which is held in its turn.
   ~DetailContextFixture() {
-    pictures->answerRest();
-    main.runUntilIdle();
+    do {
+      pictures->answerRest();
+      main.runUntilIdle();
+    } while (pictures->answered.size() < pictures->held.size());
   }
 
   void settle() {

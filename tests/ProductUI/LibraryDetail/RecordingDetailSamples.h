@@ -38,6 +38,13 @@ inline LibraryItem sampleRecording(double duration = 60) {
 struct RecordingDetailSample {
   explicit RecordingDetailSample(ManualExecutor& main, double duration = 60, bool plays = true)
       : main(main), playback(FakeLibraryPlayback::make(main, duration, plays)) {}
+  // No model listens to the player once the test is over.
+  ~RecordingDetailSample() {
+    playback->finish();
+    main.runUntilIdle();
+  }
+  RecordingDetailSample(const RecordingDetailSample&) = delete;
+  RecordingDetailSample& operator=(const RecordingDetailSample&) = delete;
 
   void setTexts(std::vector<TranscriptWord> words, std::vector<ShownText> shown = {}) {
     texts->set(LibraryItemTexts{std::nullopt, Transcript{std::move(words), "en"}, OnScreenText{std::move(shown)},
