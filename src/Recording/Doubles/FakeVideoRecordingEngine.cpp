@@ -43,6 +43,15 @@ AsyncStream<VideoRecorderSnapshot> FakeVideoRecordingEngine::updates() {
   return std::move(stream);
 }
 
+void FakeVideoRecordingEngine::finish() {
+  decltype(subscribers_) ending;
+  {
+    std::lock_guard lock(mutex_);
+    ending.swap(subscribers_);
+  }
+  for (const auto& [subscriber, continuation] : ending) continuation.finish();
+}
+
 void FakeVideoRecordingEngine::send(VideoRecorderSnapshot snapshot) {
   std::vector<AsyncStream<VideoRecorderSnapshot>::Continuation> receivers;
   std::vector<Continuation<void>> released;

@@ -57,6 +57,8 @@ class FakeVideoRecordingEngine final : public VideoRecordingEngineProtocol,
   Task<void> stop() override;
   Task<std::vector<SavedVideo>> recoverUnfinishedRecordings() override;
 
+  // Ends every update stream, so that no subscriber waits on the double once a test is over.
+  void finish();
   // Any snapshot becomes the current one and goes to every subscriber.
   void send(VideoRecorderSnapshot snapshot);
   // While recording: seconds (none for a step of 0 or less) pass, for the microphone too unless it

@@ -192,6 +192,9 @@ TEST(RecordingInterfaceOverTheModelTest, AWindowRecordingFromTheConsentReminderT
   EXPECT_FALSE(interface.showsMenuBarItem());
   EXPECT_EQ(steps, (InterfaceSteps{"notice key", "item made", "item ", "item 0:00", "item 1:05", "controls below 900",
                                    "controls closed", "item removed"}));
+  // The model stops following the engine before the test ends.
+  engine->finish();
+  main.runUntilIdle();
 }
 
 TEST(StatusTrayItemTest, AClockTickChangesTheToolTipButNeverRemakesTheIcon) {
