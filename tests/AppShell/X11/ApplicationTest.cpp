@@ -175,8 +175,9 @@ class ApplicationTest : public ::testing::Test {
     std::memcpy(&owner, value.data(), sizeof owner);
     return owner == static_cast<std::uint32_t>(pid);
   }
-  // A top-level window of the process with that title, shown on the screen: the library window, told by
-  // its role, the scene identifier "main", or any other (notices, panels, settings).
+  // A top-level window of the process with that title, shown on the screen and framed by the window
+  // manager: the library window, told by its role, the scene identifier "main", or any other (notices,
+  // settings). The capture bar and its overlays bypass the manager, and Qt names them after the product.
   std::optional<xcb_window_t> shownWindow(pid_t pid, const std::string& title, bool library = false) {
     const XcbReply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
@@ -188,7 +189,8 @@ class ApplicationTest : public ::testing::Test {
     for (int index = 0; index < xcb_query_tree_children_length(tree.get()) && !found; ++index) {
       const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
           client.xcb(), xcb_get_window_attributes(client.xcb(), children[index]), nullptr));
-      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                            attributes->override_redirect == 0;
       const bool isLibrary = client.property(children[index], "WM_WINDOW_ROLE", XCB_ATOM_STRING) == "main";
       if (viewable && belongsTo(children[index], pid) &&
           client.property(children[index], "_NET_WM_NAME", utf8) == title && isLibrary == library) {
