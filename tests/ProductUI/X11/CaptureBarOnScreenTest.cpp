@@ -32,6 +32,7 @@
 #include "QuorvelCore/PanelMarker.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
+#include "FakeKeys.h"
 #include "WaitOnScreen.h"
 
 namespace quorvel::testing {
@@ -150,12 +151,6 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
   }
 
-  void pressKey(std::uint8_t keycode) {
-    xcb_test_fake_input(client.xcb(), XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(client.xcb(), XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    client.sync();
-  }
-
   TestClient client{PrivateXServer::shared().display()};
   const std::string marker = PanelMarker::atomName(ProductIdentity::current());
   xcb_window_t desktop = XCB_NONE;
@@ -199,7 +194,7 @@ TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) 
   xcb_ungrab_keyboard(client.xcb(), XCB_CURRENT_TIME);
 
   xcb_grab_key(client.xcb(), 1, client.root(), XCB_MOD_MASK_ANY, f12Keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-  pressKey(f12Keycode);
+  tapKey(client, f12Keycode);
   bool fired = false;
   ASSERT_TRUE(waitOnScreen([&] {
     while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(client.xcb()), &std::free}) {
@@ -210,7 +205,7 @@ TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) 
   xcb_ungrab_key(client.xcb(), f12Keycode, client.root(), XCB_MOD_MASK_ANY);
 
   // Escape reaches the bar by its place on the keyboard.
-  pressKey(escapeKeycode);
+  tapKey(client, escapeKeycode);
   EXPECT_TRUE(waitOnScreen([&] {
     settle();
     return model->stage() == Stage::hidden();

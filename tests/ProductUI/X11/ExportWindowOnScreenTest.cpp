@@ -31,6 +31,7 @@
 #include "ProductUI/Widgets/Export/ExportView.h"
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "FakeKeys.h"
 #include "WaitOnScreen.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
@@ -140,9 +141,7 @@ class ExportWindowOnScreenTest : public ::testing::Test {
 
 TEST_F(ExportWindowOnScreenTest, EscapeOnTheKeyboardClosesTheWindow) {
   showRecording();
-  xcb_test_fake_input(client.xcb(), XCB_KEY_PRESS, escapeKeycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(client.xcb(), XCB_KEY_RELEASE, escapeKeycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  client.sync();
+  tapKey(client, escapeKeycode);
   QWidget* window = controller->hostWindow();
   EXPECT_TRUE(testing::waitOnScreen([&] { return !controller->isShown() && !window->isVisible(); }));
   EXPECT_EQ(sample.model->phase(), ExportWindowPhase::empty());

@@ -45,6 +45,7 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "FakeKeys.h"
 #include "WaitOnScreen.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
@@ -58,8 +59,6 @@ using testing::waitOnScreen;
 // Keycodes of the X server's default keyboard.
 constexpr std::uint8_t keypadEnterKeycode = 104;
 constexpr std::uint8_t returnKeycode = 36;
-constexpr std::uint8_t controlKeycode = 37;
-constexpr std::uint8_t shiftKeycode = 50;
 constexpr std::uint8_t sKeycode = 39;
 
 namespace fs = std::filesystem;
@@ -173,24 +172,6 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
     if (QWidget* window = controller->hostWindow()) window->hide();
   }
 
-  void fake(std::uint8_t type, std::uint8_t keycode) {
-    xcb_test_fake_input(client.xcb(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  }
-  void tap(std::uint8_t keycode) {
-    fake(XCB_KEY_PRESS, keycode);
-    fake(XCB_KEY_RELEASE, keycode);
-    client.sync();
-  }
-
-  void typeCtrlShiftS() {
-    fake(XCB_KEY_PRESS, controlKeycode);
-    fake(XCB_KEY_PRESS, shiftKeycode);
-    tap(sKeycode);
-    fake(XCB_KEY_RELEASE, shiftKeycode);
-    fake(XCB_KEY_RELEASE, controlKeycode);
-    client.sync();
-  }
-
   QFileDialog* saveDialog() const {
     auto* dialog = controller->hostWindow()->findChild<QFileDialog*>();
     return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
@@ -239,7 +220,7 @@ TEST_F(MarkupEditorOnScreenTest, KeypadEnterFromTheKeyboardAppliesTheCrop) {
   model->editor()->nudgeCrop(MarkupDirection::left, true, true);
   ASSERT_FALSE(model->editor()->hasCrop());
 
-  tap(keypadEnterKeycode);
+  tapKey(client, keypadEnterKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return model->editor()->hasCrop(); }));
 }
 
@@ -273,7 +254,7 @@ TEST_F(MarkupEditorOnScreenTest, MarksThatCouldNotBeStoredKeepTheEditorOnThemWit
 
 TEST_F(MarkupEditorOnScreenTest, CtrlShiftSOpensTheSaveDialogModalOnTheEditorAndTransientForIt) {
   ASSERT_TRUE(opened());
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr; }));
   const auto window = static_cast<xcb_window_t>(dialog->winId());
@@ -295,11 +276,11 @@ TEST_F(MarkupEditorOnScreenTest, ReturnInTheSaveDialogWritesAPngUnderTheSuggeste
   fs::create_directories(folder / "Shots");
   ASSERT_TRUE(opened());
   model->setCopyName([](const fs::path&) { return std::string("Screenshot 2026-12-15 12.59.08 (annotated)"); });
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr && dialog->isActiveWindow(); }));
   EXPECT_EQ(fs::path(dialog->directory().absolutePath().toStdString()), folder / "Shots");
-  tap(returnKeycode);
+  tapKey(client, returnKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return model->notice() == MarkupWindowNotice::saved(); }));
   EXPECT_EQ(testing::namesIn(folder / "Shots"),
             std::vector<std::string>{"Screenshot 2026-12-15 12.59.08 (annotated).png"});
@@ -328,7 +309,7 @@ TEST_F(MarkupEditorOnScreenTest, TheSearchShortcutsKeysInTheEditorSaveACopyAndSe
   const TaskHandle<void> collecting = spawn(markupMainExecutor(), collectHotKeys(hotKeys.presses(), searches));
 
   ASSERT_TRUE(opened());
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   QFileDialog* dialog = nullptr;
   ASSERT_TRUE(waitOnScreen([&] { return (dialog = saveDialog()) != nullptr; }));
   EXPECT_TRUE(searches.empty());
@@ -336,7 +317,7 @@ TEST_F(MarkupEditorOnScreenTest, TheSearchShortcutsKeysInTheEditorSaveACopyAndSe
 
   controller->hostWindow()->hide();
   ASSERT_TRUE(waitOnScreen([] { return QApplication::activeWindow() == nullptr; }));
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return searches == std::vector{HotKeyName::search()}; }));
   EXPECT_EQ(saveDialog(), nullptr);
 }

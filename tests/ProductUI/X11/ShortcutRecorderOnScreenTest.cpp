@@ -2,8 +2,6 @@
 // XTest as the person's keyboard: while it listens, the keys of the search shortcut, which the desktop
 // hands to our grab before any window, are refused as keys that shortcut has, and search nothing.
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -27,6 +25,7 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "FakeKeys.h"
 #include "WaitOnScreen.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
@@ -36,8 +35,6 @@ namespace {
 
 // Keycodes of the X server's default keyboard.
 constexpr std::uint8_t escapeKeycode = 9;
-constexpr std::uint8_t controlKeycode = 37;
-constexpr std::uint8_t shiftKeycode = 50;
 constexpr std::uint8_t sKeycode = 39;
 
 Task<void> collectPresses(AsyncStream<HotKeyName> stream, std::vector<HotKeyName>& into) {
@@ -57,23 +54,6 @@ class ShortcutRecorderOnScreenTest : public ::testing::Test {
   ~ShortcutRecorderOnScreenTest() override {
     collecting.cancel();
     section.hide();
-  }
-
-  void fake(std::uint8_t type, std::uint8_t keycode) {
-    xcb_test_fake_input(client.xcb(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  }
-  void tap(std::uint8_t keycode) {
-    fake(XCB_KEY_PRESS, keycode);
-    fake(XCB_KEY_RELEASE, keycode);
-    client.sync();
-  }
-  void typeCtrlShiftS() {
-    fake(XCB_KEY_PRESS, controlKeycode);
-    fake(XCB_KEY_PRESS, shiftKeycode);
-    tap(sKeycode);
-    fake(XCB_KEY_RELEASE, shiftKeycode);
-    fake(XCB_KEY_RELEASE, controlKeycode);
-    client.sync();
   }
 
   TestClient client{PrivateXServer::shared().display()};
@@ -99,7 +79,7 @@ TEST_F(ShortcutRecorderOnScreenTest, TheSearchShortcutsKeysAreRefusedWhileRecord
     return recorder.catcher() != nullptr && QApplication::focusWidget() == recorder.catcher();
   })) << "the recorder never listened";
 
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   ASSERT_TRUE(waitOnScreen([&] { return section.problem()->isVisible() || !searches.empty(); }))
       << "the keys went nowhere";
   EXPECT_EQ(section.problem()->text().toStdString(),
@@ -109,9 +89,9 @@ TEST_F(ShortcutRecorderOnScreenTest, TheSearchShortcutsKeysAreRefusedWhileRecord
   EXPECT_EQ(bar.model->shortcut(), KeyCombination::captureBarDefault);
 
   // Not listening, the same keys search again.
-  tap(escapeKeycode);
+  tapKey(client, escapeKeycode);
   ASSERT_TRUE(waitOnScreen([&] { return !settings->isRecordingShortcut(); }));
-  typeCtrlShiftS();
+  tapWithControlShift(client, sKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return searches == std::vector{HotKeyName::search()}; }));
 }
 
