@@ -138,6 +138,12 @@ class ApplicationTest : public ::testing::Test {
     EXPECT_EQ(WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt, code) << readAll(log);
   }
 
+  // Waits until the library window of a person's launch is up and holds the keyboard.
+  bool libraryHoldsTheKeyboard(pid_t application) {
+    return testing::eventually([&] { return libraryWindow(application).has_value(); }) &&
+           testing::eventually([&] { return belongsTo(inputFocus(), application); });
+  }
+
   // After the capture shortcut: the bar lists the windows and takes the keyboard once it is on the screen,
   // and only from then on do the keys a person presses reach it.
   bool barHoldsTheKeyboard(const fs::path& log, pid_t application) {
@@ -389,11 +395,8 @@ TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
-  ASSERT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
-      << "the library window never came up\n"
-      << readAll(log);
-  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
-      << "the window never held the keyboard";
+  ASSERT_TRUE(libraryHoldsTheKeyboard(application)) << "the library window never came up with the keyboard\n"
+                                                    << readAll(log);
 
   tap("FK01");
   const std::string title = L10n::Shell::helpTitle(identity.name).resolved();
@@ -412,11 +415,8 @@ TEST_F(ApplicationTest, CtrlCommaOpensTheSettingsFromTheHelpAndCtrlWOrEscapeClos
   ASSERT_TRUE(keyboard.has_value());
   const fs::path log = home / "quorvel.log";
   const pid_t application = launch(log);
-  ASSERT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
-      << "the library window never came up\n"
-      << readAll(log);
-  ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application); }))
-      << "the window never held the keyboard";
+  ASSERT_TRUE(libraryHoldsTheKeyboard(application)) << "the library window never came up with the keyboard\n"
+                                                    << readAll(log);
   tap("FK01");
   const std::string helpTitle = L10n::Shell::helpTitle(identity.name).resolved();
   std::optional<xcb_window_t> help;
