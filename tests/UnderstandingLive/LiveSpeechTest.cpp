@@ -29,6 +29,14 @@ using Outcome = Expected<TranscriptionOutcome, UnderstandingError>;
 const std::vector<std::string> spokenWords = {"hello", "world", "this", "is", "a",    "test",
                                               "i",     "want",  "to",   "go", "home", "now"};
 
+// A second of silence at the recogniser's rate.
+void writeSilence(const std::filesystem::path& wav) {
+  auto writer = WavWriter::create(wav, 16000);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->appendSilence(16000));
+  ASSERT_TRUE(writer->finish());
+}
+
 TEST(LiveSpeechTest, SpeechInAMovieBecomesTimedWords) {
   TemporaryFolder folder;
   const testing::SpokenSentence spoken =
@@ -72,10 +80,7 @@ TEST(LiveSpeechTest, SpeechInAMovieBecomesTimedWords) {
 TEST(LiveSpeechTest, TheRecogniserChecksLanguageModelAndFile) {
   TemporaryFolder folder;
   const auto wav = folder / "silence.wav";
-  auto writer = WavWriter::create(wav, 16000);
-  ASSERT_TRUE(writer);
-  ASSERT_TRUE(writer->appendSilence(16000));
-  ASSERT_TRUE(writer->finish());
+  ASSERT_NO_FATAL_FAILURE(writeSilence(wav));
   testing::writeFile(folder / "not sound.wav", "RIFF but nothing more");
 
   using Recognition = Expected<SpeechFileRecognition, UnderstandingError>;
@@ -98,10 +103,7 @@ TEST(LiveSpeechTest, TheRecogniserChecksLanguageModelAndFile) {
 TEST(LiveSpeechTest, ACancelledRecognitionEndsWhileTheModelStillLoads) {
   TemporaryFolder folder;
   const auto wav = folder / "silence.wav";
-  auto writer = WavWriter::create(wav, 16000);
-  ASSERT_TRUE(writer);
-  ASSERT_TRUE(writer->appendSilence(16000));
-  ASSERT_TRUE(writer->finish());
+  ASSERT_NO_FATAL_FAILURE(writeSilence(wav));
 
   ManualExecutor caller;
   ManualExecutor work;

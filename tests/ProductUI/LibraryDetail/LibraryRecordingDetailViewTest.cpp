@@ -55,6 +55,16 @@ class LibraryRecordingDetailViewTest : public ::testing::Test {
     settle();
   }
 
+  // The models a detail frame opens items with, over the sample's doubles.
+  std::shared_ptr<LibraryDetailModels> detailModels() {
+    LibraryDetailModels::Parts parts;
+    parts.texts = sample.texts;
+    parts.retrier = sample.retrier;
+    parts.pasteboard = sample.pasteboard;
+    parts.makePlayback = [this] { return sample.playback; };
+    return std::make_shared<LibraryDetailModels>(main, parts);
+  }
+
   void settle() {
     for (int turn = 0; turn < 3; ++turn) {
       main.runUntilIdle();
@@ -198,12 +208,7 @@ TEST_F(LibraryRecordingDetailViewTest, AChangedItemRestartsTheLifetimeTask) {
 }
 
 TEST_F(LibraryRecordingDetailViewTest, TheDetailFrameShowsARecordingInThisView) {
-  LibraryDetailModels::Parts parts;
-  parts.texts = sample.texts;
-  parts.retrier = sample.retrier;
-  parts.pasteboard = sample.pasteboard;
-  parts.makePlayback = [this] { return sample.playback; };
-  const auto models = std::make_shared<LibraryDetailModels>(main, parts);
+  const auto models = detailModels();
   LibraryDetailView frame(
       main, main, models, libraryThumbnailCacheSample({}), Calendar{"UTC"}, LibraryDetailContents::standard(), [] {},
       nullptr);
@@ -230,12 +235,7 @@ TEST_F(LibraryRecordingDetailViewTest, InTheLibraryWindowSpacePlaysAndEscapeLeav
                          {"the lines, then the screen text's sentence", true, true}}) {
     LibraryItem recording = sample.item;
     if (!transcript) recording.indexing.transcript.reset();
-    LibraryDetailModels::Parts parts;
-    parts.texts = sample.texts;
-    parts.retrier = sample.retrier;
-    parts.pasteboard = sample.pasteboard;
-    parts.makePlayback = [this] { return sample.playback; };
-    const auto models = std::make_shared<LibraryDetailModels>(main, parts);
+    const auto models = detailModels();
     const std::vector<LibraryItem> items{samples::item(2), recording};
     LibraryWindowModel::Services services;
     services.browser = std::make_shared<FakeLibraryBrowser>(items);
