@@ -73,13 +73,14 @@ Expected<std::filesystem::path, FileUrlError> nativeFilePath(std::string_view fi
   return std::filesystem::path(std::move(*path));
 }
 
-std::string fileUrlOf(const std::filesystem::path& absolute) {
+std::string fileUrlOf(const std::filesystem::path& absolute, std::string_view alsoPlain) {
   constexpr std::string_view hexDigits = "0123456789ABCDEF";
   std::string url = "file://";
   for (const char c : absolute.native()) {
     const auto byte = static_cast<unsigned char>(c);
     const bool plain = AsciiCharacters::isDigit(c) || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                       std::string_view("-._~/").find(c) != std::string_view::npos;
+                       std::string_view("-._~/").find(c) != std::string_view::npos ||
+                       alsoPlain.find(c) != std::string_view::npos;
     if (plain) {
       url += c;
     } else {

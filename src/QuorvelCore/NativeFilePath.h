@@ -26,9 +26,9 @@ struct FileUrlError {
 // path. Accepts "file:///p", "file://localhost/p" and "file:/p"; the scheme and host ignore case.
 Expected<std::filesystem::path, FileUrlError> nativeFilePath(std::string_view fileUrl);
 
-// "file://" and the absolute path's bytes, every one outside letters, digits, "-._~" and "/" written as
-// "%" and two upper-case hexadecimal digits: a name that is not UTF-8 travels as the very bytes it has
-// on disk, which a path turned into text on the way would have lost.
-std::string fileUrlOf(const std::filesystem::path& absolute);
+// "file://" and the absolute path's bytes, every one outside letters, digits, "-._~", "/" and
+// `alsoPlain` written as "%" and two upper-case hexadecimal digits: a name that is not UTF-8 travels as
+// the very bytes it has on disk, which a path turned into text on the way would have lost.
+std::string fileUrlOf(const std::filesystem::path& absolute, std::string_view alsoPlain = {});
 
 }  // namespace quorvel
