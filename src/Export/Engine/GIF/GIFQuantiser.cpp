@@ -1,113 +1,188 @@
 #include "Export/Engine/GIF/GIFQuantiser.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
+#include <limits>
 
 namespace quorvel {
 namespace {
 
-constexpr std::size_t quantiserCells = 1 << 15;
+// Six bits of each of red, green and blue: cells fine enough that a picture of few colours keeps them
+// within a level or two.
+constexpr int quantiserBits = 6;
+constexpr std::size_t quantiserCells = std::size_t{1} << (3 * quantiserBits);
+constexpr int quantiserLevels = 1 << quantiserBits;
 
-constexpr std::uint16_t quantiserCell(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
-  return static_cast<std::uint16_t>(((red >> 3) << 10) | ((green >> 3) << 5) | (blue >> 3));
+// Red, green and blue weigh in distances roughly as they weigh in brightness, which the eye (and the
+// structure of a picture) follows most closely.
+constexpr std::array<double, 3> quantiserWeights{3, 6, 1};
+
+constexpr std::uint32_t quantiserCell(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
+  constexpr int drop = 8 - quantiserBits;
+  return (static_cast<std::uint32_t>(red >> drop) << (2 * quantiserBits)) |
+         (static_cast<std::uint32_t>(green >> drop) << quantiserBits) | static_cast<std::uint32_t>(blue >> drop);
 }
 
-// A cell's red, green or blue position, 0 to 31.
-constexpr int quantiserAxis(std::uint16_t cell, int axis) { return (cell >> (10 - 5 * axis)) & 31; }
+// A cell's red, green or blue position.
+constexpr int quantiserAxis(std::uint32_t cell, int axis) {
+  return static_cast<int>(cell >> (quantiserBits * (2 - axis))) & (quantiserLevels - 1);
+}
+
+double quantiserDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  double distance = 0;
+  for (int axis = 0; axis < 3; ++axis) distance += quantiserWeights[axis] * (a[axis] - b[axis]) * (a[axis] - b[axis]);
+  return distance;
+}
 
 }  // namespace
+
+// The pixels of some cells: their count, their sums and the sums of each cell's mean squared times its
+// pixels, from which the spread of the cells' means follows without visiting them again.
+struct GIFQuantiser::Totals {
+  double pixels = 0;
+  std::array<double, 3> sum{};
+  std::array<double, 3> squares{};
+
+  void add(const Occupied& cell) {
+    pixels += cell.pixels;
+    for (int axis = 0; axis < 3; ++axis) {
+      sum[axis] += cell.pixels * cell.mean[axis];
+      squares[axis] += cell.pixels * cell.mean[axis] * cell.mean[axis];
+    }
+  }
+  Totals without(const Totals& part) const {
+    Totals rest;
+    rest.pixels = pixels - part.pixels;
+    for (int axis = 0; axis < 3; ++axis) {
+      rest.sum[axis] = sum[axis] - part.sum[axis];
+      rest.squares[axis] = squares[axis] - part.squares[axis];
+    }
+    return rest;
+  }
+  double spread(int axis) const {
+    return pixels <= 0 ? 0 : std::max(0.0, quantiserWeights[axis] * (squares[axis] - sum[axis] * sum[axis] / pixels));
+  }
+  double error() const { return spread(0) + spread(1) + spread(2); }
+  std::array<double, 3> mean() const {
+    const double count = std::max(pixels, 1.0);
+    return {sum[0] / count, sum[1] / count, sum[2] / count};
+  }
+};
 
 struct GIFQuantiser::Box {
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::uint64_t pixels = 0;
-  std::array<int, 3> low{};
-  std::array<int, 3> high{};
-
-  int widestAxis() const {
-    int widest = 0;
-    for (int axis = 1; axis < 3; ++axis) {
-      if (high[axis] - low[axis] > high[widest] - low[widest]) widest = axis;
-    }
-    return widest;
-  }
-  std::uint64_t priority() const {
-    const int axis = widestAxis();
-    return end - begin < 2 ? 0 : pixels * static_cast<std::uint64_t>(high[axis] - low[axis] + 1);
-  }
+  Totals totals;
 };
 
-GIFQuantiser::GIFQuantiser() : counts_(quantiserCells, 0), sums_(3 * quantiserCells, 0), lookup_(quantiserCells, 0) {}
+GIFQuantiser::GIFQuantiser() : histogram_(quantiserCells), lookup_(quantiserCells, 0) {}
 
 void GIFQuantiser::count(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
                          std::span<const std::uint8_t> changed) {
-  for (const std::uint16_t cell : occupied_) {
-    counts_[cell] = 0;
-    sums_[3 * cell] = sums_[3 * cell + 1] = sums_[3 * cell + 2] = 0;
-  }
+  for (const Occupied& cell : occupied_) histogram_[cell.cell] = {};
   occupied_.clear();
+  cells_.clear();
   std::size_t flag = 0;
   for (std::int64_t y = rect.top; y < rect.top + rect.height; ++y) {
     const std::uint8_t* pixel = bgra.data() + y * bytesPerRow + 4 * rect.left;
     for (std::int64_t x = 0; x < rect.width; ++x, pixel += 4, ++flag) {
       if (!changed.empty() && changed[flag] == 0) continue;
-      const std::uint16_t cell = quantiserCell(pixel[0], pixel[1], pixel[2]);
-      if (counts_[cell]++ == 0) occupied_.push_back(cell);
-      sums_[3 * cell] += pixel[2];
-      sums_[3 * cell + 1] += pixel[1];
-      sums_[3 * cell + 2] += pixel[0];
+      const std::uint32_t cell = quantiserCell(pixel[0], pixel[1], pixel[2]);
+      Counted& counted = histogram_[cell];
+      if (counted.pixels++ == 0) cells_.push_back(cell);
+      counted.sum[0] += pixel[2];
+      counted.sum[1] += pixel[1];
+      counted.sum[2] += pixel[0];
     }
   }
-  // The order of first sight depends on the picture only; sorting makes the split independent of it.
-  std::sort(occupied_.begin(), occupied_.end());
+  // In order of first sight, which the picture alone decides: the same picture gives the same colours.
+  for (const std::uint32_t cell : cells_) {
+    const Counted& counted = histogram_[cell];
+    const double pixels = static_cast<double>(counted.pixels);
+    occupied_.push_back(
+        Occupied{cell,
+                 pixels,
+                 {static_cast<double>(counted.sum[0]) / pixels, static_cast<double>(counted.sum[1]) / pixels,
+                  static_cast<double>(counted.sum[2]) / pixels}});
+  }
+}
+
+bool GIFQuantiser::cut(Box& box, Box& upper) {
+  std::array<int, 3> axes{0, 1, 2};
+  std::sort(axes.begin(), axes.end(), [&box](int a, int b) {
+    return box.totals.spread(a) != box.totals.spread(b) ? box.totals.spread(a) > box.totals.spread(b) : a < b;
+  });
+  // Along the axis of widest spread that has two positions to cut between: the cut that leaves the
+  // least error in the two halves.
+  for (const int axis : axes) {
+    std::array<Totals, quantiserLevels> levels{};
+    for (std::size_t at = box.begin; at < box.end; ++at)
+      levels[quantiserAxis(occupied_[at].cell, axis)].add(occupied_[at]);
+    Totals below;
+    double least = std::numeric_limits<double>::max();
+    int chosen = -1;
+    for (int level = 0; level + 1 < quantiserLevels; ++level) {
+      if (levels[level].pixels <= 0) continue;
+      for (int channel = 0; channel < 3; ++channel) {
+        below.sum[channel] += levels[level].sum[channel];
+        below.squares[channel] += levels[level].squares[channel];
+      }
+      below.pixels += levels[level].pixels;
+      const Totals above = box.totals.without(below);
+      if (above.pixels <= 0) break;
+      if (const double error = below.error() + above.error(); error < least) {
+        least = error;
+        chosen = level;
+      }
+    }
+    if (chosen < 0) continue;
+    // A stable partition keeps the order, and with it the result, a function of the picture alone.
+    scratch_.clear();
+    std::size_t kept = box.begin;
+    for (std::size_t at = box.begin; at < box.end; ++at) {
+      if (quantiserAxis(occupied_[at].cell, axis) <= chosen) {
+        occupied_[kept++] = occupied_[at];
+      } else {
+        scratch_.push_back(occupied_[at]);
+      }
+    }
+    std::copy(scratch_.begin(), scratch_.end(), occupied_.begin() + static_cast<std::ptrdiff_t>(kept));
+    upper = Box{kept, box.end, {}};
+    box.end = kept;
+    box.totals = {};
+    for (std::size_t at = box.begin; at < box.end; ++at) box.totals.add(occupied_[at]);
+    for (std::size_t at = upper.begin; at < upper.end; ++at) upper.totals.add(occupied_[at]);
+    return true;
+  }
+  return false;
 }
 
 std::vector<GIFQuantiser::Box> GIFQuantiser::split(std::size_t colours) {
-  const auto measure = [this](Box& box) {
-    box.pixels = 0;
-    box.low = {31, 31, 31};
-    box.high = {0, 0, 0};
-    for (std::size_t at = box.begin; at < box.end; ++at) {
-      const std::uint16_t cell = occupied_[at];
-      box.pixels += counts_[cell];
-      for (int axis = 0; axis < 3; ++axis) {
-        box.low[axis] = std::min(box.low[axis], quantiserAxis(cell, axis));
-        box.high[axis] = std::max(box.high[axis], quantiserAxis(cell, axis));
-      }
-    }
-  };
   std::vector<Box> boxes;
   if (occupied_.size() <= colours) {
-    for (std::size_t at = 0; at < occupied_.size(); ++at)
-      boxes.push_back(Box{at, at + 1, counts_[occupied_[at]], {}, {}});
+    for (std::size_t at = 0; at < occupied_.size(); ++at) {
+      Box box{at, at + 1, {}};
+      box.totals.add(occupied_[at]);
+      boxes.push_back(box);
+    }
     return boxes;
   }
-  boxes.push_back(Box{0, occupied_.size(), 0, {}, {}});
-  measure(boxes.front());
+  Box whole{0, occupied_.size(), {}};
+  for (const Occupied& cell : occupied_) whole.totals.add(cell);
+  boxes.push_back(whole);
+  // Boxes that cannot be cut further stay, with an error of no interest.
+  std::vector<double> errors{whole.totals.error()};
   while (boxes.size() < colours) {
-    const auto chosen = std::max_element(boxes.begin(), boxes.end(),
-                                         [](const Box& a, const Box& b) { return a.priority() < b.priority(); });
-    if (chosen->priority() == 0) break;
-    Box& box = *chosen;
-    const int axis = box.widestAxis();
-    const auto first = occupied_.begin() + static_cast<std::ptrdiff_t>(box.begin);
-    const auto last = occupied_.begin() + static_cast<std::ptrdiff_t>(box.end);
-    std::sort(first, last, [axis](std::uint16_t a, std::uint16_t b) {
-      const int left = quantiserAxis(a, axis);
-      const int right = quantiserAxis(b, axis);
-      return left != right ? left < right : a < b;
-    });
-    std::uint64_t seen = 0;
-    std::size_t middle = box.begin;
-    while (middle < box.end - 1 && 2 * (seen + counts_[occupied_[middle]]) <= box.pixels)
-      seen += counts_[occupied_[middle++]];
-    if (middle == box.begin) middle = box.begin + 1;
-    Box upper{middle, box.end, 0, {}, {}};
-    box.end = middle;
-    measure(box);
-    measure(upper);
+    const auto chosen = static_cast<std::size_t>(std::max_element(errors.begin(), errors.end()) - errors.begin());
+    if (errors[chosen] <= 0) break;
+    Box upper;
+    if (boxes[chosen].end - boxes[chosen].begin < 2 || !cut(boxes[chosen], upper)) {
+      errors[chosen] = 0;
+      continue;
+    }
+    errors[chosen] = boxes[chosen].totals.error();
     boxes.push_back(upper);
+    errors.push_back(upper.totals.error());
   }
   return boxes;
 }
@@ -118,19 +193,49 @@ GIFQuantised GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int
   const bool anyUnchanged = std::find(changed.begin(), changed.end(), std::uint8_t{0}) != changed.end();
   const std::vector<Box> boxes = split(anyUnchanged ? 255 : 256);
 
+  // Each cell takes the palette colour nearest to its pixels, which need not be its own box's.
+  std::vector<std::array<double, 3>> palette;
+  palette.reserve(boxes.size());
+  for (const Box& box : boxes) palette.push_back(box.totals.mean());
+  std::vector<std::size_t> byGreen(palette.size());
+  for (std::size_t index = 0; index < byGreen.size(); ++index) byGreen[index] = index;
+  std::sort(byGreen.begin(), byGreen.end(), [&palette](std::size_t a, std::size_t b) {
+    return palette[a][1] != palette[b][1] ? palette[a][1] < palette[b][1] : a < b;
+  });
+  for (std::size_t own = 0; own < boxes.size(); ++own) {
+    for (std::size_t at = boxes[own].begin; at < boxes[own].end; ++at) {
+      const std::array<double, 3>& colour = occupied_[at].mean;
+      // Search outwards in green from the nearest green, starting from the cell's own box: once green
+      // alone is farther than the best, the rest of that side is too.
+      double best = quantiserDistance(palette[own], colour);
+      std::size_t chosen = own;
+      const auto consider = [&](std::size_t index) {
+        const double green = palette[index][1] - colour[1];
+        if (quantiserWeights[1] * green * green >= best) return false;
+        if (const double distance = quantiserDistance(palette[index], colour); distance < best) {
+          best = distance;
+          chosen = index;
+        }
+        return true;
+      };
+      const auto start =
+          std::lower_bound(byGreen.begin(), byGreen.end(), colour[1],
+                           [&palette](std::size_t index, double green) { return palette[index][1] < green; });
+      for (auto up = start; up != byGreen.end() && consider(*up); ++up) {
+      }
+      for (auto down = start; down != byGreen.begin() && consider(*(down - 1)); --down) {
+      }
+      lookup_[occupied_[at].cell] = static_cast<std::uint8_t>(chosen);
+    }
+  }
+
   GIFQuantised result;
   const std::size_t entries = std::max<std::size_t>(2, std::bit_ceil(boxes.size() + (anyUnchanged ? 1 : 0)));
   result.table.assign(3 * entries, 0);
-  for (std::size_t index = 0; index < boxes.size(); ++index) {
-    std::array<std::uint64_t, 3> sum{};
-    for (std::size_t at = boxes[index].begin; at < boxes[index].end; ++at) {
-      const std::uint16_t cell = occupied_[at];
-      lookup_[cell] = static_cast<std::uint8_t>(index);
-      for (int channel = 0; channel < 3; ++channel) sum[channel] += sums_[3 * cell + channel];
-    }
-    const std::uint64_t pixels = std::max<std::uint64_t>(boxes[index].pixels, 1);
+  for (std::size_t index = 0; index < palette.size(); ++index) {
     for (int channel = 0; channel < 3; ++channel) {
-      result.table[3 * index + channel] = static_cast<std::uint8_t>((sum[channel] + pixels / 2) / pixels);
+      result.table[3 * index + channel] =
+          static_cast<std::uint8_t>(std::clamp(palette[index][channel] + 0.5, 0.0, 255.0));
     }
   }
   if (anyUnchanged) result.transparent = static_cast<int>(boxes.size());

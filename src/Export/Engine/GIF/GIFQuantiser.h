@@ -1,9 +1,12 @@
 #pragma once
 // Picks at most 256 colours for the changed pixels of one picture and gives each pixel its colour's
 // index. Deterministic, so that encoding the same pictures twice gives the same bytes (an exact size
-// estimate equals the file): colours are counted in a 15-bit histogram and the occupied cells are split
-// by median cut, each group coloured by the mean of its pixels. Pixels left unchanged get a transparent
-// index of their own. Keeps its buffers between pictures; one thread at a time.
+// estimate equals the file). Colours are counted in a histogram of 6 bits a channel; the group of cells
+// whose pixels lie farthest from their mean (brightness weighing most) is cut in two where that leaves
+// the least error, until there are enough groups; each group is coloured by the mean of its pixels, and
+// each cell takes the nearest of those colours. Pixels left unchanged get a transparent index of their
+// own. Keeps its buffers between pictures; one thread at a time.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -36,16 +39,31 @@ class GIFQuantiser {
                         std::span<const std::uint8_t> changed);
 
  private:
+  // One cell that holds pixels of the picture, and the mean of their red, green and blue.
+  struct Occupied {
+    std::uint32_t cell = 0;
+    double pixels = 0;
+    std::array<double, 3> mean{};
+  };
+  struct Totals;
   struct Box;
 
   void count(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
              std::span<const std::uint8_t> changed);
   std::vector<Box> split(std::size_t colours);
+  // Cuts `box` in two, leaving the lower half in it and the upper in `upper`; false when it cannot.
+  bool cut(Box& box, Box& upper);
 
-  std::vector<std::uint32_t> counts_;
-  std::vector<std::uint64_t> sums_;
+  // The pixels of one cell and the sums of their red, green and blue.
+  struct Counted {
+    std::uint64_t pixels = 0;
+    std::array<std::uint64_t, 3> sum{};
+  };
+  std::vector<Counted> histogram_;
   std::vector<std::uint8_t> lookup_;
-  std::vector<std::uint16_t> occupied_;
+  std::vector<std::uint32_t> cells_;
+  std::vector<Occupied> occupied_;
+  std::vector<Occupied> scratch_;
 };
 
 }  // namespace quorvel
