@@ -13,8 +13,8 @@ constexpr int quantiserBits = 6;
 constexpr std::size_t quantiserCells = std::size_t{1} << (3 * quantiserBits);
 constexpr int quantiserLevels = 1 << quantiserBits;
 
-// Red, green and blue weigh in distances roughly as they weigh in brightness, which the eye (and the
-// structure of a picture) follows most closely.
+// Red, green and blue weigh in a colour's error roughly as they weigh in brightness, which the eye
+// (and the structure of a picture) follows most closely.
 constexpr std::array<double, 3> quantiserWeights{3, 6, 1};
 
 constexpr std::uint32_t quantiserCell(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {
@@ -26,12 +26,6 @@ constexpr std::uint32_t quantiserCell(std::uint8_t blue, std::uint8_t green, std
 // A cell's red, green or blue position.
 constexpr int quantiserAxis(std::uint32_t cell, int axis) {
   return static_cast<int>(cell >> (quantiserBits * (2 - axis))) & (quantiserLevels - 1);
-}
-
-double quantiserDistance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-  double distance = 0;
-  for (int axis = 0; axis < 3; ++axis) distance += quantiserWeights[axis] * (a[axis] - b[axis]) * (a[axis] - b[axis]);
-  return distance;
 }
 
 }  // namespace
@@ -48,6 +42,13 @@ struct GIFQuantiser::Totals {
     for (int axis = 0; axis < 3; ++axis) {
       sum[axis] += cell.pixels * cell.mean[axis];
       squares[axis] += cell.pixels * cell.mean[axis] * cell.mean[axis];
+    }
+  }
+  void join(const Totals& other) {
+    pixels += other.pixels;
+    for (int axis = 0; axis < 3; ++axis) {
+      sum[axis] += other.sum[axis];
+      squares[axis] += other.squares[axis];
     }
   }
   Totals without(const Totals& part) const {
@@ -118,40 +119,32 @@ bool GIFQuantiser::cut(Box& box, Box& upper) {
     std::array<Totals, quantiserLevels> levels{};
     for (std::size_t at = box.begin; at < box.end; ++at)
       levels[quantiserAxis(occupied_[at].cell, axis)].add(occupied_[at]);
-    Totals below;
+    Totals below, lower;
     double least = std::numeric_limits<double>::max();
     int chosen = -1;
     for (int level = 0; level + 1 < quantiserLevels; ++level) {
       if (levels[level].pixels <= 0) continue;
-      for (int channel = 0; channel < 3; ++channel) {
-        below.sum[channel] += levels[level].sum[channel];
-        below.squares[channel] += levels[level].squares[channel];
-      }
-      below.pixels += levels[level].pixels;
+      below.join(levels[level]);
       const Totals above = box.totals.without(below);
       if (above.pixels <= 0) break;
       if (const double error = below.error() + above.error(); error < least) {
         least = error;
         chosen = level;
+        lower = below;
       }
     }
     if (chosen < 0) continue;
-    // A stable partition keeps the order, and with it the result, a function of the picture alone.
-    scratch_.clear();
-    std::size_t kept = box.begin;
-    for (std::size_t at = box.begin; at < box.end; ++at) {
-      if (quantiserAxis(occupied_[at].cell, axis) <= chosen) {
-        occupied_[kept++] = occupied_[at];
-      } else {
-        scratch_.push_back(occupied_[at]);
-      }
-    }
-    std::copy(scratch_.begin(), scratch_.end(), occupied_.begin() + static_cast<std::ptrdiff_t>(kept));
-    upper = Box{kept, box.end, {}};
+    const auto first = occupied_.begin() + static_cast<std::ptrdiff_t>(box.begin);
+    const auto last = occupied_.begin() + static_cast<std::ptrdiff_t>(box.end);
+    const std::size_t kept =
+        box.begin + static_cast<std::size_t>(std::partition(first, last,
+                                                            [axis, chosen](const Occupied& cell) {
+                                                              return quantiserAxis(cell.cell, axis) <= chosen;
+                                                            }) -
+                                             first);
+    upper = Box{kept, box.end, box.totals.without(lower)};
     box.end = kept;
-    box.totals = {};
-    for (std::size_t at = box.begin; at < box.end; ++at) box.totals.add(occupied_[at]);
-    for (std::size_t at = upper.begin; at < upper.end; ++at) upper.totals.add(occupied_[at]);
+    box.totals = lower;
     return true;
   }
   return false;
@@ -193,49 +186,16 @@ GIFQuantised GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int
   const bool anyUnchanged = std::find(changed.begin(), changed.end(), std::uint8_t{0}) != changed.end();
   const std::vector<Box> boxes = split(anyUnchanged ? 255 : 256);
 
-  // Each cell takes the palette colour nearest to its pixels, which need not be its own box's.
-  std::vector<std::array<double, 3>> palette;
-  palette.reserve(boxes.size());
-  for (const Box& box : boxes) palette.push_back(box.totals.mean());
-  std::vector<std::size_t> byGreen(palette.size());
-  for (std::size_t index = 0; index < byGreen.size(); ++index) byGreen[index] = index;
-  std::sort(byGreen.begin(), byGreen.end(), [&palette](std::size_t a, std::size_t b) {
-    return palette[a][1] != palette[b][1] ? palette[a][1] < palette[b][1] : a < b;
-  });
-  for (std::size_t own = 0; own < boxes.size(); ++own) {
-    for (std::size_t at = boxes[own].begin; at < boxes[own].end; ++at) {
-      const std::array<double, 3>& colour = occupied_[at].mean;
-      // Search outwards in green from the nearest green, starting from the cell's own box: once green
-      // alone is farther than the best, the rest of that side is too.
-      double best = quantiserDistance(palette[own], colour);
-      std::size_t chosen = own;
-      const auto consider = [&](std::size_t index) {
-        const double green = palette[index][1] - colour[1];
-        if (quantiserWeights[1] * green * green >= best) return false;
-        if (const double distance = quantiserDistance(palette[index], colour); distance < best) {
-          best = distance;
-          chosen = index;
-        }
-        return true;
-      };
-      const auto start =
-          std::lower_bound(byGreen.begin(), byGreen.end(), colour[1],
-                           [&palette](std::size_t index, double green) { return palette[index][1] < green; });
-      for (auto up = start; up != byGreen.end() && consider(*up); ++up) {
-      }
-      for (auto down = start; down != byGreen.begin() && consider(*(down - 1)); --down) {
-      }
-      lookup_[occupied_[at].cell] = static_cast<std::uint8_t>(chosen);
-    }
-  }
-
   GIFQuantised result;
   const std::size_t entries = std::max<std::size_t>(2, std::bit_ceil(boxes.size() + (anyUnchanged ? 1 : 0)));
   result.table.assign(3 * entries, 0);
-  for (std::size_t index = 0; index < palette.size(); ++index) {
+  for (std::size_t index = 0; index < boxes.size(); ++index) {
+    const std::array<double, 3> mean = boxes[index].totals.mean();
     for (int channel = 0; channel < 3; ++channel) {
-      result.table[3 * index + channel] =
-          static_cast<std::uint8_t>(std::clamp(palette[index][channel] + 0.5, 0.0, 255.0));
+      result.table[3 * index + channel] = static_cast<std::uint8_t>(std::clamp(mean[channel] + 0.5, 0.0, 255.0));
+    }
+    for (std::size_t at = boxes[index].begin; at < boxes[index].end; ++at) {
+      lookup_[occupied_[at].cell] = static_cast<std::uint8_t>(index);
     }
   }
   if (anyUnchanged) result.transparent = static_cast<int>(boxes.size());

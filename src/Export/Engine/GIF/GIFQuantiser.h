@@ -3,9 +3,9 @@
 // index. Deterministic, so that encoding the same pictures twice gives the same bytes (an exact size
 // estimate equals the file). Colours are counted in a histogram of 6 bits a channel; the group of cells
 // whose pixels lie farthest from their mean (brightness weighing most) is cut in two where that leaves
-// the least error, until there are enough groups; each group is coloured by the mean of its pixels, and
-// each cell takes the nearest of those colours. Pixels left unchanged get a transparent index of their
-// own. Keeps its buffers between pictures; one thread at a time.
+// the least error, until there are enough groups; each group is coloured by the mean of its pixels.
+// Pixels left unchanged get a transparent index of their own. Keeps its buffers between pictures; one
+// thread at a time.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -63,7 +63,6 @@ class GIFQuantiser {
   std::vector<std::uint8_t> lookup_;
   std::vector<std::uint32_t> cells_;
   std::vector<Occupied> occupied_;
-  std::vector<Occupied> scratch_;
 };
 
 }  // namespace quorvel
