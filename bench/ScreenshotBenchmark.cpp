@@ -1,10 +1,15 @@
-// Screenshots of a full-HD display on a private X server showing text and coloured blocks, as a
-// desktop shows them:
+// Screenshots of a full-HD display on a private X server, on two desktops: a text screen (lines of text
+// on white with coloured blocks, which a palette holds) and a photo desktop (a photo full screen, which
+// none does):
 //   - display to PNG file: the capture, the encoding and the file writer against reading the root with
-//     the plain request and writing it with libpng's defaults, in time and in file size;
+//     the plain request and writing it with libpng at ImageMagick's own PNG settings (zlib level 7,
+//     adaptive row filters), in time and in file size;
 //   - grabs, plain and composed without a panel, against copying the picture's bytes once;
-//   - the same PNG file in this process against a screenshot program's whole run, when one is installed,
-//     in time and, for ImageMagick's import, in file size.
+//   - the same PNG file in this process against ImageMagick's import of the same display, less import's
+//     start-up: each turn also runs import on a window of one pixel, and the turn counts the difference,
+//     so that what is compared is grabbing, encoding and writing and not starting a program. In time and
+//     in file size;
+//   - against scrot's and xwd's whole runs, start-up included, when they are installed.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <spawn.h>
@@ -12,17 +17,20 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
+#include "PhotoPicture.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "QuorvelCore/PanelMarker.h"
 #include "TextPicture.h"
@@ -38,7 +46,7 @@ constexpr std::int64_t width = 1920;
 constexpr std::int64_t height = 1080;
 
 // Lines of text on white with coloured blocks between them.
-PixelImage desktop() {
+PixelImage textScreen() {
   static const std::vector<std::string_view> words{
       "screen",  "capture",  "window", "display", "library", "picture", "search", "record", "settings", "folder",
       "preview", "shortcut", "markup", "export",  "series",  "text",    "file",   "Monday", "invoice",  "2026"};
@@ -68,12 +76,28 @@ PixelImage desktop() {
   return picture;
 }
 
+// A camera's photo full screen.
+PixelImage photoDesktop() { return bench::photoPicture(static_cast<int>(width), static_cast<int>(height), 2); }
+
+struct Desktop {
+  // As the measures' names carry it.
+  const char* name;
+  PixelImage (*picture)();
+};
+
+const Desktop desktops[] = {{"text screen", &textScreen}, {"photo desktop", &photoDesktop}};
+
 struct Screen {
   testing::PrivateXServer server{static_cast<int>(width), static_cast<int>(height)};
   testing::TestClient client{server.display()};
   std::shared_ptr<LiveWindowLister> lister;
   std::unique_ptr<LiveScreenshotCapturer> capturer;
   DisplayID display;
+  // Under the desktop, so that the display's pictures never show it: what ImageMagick's start-up is
+  // timed on.
+  xcb_window_t onePixel = 0;
+  xcb_window_t background = 0;
+  const Desktop* shown = nullptr;
   xcb_window_t panel = 0;
 
   Screen() {
@@ -81,14 +105,21 @@ struct Screen {
     lister = std::make_shared<LiveWindowLister>(connection, std::make_shared<LiveDisplayLister>(connection, 1),
                                                 PanelMarker::atomName(ProductIdentity::current()), getpid());
     capturer = std::make_unique<LiveScreenshotCapturer>(lister);
-    const xcb_window_t background = client.create({.rect = {0, 0, width, height}, .colour = 0xFFFFFF});
-    client.draw(background, desktop());
+    onePixel = client.create({.rect = {0, 0, 1, 1}, .colour = 0xFFFFFF});
+    background = client.create({.rect = {0, 0, width, height}, .colour = 0xFFFFFF});
     // The application's own ordinary window, as the library window would be.
     client.create({.rect = {1300, 900, 300, 120},
                    .colour = 0x808080,
                    .title = "Library",
                    .processID = static_cast<std::uint32_t>(getpid())});
     display = lister->listContent()->displays.front().description.id;
+  }
+
+  void show(const Desktop& desktop) {
+    hidePanel();
+    if (shown == &desktop) return;
+    client.draw(background, desktop.picture());
+    shown = &desktop;
   }
 
   void showPanel() {
@@ -139,21 +170,25 @@ std::int64_t displayToPngFile(benchmark::State& state, const ShotFileWriter& fil
   return static_cast<std::int64_t>(bytes->size());
 }
 
-void displayToPng(benchmark::State& state) {
-  screen().hidePanel();
+void displayToPng(benchmark::State& state, const Desktop& desktop) {
+  screen().show(desktop);
   const ShotFileWriter files = writer();
   std::int64_t size = 0;
   for (auto _ : state) size = displayToPngFile(state, files);
   state.counters["bytes"] = static_cast<double>(size);
 }
-BENCHMARK(displayToPng)->Name("display to png file")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void writeWithLibpngDefaults(const std::uint8_t* pixels, const std::filesystem::path& path) {
+// ImageMagick writes a PNG at its default quality of 75: zlib level 7, and row filter 5, libpng's
+// adaptive choice among all filters for each row.
+void writeAsImageMagickDoes(const std::uint8_t* pixels, const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("the reference file could not be made");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng failed");
   png_init_io(png, file);
+  png_set_compression_level(png, 7);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                PNG_FILTER_TYPE_BASE);
   png_write_info(png, info);
@@ -165,22 +200,21 @@ void writeWithLibpngDefaults(const std::uint8_t* pixels, const std::filesystem::
   std::fclose(file);
 }
 
-void plainRequestAndLibpng(benchmark::State& state) {
-  screen().hidePanel();
+void plainRequestAndLibpng(benchmark::State& state, const Desktop& desktop) {
+  screen().show(desktop);
   xcb_connection_t* xcb = screen().client.xcb();
   const std::filesystem::path path = outputFolder() / "reference.png";
   for (auto _ : state) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
         xcb, xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, screen().client.root(), 0, 0, width, height, ~0u), nullptr);
-    writeWithLibpngDefaults(xcb_get_image_data(image), path);
+    writeAsImageMagickDoes(xcb_get_image_data(image), path);
     std::free(image);
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
 }
-BENCHMARK(plainRequestAndLibpng)->Name("display to png file/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void grab(benchmark::State& state) {
-  screen().hidePanel();
+  screen().show(desktops[0]);
   for (auto _ : state) {
     benchmark::DoNotOptimize(screen().capturer->captureNow({DisplayTarget{screen().display}, false, false}));
   }
@@ -188,6 +222,7 @@ void grab(benchmark::State& state) {
 BENCHMARK(grab)->Name("1080p grab")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void composedGrab(benchmark::State& state) {
+  screen().show(desktops[0]);
   screen().showPanel();
   for (auto _ : state) {
     benchmark::DoNotOptimize(screen().capturer->captureNow({DisplayTarget{screen().display}, false, false}));
@@ -207,32 +242,66 @@ void copyBytes(benchmark::State& state) {
 BENCHMARK(copyBytes)->Name("1080p grab/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(copyBytes)->Name("1080p composed grab/reference")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A screenshot program's whole run, from start to its file `output` on disk, whose size it reports.
-void program(benchmark::State& state, std::vector<std::string> arguments, const std::string& output) {
-  screen().hidePanel();
-  std::vector<std::string> variables{"DISPLAY=" + screen().server.display()};
-  if (const char* path = std::getenv("PATH")) variables.push_back(std::string("PATH=") + path);
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
+// Another program, started with the test display and the path, run to its end; its wall time in seconds.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+    variables_.push_back("DISPLAY=" + screen().server.display());
+    if (const char* path = std::getenv("PATH")) variables_.push_back(std::string("PATH=") + path);
+    for (std::string& variable : variables_) environment_.push_back(variable.data());
+    environment_.push_back(nullptr);
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+  }
+
+  double run() {
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environment.data()) != 0) {
-      state.SkipWithError("the program did not start");
-      return;
+    if (posix_spawnp(&pid, argv_[0], nullptr, nullptr, argv_.data(), environment_.data()) != 0) {
+      throw std::runtime_error(std::string(argv_[0]) + " did not start");
     }
     int status = 0;
     waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(std::string(argv_[0]) + " failed");
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<std::string> variables_;
+  std::vector<char*> environment_;
+  std::vector<char*> argv_;
+};
+
+void countBytes(benchmark::State& state, const std::filesystem::path& file) {
   std::error_code error;
-  const auto size = std::filesystem::file_size(output, error);
+  const auto size = std::filesystem::file_size(file, error);
   if (!error) state.counters["bytes"] = static_cast<double>(size);
 }
 
-void displayToPngAgain(benchmark::State& state) { displayToPng(state); }
+// A screenshot program's whole run, from start to its file `output` on disk, whose size it reports.
+void wholeRun(benchmark::State& state, std::vector<std::string> arguments, const std::filesystem::path& output) {
+  screen().show(desktops[0]);
+  Program program(std::move(arguments));
+  for (auto _ : state) program.run();
+  countBytes(state, output);
+}
+
+// import's run on the display less its run on one pixel: its grab, encoding and writing.
+void importLessStartUp(benchmark::State& state, const Desktop& desktop) {
+  screen().show(desktop);
+  const std::filesystem::path output = outputFolder() / "import.png";
+  Program display({"import", "-window", "root", output.string()});
+  Program startUp({"import", "-window", std::to_string(screen().onePixel), (outputFolder() / "pixel.png").string()});
+  double startUpSeconds = 0;
+  for (auto _ : state) {
+    const double started = startUp.run();
+    state.SetIterationTime(display.run() - started);
+    startUpSeconds += started;
+  }
+  countBytes(state, output);
+  state.counters["start-up ms"] = 1000 * startUpSeconds / static_cast<double>(state.iterations());
+}
 
 bool installed(const char* program) {
   for (const char* folder : {"/usr/bin/", "/usr/local/bin/"}) {
@@ -241,30 +310,40 @@ bool installed(const char* program) {
   return false;
 }
 
-const bool programsRegistered = [] {
-  const std::string folder = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "screenshots";
+const bool registered = [] {
+  for (const Desktop& desktop : desktops) {
+    const std::string name = std::string("display to png file: ") + desktop.name;
+    benchmark::RegisterBenchmark(name.c_str(), displayToPng, desktop)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/reference").c_str(), plainRequestAndLibpng, desktop)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  if (installed("import")) {
+    for (const Desktop& desktop : desktops) {
+      const std::string name = std::string("whole run vs import: ") + desktop.name;
+      benchmark::RegisterBenchmark(name.c_str(), displayToPng, desktop)->Unit(benchmark::kMillisecond)->UseRealTime();
+      benchmark::RegisterBenchmark((name + "/reference").c_str(), importLessStartUp, desktop)
+          ->Unit(benchmark::kMillisecond)
+          ->UseManualTime();
+    }
+  }
+  const std::filesystem::path folder = outputFolder();
   if (installed("scrot")) {
-    benchmark::RegisterBenchmark("whole run vs scrot", displayToPngAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("whole run vs scrot/reference", program,
-                                 std::vector<std::string>{"scrot", "-o", folder + "/scrot.png"}, folder + "/scrot.png")
+    benchmark::RegisterBenchmark("whole run vs scrot", displayToPng, desktops[0])
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("whole run vs scrot/reference", wholeRun,
+                                 std::vector<std::string>{"scrot", "-o", folder / "scrot.png"}, folder / "scrot.png")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
   if (installed("xwd")) {
-    benchmark::RegisterBenchmark("whole run vs xwd/reference", program,
-                                 std::vector<std::string>{"xwd", "-root", "-silent", "-out", folder + "/root.xwd"},
-                                 folder + "/root.xwd")
+    benchmark::RegisterBenchmark("whole run vs xwd", displayToPng, desktops[0])
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("whole run vs xwd", displayToPngAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
-  }
-  if (installed("import")) {
-    benchmark::RegisterBenchmark("whole run vs import", displayToPngAgain)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("whole run vs import/reference", program,
-                                 std::vector<std::string>{"import", "-window", "root", folder + "/import.png"},
-                                 folder + "/import.png")
+    benchmark::RegisterBenchmark("whole run vs xwd/reference", wholeRun,
+                                 std::vector<std::string>{"xwd", "-root", "-silent", "-out", folder / "root.xwd"},
+                                 folder / "root.xwd")
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
