@@ -342,6 +342,84 @@ TEST(MarkupRendererTest, CanvasDrawingMatchesTheFlattenedPicture) {
   EXPECT_EQ(canvas, flattenedOrFail(document, picture));
 }
 
+// Every kind, thin and thick, partly outside the picture or not drawable at all: the ink of each, at
+// the picture's own size and at the zooms a canvas uses, stays inside its reach; one that draws
+// nothing has none.
+TEST(MarkupRendererTest, EachAnnotationInksOnlyWithinItsReach) {
+  ensureMarkupGuiApplication();
+  const auto picture = MarkupSamplePicture::image(320, 240);
+  const MarkupPixelSize size{320, 240};
+  const std::vector<MarkupAnnotation> drawn = {
+      markupArrow({40, 50}, {200, 180}),
+      {Uuid::random(), {MarkupArrow{{100, 40}, {103, 42}, MarkupColor::red, 30}}},
+      {Uuid::random(), {MarkupBox{{260, 200, -120, -90}, MarkupColor::red, 14}}},
+      markupText({30, 30}, "Wide\nlines", 26),
+      markupStroke({{20, 200}, {150, 210}, {300, 190}}, 22),
+      markupMosaic({-20, 150, 100, 200}, 8),
+  };
+  const MarkupRenderer renderer(rendererInks());
+  for (const double zoom : {1.0, 0.37, 2.5}) {
+    const auto paint = [&](std::vector<MarkupAnnotation> annotations) {
+      QImage canvas(int(std::ceil(320 * zoom)), int(std::ceil(240 * zoom)), QImage::Format_RGB32);
+      canvas.fill(Qt::black);
+      QPainter painter(&canvas);
+      painter.scale(zoom, zoom);
+      renderer.draw(documentOf(*picture, std::move(annotations)), *picture, painter, true);
+      return canvas;
+    };
+    const QImage bare = paint({});
+    for (const MarkupAnnotation& annotation : drawn) {
+      const std::optional<QRectF> reach = renderer.reach(annotation, size);
+      ASSERT_TRUE(reach);
+      const QImage marked = paint({annotation});
+      QRect ink;
+      for (int y = 0; y < marked.height(); ++y) {
+        for (int x = 0; x < marked.width(); ++x) {
+          if (marked.pixel(x, y) != bare.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+        }
+      }
+      const int kind = static_cast<int>(annotation.shape.kind());
+      EXPECT_FALSE(ink.isEmpty()) << kind << " at " << zoom;
+      const QRectF allowed(reach->x() * zoom, reach->y() * zoom, reach->width() * zoom, reach->height() * zoom);
+      EXPECT_TRUE(allowed.adjusted(-1, -1, 1, 1).contains(QRectF(ink)))
+          << kind << " at " << zoom << ": ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
+          << ink.height();
+    }
+  }
+  const std::vector<MarkupAnnotation> nothing = {
+      markupArrow({50, 50}, {50, 50}),
+      markupArrow({rendererNaN, 0}, {10, 10}),
+      markupMosaic({400, 10, 50, 50}, 8),
+      markupStroke({{rendererNaN, 1}}, 10),
+  };
+  for (const MarkupAnnotation& annotation : nothing) EXPECT_FALSE(renderer.reach(annotation, size));
+}
+
+// Drawing only the part that needs it leaves that part as drawing everything does.
+TEST(MarkupRendererTest, DrawingAPartMatchesDrawingTheWholeThere) {
+  ensureMarkupGuiApplication();
+  const auto picture = MarkupSamplePicture::image(320, 240);
+  const MarkupDocument document =
+      documentOf(*picture, {markupArrow({10, 10}, {300, 220}), markupMosaic({20, 120, 80, 60}, 8),
+                            markupText({150, 30}, "Part", 30), markupStroke({{5, 200}, {310, 60}}, 16),
+                            markupArrow({250, 200}, {300, 230})});
+  const MarkupRenderer renderer(rendererInks());
+  const auto paint = [&](const std::optional<QRectF>& needed) {
+    QImage canvas(640, 480, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.scale(2, 2);
+    if (needed) painter.setClipRect(*needed);
+    renderer.draw(document, *picture, painter, true, needed);
+    return canvas;
+  };
+  const QImage whole = paint(std::nullopt);
+  for (const QRectF& needed : {QRectF(0, 0, 60, 60), QRectF(140, 20, 40, 40), QRectF(240, 190, 80, 50)}) {
+    const QRect device(int(needed.x() * 2), int(needed.y() * 2), int(needed.width() * 2), int(needed.height() * 2));
+    EXPECT_EQ(paint(needed).copy(device), whole.copy(device)) << needed.x() << "," << needed.y();
+  }
+}
+
 // The flattener draws on its own thread, texts included, while the canvas draws on the main one.
 TEST(MarkupRendererTest, FlattensTheSameOnAnyThread) {
   ensureMarkupGuiApplication();

@@ -6,9 +6,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <variant>
 #include <vector>
 
 #include "Markup/Document/MarkupShapeVisitor.h"
@@ -28,6 +33,10 @@ constexpr double shortestArrowHead = 8;
 constexpr double arrowHeadPerWidth = 4;
 // Half the head's base, per unit of its length.
 constexpr double arrowHeadHalfWidth = 0.45;
+// An antialiased edge blends into the pixel beyond it.
+constexpr double antialiasedEdge = 1;
+// A bold glyph may stand out of its advance and its line by up to this share of the font size.
+constexpr double glyphOverhang = 0.5;
 
 QColor renderInk(const MarkupInks& inks, MarkupColor color, double alpha) {
   const MarkupInk ink = inks[color];
@@ -39,6 +48,17 @@ bool isDrawablePoint(const MarkupPoint& point) { return Limits::isDrawable(point
 bool isDrawableRect(const MarkupRect& rect) {
   return Limits::isDrawable(rect.x) && Limits::isDrawable(rect.y) && Limits::isDrawable(rect.maxX()) &&
          Limits::isDrawable(rect.maxY()) && std::isfinite(rect.width) && std::isfinite(rect.height);
+}
+
+std::optional<QRectF> arrowReach(const MarkupArrow& arrow) {
+  if (!isDrawablePoint(arrow.from) || !isDrawablePoint(arrow.to) || arrow.from == arrow.to) return std::nullopt;
+  const double width = Limits::strokeWidth(arrow.width);
+  // The round cap or the head's half base, whichever stands out further; the head is never longer
+  // than four widths or the shortest head.
+  const double side = std::max(width / 2, arrowHeadHalfWidth * std::max(shortestArrowHead, arrowHeadPerWidth * width));
+  return QRectF(QPointF(arrow.from.x, arrow.from.y), QPointF(arrow.to.x, arrow.to.y))
+      .normalized()
+      .adjusted(-side - antialiasedEdge, -side - antialiasedEdge, side + antialiasedEdge, side + antialiasedEdge);
 }
 
 void renderArrow(QPainter& painter, const MarkupArrow& arrow, const QColor& ink) {
@@ -68,6 +88,13 @@ void renderArrow(QPainter& painter, const MarkupArrow& arrow, const QColor& ink)
   painter.fillPath(triangle, ink);
 }
 
+std::optional<QRectF> boxReach(const MarkupBox& box) {
+  if (!isDrawableRect(box.rect)) return std::nullopt;
+  // Square caps and mitred right angles stand out half the width on every side.
+  const double side = Limits::strokeWidth(box.width) / 2 + antialiasedEdge;
+  return QRectF(box.rect.x, box.rect.y, box.rect.width, box.rect.height).normalized().adjusted(-side, -side, side, side);
+}
+
 void renderBox(QPainter& painter, const MarkupBox& box, const QColor& ink) {
   if (!isDrawableRect(box.rect)) return;
   painter.setPen(QPen(ink, Limits::strokeWidth(box.width), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -94,16 +121,95 @@ QImage strokeLayer(const std::vector<QPointF>& points, double width, const QTran
     segments.emplace_back(toLayer.map(points[index - 1]), toLayer.map(points[index]));
   }
   onLayer.drawLines(segments.data(), int(segments.size()));
+  // The ink's opacity once, here, rather than at every laying of the layer.
+  onLayer.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  onLayer.fillRect(layer.rect(), QColor(0, 0, 0, ink.alpha()));
   return layer;
 }
 
-void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink,
-                     MarkupStrokeLayers& layers) {
+std::vector<QPointF> drawablePoints(const MarkupHighlight& highlight) {
   std::vector<QPointF> kept;
   kept.reserve(highlight.points.size());
   for (const MarkupPoint& point : highlight.points) {
     if (isDrawablePoint(point)) kept.emplace_back(point.x, point.y);
   }
+  return kept;
+}
+
+// The points, `side` around: a round-ended stroke reaches half its width beyond them.
+QRectF strokeReach(const std::vector<QPointF>& kept, double side) {
+  return QPolygonF(QList<QPointF>(kept.begin(), kept.end())).boundingRect().adjusted(-side, -side, side, side);
+}
+
+std::optional<QRectF> highlightReach(const MarkupHighlight& highlight) {
+  const std::vector<QPointF> kept = drawablePoints(highlight);
+  if (kept.empty()) return std::nullopt;
+  return strokeReach(kept, Limits::strokeWidth(highlight.width) / 2 + antialiasedEdge);
+}
+
+// Multiplies a premultiplied layer in at the painter's opacity, at `at` (logical pixels, with no
+// transform), within the painter's clip, straight into the picture the painter draws on: Qt's
+// multiplying composition blends every pixel of a layer through a general path, several times slower
+// than this loop, which also passes over the empty ones. Per channel, as that composition:
+// source x destination + source x (1 - destination alpha) + destination x (1 - source alpha). False when
+// the painter does not draw on a picture this can reach, which is then left to Qt.
+bool multiplyDirectly(QPainter& painter, const QImage& layer, QPoint at) {
+  if (painter.device() == nullptr || painter.device()->devType() != QInternal::Image) return false;
+  auto& image = *static_cast<QImage*>(painter.device());
+  const double ratio = image.devicePixelRatio();
+  const bool wholeRatio = ratio >= 1 && ratio == std::floor(ratio);
+  if (!wholeRatio || !image.isDetached() || layer.format() != QImage::Format_ARGB32_Premultiplied ||
+      (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)) {
+    return false;
+  }
+  const QTransform toPixels = QTransform::fromScale(ratio, ratio);
+  const QRegion clip = painter.hasClipping() ? toPixels.map(painter.clipRegion()) : QRegion(image.rect());
+  const QPoint origin = toPixels.map(at);
+  const auto opacity = std::uint32_t(std::lround(std::clamp(painter.opacity(), 0.0, 1.0) * 255));
+  const auto byte = [](std::uint32_t value) { return (value + 128 + ((value + 128) >> 8)) >> 8; };
+  const bool opaque = image.format() == QImage::Format_RGB32;
+  for (const QRect& part : clip) {
+    const QRect rect = part & QRect(origin, layer.size()) & image.rect();
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+      QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + rect.left();
+      const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y - origin.y())) + rect.left() - origin.x();
+      if (opaque && opacity == 255) {
+        // Over an opaque pixel the sum is the destination times (1 - source alpha + source), which
+        // keeps it as it is where the source is empty: no branch, so that the loop runs in vectors.
+        for (int x = 0; x < rect.width(); ++x) {
+          const std::uint32_t source = from[x];
+          const std::uint32_t destination = to[x];
+          const std::uint32_t keep = 255 - (source >> 24);
+          to[x] = 0xff000000u | byte(((destination >> 16) & 0xff) * (keep + ((source >> 16) & 0xff))) << 16 |
+                  byte(((destination >> 8) & 0xff) * (keep + ((source >> 8) & 0xff))) << 8 |
+                  byte((destination & 0xff) * (keep + (source & 0xff)));
+        }
+        continue;
+      }
+      for (int x = 0; x < rect.width(); ++x) {
+        const QRgb source = from[x];
+        if (qAlpha(source) == 0) continue;
+        const QRgb destination = to[x];
+        const std::uint32_t sourceAlpha = byte(std::uint32_t(qAlpha(source)) * opacity);
+        const std::uint32_t destinationAlpha = opaque ? 255 : std::uint32_t(qAlpha(destination));
+        const auto mix = [&](std::uint32_t sourceValue, std::uint32_t destinationValue) {
+          const std::uint32_t weighted = byte(sourceValue * opacity);
+          return byte(weighted * destinationValue + weighted * (255 - destinationAlpha) +
+                      destinationValue * (255 - sourceAlpha));
+        };
+        to[x] = qRgba(int(mix(std::uint32_t(qRed(source)), std::uint32_t(qRed(destination)))),
+                      int(mix(std::uint32_t(qGreen(source)), std::uint32_t(qGreen(destination)))),
+                      int(mix(std::uint32_t(qBlue(source)), std::uint32_t(qBlue(destination)))),
+                      int(mix(std::uint32_t(qAlpha(source)), destinationAlpha)));
+      }
+    }
+  }
+  return true;
+}
+
+void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const QColor& ink,
+                     MarkupStrokeLayers& layers) {
+  const std::vector<QPointF> kept = drawablePoints(highlight);
   if (kept.empty()) return;
   const double width = Limits::strokeWidth(highlight.width);
   painter.setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -118,13 +224,10 @@ void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const 
   // turn. The stroke is the union of its segments with round ends, so they are drawn one by one,
   // opaque, into a layer of the part that can show, which is then multiplied in at the ink's opacity.
   const QTransform world = painter.transform();
-  const QRectF reach = QPolygonF(QList<QPointF>(kept.begin(), kept.end()))
-                           .boundingRect()
-                           .adjusted(-width, -width, width, width);
-  QRectF shown = world.mapRect(reach);
+  QRectF shown = world.mapRect(strokeReach(kept, width / 2))
+                     .adjusted(-antialiasedEdge, -antialiasedEdge, antialiasedEdge, antialiasedEdge);
   const QPaintDevice* device = painter.device();
   if (device != nullptr) shown &= QRectF(0, 0, device->width(), device->height());
-  if (painter.hasClipping()) shown &= world.mapRect(painter.clipBoundingRect());
   const QRect area = shown.toAlignedRect();
   if (area.isEmpty()) return;
   const double scale = device != nullptr ? device->devicePixelRatioF() : 1.0;
@@ -136,46 +239,74 @@ void renderHighlight(QPainter& painter, const MarkupHighlight& highlight, const 
     layers.keep(std::move(key), *layer);
   }
   painter.resetTransform();
-  painter.setOpacity(painter.opacity() * ink.alphaF());
-  painter.drawImage(area.topLeft(), *layer);
+  if (!multiplyDirectly(painter, *layer, area.topLeft())) painter.drawImage(area.topLeft(), *layer);
 }
 
-void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QImage& picture) {
+// The whole pixels of the picture that a pixelated area covers.
+std::optional<MarkupPixelRect> pixelatedPixels(const MarkupPixelate& pixelate, const MarkupPixelSize& picture) {
   const MarkupRect& rect = pixelate.rect;
-  if (!isDrawableRect(rect)) return;
-  const double width = picture.width();
-  const double height = picture.height();
+  if (!isDrawableRect(rect)) return std::nullopt;
+  const double width = double(picture.width);
+  const double height = double(picture.height);
   const double left = std::max(rect.x, 0.0);
   const double top = std::max(rect.y, 0.0);
   const double right = std::min(rect.maxX(), width);
   const double bottom = std::min(rect.maxY(), height);
-  if (!(left < right) || !(top < bottom)) return;
+  if (!(left < right) || !(top < bottom)) return std::nullopt;
   const auto px = std::int64_t(std::floor(left));
   const auto py = std::int64_t(std::floor(top));
   const auto pr = std::int64_t(std::min(std::ceil(right), width));
   const auto pb = std::int64_t(std::min(std::ceil(bottom), height));
-  if (px >= pr || py >= pb) return;
-  const QImage blocks = MarkupPixelation::pixelated(picture, {px, py, pr - px, pb - py}, pixelate.block);
-  if (blocks.isNull()) return;
+  if (px >= pr || py >= pb) return std::nullopt;
+  return MarkupPixelRect{px, py, pr - px, pb - py};
+}
+
+std::optional<QRectF> pixelateReach(const MarkupPixelate& pixelate, const MarkupPixelSize& picture) {
+  const std::optional<MarkupPixelRect> pixels = pixelatedPixels(pixelate, picture);
+  if (!pixels) return std::nullopt;
+  return QRectF(double(pixels->x), double(pixels->y), double(pixels->width), double(pixels->height))
+      .adjusted(-antialiasedEdge, -antialiasedEdge, antialiasedEdge, antialiasedEdge);
+}
+
+void renderPixelate(QPainter& painter, const MarkupPixelate& pixelate, const QImage& picture,
+                    MarkupPixelatedAreas& areas) {
+  const std::optional<MarkupPixelRect> pixels = pixelatedPixels(pixelate, {picture.width(), picture.height()});
+  if (!pixels) return;
+  MarkupPixelatedAreas::Key key{picture.cacheKey(), *pixels, pixelate.block};
+  std::optional<QImage> blocks = areas.find(key);
+  if (!blocks) {
+    blocks = MarkupPixelation::pixelated(picture, *pixels, pixelate.block);
+    if (blocks->isNull()) return;
+    areas.keep(std::move(key), *blocks);
+  }
   painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QPointF(double(px), double(py)), blocks);
+  painter.drawImage(QPointF(double(pixels->x), double(pixels->y)), *blocks);
+}
+
+std::optional<QRectF> textReach(const MarkupText& text, const MarkupTextLayout::Lines& laid) {
+  const double side = glyphOverhang * Limits::fontSize(text.size) + antialiasedEdge;
+  return QRectF(text.origin.x, text.origin.y, laid.width, laid.lineHeight * double(laid.lines.size()))
+      .adjusted(-side, -side, side, side);
 }
 
 }  // namespace
 
 MarkupRenderer::MarkupRenderer(MarkupInks inks)
-    : inks(std::move(inks)), strokeLayers_(std::make_shared<MarkupStrokeLayers>()) {}
+    : inks(std::move(inks)), strokeLayers_(std::make_shared<MarkupStrokeLayers>()),
+      pixelatedAreas_(std::make_shared<MarkupPixelatedAreas>()) {}
 
 void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture, QPainter& painter,
-                          bool drawsPicture) const {
+                          bool drawsPicture, const std::optional<QRectF>& needed) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (drawsPicture) painter.drawImage(QPointF(0, 0), picture);
+  const MarkupPixelSize pictureSize{picture.width(), picture.height()};
   const auto renderText = [&](const MarkupText& text) {
     if (!isDrawablePoint(text.origin)) return;
     const std::optional<MarkupTextLayout::Lines> laid = text_.layout(text.text, text.size);
     if (!laid) return;
+    if (needed && !textReach(text, *laid)->intersects(*needed)) return;
     const QPaintDevice* device = painter.device();
     painter.setFont(MarkupTextLayout::font(text.size, device != nullptr ? device->logicalDpiY() : 0));
     painter.setPen(renderInk(inks, text.color, 1));
@@ -185,6 +316,11 @@ void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture,
     }
   };
   for (const MarkupAnnotation& annotation : document.annotations) {
+    // A text is measured once, when it is drawn.
+    if (needed && !std::holds_alternative<MarkupText>(annotation.shape.value)) {
+      const std::optional<QRectF> reached = reach(annotation, pictureSize);
+      if (!reached || !reached->intersects(*needed)) continue;
+    }
     painter.save();
     std::visit(MarkupShapeVisitor{
                    [&](const MarkupArrow& arrow) { renderArrow(painter, arrow, renderInk(inks, arrow.color, 1)); },
@@ -194,12 +330,30 @@ void MarkupRenderer::draw(const MarkupDocument& document, const QImage& picture,
                      renderHighlight(painter, highlight, renderInk(inks, highlight.color, highlighterOpacity),
                                      *strokeLayers_);
                    },
-                   [&](const MarkupPixelate& pixelate) { renderPixelate(painter, pixelate, picture); },
+                   [&](const MarkupPixelate& pixelate) {
+                     renderPixelate(painter, pixelate, picture, *pixelatedAreas_);
+                   },
                },
                annotation.shape.value);
     painter.restore();
   }
   painter.restore();
+}
+
+std::optional<QRectF> MarkupRenderer::reach(const MarkupAnnotation& annotation, const MarkupPixelSize& picture) const {
+  return std::visit(MarkupShapeVisitor{
+                        [](const MarkupArrow& arrow) { return arrowReach(arrow); },
+                        [](const MarkupBox& box) { return boxReach(box); },
+                        [this](const MarkupText& text) -> std::optional<QRectF> {
+                          if (!isDrawablePoint(text.origin)) return std::nullopt;
+                          const std::optional<MarkupTextLayout::Lines> laid = text_.layout(text.text, text.size);
+                          if (!laid) return std::nullopt;
+                          return textReach(text, *laid);
+                        },
+                        [](const MarkupHighlight& highlight) { return highlightReach(highlight); },
+                        [&picture](const MarkupPixelate& pixelate) { return pixelateReach(pixelate, picture); },
+                    },
+                    annotation.shape.value);
 }
 
 Expected<std::shared_ptr<const QImage>, MarkupRenderError> MarkupRenderer::flatten(

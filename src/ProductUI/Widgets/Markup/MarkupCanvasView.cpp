@@ -35,6 +35,11 @@ constexpr double textBoxMarginX = 4;
 constexpr double textBoxMarginY = 3;
 // The selection box lies this far outside the selection's frame.
 constexpr double selectionBoxMargin = 3;
+// What a repaint in parts adds around each changed rectangle, in points: the frame box's and the
+// handles' lines and their antialiased edges, and the rounding of picture pixels to points.
+constexpr double overlayLineReach = 2.5;
+constexpr double handleReach = MarkupCanvasOverlay::handleSide / 2 + overlayLineReach;
+constexpr double repaintSlack = 2;
 
 // Documents may hold any double: every one that becomes a widget coordinate is held to the range a
 // widget takes first.
@@ -131,6 +136,10 @@ QRectF MarkupCanvasView::viewRect(const MarkupRect& pictureRect) const {
   return QRectF(QPointF(canvas.x, canvas.y) + offset(), QSizeF(canvas.width, canvas.height));
 }
 
+QRectF MarkupCanvasView::viewRect(const QRectF& pictureRect) const {
+  return viewRect(MarkupRect{pictureRect.x(), pictureRect.y(), pictureRect.width(), pictureRect.height()});
+}
+
 QRectF MarkupCanvasView::pictureRect() const { return state_ ? viewRect(state_->layout.visible) : QRectF(); }
 
 MarkupPoint MarkupCanvasView::canvasPoint(const QPointF& viewPoint) const {
@@ -148,8 +157,10 @@ QRectF MarkupCanvasView::visibleArea() const {
 void MarkupCanvasView::present(const MarkupOriginal& original, const MarkupRenderer& renderer,
                                const MarkupCanvasState& state) {
   std::optional<MarkupPoint> anchor;
+  std::optional<QRegion> changed;
   if (original_ && original_->image == original.image) {
     if (state_ && *state_ == state) return;
+    if (state_ && state_->layout == state.layout) changed = changedArea(state);
     if (state_ && state_->layout.factor != state.layout.factor) {
       const QPointF centre = visibleArea().center();
       const QPointF held = offset();
@@ -166,10 +177,70 @@ void MarkupCanvasView::present(const MarkupOriginal& original, const MarkupRende
     scrollTo(MarkupCanvasCentring::anchoredScroll(state.layout, {now.x(), now.y()}, *anchor,
                                                   {visible.width(), visible.height()}));
   }
-  update();
+  if (changed) {
+    update(*changed);
+  } else {
+    update();
+  }
   updateCursor();
   synchroniseTextView();
   announce(state.summary);
+}
+
+// Annotations are drawn in order, so a pixel that no differing annotation reaches shows the same
+// stack in both documents: what lies between their common beginning and their common end is redrawn.
+std::optional<QRegion> MarkupCanvasView::changedArea(const MarkupCanvasState& now) const {
+  const MarkupCanvasState& held = *state_;
+  if (held.textEdit || now.textEdit || textView_) return std::nullopt;
+  const MarkupDocument& before = held.document;
+  const MarkupDocument& after = now.document;
+  if (before.picture != after.picture || before.crop != after.crop) return std::nullopt;
+  const std::vector<MarkupAnnotation>& old = before.annotations;
+  const std::vector<MarkupAnnotation>& made = after.annotations;
+  const std::size_t shorter = std::min(old.size(), made.size());
+  std::size_t first = 0;
+  while (first < shorter && old[first] == made[first]) ++first;
+  std::size_t last = 0;
+  while (last < shorter - first && old[old.size() - 1 - last] == made[made.size() - 1 - last]) ++last;
+  const QRectF picture = pictureRect();
+  QRegion area = overlayArea(held).united(overlayArea(now));
+  const auto add = [&](const std::vector<MarkupAnnotation>& annotations) {
+    for (std::size_t index = first; index < annotations.size() - last; ++index) {
+      const std::optional<QRectF> reached = renderer_->reach(annotations[index], after.picture);
+      if (!reached) continue;
+      const QRectF shown = viewRect(*reached).intersected(picture);
+      if (shown.isEmpty()) continue;
+      area += shown.adjusted(-repaintSlack, -repaintSlack, repaintSlack, repaintSlack).toAlignedRect();
+    }
+  };
+  add(old);
+  add(made);
+  return area;
+}
+
+QRegion MarkupCanvasView::overlayArea(const MarkupCanvasState& state) const {
+  QRegion area;
+  const auto addHandles = [&](const std::vector<MarkupHandlePlace>& places) {
+    for (const MarkupHandlePlace& place : places) {
+      const QPointF point = viewPoint(place.point);
+      if (!overlayDrawable(point)) continue;
+      area += QRectF(point, QSizeF()).adjusted(-handleReach, -handleReach, handleReach, handleReach).toAlignedRect();
+    }
+  };
+  const auto addBox = [&](const MarkupRect& rect, double margin) {
+    const QRectF box = viewRect(rect);
+    if (!overlayDrawable(box)) return;
+    const double reach = margin + overlayLineReach + repaintSlack;
+    area += box.normalized().adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  };
+  if (state.cropEdit) {
+    addBox(*state.cropEdit, 0);
+    addHandles(state.cropHandles);
+  } else if (state.selectionFrame) {
+    addBox(*state.selectionFrame, selectionBoxMargin);
+    addHandles(state.selectionHandles);
+  }
+  return area;
 }
 
 void MarkupCanvasView::reset() {
@@ -179,6 +250,7 @@ void MarkupCanvasView::reset() {
   renderer_.reset();
   announced_.reset();
   reduced_.clear();
+  frame_ = QImage();
   unsetCursor();
   update();
 }
@@ -330,30 +402,51 @@ void MarkupCanvasView::paintEvent(QPaintEvent* event) {
   paintOverlay(painter, picture);
 }
 
-// Only the exposed part is drawn: at 800 % the picture is many times larger than the view.
+// Only the exposed part is drawn: at 800 % the picture is many times larger than the view. It is drawn
+// into a frame of the part of the picture the scroll area shows, which a drag leaves as it is: the
+// layers the renderer keeps for that frame serve every step, the renderer leaves out what does not
+// reach the exposed part, and it multiplies highlighter strokes straight into the frame's pixels.
 void MarkupCanvasView::paintPicture(QPainter& painter, const QRectF& exposed) {
   const MarkupCanvasLayout& layout = state_->layout;
   const double perPoint = layout.pixelsPerPoint();
   const QImage& image = *original_->image;
   const QRectF picture = pictureRect();
-  painter.save();
-  painter.setClipRect(exposed, Qt::IntersectClip);
-  painter.translate(picture.topLeft());
-  painter.scale(1 / perPoint, 1 / perPoint);
-  painter.translate(-layout.visible.x, -layout.visible.y);
-  const bool smooth = layout.factor <= 1;
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-  // Device pixels per picture pixel: below one, a reduced copy draws smoother and faster.
-  const double density = (painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0) / perPoint;
-  const QImage* reduced = nullptr;
-  if (smooth && density < 1) {
-    const QSize size(std::max(1, int(std::lround(image.width() * density))),
-                     std::max(1, int(std::lround(image.height() * density))));
-    reduced = reduced_.copy(original_->image, size);
+  const QRect shown = picture.intersected(visibleArea()).toAlignedRect();
+  const QRect drawn = exposed.toAlignedRect().intersected(shown);
+  if (drawn.isEmpty()) return;
+  const double ratio = devicePixelRatioF();
+  const QSize pixels(int(std::ceil(shown.width() * ratio)), int(std::ceil(shown.height() * ratio)));
+  if (frame_.size() != pixels || frame_.devicePixelRatio() != ratio) {
+    // Opaque: the window's colour lies beneath the picture.
+    frame_ = QImage(pixels, QImage::Format_RGB32);
+    frame_.setDevicePixelRatio(ratio);
   }
-  if (reduced != nullptr) painter.drawImage(QRectF(0, 0, image.width(), image.height()), *reduced);
-  renderer_->draw(state_->document, image, painter, reduced == nullptr);
-  painter.restore();
+  {
+    QPainter onFrame(&frame_);
+    onFrame.translate(-shown.topLeft());
+    onFrame.setClipRect(drawn);
+    // What shows through a picture with alpha.
+    onFrame.fillRect(drawn, Palette::color(Token::window));
+    onFrame.translate(picture.topLeft());
+    onFrame.scale(1 / perPoint, 1 / perPoint);
+    onFrame.translate(-layout.visible.x, -layout.visible.y);
+    // An annotation just outside still has its antialiased edge, one device pixel, inside.
+    const QRectF needed = onFrame.transform().inverted().mapRect(QRectF(drawn).adjusted(-1, -1, 1, 1));
+    const bool smooth = layout.factor <= 1;
+    onFrame.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    // Device pixels per picture pixel: below one, a reduced copy draws smoother and faster.
+    const double density = ratio / perPoint;
+    const QImage* reduced = nullptr;
+    if (smooth && density < 1) {
+      const QSize size(std::max(1, int(std::lround(image.width() * density))),
+                       std::max(1, int(std::lround(image.height() * density))));
+      reduced = reduced_.copy(original_->image, size);
+    }
+    if (reduced != nullptr) onFrame.drawImage(QRectF(0, 0, image.width(), image.height()), *reduced);
+    renderer_->draw(state_->document, image, onFrame, reduced == nullptr, needed);
+  }
+  const QRectF from(QPointF(drawn.topLeft() - shown.topLeft()) * ratio, QSizeF(drawn.size()) * ratio);
+  painter.drawImage(QRectF(drawn), frame_, from);
 }
 
 void MarkupCanvasView::paintOverlay(QPainter& painter, const QRectF& picture) {

@@ -1,11 +1,14 @@
 #pragma once
 // The markup canvas inside its scroll area: draws the open picture with its annotations at the zoom of
 // the state it is given, centred while it is smaller than the visible area, with the selection, crop
-// or text box over it; turns presses, drags, pinches and Ctrl+wheel into the window model's pointer
+// or text box over it; a new state at the same zoom and place repaints only where the annotations or
+// the overlay changed, so that a drag over a large picture costs what it moves; turns presses, drags, pinches and Ctrl+wheel into the window model's pointer
 // and zoom operations; shows the tool's cursor over the picture; hosts the live text entry while a
 // text is typed; and has the scroll area announce a changed summary. It keeps no editing state: the
 // models decide, the canvas draws their latest state.
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
@@ -67,6 +70,12 @@ class MarkupCanvasView final : public QWidget {
   QAbstractScrollArea* scrollArea() const;
   MarkupSize contentSize() const;
   MarkupPoint canvasPoint(const QPointF& viewPoint) const;
+  QRectF viewRect(const QRectF& pictureRect) const;
+  // Where the canvas looks different once `now` replaces the held state over the same picture and
+  // layout; none when that cannot be told in parts (the text being typed, another document).
+  std::optional<QRegion> changedArea(const MarkupCanvasState& now) const;
+  // Where the overlay of `state` paints.
+  QRegion overlayArea(const MarkupCanvasState& state) const;
   // The part of the canvas the scroll area shows.
   QRectF visibleArea() const;
   void fitFrame();
@@ -96,6 +105,8 @@ class MarkupCanvasView final : public QWidget {
   int announcements_ = 0;
   std::optional<QPointF> pointer_;
   MarkupReducedPicture reduced_;
+  // The picture and annotations of the part the scroll area shows, as last drawn.
+  QImage frame_;
 };
 
 }  // namespace quorvel

@@ -9,6 +9,12 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 
 namespace quorvel {
+namespace {
+
+// How long a size is kept before its copy is made: longer than the steps of a zoom are apart.
+constexpr int reducedPictureSettleMs = 150;
+
+}  // namespace
 
 struct MarkupReducedPicture::Held {
   std::function<void()> arrived;
@@ -50,6 +56,9 @@ MarkupReducedPicture::MarkupReducedPicture(Executor& mainExecutor, std::function
     : main_(mainExecutor), held_(std::make_shared<Held>()) {
   held_->arrived = std::move(arrived);
   held_->next = [this] { make(); };
+  settled_.setSingleShot(true);
+  settled_.setInterval(reducedPictureSettleMs);
+  QObject::connect(&settled_, &QTimer::timeout, [this] { make(); });
 }
 
 MarkupReducedPicture::~MarkupReducedPicture() = default;
@@ -59,7 +68,12 @@ const QImage* MarkupReducedPicture::copy(const std::shared_ptr<const QImage>& im
   const bool wanted = held_->image != image || held_->size != size;
   held_->image = image;
   held_->size = size;
-  if (wanted && (!held_->copy || held_->copy->size() != size)) make();
+  // With no copy at all, the picture itself is drawn, smoothly, at a far higher cost: no waiting then.
+  if (wanted && !held_->copy) {
+    make();
+  } else if (wanted && held_->copy->size() != size) {
+    settled_.start();
+  }
   return held_->copy ? &*held_->copy : nullptr;
 }
 
@@ -70,6 +84,7 @@ void MarkupReducedPicture::make() {
 }
 
 void MarkupReducedPicture::clear() {
+  settled_.stop();
   held_->image.reset();
   held_->size = QSize();
   held_->copy.reset();

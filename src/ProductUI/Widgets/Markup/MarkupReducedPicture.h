@@ -1,10 +1,13 @@
 #pragma once
 // A smaller copy of the open picture for zooms that show less than one device pixel per picture
 // pixel. A smooth scale of a 5K picture costs more than a frame, and the picture never changes while it
-// is open, so the copy is made on a worker thread, one at a time, for the size asked for last. Until
-// it comes, the copy of another size stands in, or nothing (the caller then draws the picture itself).
+// is open, so the copy is made on a worker thread, one at a time, for the size asked for last; while
+// another copy stands in, once the size has held for a moment: each step of a zoom would otherwise start
+// a scale that the next step makes moot, and take the time its own frames need. Until it comes, the
+// copy of another size stands in, or nothing (the caller then draws the picture itself).
 #include <QImage>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -34,6 +37,7 @@ class MarkupReducedPicture {
 
   Executor& main_;
   std::shared_ptr<Held> held_;
+  QTimer settled_;
 };
 
 }  // namespace quorvel

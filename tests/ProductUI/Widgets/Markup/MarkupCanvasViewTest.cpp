@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -126,6 +128,64 @@ TEST_F(MarkupCanvasSmallPictureTest, AnEqualStateRepaintsAndAnnouncesNothingAndA
   EXPECT_GT(counter.paints, paints);
   EXPECT_EQ(canvas().announcements(), 1);
   canvas().removeEventFilter(&counter);
+}
+
+class RepaintedRegion final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion region;
+};
+
+// Moving a box and drawing a new arrow, step by step: each step repaints around what it changes and
+// leaves the far box alone, and the window then shows what a whole repaint shows.
+TEST_F(MarkupCanvasSmallPictureTest, ADragRepaintsOnlyAroundWhatChangesAndLeavesNothingStale) {
+  struct Gesture {
+    MarkupTool tool;
+    MarkupPoint from;
+    // Around every place the gesture draws, in picture pixels.
+    MarkupRect around;
+  };
+  const std::vector<Gesture> gestures = {
+      {MarkupTool::select, {60, 100}, {30, 30, 220, 160}},
+      {MarkupTool::arrow, {300, 60}, {270, 30, 100, 80}},
+  };
+  for (const Gesture& gesture : gestures) {
+    const MarkupAnnotation moved = markupAnnotation({MarkupBox{{60, 60, 120, 80}, MarkupColor::blue, 6}});
+    const MarkupRect farRect{400, 250, 100, 60};
+    const MarkupAnnotation far = markupAnnotation({MarkupBox{farRect, MarkupColor::green, 6}});
+    sample.show(MarkupDocument({552, 352}, std::nullopt, {moved, far}));
+    showPane({1000, 800});
+    editor().choose(gesture.tool);
+    QCoreApplication::processEvents();
+    RepaintedRegion repainted;
+    canvas().installEventFilter(&repainted);
+    const MarkupCanvasLayout layout = canvas().state()->layout;
+    sample.model->pointerDown(layout.canvasPoint(gesture.from), 1);
+    MarkupPoint to = gesture.from;
+    for (int step = 1; step <= 5; ++step) {
+      to = gesture.from.offset(step * 7, step * 3);
+      sample.model->pointerDragged(layout.canvasPoint(to));
+      QCoreApplication::processEvents();
+    }
+    sample.model->pointerUp(layout.canvasPoint(to));
+    QCoreApplication::processEvents();
+    canvas().removeEventFilter(&repainted);
+    ASSERT_NE(editor().document(), MarkupDocument({552, 352}, std::nullopt, {moved, far}));
+
+    const QRect repaintedBounds = repainted.region.boundingRect();
+    EXPECT_FALSE(repaintedBounds.isEmpty());
+    EXPECT_TRUE(canvas().viewRect(gesture.around).contains(QRectF(repaintedBounds)))
+        << repaintedBounds.x() << "," << repaintedBounds.y() << " " << repaintedBounds.width() << "x"
+        << repaintedBounds.height();
+    EXPECT_FALSE(repainted.region.intersects(canvas().viewRect(farRect).toAlignedRect()));
+    const auto shown = [this] { return pane.screen()->grabWindow(pane.winId()).toImage(); };
+    const QImage afterSteps = shown();
+    pane.repaint();
+    EXPECT_EQ(shown(), afterSteps);
+  }
 }
 
 TEST_F(MarkupCanvasSmallPictureTest, TheViewportIsWrittenOncePerNewSize) {
