@@ -13,14 +13,15 @@ namespace quorvel::PictureEncoders {
 namespace {
 
 // Chosen on screens of four kinds (a desktop over a photograph, a page of text, a photograph, a flat
-// interface); bench/ measures it. A screen of at most 256 colours (text, flat interfaces) is written
-// as a palette of them and one byte per pixel: unfiltered indices at level 6 come within a few per
-// cent of the smallest files and take about as long as unfiltered RGB at level 3. Any other picture
-// keeps its colours and lets libpng choose a row filter for each row; level 3 keeps the deflate to
-// its fast matcher.
-constexpr int paletteCompressionLevel = 6;
+// interface) and photos from smooth to grainy; bench/ measures it. A screen of at most 256 colours
+// (text, flat interfaces) is written as a palette of them and one byte per pixel: unfiltered indices
+// come within a few per cent of the smallest files and take about as long as unfiltered RGB at level 3.
+// Any other picture keeps its colours and lets libpng choose a row filter for each row. Both go out at
+// level 6: the levels below it match without looking one byte ahead, which grain hides but a smooth
+// photo or a gradient shows, at up to 1.4 times the size that level 7 gives; level 6 stays within a few
+// per cent of it on the photos measured, at about two thirds of its time.
+constexpr int compressionLevel = 6;
 constexpr int paletteRowFilter = PNG_FILTER_NONE;
-constexpr int colourCompressionLevel = 3;
 constexpr int colourRowFilters = PNG_ALL_FILTERS;
 constexpr std::size_t largestPalette = 256;
 
@@ -79,7 +80,7 @@ bool write(png_structp png, png_infop info, const Picture& picture, const Indexe
            std::vector<std::uint8_t>& out, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &out, appendBytes, noFlush);
-  png_set_compression_level(png, palette != nullptr ? paletteCompressionLevel : colourCompressionLevel);
+  png_set_compression_level(png, compressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, palette != nullptr ? paletteRowFilter : colourRowFilters);
   const int colourType = palette != nullptr  ? PNG_COLOR_TYPE_PALETTE
                          : picture.hasAlpha ? PNG_COLOR_TYPE_RGB_ALPHA
