@@ -1,8 +1,10 @@
 // The screenshot detail over a 5120 × 2880 picture with 2,000 word boxes shown, in a 1440 × 900
 // window: making the view and its first paint from the cached thumbnail (against painting that
-// thumbnail into the same place with bare QPainter calls), a repaint of the picture area (against
-// bare QPainter calls drawing the same picture and boxes), and one zoom step with its repaint (against
-// a repaint alone). One frame at 60 Hz has 16 ms.
+// thumbnail into the same place with bare QPainter calls), a repaint of the picture area, and one zoom
+// step (a click on zoom in or zoom out by turns) with the repaint it asks for in the window's backing
+// store; the last two against bare QPainter calls drawing the same picture and boxes. Repaint and zoom
+// step are timed step by step and give their median and 95th percentile ("median ms", "p95 ms"). One
+// frame at 60 Hz has 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,12 +21,14 @@
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "StepTimes.h"
 
 namespace quorvel {
 namespace {
 
 constexpr int shotBenchWidth = 5120;
 constexpr int shotBenchHeight = 2880;
+constexpr int shotBenchSteps = 150;
 
 // Answers every load with the picture at the size asked, at once.
 class BenchPictures final : public LibraryThumbnailing {
@@ -133,13 +137,16 @@ void repaint(benchmark::State& state) {
   const std::unique_ptr<LibraryShotDetailView> view = bench.view(true);
   QWidget* area = view->pictureArea()->viewport();
   QImage target(area->size(), QImage::Format_ARGB32_Premultiplied);
-  for (auto _ : state) {
-    area->render(&target);
-    benchmark::ClobberMemory();
+  {
+    StepTimes times(state);
+    for (auto _ : state) {
+      times.time([&] { area->render(&target); });
+      benchmark::ClobberMemory();
+    }
   }
   state.counters["boxes"] = static_cast<double>(view->canvas()->shown().words.size());
 }
-BENCHMARK(repaint)->Name("shot detail repaint")->Unit(benchmark::kMillisecond);
+BENCHMARK(repaint)->Name("shot detail repaint")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(shotBenchSteps);
 
 // The same picture, from the same scaled copy, and the same boxes, drawn with bare QPainter calls.
 void repaintReference(benchmark::State& state) {
@@ -159,38 +166,51 @@ void repaintReference(benchmark::State& state) {
   const QPen outer(Qt::black, 3);
   const QPen inner(QColor(0x9DB8F2), 1);
   QImage target(view->pictureArea()->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  StepTimes times(state);
   for (auto _ : state) {
-    QPainter painter(&target);
-    painter.fillRect(target.rect(), Qt::white);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(picture, copy);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const QPainterPath& box : boxes) {
-      painter.fillPath(box, fill);
-      painter.strokePath(box, outer);
-      painter.strokePath(box, inner);
-    }
-    painter.end();
+    times.time([&] {
+      QPainter painter(&target);
+      painter.fillRect(target.rect(), Qt::white);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(picture, copy);
+      painter.setRenderHint(QPainter::Antialiasing);
+      for (const QPainterPath& box : boxes) {
+        painter.fillPath(box, fill);
+        painter.strokePath(box, outer);
+        painter.strokePath(box, inner);
+      }
+    });
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(repaintReference)->Name("shot detail repaint/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(repaintReference)
+    ->Name("shot detail repaint/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(shotBenchSteps);
 
+// The click's handling, then the repaint it asked for, as the event loop would do next.
 void zoomStep(benchmark::State& state) {
   ShotBench bench;
   const std::unique_ptr<LibraryShotDetailView> view = bench.view(true);
-  QWidget* area = view->pictureArea()->viewport();
-  QImage target(area->size(), QImage::Format_ARGB32_Premultiplied);
   bool in = true;
+  StepTimes times(state);
   for (auto _ : state) {
-    (in ? view->zoomInButton() : view->zoomOutButton())->click();
+    QToolButton* button = in ? view->zoomInButton() : view->zoomOutButton();
     in = !in;
-    area->render(&target);
+    times.time([&] {
+      button->click();
+      QApplication::sendPostedEvents();
+    });
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(zoomStep)->Name("shot detail zoom step")->Unit(benchmark::kMillisecond);
-BENCHMARK(repaint)->Name("shot detail zoom step/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(zoomStep)->Name("shot detail zoom step")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(shotBenchSteps);
+BENCHMARK(repaintReference)
+    ->Name("shot detail zoom step/reference")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(shotBenchSteps);
 
 }  // namespace
 }  // namespace quorvel

@@ -43,6 +43,7 @@ void LibraryShotCanvas::present(Shown shown) {
   resize(size);
   marks_->setGeometry(QRect(QPoint(), size));
   boxes_ = LibraryWordBoxes::plainBoxes(shown_.words, shown_.layout.picture);
+  boxesLayer_ = QImage();
   const LibraryWordBoxes::Marks marks = LibraryWordBoxes::marks(shown_.words, shown_.layout.picture);
   marks_->setAreas(marks.areas, marks.current);
   askForScaledCopy();
@@ -67,8 +68,9 @@ void LibraryShotCanvas::askForScaledCopy() {
   }
   const std::pair<std::int64_t, QSize> wanted{image.cacheKey(), drawn};
   if (scaledFor_ == wanted) return;
+  // A copy of the same picture at another size stands in: far cheaper to draw than the full picture.
+  if (!scaledFor_ || scaledFor_->first != wanted.first) scaled_ = QImage();
   scaledFor_ = wanted;
-  scaled_ = QImage();
   spawn(main_, scale(QPointer<LibraryShotCanvas>(this), &scaling_, image, drawn, ++scaleTurn_));
 }
 
@@ -99,7 +101,30 @@ void LibraryShotCanvas::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooths());
     painter.drawImage(visible, source, from);
   }
-  LibraryWordBoxes::paint(painter, boxes_, exposed, Palette::inForce().increasedContrast);
+  paintBoxes(painter, event->rect());
+}
+
+// Thousands of word boxes cost more than a frame to draw; they change only with the layout, the words
+// or the look, so they are drawn once into a layer of the part of the canvas on screen and laid from
+// there while it serves.
+void LibraryShotCanvas::paintBoxes(QPainter& painter, const QRect& exposed) {
+  if (boxes_.empty()) return;
+  const bool increased = Palette::inForce().increasedContrast;
+  const double ratio = devicePixelRatioF();
+  if (boxesLayer_.isNull() || !boxesArea_.contains(exposed) || boxesIncreased_ != increased ||
+      boxesLayer_.devicePixelRatio() != ratio) {
+    boxesArea_ = visibleRegion().boundingRect().united(exposed);
+    boxesIncreased_ = increased;
+    boxesLayer_ = QImage(QSize(int(std::ceil(boxesArea_.width() * ratio)), int(std::ceil(boxesArea_.height() * ratio))),
+                         QImage::Format_ARGB32_Premultiplied);
+    boxesLayer_.setDevicePixelRatio(ratio);
+    boxesLayer_.fill(Qt::transparent);
+    QPainter onLayer(&boxesLayer_);
+    onLayer.translate(-boxesArea_.topLeft());
+    LibraryWordBoxes::paint(onLayer, boxes_, QRectF(boxesArea_), increased);
+  }
+  const QRectF from(QPointF(exposed.topLeft() - boxesArea_.topLeft()) * ratio, QSizeF(exposed.size()) * ratio);
+  painter.drawImage(QRectF(exposed), boxesLayer_, from);
 }
 
 }  // namespace quorvel

@@ -1,9 +1,10 @@
 #pragma once
 // The scrolled content of a screenshot's detail: the picture at its place on a canvas of the layout's
 // size, the plain word boxes over it and the marker over the matched words. Only the exposed part is
-// painted. The picture is drawn without smoothing from twice its size up, so that pixels stay sharp,
-// smoothly below; when it is drawn smaller than it is, from a copy scaled to the drawn size off the main
-// thread (the full picture, smoothly, until that copy arrives).
+// painted, the boxes from a layer kept while the layout and the words stay. The picture is drawn
+// without smoothing from twice its size up, so that pixels stay sharp, smoothly below; when it is drawn
+// smaller than it is, from a copy scaled to the drawn size off the main thread (until that copy
+// arrives, the copy of another size, or the full picture, smoothly).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,6 +50,7 @@ class LibraryShotCanvas final : public QWidget {
 
  private:
   QSize drawnPixels() const;
+  void paintBoxes(QPainter& painter, const QRect& exposed);
   void askForScaledCopy();
   static Task<void> scale(QPointer<LibraryShotCanvas> canvas, Executor* scaling, QImage image, QSize size,
                           std::uint64_t turn);
@@ -57,6 +59,10 @@ class LibraryShotCanvas final : public QWidget {
   Executor& scaling_;
   Shown shown_;
   std::vector<LibraryWordBoxes::PlainBox> boxes_;
+  // The boxes as drawn over `boxesArea_` of the canvas, in the contrast `boxesIncreased_`.
+  QImage boxesLayer_;
+  QRect boxesArea_;
+  bool boxesIncreased_ = false;
   QImage scaled_;
   // The picture and the size the copy was asked for.
   std::optional<std::pair<std::int64_t, QSize>> scaledFor_;

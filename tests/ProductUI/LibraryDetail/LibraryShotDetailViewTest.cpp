@@ -304,6 +304,31 @@ TEST_F(LibraryShotDetailTest, aPictureStaysSharpFromTwiceItsSizeAndIsSmoothedBel
   EXPECT_GT(greys(1.5), 0);
 }
 
+// The boxes are laid from a layer kept between paints: it follows a change of the words and draws a
+// part of the canvas it did not hold before.
+TEST_F(LibraryShotDetailTest, theBoxesFollowTheWordsAndAPartNotDrawnBefore) {
+  LibraryShotCanvas canvas(main, main);
+  PictureLayout layout;
+  layout.canvas = {400, 200};
+  layout.picture = {0, 0, 400, 200};
+  QImage white(400, 200, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const std::vector<LibraryShotDetailModel::Word> words{{0, "total", {0.25, 0.25, 0.25, 0.25}, 0, false}};
+  const auto insideTheBox = [&](const QRect& part) {
+    QImage drawn(canvas.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    canvas.render(&drawn, part.topLeft(), QRegion(part));
+    return drawn.pixelColor(150, 75);
+  };
+  canvas.present({white, layout, words});
+  EXPECT_NE(insideTheBox(canvas.rect()), QColor(Qt::white));
+  canvas.present({white, layout, {}});
+  EXPECT_EQ(insideTheBox(canvas.rect()), QColor(Qt::white));
+  canvas.present({white, layout, words});
+  EXPECT_EQ(insideTheBox(QRect(300, 150, 100, 50)), QColor(Qt::white));
+  EXPECT_NE(insideTheBox(QRect(100, 50, 100, 50)), QColor(Qt::white));
+}
+
 TEST_F(LibraryShotDetailTest, aPlainBoxIsTintedRingedInBlackAndLinedInTheAccent) {
   const std::vector<LibraryShotDetailModel::Word> words{{0, "total", {0.5, 0.25, 0.1, 0.05}, 0, false}};
   const PictureRect picture{100, 50, 400, 200};
