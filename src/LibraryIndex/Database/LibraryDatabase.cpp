@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -90,15 +92,82 @@ std::string withKinds(std::string_view head, const std::optional<LibraryDatabase
   return sql;
 }
 
+// Where each column of an item row stands. Looked up by name once per statement: a whole library
+// read 18 names a row, a list of 100,000 items 1.8 million lookups.
+struct ItemColumns {
+  std::shared_ptr<const std::vector<std::string>> names;
+  std::optional<std::size_t> id, kind, folder, path, createdAt, sizeBytes, appName, duration, pixelWidth, pixelHeight,
+      shotText, transcript, screenText, seriesText, firstWords, series;
+
+  static ItemColumns of(const SqlRow& row) {
+    return {row.names(),           row.indexOf("id"),          row.indexOf("kind"),       row.indexOf("folder"),
+            row.indexOf("path"),   row.indexOf("createdAt"),   row.indexOf("sizeBytes"),  row.indexOf("appName"),
+            row.indexOf("duration"), row.indexOf("pixelWidth"), row.indexOf("pixelHeight"), row.indexOf("shotText"),
+            row.indexOf("transcript"), row.indexOf("screenText"), row.indexOf("seriesText"), row.indexOf("firstWords"),
+            row.indexOf("series")};
+  }
+};
+
+std::optional<LibraryItem> itemOf(const SqlRow& row, const ItemColumns& columns, const LibraryFolders& folders) {
+  const auto text = [&row](std::optional<std::size_t> at) { return at ? row.text(*at) : std::nullopt; };
+  const auto real = [&row](std::optional<std::size_t> at) { return at ? row.real(*at) : std::nullopt; };
+  const auto integer = [&row](std::optional<std::size_t> at) { return at ? row.integer(*at) : std::nullopt; };
+  const auto id = text(columns.id);
+  const auto parsedID = id ? Uuid::parse(*id) : unexpected(UuidError{});
+  const auto kindText = text(columns.kind);
+  const auto kind = kindText ? libraryItemKindFromString(*kindText) : std::nullopt;
+  const auto folderText = text(columns.folder);
+  const auto folder = folderText ? libraryFolderFromString(*folderText) : std::nullopt;
+  const auto path = text(columns.path);
+  const auto createdAtSeconds = real(columns.createdAt);
+  const auto createdAt = createdAtSeconds ? LibraryDates::fromSecondsSince1970(*createdAtSeconds) : std::nullopt;
+  const auto sizeBytes = integer(columns.sizeBytes);
+  if (!parsedID || !kind || !folder || !path || !LibraryPathRules::isRelativeLibraryPath(*path) || !createdAt ||
+      !sizeBytes) {
+    return std::nullopt;
+  }
+
+  std::optional<SeriesFacts> series;
+  if (const auto seriesText = text(columns.series)) {
+    if (const auto json = Json::parse(*seriesText)) {
+      try {
+        series = json->get<SeriesFacts>();
+      } catch (const nlohmann::json::exception&) {
+        series.reset();
+      }
+    }
+  }
+  const auto state = [&text](std::optional<std::size_t> at) -> std::optional<IndexingState> {
+    const auto raw = text(at);
+    return raw ? indexingStateFromString(*raw) : std::nullopt;
+  };
+  return LibraryItem{*parsedID,
+                     *kind,
+                     folders.url(*folder) / *path,
+                     *createdAt,
+                     *sizeBytes,
+                     text(columns.appName),
+                     real(columns.duration),
+                     integer(columns.pixelWidth),
+                     integer(columns.pixelHeight),
+                     ItemIndexing{state(columns.shotText), state(columns.transcript), state(columns.screenText),
+                                  state(columns.seriesText)},
+                     text(columns.firstWords),
+                     std::move(series)};
+}
+
+// The items of the rows as they are stepped to, without holding the rows.
 Expected<std::vector<LibraryItem>, DatabaseError> itemsOf(IndexSession& session, std::string_view sql,
                                                           const std::vector<SqlValue>& arguments,
                                                           const LibraryFolders& folders) {
-  auto rows = session.fetchAll(sql, arguments);
-  if (!rows) return unexpected(rows.error());
   std::vector<LibraryItem> items;
-  for (const SqlRow& row : *rows) {
-    if (auto item = LibraryDatabase::libraryItem(row, folders)) items.push_back(std::move(*item));
-  }
+  std::optional<ItemColumns> columns;
+  const auto read = session.visitRows(sql, arguments, [&](const SqlRow& row) {
+    if (!columns || columns->names != row.names()) columns = ItemColumns::of(row);
+    if (auto item = itemOf(row, *columns, folders)) items.push_back(std::move(*item));
+    return true;
+  });
+  if (!read) return unexpected(read.error());
   return items;
 }
 
@@ -320,47 +389,7 @@ Expected<std::vector<LibraryItem>, DatabaseError> LibraryDatabase::allItems(Inde
 }
 
 std::optional<LibraryItem> LibraryDatabase::libraryItem(const SqlRow& row, const LibraryFolders& folders) {
-  const auto id = row.text("id");
-  const auto parsedID = id ? Uuid::parse(*id) : unexpected(UuidError{});
-  const auto kindText = row.text("kind");
-  const auto kind = kindText ? libraryItemKindFromString(*kindText) : std::nullopt;
-  const auto folderText = row.text("folder");
-  const auto folder = folderText ? libraryFolderFromString(*folderText) : std::nullopt;
-  const auto path = row.text("path");
-  const auto createdAtSeconds = row.real("createdAt");
-  const auto createdAt = createdAtSeconds ? LibraryDates::fromSecondsSince1970(*createdAtSeconds) : std::nullopt;
-  const auto sizeBytes = row.integer("sizeBytes");
-  if (!parsedID || !kind || !folder || !path || !LibraryPathRules::isRelativeLibraryPath(*path) || !createdAt ||
-      !sizeBytes) {
-    return std::nullopt;
-  }
-
-  std::optional<SeriesFacts> series;
-  if (const auto seriesText = row.text("series")) {
-    if (const auto json = Json::parse(*seriesText)) {
-      try {
-        series = json->get<SeriesFacts>();
-      } catch (const nlohmann::json::exception&) {
-        series.reset();
-      }
-    }
-  }
-  const auto state = [&row](std::string_view column) -> std::optional<IndexingState> {
-    const auto raw = row.text(column);
-    return raw ? indexingStateFromString(*raw) : std::nullopt;
-  };
-  return LibraryItem{*parsedID,
-                     *kind,
-                     folders.url(*folder) / *path,
-                     *createdAt,
-                     *sizeBytes,
-                     row.text("appName"),
-                     row.real("duration"),
-                     row.integer("pixelWidth"),
-                     row.integer("pixelHeight"),
-                     ItemIndexing{state("shotText"), state("transcript"), state("screenText"), state("seriesText")},
-                     row.text("firstWords"),
-                     series};
+  return itemOf(row, ItemColumns::of(row), folders);
 }
 
 std::optional<LibraryDatabase::KindsClause> LibraryDatabase::kindsClause(LibraryFilter filter,

@@ -42,6 +42,11 @@ class SqlRow {
   std::optional<std::string> text(std::size_t column) const;
   std::optional<std::string> blob(std::size_t column) const;
 
+  // The names of the row's columns, shared by every row of one statement.
+  const std::shared_ptr<const std::vector<std::string>>& names() const { return names_; }
+  // Where the column of that name stands; nothing when the row has no such column.
+  std::optional<std::size_t> indexOf(std::string_view name) const;
+
   // The same by column name; nothing when the row has no such column.
   std::optional<std::int64_t> integer(std::string_view column) const;
   std::optional<double> real(std::string_view column) const;
@@ -49,8 +54,6 @@ class SqlRow {
   std::optional<std::string> blob(std::string_view column) const;
 
  private:
-  std::optional<std::size_t> indexOf(std::string_view name) const;
-
   std::shared_ptr<const std::vector<std::string>> names_;
   std::vector<SqlValue> values_;
 };

@@ -25,12 +25,14 @@ double stampOf(const struct stat& status) {
   return static_cast<double>(status.st_mtim.tv_sec) + static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
 }
 
-// The identifier a "<ID>.json" name carries, in either letter case.
+// The identifier a "<ID>.json" name carries, in either letter case. The extension is taken as a path
+// takes it, from the last dot unless that dot begins the name, without making a path: a large
+// library's opening reads 100,000 names.
 std::optional<Uuid> identifierOfName(std::string_view name, bool& isCandidate) {
-  const std::filesystem::path path{std::string(name)};
-  isCandidate = path.extension() == sidecarExtension;
+  const std::size_t dot = name.rfind('.');
+  isCandidate = dot != std::string_view::npos && dot > 0 && name.substr(dot) == sidecarExtension;
   if (!isCandidate) return std::nullopt;
-  const auto id = Uuid::parse(path.stem().string());
+  const auto id = Uuid::parse(name.substr(0, dot));
   if (!id) return std::nullopt;
   return *id;
 }

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "LibraryIndex/Database/LibraryDatabase.h"
@@ -80,12 +81,15 @@ class IsolatedLibraryStore {
   SidecarStamps sidecarStamps() const;
   // In one write, the index becomes exactly the listed sidecars of both folders (movies last wins).
   Expected<void, LibraryIndexError> fillFromSidecars();
+  // The identifiers that hold an item row.
+  using RowIDs = std::unordered_set<Uuid>;
   // Re-reads the sidecars whose stamp differs from their row's; sidecars without a row are left to
-  // the comparison with the folders.
-  Expected<void, LibraryIndexError> catchUpWithSidecars(const SidecarStamps& stamps);
+  // the comparison with the folders. Gives the identifiers that hold a row afterwards, so that the
+  // removal of old sidecars that follows needs no second read of 100,000 rows.
+  Expected<RowIDs, LibraryIndexError> catchUpWithSidecars(const SidecarStamps& stamps);
   // Removes sidecars without a row whose file has been missing (or whose recording never finished)
-  // for longer than the retention. Reports nothing.
-  void removeOrphanSidecars(const SidecarStamps& stamps);
+  // for longer than the retention; the rows are read when `withRow` is not given. Reports nothing.
+  void removeOrphanSidecars(const SidecarStamps& stamps, std::optional<RowIDs> withRow);
 
   // --- Comparing with the folders ---
 

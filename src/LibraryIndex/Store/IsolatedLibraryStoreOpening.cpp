@@ -1,7 +1,7 @@
 // Opening the index, filling it from the sidecars, catching it up with them, and removing the
 // sidecars of files long gone.
-#include <set>
 #include <unordered_map>
+#include <utility>
 
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
 #include "LibraryIndex/LibraryIndexModule.h"
@@ -14,14 +14,20 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::openIndex() {
   // One look at the sidecars serves the catch-up and the sweep: in a large library each look is a stat
   // of every sidecar. The catch-up writes rows only, so the sidecars are the same for the sweep.
   const SidecarStamps stamps = sidecarStamps();
+  std::optional<RowIDs> withRow;
   if (!database_) {
     auto opened = LibraryDatabase::open(configuration_.databaseFile);
     if (!opened) return unexpected(opened.error());
     database_ = std::move(*opened);
-    const auto brought = database_->isNew ? fillFromSidecars() : catchUpWithSidecars(stamps);
-    if (!brought) return brought;
+    if (database_->isNew) {
+      if (auto filled = fillFromSidecars(); !filled) return filled;
+    } else {
+      auto caughtUp = catchUpWithSidecars(stamps);
+      if (!caughtUp) return unexpected(caughtUp.error());
+      withRow = std::move(*caughtUp);
+    }
   }
-  removeOrphanSidecars(stamps);
+  removeOrphanSidecars(stamps, std::move(withRow));
   return {};
 }
 
@@ -63,12 +69,17 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::fillFromSidecars() {
   return {};
 }
 
-Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars(const SidecarStamps& stamps) {
+Expected<IsolatedLibraryStore::RowIDs, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars(
+    const SidecarStamps& stamps) {
   if (!database_) return unexpected(LibraryIndexError::notOpen());
   const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
   if (!rows) return unexpected(LibraryIndexError::from(rows.error()));
   std::unordered_map<Uuid, const LibraryDatabase::Known*> byID;
+  byID.reserve(rows->size());
   for (const LibraryDatabase::Known& row : *rows) byID.try_emplace(row.id, &row);
+  RowIDs withRow;
+  withRow.reserve(byID.size());
+  for (const auto& [id, row] : byID) withRow.insert(id);
 
   std::vector<LibraryDatabase::Entry> entries;
   for (LibraryFolder folder : allLibraryFolders) {
@@ -78,20 +89,27 @@ Expected<void, LibraryIndexError> IsolatedLibraryStore::catchUpWithSidecars(cons
       if (auto sidecar = sidecarIn(folder, id)) entries.push_back({std::move(*sidecar), folder, stamp});
     }
   }
-  if (entries.empty()) return {};
+  if (entries.empty()) return withRow;
   const auto written =
       database_->queue->write([&](IndexSession& session) { return LibraryDatabase::insertAll(session, entries); });
   if (!written) return unexpected(LibraryIndexError::from(written.error()));
+  // A sidecar that is no longer listed took its rows with it.
+  for (const LibraryDatabase::Entry& entry : entries) {
+    if (!entry.sidecar.isListed()) withRow.erase(entry.sidecar.id);
+  }
   LibraryIndexModule::logger()->info("index caught up with {} sidecars", entries.size());
-  return {};
+  return withRow;
 }
 
-void IsolatedLibraryStore::removeOrphanSidecars(const SidecarStamps& stamps) {
+void IsolatedLibraryStore::removeOrphanSidecars(const SidecarStamps& stamps, std::optional<RowIDs> withRow) {
   if (!database_) return;
-  const auto rows = database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
-  if (!rows) return;
-  std::set<Uuid> withRow;
-  for (const LibraryDatabase::Known& row : *rows) withRow.insert(row.id);
+  if (!withRow) {
+    const auto rows =
+        database_->queue->read([](IndexSession& session) { return LibraryDatabase::knownRows(session); });
+    if (!rows) return;
+    withRow.emplace();
+    for (const LibraryDatabase::Known& row : *rows) withRow->insert(row.id);
+  }
   const Date today = now();
   const auto retention = std::chrono::duration<double>(configuration_.orphanRetention);
 
@@ -99,7 +117,7 @@ void IsolatedLibraryStore::removeOrphanSidecars(const SidecarStamps& stamps) {
   for (LibraryFolder folder : allLibraryFolders) {
     const SidecarFolder sidecars = sidecarFolder(folder);
     for (const auto& [id, stamp] : stamps[static_cast<std::size_t>(folder)]) {
-      if (withRow.contains(id)) continue;
+      if (withRow->contains(id)) continue;
       const auto sidecar = sidecarIn(folder, id);
       if (!sidecar) continue;
       std::optional<Date> since = sidecar->missingSince;

@@ -131,6 +131,26 @@ TEST_F(LibraryStoreOpeningTest, SidecarsOfFilesGoneLongerThanTheRetentionAreRemo
   EXPECT_EQ(logged(log), std::vector<std::string>{"removed 2 sidecars of files long gone"});
 }
 
+// The catch-up tells the removal which items still hold rows: one it found gone long ago has none.
+TEST_F(LibraryStoreOpeningTest, ASidecarTheCatchUpFindsGoneLongAgoIsRemovedInTheSameOpening) {
+  put(LibraryFolder::pictures, listed(idA));
+  put(LibraryFolder::pictures, listed(idB, "Other.png"));
+  ASSERT_TRUE(store.openIndex());
+  LibrarySidecar longGone = listed(idA);
+  longGone.missingSince = now - std::chrono::days(31);
+  put(LibraryFolder::pictures, longGone);
+  setModified(sidecarFile(LibraryFolder::pictures, idA), epoch - std::chrono::hours(48));
+  QuorvelCore::LogCapture log;
+
+  IsolatedLibraryStore relaunched(configuration());
+  ASSERT_TRUE(relaunched.openIndex());
+  EXPECT_EQ(relaunched.item(idA).value(), std::nullopt);
+  EXPECT_FALSE(fs::exists(sidecarFile(LibraryFolder::pictures, idA)));
+  EXPECT_TRUE(fs::exists(sidecarFile(LibraryFolder::pictures, idB)));
+  EXPECT_EQ(logged(log), (std::vector<std::string>{"index caught up with 1 sidecars",
+                                                   "removed 1 sidecars of files long gone"}));
+}
+
 TEST_F(LibraryStoreOpeningTest, AnOpenStoreOnlyRemovesOldSidecarsWhenOpenedAgain) {
   put(LibraryFolder::pictures, listed(idA));
   ASSERT_TRUE(store.openIndex());
