@@ -325,12 +325,12 @@ Expected<void, DatabaseError> LibraryDatabase::deleteItem(IndexSession& session,
 }
 
 Expected<std::vector<LibraryDatabase::Known>, DatabaseError> LibraryDatabase::knownRows(IndexSession& session) {
-  auto rows = session.fetchAll(knownColumns);
-  if (!rows) return unexpected(rows.error());
   std::vector<Known> known;
-  for (const SqlRow& row : *rows) {
+  const auto read = session.visitRows(knownColumns, {}, [&known](const SqlRow& row) {
     if (auto one = knownOf(row)) known.push_back(std::move(*one));
-  }
+    return true;
+  });
+  if (!read) return unexpected(read.error());
   return known;
 }
 
