@@ -90,8 +90,9 @@ void paintColours(AVFrame* frame, int index) {
   }
 }
 
-// A busy 1920 × 1080 desktop: a photograph that slides slowly behind an editor window whose coloured
-// text scrolls smoothly, a terminal that prints a line every third picture, and a pointer that wanders.
+// A busy 1920 × 1080 desktop: a photograph-like field of colour (smooth noise over eight scales, darker
+// towards the bottom) that slides slowly behind an editor window whose coloured text scrolls smoothly,
+// a terminal that prints a line every third picture, and a pointer that wanders.
 class BusyDesktop {
  public:
   static const BusyDesktop& shared() {
@@ -102,7 +103,7 @@ class BusyDesktop {
   static void paint(AVFrame* frame, int index) { shared().paintPicture(frame, index); }
 
  private:
-  // The photograph slides by one pixel a picture.
+  // The field slides by one pixel a picture.
   static constexpr int photoWidth = 2560, photoHeight = 1080;
   enum Ink : std::uint8_t { photo, plain, blue, red, green };
 
