@@ -10,9 +10,11 @@ extern char** environ;
 
 namespace quorvel::testing {
 
-SpokenSentence speak(const std::string& sentence, const std::filesystem::path& folder) {
+SpokenSentence speak(const std::string& sentence, const std::filesystem::path& folder, const std::string& voice,
+                     int wordsPerMinute) {
   const std::filesystem::path wav = folder / "spoken.wav";
-  std::vector<std::string> arguments = {"espeak-ng", "-v", "en-us", "-s", "140", "-w", wav.string(), sentence};
+  std::vector<std::string> arguments = {
+      "espeak-ng", "-v", voice, "-s", std::to_string(wordsPerMinute), "-w", wav.string(), sentence};
   std::vector<char*> argv;
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());

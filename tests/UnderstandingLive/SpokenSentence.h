@@ -12,7 +12,9 @@ struct SpokenSentence {
   std::vector<std::int16_t> samples;
 };
 
-// Fails the running test when espeak-ng cannot speak.
-SpokenSentence speak(const std::string& sentence, const std::filesystem::path& folder);
+// Fails the running test when espeak-ng cannot speak. `voice` is an espeak-ng voice name and `wordsPerMinute`
+// its speed.
+SpokenSentence speak(const std::string& sentence, const std::filesystem::path& folder,
+                     const std::string& voice = "en-us", int wordsPerMinute = 140);
 
 }  // namespace quorvel::testing
