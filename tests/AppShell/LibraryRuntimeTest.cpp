@@ -28,6 +28,7 @@
 #include "Recording/RecordingFeed.h"
 #include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
+#include "Understanding/Jobs/GatedReaders.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
@@ -186,6 +187,51 @@ TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHan
   feed->setRecording(false);
   ASSERT_TRUE(pausedBecomes(false)) << "the queue was never let go";
   run(runtime->stop(), "the stop");
+}
+
+// A recording takes the computer's time from the library's own readings: a transcription that began
+// before it is stopped when it starts, is not begun again while it runs, and is done after it ends.
+TEST_F(LibraryRuntimeTest, AReadingStartedBeforeARecordingWaitsForItsEndAndThenFinishes) {
+  const auto transcriber = std::make_shared<GatedTranscriber>();
+  const auto reading = std::make_shared<LibraryRuntime>(
+      runtimeIdentity, LibraryEnvironment::scratch(
+                           runtimeIdentity, folder.path(),
+                           [transcriber] {
+                             return LibraryEnvironment::Recognisers{std::make_shared<FakeTextRecogniser>(),
+                                                                    transcriber,
+                                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
+                           },
+                           std::make_shared<FakeSpeechAssets>()));
+  const std::shared_ptr<RecordingFeed> feed = RecordingFeed::make();
+  run(reading->start(), "the start");
+  reading->followRecorder(feed, nullptr, caller);
+
+  const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
+  fs::create_directories(locations.folders.movies());
+  const fs::path movie = locations.folders.movies() / "Recording.mov";
+  { std::ofstream(movie) << "not really a movie"; }
+  run(reading->recordingSaved({Uuid::random(), movie, std::chrono::system_clock::now(), 3}), "the hand-in");
+  const auto transcriptPhase = [&]() -> std::optional<UnderstandingJobPhase> {
+    for (const UnderstandingJobSnapshot& job : reading->parts().queue->snapshot().jobs) {
+      if (job.job.kind == UnderstandingJobKind::transcript) return job.phase;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(testing::eventually([&] { return transcriber->gate.arrivals() == 1; })) << "the transcription began";
+
+  feed->setRecording(true);
+  ASSERT_TRUE(testing::eventually([&] {
+    const UnderstandingQueueSnapshot now = reading->parts().queue->snapshot();
+    return now.isPaused() && transcriptPhase() == UnderstandingJobPhase::queued();
+  })) << "the transcription was never stopped";
+  EXPECT_EQ(transcriber->gate.arrivals(), 1U) << "begun again while the recording runs";
+
+  feed->setRecording(false);
+  ASSERT_TRUE(testing::eventually([&] { return transcriber->gate.arrivals() == 2; })) << "never begun again";
+  EXPECT_TRUE(transcriber->gate.open(TranscriptionOutcome(Transcript{{}, "en-US"})));
+  EXPECT_TRUE(testing::eventually([&] { return transcriptPhase() == UnderstandingJobPhase::finished(); }))
+      << "the transcription did not finish after the recording";
+  run(reading->stop(), "the stop");
 }
 
 TEST(LibraryLocationsTest, ScratchAndNotesPlaces) {
