@@ -75,9 +75,12 @@ Prepared prepare(const SpeechModel& model, const std::filesystem::path& file) {
     return ended(unexpected(UnderstandingError::unreadable()));
   }
   silenceDecoderLog();
+  // The decoder's second, flat-lexicon pass costs about a fifth of its time and, measured on four
+  // minutes of speech in four voices, heard fewer words right than the word graph of the first pass
+  // alone, which the best-path search still rescores.
   std::unique_ptr<cmd_ln_t, ConfigFree> config(
       cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel().c_str(), "-lm", model.languageModel().c_str(),
-                  "-dict", model.dictionary().c_str(), nullptr));
+                  "-dict", model.dictionary().c_str(), "-fwdflat", "no", nullptr));
   std::unique_ptr<ps_decoder_t, DecoderFree> decoder(config ? ps_init(config.get()) : nullptr);
   if (!decoder) {
     // The model may have gone since it was checked.
