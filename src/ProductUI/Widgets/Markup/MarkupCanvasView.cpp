@@ -430,8 +430,10 @@ void MarkupCanvasView::paintPicture(QPainter& painter, const QRectF& exposed) {
     onFrame.translate(picture.topLeft());
     onFrame.scale(1 / perPoint, 1 / perPoint);
     onFrame.translate(-layout.visible.x, -layout.visible.y);
-    // An annotation just outside still has its antialiased edge, one device pixel, inside.
-    const QRectF needed = onFrame.transform().inverted().mapRect(QRectF(drawn).adjusted(-1, -1, 1, 1));
+    // In the frame's points; an annotation just outside still has its antialiased edge, one device
+    // pixel, inside.
+    const QRectF needed =
+        onFrame.transform().inverted().mapRect(QRectF(drawn.translated(-shown.topLeft())).adjusted(-1, -1, 1, 1));
     const bool smooth = layout.factor <= 1;
     onFrame.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     // Device pixels per picture pixel: below one, a reduced copy draws smoother and faster.

@@ -4,8 +4,8 @@
 
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
+#include <QBackingStore>
 #include <QPaintEvent>
-#include <QScreen>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -18,6 +18,7 @@
 #include "Markup/Geometry/MarkupRectHandles.h"
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+#include "Support/Eventually.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
@@ -130,6 +131,12 @@ TEST_F(MarkupCanvasSmallPictureTest, AnEqualStateRepaintsAndAnnouncesNothingAndA
   canvas().removeEventFilter(&counter);
 }
 
+// What the window shows: its backing store, as the last repaints left it.
+QImage backingStorePixels(QWidget& window) {
+  QPaintDevice* device = window.backingStore()->paintDevice();
+  return device->devType() == QInternal::Image ? static_cast<QImage*>(device)->copy() : QImage();
+}
+
 class RepaintedRegion final : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -156,7 +163,9 @@ TEST_F(MarkupCanvasSmallPictureTest, ADragRepaintsOnlyAroundWhatChangesAndLeaves
     const MarkupAnnotation moved = markupAnnotation({MarkupBox{{60, 60, 120, 80}, MarkupColor::blue, 6}});
     const MarkupRect farRect{400, 250, 100, 60};
     const MarkupAnnotation far = markupAnnotation({MarkupBox{farRect, MarkupColor::green, 6}});
-    sample.show(MarkupDocument({552, 352}, std::nullopt, {moved, far}));
+    const MarkupAnnotation beneath = markupAnnotation(
+        {MarkupHighlight{{{20, 120}, {160, 126}, {330, 118}}, MarkupColor::yellow, 14}});
+    sample.show(MarkupDocument({552, 352}, std::nullopt, {beneath, moved, far}));
     showPane({1000, 800});
     editor().choose(gesture.tool);
     QCoreApplication::processEvents();
@@ -173,7 +182,7 @@ TEST_F(MarkupCanvasSmallPictureTest, ADragRepaintsOnlyAroundWhatChangesAndLeaves
     sample.model->pointerUp(layout.canvasPoint(to));
     QCoreApplication::processEvents();
     canvas().removeEventFilter(&repainted);
-    ASSERT_NE(editor().document(), MarkupDocument({552, 352}, std::nullopt, {moved, far}));
+    ASSERT_NE(editor().document(), MarkupDocument({552, 352}, std::nullopt, {beneath, moved, far}));
 
     const QRect repaintedBounds = repainted.region.boundingRect();
     EXPECT_FALSE(repaintedBounds.isEmpty());
@@ -181,7 +190,7 @@ TEST_F(MarkupCanvasSmallPictureTest, ADragRepaintsOnlyAroundWhatChangesAndLeaves
         << repaintedBounds.x() << "," << repaintedBounds.y() << " " << repaintedBounds.width() << "x"
         << repaintedBounds.height();
     EXPECT_FALSE(repainted.region.intersects(canvas().viewRect(farRect).toAlignedRect()));
-    const auto shown = [this] { return pane.screen()->grabWindow(pane.winId()).toImage(); };
+    const auto shown = [this] { return backingStorePixels(pane); };
     const QImage afterSteps = shown();
     pane.repaint();
     EXPECT_EQ(shown(), afterSteps);
@@ -214,6 +223,52 @@ class MarkupCanvasLargePictureTest : public testing::MarkupCanvasFixture {
                                                   centre.y() - canvas().offset().y()});
   }
 };
+
+// Reduced to fit, the picture comes from a smaller copy: a box moved over a highlighter stroke still
+// leaves the window as a whole repaint shows it.
+TEST_F(MarkupCanvasLargePictureTest, AReducedPictureLeavesNothingStaleBehindADrag) {
+  const MarkupAnnotation beneath =
+      markupAnnotation({MarkupHighlight{{{100, 900}, {1500, 950}, {3000, 880}}, MarkupColor::yellow, 60}});
+  const MarkupAnnotation moved = markupAnnotation({MarkupBox{{400, 500, 800, 500}, MarkupColor::blue, 20}});
+  sample.show(MarkupDocument({4000, 3000}, std::nullopt, {moved, beneath}));
+  showPane({1048, 848});
+  editor().choose(MarkupTool::select);
+  const auto shown = [this] { return backingStorePixels(pane); };
+  ASSERT_TRUE(testing::eventually([&] {
+    QCoreApplication::processEvents();
+    const QImage before = shown();
+    pane.repaint();
+    return shown() == before;
+  }));
+  const MarkupCanvasLayout layout = canvas().state()->layout;
+  sample.model->pointerDown(layout.canvasPoint({400, 700}), 1);
+  MarkupPoint to{400, 700};
+  for (int step = 1; step <= 8; ++step) {
+    to = {400.0 + step * 60, 700.0 + step * 40};
+    sample.model->pointerDragged(layout.canvasPoint(to));
+    QCoreApplication::processEvents();
+  }
+  sample.model->pointerUp(layout.canvasPoint(to));
+  QCoreApplication::processEvents();
+  const QImage afterSteps = shown();
+  pane.repaint();
+  EXPECT_EQ(shown(), afterSteps);
+  // An arrow across the stroke, selected, then left for another tool: its handles and box go where the
+  // stroke lies.
+  const MarkupAnnotation across = markupAnnotation({MarkupArrow{{600, 700}, {1900, 1300}, MarkupColor::red, 12}});
+  sample.show(MarkupDocument({4000, 3000}, std::nullopt, {across, beneath}));
+  QCoreApplication::processEvents();
+  editor().choose(MarkupTool::select);
+  sample.model->pointerDown(canvas().state()->layout.canvasPoint({1250, 1000}), 1);
+  sample.model->pointerUp(canvas().state()->layout.canvasPoint({1250, 1000}));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(canvas().state()->selectionFrame);
+  editor().choose(MarkupTool::box);
+  QCoreApplication::processEvents();
+  const QImage deselected = shown();
+  pane.repaint();
+  EXPECT_EQ(shown(), deselected);
+}
 
 TEST_F(MarkupCanvasLargePictureTest, ZoomsPinchesAndCtrlWheelKeepTheCentrePictureInPlace) {
   showPane({1048, 848});
