@@ -343,9 +343,8 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
     scaled = sharedFrame(*picture);
   } else {
     // Pictures with the corner mark come as BGRA.
-    muxer.scaler.reset(sws_getCachedContext(muxer.scaler.release(), picture->width, picture->height,
-                                            static_cast<AVPixelFormat>(picture->format), codec.width, codec.height,
-                                            codec.pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    muxer.scaler.reset(cachedFrameScaler(muxer.scaler.release(), picture->width, picture->height, picture->format,
+                                         codec.width, codec.height, codec.pix_fmt));
     if (!muxer.scaler) return fail(AVERROR(EINVAL));
     scaled = muxer.scaledFrames.frame(codec.pix_fmt, codec.width, codec.height);
     if (scaled) {

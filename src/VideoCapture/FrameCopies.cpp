@@ -60,9 +60,8 @@ FrameReference FrameConverter::convert(const PixelBufferView& picture) {
                               picture.planes[1].height < (picture.height + 1) / 2)) {
     return nullptr;
   }
-  scaler_ = sws_getCachedContext(scaler_, static_cast<int>(picture.width), static_cast<int>(picture.height),
-                                 static_cast<AVPixelFormat>(*format), width_, height_, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                 nullptr, nullptr, nullptr);
+  scaler_ = cachedFrameScaler(scaler_, static_cast<int>(picture.width), static_cast<int>(picture.height), *format,
+                              width_, height_, AV_PIX_FMT_YUV420P);
   if (scaler_ == nullptr) return nullptr;
   FrameReference frame = pool_.frame(AV_PIX_FMT_YUV420P, width_, height_);
   if (!frame) return nullptr;
@@ -81,5 +80,12 @@ FrameReference FrameConverter::convert(const PixelBufferView& picture) {
 }
 
 FrameReference sharedFrame(const AVFrame& frame) { return FrameReference(av_frame_clone(&frame)); }
+
+SwsContext* cachedFrameScaler(SwsContext* cached, int width, int height, int format, int outputWidth, int outputHeight,
+                              int outputFormat) {
+  return sws_getCachedContext(cached, width, height, static_cast<AVPixelFormat>(format), outputWidth, outputHeight,
+                              static_cast<AVPixelFormat>(outputFormat), SWS_AREA | SWS_FULL_CHR_H_INP, nullptr, nullptr,
+                              nullptr);
+}
 
 }  // namespace quorvel

@@ -51,4 +51,10 @@ class FrameConverter {
 // Null when no memory is left.
 FrameReference sharedFrame(const AVFrame& frame);
 
+// The converter from captured pixels to the encoder's, `cached` reused when it does the same job, as
+// sws_getCachedContext does: chroma taken from every pixel and averaged over the area it stands for,
+// which is both the most exact 4:2:0 and, at the same size, cheaper than a bilinear filter.
+SwsContext* cachedFrameScaler(SwsContext* cached, int width, int height, int format, int outputWidth, int outputHeight,
+                              int outputFormat);
+
 }  // namespace quorvel

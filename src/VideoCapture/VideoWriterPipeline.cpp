@@ -110,9 +110,14 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
     sample = pictureSample(picture->pixelBuffer(), frame.status, seconds);
     appendPicture(picture->pixelBuffer(), time);
   } else {
-    repeatStill(time);
+    if (isNextTick(time, frame.skippedTicks)) {
+      holdPicture(time);
+    } else {
+      repeatStill(time);
+    }
     sample = FrameSample::withoutPicture(frame.status, seconds);
   }
+  lastFrameTime_ = time;
   fillMicrophoneSilence(time);
   monitor_.addFrame(sample);
   checkProtectedContent(seconds);
@@ -133,11 +138,21 @@ FrameReference VideoWriterPipeline::writtenPicture(const PixelBufferView& pictur
 }
 
 void VideoWriterPipeline::appendPicture(const PixelBufferView& picture, std::int64_t time) {
-  appendMade([this, &picture] { return writtenPicture(picture); }, time);
+  appendMade([this, &picture] { return writtenPicture(picture); }, time, &VideoWriterStatistics::framesWritten);
+}
+
+bool VideoWriterPipeline::isNextTick(std::int64_t time, std::int64_t skippedTicks) const {
+  return lastFrameTime_ && time - *lastFrameTime_ <= (2 * skippedTicks + 3) * frameDuration_ / 2;
+}
+
+void VideoWriterPipeline::holdPicture(std::int64_t time) {
+  if (!lastPicture_) return;
+  const AVFrame& last = *lastPicture_;
+  appendMade([&last] { return sharedFrame(last); }, time, &VideoWriterStatistics::stillPicturesWritten);
 }
 
 template <class Make>
-void VideoWriterPipeline::appendMade(Make make, std::int64_t time) {
+void VideoWriterPipeline::appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted) {
   if (lastVideoTime_ && time <= *lastVideoTime_) return;
   if (!encoding_->isReady(MovieTrack::video)) {
     ++statisticsSoFar_.framesDropped;
@@ -153,7 +168,7 @@ void VideoWriterPipeline::appendMade(Make make, std::int64_t time) {
     reportWriterFailure();
     return;
   }
-  ++statisticsSoFar_.framesWritten;
+  ++(statisticsSoFar_.*counted);
   lastVideoTime_ = time;
   lastPicture_ = std::move(kept);
 }
@@ -180,7 +195,7 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   std::optional<FrameSample> sample;
   if (withoutPicture && shownDuringPause_) {
     if (const AVFrame* picture = shownDuringPause_->picture.get()) {
-      appendMade([picture] { return sharedFrame(*picture); }, *pausedAt_);
+      appendMade([picture] { return sharedFrame(*picture); }, *pausedAt_, &VideoWriterStatistics::framesWritten);
       monitor_.countCompleteFrame(seconds);
       const auto& statistics = shownDuringPause_->statistics;
       sample = statistics ? FrameSample::measured(shownDuringPause_->status, seconds, *statistics)

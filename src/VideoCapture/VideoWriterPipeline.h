@@ -4,8 +4,11 @@
 // The session starts at the first picture; pauses are taken out of the movie's time line; the last
 // picture is written again while nothing new comes, and microphone silence is filled in, so that
 // every track runs on; the protected-picture detector is fed and asked every half second, also before
-// the first picture. It never waits for the encoding: a sample the encoding has no room for is dropped
-// and counted, as are the ticks the capture skipped once the movie began.
+// the first picture. A capture that ticks at the frame rate gets a frame in the movie for every tick:
+// a tick without a new picture holds the last one, written again without converting it anew. It never
+// waits for the encoding: a sample the encoding has no room for is dropped and counted, as are the
+// ticks the capture skipped once the movie began, so that the frames dropped are the ticks missing
+// from the movie.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -59,9 +62,14 @@ class VideoWriterPipeline final : public VideoWriting {
   // The picture as it is written: with the corner mark, or converted for the encoder.
   FrameReference writtenPicture(const PixelBufferView& picture);
   void appendPicture(const PixelBufferView& picture, std::int64_t time);
-  // `make` gives the frame to write, once the video track is known to take it.
+  // `make` gives the frame to write, once the video track is known to take it; `counted` counts it.
   template <class Make>
-  void appendMade(Make make, std::int64_t time);
+  void appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted);
+  // Whether a frame is the capture's tick right after the last frame, the ticks it skipped aside: a
+  // source that ticks at the frame rate, not one that sends frames only now and then.
+  bool isNextTick(std::int64_t time, std::int64_t skippedTicks) const;
+  // A tick without a new picture shows the last one for its time, as a frame of its own.
+  void holdPicture(std::int64_t time);
   void repeatStill(std::int64_t time);
   void applyResume(std::int64_t captureTime, bool withoutPicture);
   void checkProtectedContent(double seconds);
@@ -96,6 +104,8 @@ class VideoWriterPipeline final : public VideoWriting {
   bool resumePending_ = false;
   std::optional<std::int64_t> pausedAt_;
   std::optional<std::int64_t> lastVideoTime_;
+  // Adjusted time of the last frame that came once the movie began, with a picture or without.
+  std::optional<std::int64_t> lastFrameTime_;
   std::optional<std::int64_t> lastAudioEnd_;
   // The microphone track lies end to end from the session's start, so its end is a count of frames.
   std::optional<std::int64_t> microphoneFrames_;

@@ -107,6 +107,28 @@ TEST_F(VideoWriterPipelineTest, TicksTheCaptureSkippedCountAsDroppedOnceTheMovie
       << "a skipped tick is counted, never made up for with copies";
 }
 
+TEST_F(VideoWriterPipelineTest, EveryTickThatIsNotLostIsAFrameOfTheMovieAndEveryLostOneIsCountedDropped) {
+  make({});
+  const auto tick = [](int index) { return hostAt(0) + index * frameAt30; };
+  picture(tick(0));
+  withoutPicture(tick(1));
+  withoutPicture(tick(2), FrameStatus::suspended);
+  picture(tick(3), noisePicture(64, 64, 2));
+  deliver({FrameStatus::idle, nullptr, captureTimeOfNanoseconds(tick(6)), 2});
+  encoding_->setReady(MovieTrack::video, false);
+  withoutPicture(tick(7));
+  encoding_->setReady(MovieTrack::video, true);
+  withoutPicture(tick(8));
+
+  EXPECT_EQ(encoding_->record().pictures,
+            (std::vector<std::int64_t>{tick(0), tick(1), tick(2), tick(3), tick(6), tick(8)}))
+      << "a tick without a new picture holds the last one for its time";
+  const VideoWriterStatistics statistics = pipeline_->statistics();
+  EXPECT_EQ(statistics.framesWritten, 2);
+  EXPECT_EQ(statistics.stillPicturesWritten, 4);
+  EXPECT_EQ(statistics.framesDropped, 3) << "the two ticks the capture skipped and the one the encoder had no room for";
+}
+
 TEST_F(VideoWriterPipelineTest, TheLastPictureIsWrittenAgainEverySecondHalfASecondBehindTheNewestFrame) {
   make({});
   picture(hostAt(0));

@@ -390,6 +390,16 @@ struct ScreenStream::Source {
     }
   }
 
+  // At the stop, the ticks that got no frame yet (skipped, or passed while the last one was read)
+  // are owed: the newest gets a frame without a new picture and the others are counted with it, so
+  // that the ticks lost just before a stop are counted too.
+  void settle(std::uint64_t passed) {
+    skippedTicks += static_cast<std::int64_t>(passed);
+    if (skippedTicks == 0 || !delivered) return;
+    --skippedTicks;
+    deliver(FrameStatus::idle, std::nullopt, HostClock::now().time_since_epoch().count());
+  }
+
   // The newest of `passed` ticks; an error ends the stream.
   std::optional<PlatformError> tick(std::uint64_t passed) {
     skippedTicks += static_cast<std::int64_t>(std::max<std::uint64_t>(passed, 1) - 1);
@@ -457,6 +467,9 @@ ScreenStream::ScreenStream(std::unique_ptr<Source> source)
 ScreenStream::~ScreenStream() { stop(); }
 
 void ScreenStream::start(FileDescriptor pace) {
+  // Before the caller hears that the capture runs: the segments take a while, and the first tick
+  // comes at once.
+  source_->prepareReads();
   thread_ = std::thread([this, pace = std::move(pace)]() mutable { run(std::move(pace)); });
 }
 
@@ -470,7 +483,6 @@ void ScreenStream::stop() {
 void ScreenStream::run(FileDescriptor pace) {
   Source& source = *source_;
   xcb_connection_t* xcb = source.connection->xcb();
-  source.prepareReads();
   const FileDescriptor timer = pace.isOpen() ? std::move(pace) : pacedByTimer(source.settings.framesPerSecond);
   std::array<pollfd, 3> watched{
       {{xcb_get_file_descriptor(xcb), POLLIN, 0}, {timer.get(), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};
@@ -497,6 +509,9 @@ void ScreenStream::run(FileDescriptor pace) {
       xcb_flush(xcb);
     }
   }
+  std::uint64_t passed = 0;
+  if (::read(timer.get(), &passed, sizeof passed) != sizeof passed) passed = 0;
+  source.settle(passed);
 }
 
 }  // namespace quorvel

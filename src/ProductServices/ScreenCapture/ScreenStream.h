@@ -7,7 +7,7 @@
 // in the handler's hands at once; a tick that finds six still held is skipped. When the stream falls
 // behind its timer (a slow read, a loaded machine, a resume from sleep) only the newest tick gets a
 // frame: the ticks that got none, skipped ones included, are counted on the next frame delivered,
-// never made up for with stale copies.
+// never made up for with stale copies; at a stop, on a last frame without a picture for the newest.
 //
 // The handler gets its frames on its sample queue; an end of the stream's own (the window closed,
 // the monitor unplugged, the server gone) is reported once, on the stream's thread, unless a stop
@@ -52,7 +52,8 @@ class ScreenStream {
   ScreenStream& operator=(const ScreenStream&) = delete;
 
   // Paced by a timer at the frame rate, or by `pace` when given: a descriptor that turns readable when
-  // ticks have passed and whose read gives their number as eight bytes, as a timer's does.
+  // ticks have passed and whose read gives their number as eight bytes, as a timer's does. The memory
+  // the pictures are read into is made before it returns, so that the first tick gets its picture at once.
   void start(FileDescriptor pace = {});
   // From now on the stream's end is not reported; the thread ends and is joined.
   void stop();

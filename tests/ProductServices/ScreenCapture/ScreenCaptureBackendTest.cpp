@@ -236,6 +236,42 @@ TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStrea
   (*stream)->stop();
 }
 
+TEST_F(ScreenCaptureBackendTest, TicksLostJustBeforeAStopAreCountedOnALastFrame) {
+  ScreenStream::Settings settings;
+  settings.width = 320;
+  settings.height = 200;
+  settings.showsCursor = true;
+  auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
+  ASSERT_TRUE(stream.has_value());
+  FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  const int ticks = pace.get();
+  std::int64_t written = 0;
+  const auto tick = [&](std::uint64_t count) {
+    ASSERT_EQ(write(ticks, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+    written += static_cast<std::int64_t>(count);
+  };
+  (*stream)->start(std::move(pace));
+  tick(1);
+  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
+
+  std::promise<void> opened;
+  frames->sampleQueue().async([gate = opened.get_future().share()] { gate.wait(); });
+  for (std::int16_t step = 0; step < 10; ++step) {
+    xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step), 30);
+    client.sync();
+    tick(1);
+  }
+  pollfd unread{ticks, POLLIN, 0};
+  ASSERT_TRUE(eventually([&] { return poll(&unread, 1, 0) == 0; })) << "the stream never read its ticks: it hung";
+  tick(3);
+  (*stream)->stop();
+  opened.set_value();
+  EXPECT_TRUE(frames->waitUntil([&] {
+    return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == written;
+  })) << "every tick is a frame or counted, also those that got nothing before the stop";
+  EXPECT_EQ(frames->statuses.back(), FrameStatus::idle) << "the last frame, for the newest tick, has no new picture";
+}
+
 // Our panels that show after the display was chosen: the status item just after the choice, controls
 // and notices during the recording, under a window manager inside the frame it puts around them.
 TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADisplay) {
