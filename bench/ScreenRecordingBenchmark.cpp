@@ -1,12 +1,17 @@
-// Recording a full-HD display of a private X server at 30 and at 60 frames a second, an animated window on it,
-// with the whole computer's sound and a microphone, everything pinned to two cores: the CPU time this
-// process spends per written frame against a screen grabber program's whole run recording the same
-// display with x264's veryfast preset in 4:2:0 and the same two sounds in AAC at the movie's bit rates.
-// Dropped frames are counted beside: those the engine counted or those missing from the movie read
-// back, whichever is more.
+// Recording a full-HD display of a private X server at 30 and at 60 frames a second for 20 seconds, a
+// busy desktop on it (text scrolling over a photo), with the whole computer's sound and a microphone,
+// everything pinned to two cores, quiet and with four busy programs spinning on the same two cores: the
+// CPU time this process spends per written frame against a screen grabber program's whole run
+// recording the same desktop beside the same busy programs with x264's veryfast preset in 4:2:0 and the
+// same two sounds in AAC at the movie's bit rates. Lost frames are counted against the ticks of the
+// time recorded, not against the movie's own length, beside what the engine counted, how long the
+// movie's picture lasts as a player reads it back, and how many of its frames show a new picture (the
+// grabber fills the ticks it lost with copies).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -16,7 +21,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Live/PulseTestServer.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
@@ -38,7 +47,7 @@ namespace {
 
 constexpr int recordingWidth = 1920;
 constexpr int recordingHeight = 1080;
-constexpr int recordingSeconds = 5;
+constexpr int recordingSeconds = 20;
 
 double recordingThreadSeconds() {
   timespec now{};
@@ -66,18 +75,58 @@ void pinToTwoCores() {
   }
 }
 
-// The frames of the movie's picture, as the player counts them.
-long long recordingFrames(const std::filesystem::path& movie) {
+// The numbers ffprobe gives for the movie's picture track, one a line; lines without one are left out.
+std::vector<double> probedNumbers(const std::filesystem::path& movie, const std::string& entries) {
   const std::string command =
-      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-      "stream=nb_read_frames -of csv=p=0 '" +
-      movie.string() + "'";
+      "ffprobe -v error -select_streams v:0 -show_entries " + entries + " -of csv=p=0 '" + movie.string() + "'";
+  std::vector<double> numbers;
+  FILE* output = ::popen(command.c_str(), "r");
+  if (output == nullptr) return numbers;
+  char line[256];
+  double number = 0;
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    if (std::sscanf(line, "%lf", &number) == 1) numbers.push_back(number);
+  }
+  ::pclose(output);
+  return numbers;
+}
+
+// The movie's picture as a player reads it back: its frames, and how long the track lasts.
+struct ReadPicture {
+  long long frames = 0;
+  double seconds = 0;
+};
+
+ReadPicture readPicture(const std::filesystem::path& movie) {
+  const std::vector<double> starts = probedNumbers(movie, "packet=pts_time");
+  const std::vector<double> length = probedNumbers(movie, "stream=duration");
+  if (starts.empty() || length.empty()) return {};
+  return {static_cast<long long>(starts.size()), length.front()};
+}
+
+// The frames of the movie that show a new picture, not the one before again: a recording that holds
+// or repeats a picture for a tick it lost still shows only what it caught.
+long long newPictures(const std::filesystem::path& movie) {
+  const std::string command = "ffmpeg -v error -nostdin -i '" + movie.string() +
+                              "' -map 0:v:0 -vf mpdecimate -fps_mode vfr -f framecrc - | grep -vc '^#'";
   FILE* output = ::popen(command.c_str(), "r");
   if (output == nullptr) return 0;
-  long long frames = 0;
-  if (std::fscanf(output, "%lld", &frames) != 1) frames = 0;
+  long long count = 0;
+  if (std::fscanf(output, "%lld", &count) != 1) count = 0;
   ::pclose(output);
-  return frames;
+  return count;
+}
+
+// Against the ticks the recorded time holds: a frame missing from the movie is lost, whatever the
+// movie's own length says.
+void countFrames(benchmark::State& state, const std::filesystem::path& movie, const ReadPicture& picture,
+                 double recordedSeconds, int rate) {
+  const auto expected = static_cast<long long>(std::llround(recordedSeconds * rate));
+  state.counters["frames"] = static_cast<double>(picture.frames);
+  state.counters["new pictures"] = static_cast<double>(newPictures(movie));
+  state.counters["dropped"] = static_cast<double>(std::max(0LL, expected - picture.frames));
+  state.counters["recorded s"] = recordedSeconds;
+  state.counters["picture s"] = picture.seconds;
 }
 
 // The calling thread on the cores the recording does not have, where there are any: the animation
@@ -92,49 +141,173 @@ void leaveTheRecordingsCores() {
   if (CPU_COUNT(&others) > 0) ::sched_setaffinity(0, sizeof others, &others);
 }
 
-// A window whose picture changes 240 times a second, drawn by a thread that keeps its own CPU time
-// apart so that it is not counted as the recording's.
-class AnimatedWindow {
+// A picture like a photo: a sky over hills, a sun, soft blotches and grain, so that the encoder meets
+// what it meets on a desktop with a photo behind the windows, neither flat nor noise.
+PixelImage photoPicture(int width, int height) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  std::uint32_t grain = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width;
+      const double v = static_cast<double>(y) / height;
+      const double horizon = 0.55 + 0.08 * std::sin(u * 7.0) + 0.04 * std::sin(u * 23.0 + 1.0);
+      const double blotch = 0.5 + 0.25 * std::sin(u * 31.0 + v * 17.0) * std::sin(v * 41.0 - u * 13.0);
+      double red = 0;
+      double green = 0;
+      double blue = 0;
+      if (v < horizon) {
+        const double sun = std::max(0.0, 1.0 - std::hypot(u - 0.72, v - 0.22) * 9.0);
+        red = 90 + 110 * v + 150 * sun;
+        green = 140 + 80 * v + 120 * sun;
+        blue = 220 - 40 * v + 20 * blotch;
+      } else {
+        red = 60 + 70 * blotch + 40 * (v - horizon);
+        green = 90 + 80 * blotch;
+        blue = 40 + 30 * blotch;
+      }
+      grain = grain * 1664525u + 1013904223u;
+      const double noise = static_cast<double>(grain >> 27) - 16.0;
+      std::uint8_t* pixel =
+          bytes.data() +
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+      pixel[0] = static_cast<std::uint8_t>(std::clamp(blue + noise, 0.0, 255.0));
+      pixel[1] = static_cast<std::uint8_t>(std::clamp(green + noise, 0.0, 255.0));
+      pixel[2] = static_cast<std::uint8_t>(std::clamp(red + noise, 0.0, 255.0));
+      pixel[3] = 255;
+    }
+  }
+  return PixelImage{width, height, static_cast<std::int64_t>(width) * 4, PixelBytes(std::move(bytes))};
+}
+
+// Lines of words for a page that scrolls.
+std::vector<std::string> pageLines(int count) {
+  static constexpr const char* words[] = {"recording", "the", "screen", "of",    "a",      "busy",  "computer",
+                                          "keeps",     "its", "length", "while", "text",   "moves", "over",
+                                          "photo",     "and", "every",  "frame", "counts", "when",  "lost"};
+  std::vector<std::string> lines;
+  std::uint32_t pick = 7;
+  for (int line = 0; line < count; ++line) {
+    std::string text;
+    while (text.size() < 190) {
+      pick = pick * 1103515245u + 12345u;
+      text += words[(pick >> 16) % std::size(words)];
+      text += ' ';
+    }
+    lines.push_back(std::move(text));
+  }
+  return lines;
+}
+
+// A desktop a person might record: a photo behind, and a window over it in which a page of text
+// scrolls past over the photo, changed twice per frame of the recording so that every tick sees a
+// change even when a drawing comes late. The server composes each step off screen and shows it in one
+// copy; the thread that asks for it runs off the recording's cores and keeps its own CPU time apart,
+// so that it is not counted as the recording's.
+class BusyDesktop {
  public:
-  explicit AnimatedWindow(const std::string& display) : thread_([this, display] { animate(display); }) {}
-  ~AnimatedWindow() {
+  // The desktop is up before the recording starts, so that the movie has it from its first frame.
+  BusyDesktop(const std::string& display, int changesPerSecond)
+      : client_(display), thread_([this, changesPerSecond] { animate(changesPerSecond); }) {
+    ready_.wait(false);
+  }
+  ~BusyDesktop() {
     stopping_ = true;
     thread_.join();
   }
   double cpuSeconds() const { return cpuSeconds_.load(); }
 
  private:
-  // Bands of changing colours filled by the server on a fixed schedule, four times per frame of the
-  // fastest recording, so that every tick sees a change even when one drawing comes late: a tick that
-  // finds the screen unchanged rightly writes no frame, and would look lost in the movie read back.
-  void animate(const std::string& display) {
+  static constexpr std::int16_t pageX = 360;
+  static constexpr std::int16_t pageY = 90;
+  static constexpr std::uint16_t pageWidth = 1200;
+  static constexpr std::uint16_t pageHeight = 900;
+  // The server's own font, 13 pixels a line.
+  static constexpr int lineHeight = 13;
+
+  void animate(int changesPerSecond) {
     leaveTheRecordingsCores();
-    testing::TestClient client(display);
-    const xcb_window_t window = client.create({.rect = {200, 150, 640, 360}, .title = "Animation"});
+    const std::vector<std::string> lines = pageLines(200);
+    testing::TestClient& client = client_;
     xcb_connection_t* xcb = client.xcb();
+    const xcb_window_t desktop = client.create({.rect = {0, 0, recordingWidth, recordingHeight}, .title = "Photo"});
+    const xcb_pixmap_t photo = xcb_generate_id(xcb);
+    xcb_create_pixmap(xcb, 24, photo, desktop, recordingWidth, recordingHeight);
+    client.draw(photo, photoPicture(recordingWidth, recordingHeight));
+    const xcb_pixmap_t composed = xcb_generate_id(xcb);
+    xcb_create_pixmap(xcb, 24, composed, desktop, pageWidth, pageHeight);
+    const xcb_window_t window = client.create({.rect = {pageX, pageY, pageWidth, pageHeight}, .title = "Page"});
+    const xcb_font_t font = xcb_generate_id(xcb);
+    xcb_open_font(xcb, font, 5, "fixed");
     const xcb_gcontext_t pen = xcb_generate_id(xcb);
-    xcb_create_gc(xcb, pen, window, 0, nullptr);
+    const std::uint32_t penValues[] = {0x101018, font, 0};
+    xcb_create_gc(xcb, pen, composed, XCB_GC_FOREGROUND | XCB_GC_FONT | XCB_GC_GRAPHICS_EXPOSURES, penValues);
+    xcb_copy_area(xcb, photo, desktop, pen, 0, 0, 0, 0, recordingWidth, recordingHeight);
     auto next = std::chrono::steady_clock::now();
-    for (std::uint32_t step = 0; !stopping_; ++step) {
+    for (std::int64_t step = 0; !stopping_; ++step) {
       const double started = recordingThreadSeconds();
-      for (std::uint32_t band = 0; band < 8; ++band) {
-        const std::uint32_t colour = ((step * 7 + band * 31) & 0xFF) << 16 | ((step * 3 + band * 17) & 0xFF) << 8 |
-                                     ((step * 5 + band * 53) & 0xFF);
-        xcb_change_gc(xcb, pen, XCB_GC_FOREGROUND, &colour);
-        const xcb_rectangle_t area{0, static_cast<std::int16_t>(band * 45), 640, 45};
-        xcb_poly_fill_rectangle(xcb, window, pen, 1, &area);
+      xcb_copy_area(xcb, photo, composed, pen, pageX, pageY, 0, 0, pageWidth, pageHeight);
+      const std::int64_t scrolled = step * 2;
+      const std::int64_t firstLine = scrolled / lineHeight;
+      for (std::int64_t row = 0; row * lineHeight < pageHeight + lineHeight; ++row) {
+        const std::string& text = lines[static_cast<std::size_t>(firstLine + row) % lines.size()];
+        const auto baseline = static_cast<std::int16_t>((row + 1) * lineHeight - scrolled % lineHeight);
+        std::uint8_t item[2 + 254];
+        item[0] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 254));
+        item[1] = 0;
+        std::memcpy(item + 2, text.data(), item[0]);
+        xcb_poly_text_8(xcb, composed, pen, 8, baseline, static_cast<std::uint32_t>(2 + item[0]), item);
       }
+      xcb_copy_area(xcb, composed, window, pen, 0, 0, 0, 0, pageWidth, pageHeight);
       client.sync();
+      if (step == 0) {
+        ready_ = true;
+        ready_.notify_all();
+      }
       cpuSeconds_ = cpuSeconds_.load() + recordingThreadSeconds() - started;
-      next += std::chrono::microseconds(4167);
+      next += std::chrono::microseconds(1'000'000 / changesPerSecond);
       std::this_thread::sleep_until(next);
     }
     xcb_free_gc(xcb, pen);
+    xcb_close_font(xcb, font);
+    xcb_free_pixmap(xcb, composed);
+    xcb_free_pixmap(xcb, photo);
   }
 
+  testing::TestClient client_;
+  std::atomic<bool> ready_ = false;
   std::atomic<bool> stopping_ = false;
   std::atomic<double> cpuSeconds_ = 0;
   std::thread thread_;
+};
+
+// Programs that spin beside the recording on its own two cores, as a loaded computer's would; they end
+// with this object, or with the benchmark when it is killed.
+class BusyProcesses {
+ public:
+  explicit BusyProcesses(int count) {
+    for (int made = 0; made < count; ++made) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        CPU_SET(0, &cores);
+        CPU_SET(1, &cores);
+        ::sched_setaffinity(0, sizeof cores, &cores);
+        for (;;) std::atomic_signal_fence(std::memory_order_seq_cst);
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyProcesses() {
+    for (const pid_t child : children_) ::kill(child, SIGKILL);
+    for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
+  }
+  BusyProcesses(const BusyProcesses&) = delete;
+  BusyProcesses& operator=(const BusyProcesses&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
 };
 
 struct RecordingScene {
@@ -159,7 +332,12 @@ RecordingScene& recordingScene() {
   return scene;
 }
 
-void screenRecording(benchmark::State& state, VideoFrameRate rate) {
+struct RecordingRun {
+  VideoFrameRate rate;
+  int busyProcesses = 0;
+};
+
+void screenRecording(benchmark::State& state, RecordingRun run) {
   RecordingScene& scene = recordingScene();
   if (!scene.ready) return state.SkipWithError("no sound server");
   auto connection = X11Connection::open(scene.server.display());
@@ -173,6 +351,7 @@ void screenRecording(benchmark::State& state, VideoFrameRate rate) {
   auto source = VideoSource::fromOverlayDisplay(OverlayDisplay{0, recordingWidth, recordingHeight}, std::nullopt, 1,
                                                 Uuid::random());
   registry->park({ContentFilter::Display{*filter, {}}, {}}, source->id);
+  const int rate = framesPerSecond(run.rate);
 
   for (auto _ : state) {
     std::filesystem::create_directories(scene.folder.path() / "Library");
@@ -189,42 +368,44 @@ void screenRecording(benchmark::State& state, VideoFrameRate rate) {
         std::make_shared<WindowVideoEngine>(queue, scene.folder.path() / "Journals", std::move(environment));
     VideoRecordingRequest request;
     request.source = *source;
-    request.format = {VideoCodec::h264, rate, VideoResolution::native};
+    request.format = {VideoCodec::h264, run.rate, VideoResolution::native};
     request.sound = VideoSoundSource::system();
     request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
     request.libraryRoot = scene.folder.path() / "Library";
 
-    const AnimatedWindow animation(scene.server.display());
+    const BusyDesktop desktop(scene.server.display(), 2 * rate);
+    const BusyProcesses busy(run.busyProcesses);
     const double started = recordingProcessSeconds();
     blockingWait(spawn(globalExecutor(), engine->start(request)), std::chrono::seconds(30));
+    const auto recording = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(recordingSeconds));
+    const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - recording;
     blockingWait(spawn(globalExecutor(), engine->stop()), std::chrono::seconds(30));
     blockingWait(spawn(globalExecutor(), engine->untilIdle()), std::chrono::seconds(30));
-    const double cpu = recordingProcessSeconds() - started - animation.cpuSeconds();
+    const double cpu = recordingProcessSeconds() - started - desktop.cpuSeconds();
     const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), std::chrono::seconds(30));
     if (!ended || !ended->lastSaved) return state.SkipWithError("nothing recorded");
-    const long long frames = recordingFrames(ended->lastSaved->fileURL);
-    if (frames < 1) return state.SkipWithError("no frames");
-    state.SetIterationTime(cpu / static_cast<double>(frames));
-    const auto asked = static_cast<long long>(std::floor(ended->lastSaved->duration * framesPerSecond(rate)));
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["dropped"] = static_cast<double>(std::max<long long>(ended->droppedFrames, asked - frames));
+    const ReadPicture picture = readPicture(ended->lastSaved->fileURL);
+    if (picture.frames < 1) return state.SkipWithError("no frames");
+    state.SetIterationTime(cpu / static_cast<double>(picture.frames));
+    countFrames(state, ended->lastSaved->fileURL, picture, recorded.count(), rate);
     state.counters["engine dropped"] = static_cast<double>(ended->droppedFrames);
-    state.counters["frames/s"] = static_cast<double>(frames) / ended->lastSaved->duration;
     std::filesystem::remove(ended->lastSaved->fileURL);
   }
 }
 
-void screenRecordingReference(benchmark::State& state, VideoFrameRate rate) {
+void screenRecordingReference(benchmark::State& state, RecordingRun run) {
   RecordingScene& scene = recordingScene();
   const std::filesystem::path movie = scene.folder.path() / "reference.mp4";
+  const int rate = framesPerSecond(run.rate);
   for (auto _ : state) {
-    const AnimatedWindow animation(scene.server.display());
+    const BusyDesktop desktop(scene.server.display(), 2 * rate);
+    const BusyProcesses busy(run.busyProcesses);
     const pid_t grabber =
         testing::spawnProgram({"ffmpeg",      "-nostdin",
                                "-loglevel",   "error",
                                "-f",          "x11grab",
-                               "-framerate",  std::to_string(framesPerSecond(rate)),
+                               "-framerate",  std::to_string(rate),
                                "-video_size", std::to_string(recordingWidth) + "x" + std::to_string(recordingHeight),
                                "-i",          scene.server.display(),
                                "-f",          "pulse",
@@ -250,34 +431,31 @@ void screenRecordingReference(benchmark::State& state, VideoFrameRate rate) {
     ::wait4(grabber, &status, 0, &usage);
     const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    const long long frames = recordingFrames(movie);
-    if (frames < 1) return state.SkipWithError("no frames");
-    state.SetIterationTime(cpu / static_cast<double>(frames));
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["frames/s"] = static_cast<double>(frames) / recordingSeconds;
+    const ReadPicture picture = readPicture(movie);
+    if (picture.frames < 1) return state.SkipWithError("no frames");
+    state.SetIterationTime(cpu / static_cast<double>(picture.frames));
+    countFrames(state, movie, picture, recordingSeconds, rate);
   }
 }
 
-BENCHMARK_CAPTURE(screenRecording, 30, VideoFrameRate::fps30)
-    ->Name("screen recording 1080p30")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(screenRecordingReference, 30, VideoFrameRate::fps30)
-    ->Name("screen recording 1080p30/reference")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(screenRecording, 60, VideoFrameRate::fps60)
-    ->Name("screen recording 1080p60")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(screenRecordingReference, 60, VideoFrameRate::fps60)
-    ->Name("screen recording 1080p60/reference")
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Each measure is a name and its run; the reference records the same desktop beside the same busy
+// programs.
+void registerRecording(const std::string& name, RecordingRun run) {
+  for (const auto& [measured, function] :
+       {std::pair{name, &screenRecording}, std::pair{name + "/reference", &screenRecordingReference}}) {
+    benchmark::RegisterBenchmark(measured.c_str(), function, run)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+}
+
+const bool registered = [] {
+  registerRecording("screen recording 1080p30", {VideoFrameRate::fps30});
+  registerRecording("screen recording 1080p30 busy", {VideoFrameRate::fps30, 4});
+  registerRecording("screen recording 1080p60", {VideoFrameRate::fps60});
+  return true;
+}();
 
 }  // namespace
 }  // namespace quorvel
