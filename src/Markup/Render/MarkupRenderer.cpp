@@ -174,10 +174,11 @@ bool multiplyDirectly(QPainter& painter, const QImage& layer, QPoint at) {
       QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + rect.left();
       const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y - origin.y())) + rect.left() - origin.x();
       if (opaque && opacity == 255) {
-        // Over an opaque pixel the sum is the destination times (1 - source alpha + source), which
-        // keeps it as it is where the source is empty: no branch, so that the loop runs in vectors.
+        // Over an opaque pixel the sum is the destination times (1 - source alpha + source); most of a
+        // stroke's layer is empty and leaves the destination as it is.
         for (int x = 0; x < rect.width(); ++x) {
           const std::uint32_t source = from[x];
+          if ((source >> 24) == 0) continue;
           const std::uint32_t destination = to[x];
           const std::uint32_t keep = 255 - (source >> 24);
           to[x] = 0xff000000u | byte(((destination >> 16) & 0xff) * (keep + ((source >> 16) & 0xff))) << 16 |
