@@ -142,7 +142,7 @@ void VideoWriterPipeline::appendPicture(const PixelBufferView& picture, std::int
 }
 
 bool VideoWriterPipeline::isNextTick(std::int64_t time, std::int64_t skippedTicks) const {
-  return lastFrameTime_ && time - *lastFrameTime_ <= (2 * skippedTicks + 3) * frameDuration_ / 2;
+  return lastFrameTime_ && time - *lastFrameTime_ < (skippedTicks + 2) * frameDuration_;
 }
 
 void VideoWriterPipeline::holdPicture(std::int64_t time) {

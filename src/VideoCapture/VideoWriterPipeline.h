@@ -66,7 +66,8 @@ class VideoWriterPipeline final : public VideoWriting {
   template <class Make>
   void appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted);
   // Whether a frame is the capture's tick right after the last frame, the ticks it skipped aside: a
-  // source that ticks at the frame rate, not one that sends frames only now and then.
+  // source that ticks at the frame rate, not one that sends frames only now and then. A tick is stamped
+  // when it is read, up to a frame late, so two ticks in a row lie less than two frames apart.
   bool isNextTick(std::int64_t time, std::int64_t skippedTicks) const;
   // A tick without a new picture shows the last one for its time, as a frame of its own.
   void holdPicture(std::int64_t time);
