@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "LookPixels.h"
@@ -34,6 +35,29 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPointF position, Qt::MouseBu
                Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
   QMouseEvent event(type, position, widget->mapToGlobal(position), button, buttons, modifiers);
   QApplication::sendEvent(widget, &event);
+}
+
+// What the window shows: its backing store, as the last repaints left it.
+QImage backingStorePixels(QWidget& window) {
+  QPaintDevice* device = window.backingStore()->paintDevice();
+  return device->devType() == QInternal::Image ? static_cast<QImage*>(device)->copy() : QImage();
+}
+
+// The pixels of `drawn` from `at` on that differ from the document flattened over its picture by more
+// than rounding: an oracle apart from the canvas, so that a fault the canvas makes on every repaint
+// alike cannot hide.
+int differingFromFlattened(const QImage& drawn, QPoint at, const MarkupDocument& document,
+                           const std::shared_ptr<const QImage>& picture) {
+  const auto flattened = MarkupRenderer(testing::markupLightInks()).flatten(document, picture);
+  if (!flattened.has_value()) return -1;
+  const QImage& expected = **flattened;
+  int differing = 0;
+  for (int y = 0; y < expected.height(); ++y) {
+    for (int x = 0; x < expected.width(); ++x) {
+      if (!sameColor(drawn.pixelColor(at.x() + x, at.y() + y), expected.pixelColor(x, y), 8)) ++differing;
+    }
+  }
+  return differing;
 }
 
 QColor samplePixel(MarkupPixelSize size, std::int64_t x, std::int64_t y) {
@@ -131,11 +155,6 @@ TEST_F(MarkupCanvasSmallPictureTest, AnEqualStateRepaintsAndAnnouncesNothingAndA
   canvas().removeEventFilter(&counter);
 }
 
-// What the window shows: its backing store, as the last repaints left it.
-QImage backingStorePixels(QWidget& window) {
-  QPaintDevice* device = window.backingStore()->paintDevice();
-  return device->devType() == QInternal::Image ? static_cast<QImage*>(device)->copy() : QImage();
-}
 
 class RepaintedRegion final : public QObject {
  public:
@@ -194,6 +213,13 @@ TEST_F(MarkupCanvasSmallPictureTest, ADragRepaintsOnlyAroundWhatChangesAndLeaves
     const QImage afterSteps = shown();
     pane.repaint();
     EXPECT_EQ(shown(), afterSteps);
+    // Left for another tool, without its selection, the window shows the document as flattened.
+    editor().choose(MarkupTool::box);
+    QCoreApplication::processEvents();
+    const QPoint pictureAt = canvas().mapTo(&pane, canvas().viewPoint({0, 0}).toPoint());
+    EXPECT_EQ(differingFromFlattened(shown(), pictureAt, editor().document(),
+                                     sample.model->session()->original.image),
+              0);
   }
 }
 
@@ -476,16 +502,7 @@ TEST_F(MarkupCanvasMatchTest, DrawsAtFactorOneAsTheFlattenedPictureShows) {
   MarkupCanvasState state{MarkupCanvasLayout({448, 348}, {0, 0, 400, 300}, 1, MarkupZoom::fit()),
                           document, MarkupTool::select, std::nullopt, {}, std::nullopt, {}, std::nullopt, "three"};
   const QImage drawn = paintState(*picture, state, {448, 348});
-  const auto flattened = MarkupRenderer(testing::markupLightInks()).flatten(document, picture);
-  ASSERT_TRUE(flattened.has_value());
-  const QImage& expected = **flattened;
-  int differing = 0;
-  for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) {
-      if (!sameColor(drawn.pixelColor(24 + x, 24 + y), expected.pixelColor(x, y), 8)) ++differing;
-    }
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differingFromFlattened(drawn, {24, 24}, document, picture), 0);
 }
 
 }  // namespace
