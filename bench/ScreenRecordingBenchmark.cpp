@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Live/PulseTestServer.h"
+#include "PhotoPicture.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveWindowLister.h"
@@ -141,44 +142,6 @@ void leaveTheRecordingsCores() {
   if (CPU_COUNT(&others) > 0) ::sched_setaffinity(0, sizeof others, &others);
 }
 
-// A picture like a photo: a sky over hills, a sun, soft blotches and grain, so that the encoder meets
-// what it meets on a desktop with a photo behind the windows, neither flat nor noise.
-PixelImage photoPicture(int width, int height) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  std::uint32_t grain = 12345;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const double u = static_cast<double>(x) / width;
-      const double v = static_cast<double>(y) / height;
-      const double horizon = 0.55 + 0.08 * std::sin(u * 7.0) + 0.04 * std::sin(u * 23.0 + 1.0);
-      const double blotch = 0.5 + 0.25 * std::sin(u * 31.0 + v * 17.0) * std::sin(v * 41.0 - u * 13.0);
-      double red = 0;
-      double green = 0;
-      double blue = 0;
-      if (v < horizon) {
-        const double sun = std::max(0.0, 1.0 - std::hypot(u - 0.72, v - 0.22) * 9.0);
-        red = 90 + 110 * v + 150 * sun;
-        green = 140 + 80 * v + 120 * sun;
-        blue = 220 - 40 * v + 20 * blotch;
-      } else {
-        red = 60 + 70 * blotch + 40 * (v - horizon);
-        green = 90 + 80 * blotch;
-        blue = 40 + 30 * blotch;
-      }
-      grain = grain * 1664525u + 1013904223u;
-      const double noise = static_cast<double>(grain >> 27) - 16.0;
-      std::uint8_t* pixel =
-          bytes.data() +
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
-      pixel[0] = static_cast<std::uint8_t>(std::clamp(blue + noise, 0.0, 255.0));
-      pixel[1] = static_cast<std::uint8_t>(std::clamp(green + noise, 0.0, 255.0));
-      pixel[2] = static_cast<std::uint8_t>(std::clamp(red + noise, 0.0, 255.0));
-      pixel[3] = 255;
-    }
-  }
-  return PixelImage{width, height, static_cast<std::int64_t>(width) * 4, PixelBytes(std::move(bytes))};
-}
-
 // Lines of words for a page that scrolls.
 std::vector<std::string> pageLines(int count) {
   static constexpr const char* words[] = {"recording", "the", "screen", "of",    "a",      "busy",  "computer",
@@ -232,7 +195,7 @@ class BusyDesktop {
     const xcb_window_t desktop = client.create({.rect = {0, 0, recordingWidth, recordingHeight}, .title = "Photo"});
     const xcb_pixmap_t photo = xcb_generate_id(xcb);
     xcb_create_pixmap(xcb, 24, photo, desktop, recordingWidth, recordingHeight);
-    client.draw(photo, photoPicture(recordingWidth, recordingHeight));
+    client.draw(photo, bench::photoPicture(recordingWidth, recordingHeight, 16));
     const xcb_pixmap_t composed = xcb_generate_id(xcb);
     xcb_create_pixmap(xcb, 24, composed, desktop, pageWidth, pageHeight);
     const xcb_window_t window = client.create({.rect = {pageX, pageY, pageWidth, pageHeight}, .title = "Page"});
