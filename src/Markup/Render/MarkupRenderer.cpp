@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -147,6 +148,47 @@ std::optional<QRectF> highlightReach(const MarkupHighlight& highlight) {
   return strokeReach(kept, Limits::strokeWidth(highlight.width) / 2 + antialiasedEdge);
 }
 
+// Four pixels at a time, each channel in a 16-bit lane.
+using BlockBytes = std::uint8_t __attribute__((vector_size(16)));
+using BlockLanes = std::uint16_t __attribute__((vector_size(32)));
+constexpr int pixelsPerBlock = 4;
+
+// Multiplies four premultiplied layer pixels into four opaque ones. Over an opaque pixel the sum is the
+// destination times (1 - source alpha + source), at most 255 x 255 in a lane, divided by 255 rounded
+// as Qt does; an empty source pixel keeps its destination as it is.
+void multiplyOpaqueBlock(QRgb* to, const QRgb* from) {
+  BlockBytes sourceBytes;
+  BlockBytes destinationBytes;
+  std::memcpy(&sourceBytes, from, sizeof sourceBytes);
+  std::memcpy(&destinationBytes, to, sizeof destinationBytes);
+  const auto source = __builtin_convertvector(sourceBytes, BlockLanes);
+  const auto destination = __builtin_convertvector(destinationBytes, BlockLanes);
+  const BlockLanes alpha =
+      __builtin_shufflevector(source, source, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+  const BlockLanes sum = destination * (255 - alpha + source) + 128;
+  BlockBytes result = __builtin_convertvector((sum + (sum >> 8)) >> 8, BlockBytes);
+  result |= BlockBytes{0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  std::memcpy(to, &result, sizeof result);
+}
+
+// A row of an opaque picture, `width` pixels. Most of a stroke's layer is empty: a block of four empty
+// pixels is passed over; the last few pixels go through a block padded with empty ones.
+void multiplyOpaqueRow(QRgb* to, const QRgb* from, int width) {
+  int x = 0;
+  for (; x + pixelsPerBlock <= width; x += pixelsPerBlock) {
+    if ((from[x] | from[x + 1] | from[x + 2] | from[x + 3]) == 0) continue;
+    multiplyOpaqueBlock(to + x, from + x);
+  }
+  const int left = width - x;
+  if (left == 0) return;
+  QRgb sourceTail[pixelsPerBlock] = {};
+  QRgb destinationTail[pixelsPerBlock] = {};
+  std::copy_n(from + x, left, sourceTail);
+  std::copy_n(to + x, left, destinationTail);
+  multiplyOpaqueBlock(destinationTail, sourceTail);
+  std::copy_n(destinationTail, left, to + x);
+}
+
 // Multiplies a premultiplied layer in at the painter's opacity, at `at` (logical pixels, with no
 // transform), within the painter's clip, straight into the picture the painter draws on: Qt's
 // multiplying composition blends every pixel of a layer through a general path, several times slower
@@ -174,17 +216,7 @@ bool multiplyDirectly(QPainter& painter, const QImage& layer, QPoint at) {
       QRgb* to = reinterpret_cast<QRgb*>(image.scanLine(y)) + rect.left();
       const QRgb* from = reinterpret_cast<const QRgb*>(layer.constScanLine(y - origin.y())) + rect.left() - origin.x();
       if (opaque && opacity == 255) {
-        // Over an opaque pixel the sum is the destination times (1 - source alpha + source); most of a
-        // stroke's layer is empty and leaves the destination as it is.
-        for (int x = 0; x < rect.width(); ++x) {
-          const std::uint32_t source = from[x];
-          if ((source >> 24) == 0) continue;
-          const std::uint32_t destination = to[x];
-          const std::uint32_t keep = 255 - (source >> 24);
-          to[x] = 0xff000000u | byte(((destination >> 16) & 0xff) * (keep + ((source >> 16) & 0xff))) << 16 |
-                  byte(((destination >> 8) & 0xff) * (keep + ((source >> 8) & 0xff))) << 8 |
-                  byte((destination & 0xff) * (keep + (source & 0xff)));
-        }
+        multiplyOpaqueRow(to, from, rect.width());
         continue;
       }
       for (int x = 0; x < rect.width(); ++x) {
