@@ -48,6 +48,55 @@ class ScreenCaptureBackendTest : public ScreenFixture {
 
   ContentFilter windowFilter(xcb_window_t window) { return {ContentFilter::Window{WindowID{window}, 4242}, {}}; }
 
+  // A display stream paced by hand: every tick written to its pace is one it must account for, as a
+  // frame or as skipped.
+  struct PacedStream {
+    std::unique_ptr<ScreenStream> stream;
+    int ticks = -1;
+    std::int64_t written = 0;
+
+    void tick(std::uint64_t count) {
+      ASSERT_EQ(write(ticks, &count, sizeof count), static_cast<ssize_t>(sizeof count));
+      written += static_cast<std::int64_t>(count);
+    }
+  };
+
+  // Opens and starts a small display stream with the pointer shown, and waits for its first tick's frame.
+  void startPacedStream(PacedStream& paced) {
+    ScreenStream::Settings settings;
+    settings.width = 320;
+    settings.height = 200;
+    settings.showsCursor = true;
+    auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
+    ASSERT_TRUE(stream.has_value());
+    paced.stream = std::move(*stream);
+    FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    paced.ticks = pace.get();
+    paced.stream->start(std::move(pace));
+    paced.tick(1);
+    ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
+  }
+
+  // Holds the frame handler and ticks ten times while the pointer moves (each tick a new picture), until
+  // the stream has read every tick; `freed` lets the handler go.
+  void tickTenTimesWhileTheHandlerHolds(PacedStream& paced, std::shared_future<void> freed) {
+    frames->sampleQueue().async([freed] { freed.wait(); });
+    for (std::int16_t step = 0; step < 10; ++step) {
+      xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step),
+                       30);
+      client.sync();
+      paced.tick(1);
+    }
+    pollfd unread{paced.ticks, POLLIN, 0};
+    ASSERT_TRUE(eventually([&] { return poll(&unread, 1, 0) == 0; })) << "the stream never read its ticks: it hung";
+  }
+
+  bool everyTickAccountedFor(const PacedStream& paced) {
+    return frames->waitUntil([&] {
+      return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == paced.written;
+    });
+  }
+
   ContentFilter displayFilter() {
     const auto windows = lister();
     EXPECT_TRUE(windows->listContent().has_value());
@@ -189,86 +238,38 @@ TEST_F(ScreenCaptureBackendTest, ADisplayLeavesOurPanelsOutKeepsOurWindowsAndDra
 }
 
 TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStreamFallsBehindOrTheHandlerHolds) {
-  ScreenStream::Settings settings;
-  settings.width = 320;
-  settings.height = 200;
-  settings.showsCursor = true;
-  auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
-  ASSERT_TRUE(stream.has_value());
-  FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  const int ticks = pace.get();
-  std::int64_t written = 0;
-  const auto tick = [&](std::uint64_t count) {
-    ASSERT_EQ(write(ticks, &count, sizeof count), static_cast<ssize_t>(sizeof count));
-    written += static_cast<std::int64_t>(count);
-  };
-  const auto allAccountedFor = [&] {
-    return frames->waitUntil(
-        [&] { return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == written; });
-  };
-  (*stream)->start(std::move(pace));
-
-  tick(1);
-  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
-  tick(5);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(startPacedStream(paced));
+  paced.tick(5);
   ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() >= 2; }));
   frames->sampleQueue().sync([] {});
   EXPECT_EQ(frames->statuses.size(), 2U) << "a storm of ticks gives one frame, not a burst of copies";
   EXPECT_EQ(frames->skippedTicks, 4);
 
   std::promise<void> opened;
-  frames->sampleQueue().async([gate = opened.get_future().share()] { gate.wait(); });
-  for (std::int16_t step = 0; step < 10; ++step) {
-    xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step), 30);
-    client.sync();
-    tick(1);
-  }
-  pollfd unread{ticks, POLLIN, 0};
-  ASSERT_TRUE(eventually([&] { return poll(&unread, 1, 0) == 0; })) << "the stream never read its ticks: it hung";
+  ASSERT_NO_FATAL_FAILURE(tickTenTimesWhileTheHandlerHolds(paced, opened.get_future().share()));
   opened.set_value();
   frames->sampleQueue().sync([] {});
   xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 300, 150);
   client.sync();
-  tick(1);
-  EXPECT_TRUE(allAccountedFor());
+  paced.tick(1);
+  EXPECT_TRUE(everyTickAccountedFor(paced));
   EXPECT_GE(frames->skippedTicks, 4 + 10 - ScreenStream::framesInFlight)
       << "ticks that found the handler holding every picture it may hold are counted";
-  (*stream)->stop();
+  paced.stream->stop();
 }
 
 TEST_F(ScreenCaptureBackendTest, TicksLostJustBeforeAStopAreCountedOnALastFrame) {
-  ScreenStream::Settings settings;
-  settings.width = 320;
-  settings.height = 200;
-  settings.showsCursor = true;
-  auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
-  ASSERT_TRUE(stream.has_value());
-  FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  const int ticks = pace.get();
-  std::int64_t written = 0;
-  const auto tick = [&](std::uint64_t count) {
-    ASSERT_EQ(write(ticks, &count, sizeof count), static_cast<ssize_t>(sizeof count));
-    written += static_cast<std::int64_t>(count);
-  };
-  (*stream)->start(std::move(pace));
-  tick(1);
-  ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(startPacedStream(paced));
 
   std::promise<void> opened;
-  frames->sampleQueue().async([gate = opened.get_future().share()] { gate.wait(); });
-  for (std::int16_t step = 0; step < 10; ++step) {
-    xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step), 30);
-    client.sync();
-    tick(1);
-  }
-  pollfd unread{ticks, POLLIN, 0};
-  ASSERT_TRUE(eventually([&] { return poll(&unread, 1, 0) == 0; })) << "the stream never read its ticks: it hung";
-  tick(3);
-  (*stream)->stop();
+  ASSERT_NO_FATAL_FAILURE(tickTenTimesWhileTheHandlerHolds(paced, opened.get_future().share()));
+  paced.tick(3);
+  paced.stream->stop();
   opened.set_value();
-  EXPECT_TRUE(frames->waitUntil([&] {
-    return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == written;
-  })) << "every tick is a frame or counted, also those that got nothing before the stop";
+  EXPECT_TRUE(everyTickAccountedFor(paced))
+      << "every tick is a frame or counted, also those that got nothing before the stop";
   EXPECT_EQ(frames->statuses.back(), FrameStatus::idle) << "the last frame, for the newest tick, has no new picture";
 }
 
