@@ -2,9 +2,9 @@
 // window: making the view and its first paint from the cached thumbnail (against painting that
 // thumbnail into the same place with bare QPainter calls), a repaint of the picture area, and one zoom
 // step (a click on zoom in or zoom out by turns) with the repaint it asks for in the window's backing
-// store; the last two against bare QPainter calls drawing the same picture and boxes. Repaint and zoom
-// step are timed step by step and give their median and 95th percentile ("median ms", "p95 ms"). One
-// frame at 60 Hz has 16 ms.
+// store, what it asks to be made off the main thread made before the next click; the last two against
+// bare QPainter calls drawing the same picture and boxes. Repaint and zoom step are timed step by step
+// and give their median and 95th percentile ("median ms", "p95 ms"). One frame at 60 Hz has 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -203,6 +203,10 @@ void zoomStep(benchmark::State& state) {
       QApplication::sendPostedEvents();
     });
     benchmark::ClobberMemory();
+    // What is made off the main thread after a step, the picture's copy and the boxes' layer, is there
+    // by the next click, as it would be for a person.
+    bench.main.runUntilIdle();
+    QApplication::sendPostedEvents();
   }
 }
 BENCHMARK(zoomStep)->Name("shot detail zoom step")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(shotBenchSteps);

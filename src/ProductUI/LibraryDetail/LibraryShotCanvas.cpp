@@ -23,6 +23,28 @@ int shotCanvasSide(double points) {
   return static_cast<int>(std::min(std::ceil(points), static_cast<double>(QWIDGETSIZE_MAX)));
 }
 
+// The boxes over `area` of the canvas, at `ratio` device pixels a point.
+QImage boxesLayer(const std::vector<LibraryWordBoxes::PlainBox>& boxes, const QRect& area, double ratio,
+                  bool increased) {
+  QImage layer(QSize(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio))),
+               QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  QPainter onLayer(&layer);
+  onLayer.translate(-area.topLeft());
+  LibraryWordBoxes::paint(onLayer, boxes, QRectF(area), increased);
+  return layer;
+}
+
+// Where `rect`, placed beside the picture at `from`, lies beside the picture at `to`.
+QRectF followingPicture(const QRectF& rect, const PictureRect& from, const PictureRect& to) {
+  if (!(from.width > 0) || !(from.height > 0)) return {};
+  const double across = to.width / from.width;
+  const double down = to.height / from.height;
+  return {to.x + (rect.x() - from.x) * across, to.y + (rect.y() - from.y) * down, rect.width() * across,
+          rect.height() * down};
+}
+
 }  // namespace
 
 LibraryShotCanvas::LibraryShotCanvas(Executor& mainExecutor, Executor& scaling, QWidget* parent)
@@ -38,12 +60,15 @@ QSize LibraryShotCanvas::canvasSize(const PictureLayout& layout) {
 }
 
 void LibraryShotCanvas::present(Shown shown) {
+  // The layer of the same words at another place still serves as a stand-in.
+  if (shown.words != shown_.words) boxesLayer_ = QImage();
   shown_ = std::move(shown);
   const QSize size = canvasSize(shown_.layout);
   resize(size);
   marks_->setGeometry(QRect(QPoint(), size));
   boxes_ = LibraryWordBoxes::plainBoxes(shown_.words, shown_.layout.picture);
-  boxesLayer_ = QImage();
+  boxesAsked_ = false;
+  ++boxesTurn_;
   const LibraryWordBoxes::Marks marks = LibraryWordBoxes::marks(shown_.words, shown_.layout.picture);
   marks_->setAreas(marks.areas, marks.current);
   askForScaledCopy();
@@ -106,25 +131,51 @@ void LibraryShotCanvas::paintEvent(QPaintEvent* event) {
 
 // Thousands of word boxes cost more than a frame to draw; they change only with the layout, the words
 // or the look, so they are drawn once into a layer of the part of the canvas on screen and laid from
-// there while it serves.
+// there while it serves. After a zoom, the layer of the last layout is laid scaled to the new one while
+// the new layer is drawn off the main thread, as the picture's copy is.
 void LibraryShotCanvas::paintBoxes(QPainter& painter, const QRect& exposed) {
   if (boxes_.empty()) return;
   const bool increased = Palette::inForce().increasedContrast;
   const double ratio = devicePixelRatioF();
-  if (boxesLayer_.isNull() || !boxesArea_.contains(exposed) || boxesIncreased_ != increased ||
-      boxesLayer_.devicePixelRatio() != ratio) {
+  const bool drawable =
+      !boxesLayer_.isNull() && boxesIncreased_ == increased && boxesLayer_.devicePixelRatio() == ratio;
+  const PictureRect& picture = shown_.layout.picture;
+  if (drawable && !(boxesPicture_ == picture)) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(followingPicture(QRectF(boxesArea_), boxesPicture_, picture), boxesLayer_);
+    askForBoxes(exposed);
+    return;
+  }
+  if (!drawable || !boxesArea_.contains(exposed)) {
     boxesArea_ = visibleRegion().boundingRect().united(exposed);
+    boxesPicture_ = picture;
     boxesIncreased_ = increased;
-    boxesLayer_ = QImage(QSize(int(std::ceil(boxesArea_.width() * ratio)), int(std::ceil(boxesArea_.height() * ratio))),
-                         QImage::Format_ARGB32_Premultiplied);
-    boxesLayer_.setDevicePixelRatio(ratio);
-    boxesLayer_.fill(Qt::transparent);
-    QPainter onLayer(&boxesLayer_);
-    onLayer.translate(-boxesArea_.topLeft());
-    LibraryWordBoxes::paint(onLayer, boxes_, QRectF(boxesArea_), increased);
+    boxesLayer_ = boxesLayer(boxes_, boxesArea_, ratio, increased);
   }
   const QRectF from(QPointF(exposed.topLeft() - boxesArea_.topLeft()) * ratio, QSizeF(exposed.size()) * ratio);
   painter.drawImage(QRectF(exposed), boxesLayer_, from);
+}
+
+void LibraryShotCanvas::askForBoxes(const QRect& exposed) {
+  if (boxesAsked_) return;
+  boxesAsked_ = true;
+  spawn(main_,
+        drawBoxes(QPointer<LibraryShotCanvas>(this), &scaling_, boxes_, visibleRegion().boundingRect().united(exposed),
+                  devicePixelRatioF(), Palette::inForce().increasedContrast, boxesTurn_));
+}
+
+Task<void> LibraryShotCanvas::drawBoxes(QPointer<LibraryShotCanvas> canvas, Executor* drawing,
+                                        std::vector<LibraryWordBoxes::PlainBox> boxes, QRect area, double ratio,
+                                        bool increased, std::uint64_t turn) {
+  auto work = [boxes = std::move(boxes), area, ratio, increased] { return boxesLayer(boxes, area, ratio, increased); };
+  QImage made = co_await runOn(*drawing, std::move(work));
+  // A newer picture, layout or set of words makes this layer moot.
+  if (!canvas || canvas->boxesTurn_ != turn) co_return;
+  canvas->boxesLayer_ = std::move(made);
+  canvas->boxesArea_ = area;
+  canvas->boxesPicture_ = canvas->shown_.layout.picture;
+  canvas->boxesIncreased_ = increased;
+  canvas->update();
 }
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
 #pragma once
 // The scrolled content of a screenshot's detail: the picture at its place on a canvas of the layout's
 // size, the plain word boxes over it and the marker over the matched words. Only the exposed part is
-// painted, the boxes from a layer kept while the layout and the words stay. The picture is drawn
+// painted, the boxes from a layer kept while the layout and the words stay; after a zoom the layer of
+// the last layout stands in, scaled, while the new one is drawn off the main thread. The picture is drawn
 // without smoothing from twice its size up, so that pixels stay sharp, smoothly below; when it is drawn
 // smaller than it is, from a copy scaled to the drawn size off the main thread (until that copy
 // arrives, the copy of another size, or the full picture, smoothly).
@@ -30,7 +31,7 @@ class LibraryShotCanvas final : public QWidget {
     std::vector<LibraryShotDetailModel::Word> words;
   };
 
-  // `scaling` makes the smaller copies.
+  // `scaling` makes the smaller copies and the boxes' layers after a zoom.
   LibraryShotCanvas(Executor& mainExecutor, Executor& scaling, QWidget* parent = nullptr);
   ~LibraryShotCanvas() override;
 
@@ -51,18 +52,27 @@ class LibraryShotCanvas final : public QWidget {
  private:
   QSize drawnPixels() const;
   void paintBoxes(QPainter& painter, const QRect& exposed);
+  void askForBoxes(const QRect& exposed);
   void askForScaledCopy();
   static Task<void> scale(QPointer<LibraryShotCanvas> canvas, Executor* scaling, QImage image, QSize size,
                           std::uint64_t turn);
+  static Task<void> drawBoxes(QPointer<LibraryShotCanvas> canvas, Executor* drawing,
+                              std::vector<LibraryWordBoxes::PlainBox> boxes, QRect area, double ratio, bool increased,
+                              std::uint64_t turn);
 
   Executor& main_;
   Executor& scaling_;
   Shown shown_;
   std::vector<LibraryWordBoxes::PlainBox> boxes_;
-  // The boxes as drawn over `boxesArea_` of the canvas, in the contrast `boxesIncreased_`.
+  // The boxes as drawn over `boxesArea_` of the canvas with the picture at `boxesPicture_`, in the
+  // contrast `boxesIncreased_`.
   QImage boxesLayer_;
   QRect boxesArea_;
+  PictureRect boxesPicture_;
   bool boxesIncreased_ = false;
+  // Whether a layer for the current layout is being drawn off the main thread.
+  bool boxesAsked_ = false;
+  std::uint64_t boxesTurn_ = 0;
   QImage scaled_;
   // The picture and the size the copy was asked for.
   std::optional<std::pair<std::int64_t, QSize>> scaledFor_;

@@ -329,6 +329,42 @@ TEST_F(LibraryShotDetailTest, theBoxesFollowTheWordsAndAPartNotDrawnBefore) {
   EXPECT_NE(insideTheBox(QRect(100, 50, 100, 50)), QColor(Qt::white));
 }
 
+// After a zoom the boxes of the last layout stand in, scaled to the new one, while the new layer is
+// drawn off the main thread; then the canvas shows what one made for the new layout shows.
+TEST_F(LibraryShotDetailTest, afterAZoomTheLastBoxesStandInWhileTheNewOnesAreDrawnOffTheMainThread) {
+  ManualExecutor drawing;
+  LibraryShotCanvas canvas(main, drawing);
+  PictureLayout fitted;
+  fitted.canvas = {400, 200};
+  fitted.picture = {0, 0, 400, 200};
+  PictureLayout doubled;
+  doubled.canvas = {800, 400};
+  doubled.picture = {0, 0, 800, 400};
+  QImage white(400, 200, QImage::Format_RGB32);
+  white.fill(Qt::white);
+  const std::vector<LibraryShotDetailModel::Word> words{{0, "total", {0.25, 0.25, 0.25, 0.25}, 0, false}};
+  const auto rendered = [](LibraryShotCanvas& shown) {
+    QImage drawn(shown.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    shown.render(&drawn);
+    return drawn;
+  };
+  LibraryShotCanvas made(main, drawing);
+  made.present({white, doubled, words});
+  const QImage exact = rendered(made);
+  canvas.present({white, fitted, words});
+  rendered(canvas);
+  canvas.present({white, doubled, words});
+  const QImage standIn = rendered(canvas);
+  EXPECT_NE(standIn.pixelColor(300, 150), QColor(Qt::white)) << "the scaled box lies where the word now is";
+  EXPECT_NE(standIn, exact);
+  main.runUntilIdle();
+  EXPECT_EQ(rendered(canvas), standIn) << "drawn on the main thread";
+  while (drawing.runUntilIdle() + main.runUntilIdle() > 0) {
+  }
+  EXPECT_EQ(rendered(canvas), exact);
+}
+
 TEST_F(LibraryShotDetailTest, aPlainBoxIsTintedRingedInBlackAndLinedInTheAccent) {
   const std::vector<LibraryShotDetailModel::Word> words{{0, "total", {0.5, 0.25, 0.1, 0.05}, 0, false}};
   const PictureRect picture{100, 50, 400, 200};
