@@ -159,15 +159,18 @@ void LibraryShotCanvas::paintBoxes(QPainter& painter, const QRect& exposed) {
 void LibraryShotCanvas::askForBoxes(const QRect& exposed) {
   if (boxesAsked_) return;
   boxesAsked_ = true;
-  spawn(main_,
-        drawBoxes(QPointer<LibraryShotCanvas>(this), &scaling_, boxes_, visibleRegion().boundingRect().united(exposed),
-                  devicePixelRatioF(), Palette::inForce().increasedContrast, boxesTurn_));
+  // The worker makes its own outlines: paths shared with the main thread's would share their caches.
+  spawn(main_, drawBoxes(QPointer<LibraryShotCanvas>(this), &scaling_, shown_.words, shown_.layout.picture,
+                         visibleRegion().boundingRect().united(exposed), devicePixelRatioF(),
+                         Palette::inForce().increasedContrast, boxesTurn_));
 }
 
 Task<void> LibraryShotCanvas::drawBoxes(QPointer<LibraryShotCanvas> canvas, Executor* drawing,
-                                        std::vector<LibraryWordBoxes::PlainBox> boxes, QRect area, double ratio,
-                                        bool increased, std::uint64_t turn) {
-  auto work = [boxes = std::move(boxes), area, ratio, increased] { return boxesLayer(boxes, area, ratio, increased); };
+                                        std::vector<LibraryShotDetailModel::Word> words, PictureRect picture,
+                                        QRect area, double ratio, bool increased, std::uint64_t turn) {
+  auto work = [words = std::move(words), picture, area, ratio, increased] {
+    return boxesLayer(LibraryWordBoxes::plainBoxes(words, picture), area, ratio, increased);
+  };
   QImage made = co_await runOn(*drawing, std::move(work));
   // A newer picture, layout or set of words makes this layer moot.
   if (!canvas || canvas->boxesTurn_ != turn) co_return;

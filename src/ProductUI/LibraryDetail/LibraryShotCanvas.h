@@ -57,8 +57,8 @@ class LibraryShotCanvas final : public QWidget {
   static Task<void> scale(QPointer<LibraryShotCanvas> canvas, Executor* scaling, QImage image, QSize size,
                           std::uint64_t turn);
   static Task<void> drawBoxes(QPointer<LibraryShotCanvas> canvas, Executor* drawing,
-                              std::vector<LibraryWordBoxes::PlainBox> boxes, QRect area, double ratio, bool increased,
-                              std::uint64_t turn);
+                              std::vector<LibraryShotDetailModel::Word> words, PictureRect picture, QRect area,
+                              double ratio, bool increased, std::uint64_t turn);
 
   Executor& main_;
   Executor& scaling_;
