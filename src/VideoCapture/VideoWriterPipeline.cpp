@@ -331,8 +331,11 @@ bool VideoWriterPipeline::closeSession() {
   if (detection_) {
     encoding_->endSession(*sessionStart_ + nanosecondsOfSeconds(detection_->detectedAt));
   } else if (const auto end = writtenEnd(); !failure_ && end) {
+    // The encoder's room bounds how far the writing may fall behind while pictures keep coming; this last
+    // one is what makes the picture last as long as the recording, so it goes in even when that room is
+    // full, as a busy computer leaves it.
     const std::int64_t lastFrameAt = *end - frameDuration_;
-    if (lastPicture_ && lastVideoTime_ && lastFrameAt > *lastVideoTime_ && encoding_->isReady(MovieTrack::video)) {
+    if (lastPicture_ && lastVideoTime_ && lastFrameAt > *lastVideoTime_) {
       FrameReference again = sharedFrame(*lastPicture_);
       if (again && encoding_->appendPicture(std::move(again), lastFrameAt)) lastVideoTime_ = lastFrameAt;
     }

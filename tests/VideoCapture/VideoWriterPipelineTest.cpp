@@ -169,20 +169,26 @@ TEST_F(VideoWriterPipelineTest, AfterAPauseTheFirstSampleLandsWhereTheMovieStopp
 }
 
 TEST_F(VideoWriterPipelineTest, TheSessionEndsWithTheSoundAndTheLastPictureLastsUntilThen) {
-  make({.sound = true});
-  picture(hostAt(0));
-  for (int half = 0; half < 6; ++half) sound(hostAt(half / 2.0), 24'000);
-  const VideoWriterResult result = finish();
-  const auto record = encoding_->record();
-  EXPECT_EQ(record.pictures, (std::vector<std::int64_t>{hostAt(0), hostAt(1), hostAt(2), hostAt(3) - frameAt30}));
-  EXPECT_EQ(record.sessionEnd, hostAt(3));
-  EXPECT_TRUE(record.finished);
-  EXPECT_TRUE(result.wroteVideo);
-  EXPECT_DOUBLE_EQ(result.duration, 3.0);
-  EXPECT_EQ(result.statistics.framesWritten, 1);
-  EXPECT_EQ(result.statistics.stillPicturesWritten, 2);
-  EXPECT_EQ(result.statistics.audioChunksWritten, 6);
-  EXPECT_EQ(result.codec, "h264");
+  // Also with the encoder still busy at the end: that last picture is what makes the picture last as long
+  // as the recording.
+  for (const bool encoderBusyAtTheEnd : {false, true}) {
+    SCOPED_TRACE(encoderBusyAtTheEnd ? "encoder busy at the end" : "encoder ready at the end");
+    make({.sound = true});
+    picture(hostAt(0));
+    for (int half = 0; half < 6; ++half) sound(hostAt(half / 2.0), 24'000);
+    encoding_->setReady(MovieTrack::video, !encoderBusyAtTheEnd);
+    const VideoWriterResult result = finish();
+    const auto record = encoding_->record();
+    EXPECT_EQ(record.pictures, (std::vector<std::int64_t>{hostAt(0), hostAt(1), hostAt(2), hostAt(3) - frameAt30}));
+    EXPECT_EQ(record.sessionEnd, hostAt(3));
+    EXPECT_TRUE(record.finished);
+    EXPECT_TRUE(result.wroteVideo);
+    EXPECT_DOUBLE_EQ(result.duration, 3.0);
+    EXPECT_EQ(result.statistics.framesWritten, 1);
+    EXPECT_EQ(result.statistics.stillPicturesWritten, 2);
+    EXPECT_EQ(result.statistics.audioChunksWritten, 6);
+    EXPECT_EQ(result.codec, "h264");
+  }
 }
 
 TEST_F(VideoWriterPipelineTest, SoundStartingInsideTheWrittenSoundIsKeptUpToTwoFrames) {

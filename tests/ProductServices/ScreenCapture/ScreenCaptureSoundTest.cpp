@@ -334,8 +334,8 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   EXPECT_EQ((*tracks)[0].width, 320);
   EXPECT_EQ((*tracks)[1].codec, "aac");
   EXPECT_EQ((*tracks)[2].name, "Microphone");
-  // A still window's picture is written once a second, so the sound tracks tell the movie's length.
-  EXPECT_GE((*tracks)[0].end, saved.duration);
+  // Within a frame: each track's ends fall on its own time scale's steps.
+  EXPECT_NEAR((*tracks)[0].end, saved.duration, 1.0 / 30) << "the picture lasts as long as the recording";
   EXPECT_NEAR((*tracks)[1].end, saved.duration, 1.0 / 30) << "the movie is as long as the recording";
   EXPECT_NEAR((*tracks)[2].end, saved.duration, 1.0 / 30);
 }
