@@ -144,6 +144,16 @@ class ApplicationTest : public ::testing::Test {
            testing::eventually([&] { return belongsTo(inputFocus(), application); });
   }
 
+  std::string helpTitle() const { return L10n::Shell::helpTitle(identity.name).resolved(); }
+
+  // F1 from the library window of a person's launch; the help window once it shows.
+  std::optional<xcb_window_t> helpFromTheLibrary(pid_t application) {
+    tap("FK01");
+    std::optional<xcb_window_t> help;
+    testing::eventually([&] { return (help = shownWindow(application, helpTitle())).has_value(); });
+    return help;
+  }
+
   // After the capture shortcut: the bar lists the windows and takes the keyboard once it is on the screen,
   // and only from then on do the keys a person presses reach it.
   bool barHoldsTheKeyboard(const fs::path& log, pid_t application) {
@@ -398,11 +408,7 @@ TEST_F(ApplicationTest, F1InTheLibraryWindowOpensTheHelpAndAQuitClosesIt) {
   ASSERT_TRUE(libraryHoldsTheKeyboard(application)) << "the library window never came up with the keyboard\n"
                                                     << readAll(log);
 
-  tap("FK01");
-  const std::string title = L10n::Shell::helpTitle(identity.name).resolved();
-  EXPECT_TRUE(testing::eventually([&] { return shownWindow(application, title).has_value(); }))
-      << "the help never came up\n"
-      << readAll(log);
+  EXPECT_TRUE(helpFromTheLibrary(application).has_value()) << "the help never came up\n" << readAll(log);
 
   ::kill(application, SIGTERM);
   expectExit(application, 0, log);
@@ -417,12 +423,8 @@ TEST_F(ApplicationTest, CtrlCommaOpensTheSettingsFromTheHelpAndCtrlWOrEscapeClos
   const pid_t application = launch(log);
   ASSERT_TRUE(libraryHoldsTheKeyboard(application)) << "the library window never came up with the keyboard\n"
                                                     << readAll(log);
-  tap("FK01");
-  const std::string helpTitle = L10n::Shell::helpTitle(identity.name).resolved();
-  std::optional<xcb_window_t> help;
-  ASSERT_TRUE(testing::eventually([&] { return (help = shownWindow(application, helpTitle)).has_value(); }))
-      << "the help never came up\n"
-      << readAll(log);
+  const std::optional<xcb_window_t> help = helpFromTheLibrary(application);
+  ASSERT_TRUE(help.has_value()) << "the help never came up\n" << readAll(log);
   const auto focusHelp = [&] {
     xcb_set_input_focus(client.xcb(), XCB_INPUT_FOCUS_POINTER_ROOT, *help, XCB_CURRENT_TIME);
     client.sync();
@@ -453,7 +455,7 @@ TEST_F(ApplicationTest, CtrlCommaOpensTheSettingsFromTheHelpAndCtrlWOrEscapeClos
 
   ASSERT_TRUE(focusHelp()) << "the help never held the keyboard";
   pressWithControl("AD02");
-  EXPECT_TRUE(testing::eventually([&] { return !shownWindow(application, helpTitle).has_value(); }))
+  EXPECT_TRUE(testing::eventually([&] { return !shownWindow(application, helpTitle()).has_value(); }))
       << "the help stayed";
   EXPECT_TRUE(libraryWindow(application).has_value());
 
