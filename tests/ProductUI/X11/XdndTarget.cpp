@@ -96,6 +96,10 @@ void XdndTarget::run() {
       } else if (message.type == position) {
         source_ = data[0];
         send(source_, client_.atom("XdndStatus"), window_, 0b11, 0, 0, client_.atom("XdndActionCopy"));
+        // The server must have queued the answer for the source before anyone hears of the position: a button
+        // released on that news, through another connection, could otherwise reach the source first, and a
+        // drop before any answer is refused.
+        client_.sync();
         const std::lock_guard lock(mutex_);
         positioned_ = true;
         changed_.notify_all();
