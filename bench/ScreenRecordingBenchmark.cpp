@@ -34,7 +34,7 @@
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"

@@ -32,7 +32,7 @@
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "PhotoPicture.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "TextPicture.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ProductServices/Series/LiveSeriesCapturer.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "X11/PrivateXServer.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 #include "VideoAnalysis/ProbeReport.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "AppShell/LaunchSweep.h"
 
 #include "Library/ExportLeftovers.h"
-#include "QuorvelCore/HiddenLeftovers.h"
+#include "QuorvelCore/Files/HiddenLeftovers.h"
 
 namespace quorvel {
 

@@ -75,7 +75,7 @@
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Recording/RecordingModel.h"
 
 namespace quorvel {

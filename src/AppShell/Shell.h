@@ -18,8 +18,8 @@
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 class QMenu;
 class QWidget;

@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "AppShell/AppShellModule.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -34,8 +34,8 @@
 #include "ProductUI/Widgets/Look/LiveAppearanceSource.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace {
 

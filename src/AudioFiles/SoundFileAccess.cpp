@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
 
 namespace quorvel::SoundFileAccess {
 

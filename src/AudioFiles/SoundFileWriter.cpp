@@ -9,7 +9,7 @@
 #include "AudioFiles/ByteFields.h"
 #include "AudioFiles/SampleConversion.h"
 #include "AudioFiles/SoundFileAccess.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "AudioFiles/ByteFields.h"
 #include "AudioFiles/SoundFileAccess.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::WAVFile {
 namespace {

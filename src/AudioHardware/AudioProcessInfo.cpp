@@ -2,7 +2,7 @@
 
 #include "AudioHardware/AudioObject.h"
 #include "AudioHardware/AudioSystem.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 Expected<AudioProcessInfo, AudioHardwareError> AudioProcessInfo::read(AudioHardware& hardware, AudioObjectID id) {

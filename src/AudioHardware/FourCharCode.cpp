@@ -1,6 +1,6 @@
 #include "AudioHardware/FourCharCode.h"
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

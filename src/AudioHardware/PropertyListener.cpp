@@ -4,8 +4,8 @@
 
 #include "AudioHardware/AudioObject.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "Capture/AggregateDescription.h"
 
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

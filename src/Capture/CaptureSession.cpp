@@ -10,7 +10,7 @@
 #include "Capture/StartAttempt.h"
 #include "MediaModel/HostTicks.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 namespace {

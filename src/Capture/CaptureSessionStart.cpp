@@ -15,8 +15,8 @@
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/Sleep.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/WriterThread.h"
+#include "QuorvelCore/Files/WriterThread.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 namespace {

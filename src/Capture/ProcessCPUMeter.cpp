@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 namespace {

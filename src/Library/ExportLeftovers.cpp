@@ -1,12 +1,12 @@
 #include "Library/ExportLeftovers.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/SaturatingTime.h"
-#include "QuorvelCore/UnicodeText.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/UnicodeText.h"
+#include "QuorvelCore/Text/Uuid.h"
+#include "QuorvelCore/Time/SaturatingTime.h"
 
 #include <nlohmann/json.hpp>
 #include <signal.h>

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel::ExportLeftovers {
 

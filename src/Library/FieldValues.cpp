@@ -1,5 +1,5 @@
 #include "Library/FieldValues.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 #include <fmt/format.h>
 
@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "QuorvelCore/CalendarFields.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/UnicodeText.h"
+#include "QuorvelCore/Time/CalendarFields.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,10 @@
 #include "Library/FileNameTemplate.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 #include "Library/FieldValues.h"
 #include "Library/FilenameSanitizer.h"
 #include "Library/TemplateParser.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

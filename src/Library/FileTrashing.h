@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::FilenameSanitizer {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel::FreeSpace {
 

@@ -1,12 +1,12 @@
 #include "Library/LibraryPlacer.h"
 
 #include "Library/NumberedName.h"
-#include "QuorvelCore/ExclusivePlacement.h"
-#include "QuorvelCore/FolderWithoutLinks.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/PosixHelpers.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
+#include "QuorvelCore/Files/FolderWithoutLinks.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 #include <dirent.h>
 #include <fcntl.h>

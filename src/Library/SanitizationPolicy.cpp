@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 // file managers use to put it back.
 #include "Library/FileTrashing.h"
 #include "Library/TrashLocation.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {
 

@@ -1,12 +1,12 @@
 #include "Library/TemplateParser.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
 #include "Library/FileNameTemplate.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::TemplateParser {
 namespace {

@@ -1,6 +1,6 @@
 #include "LibraryIndex/LibraryIndexModule.h"
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::LibraryIndexModule {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/Iso8601.h"
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Time/Iso8601.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "MediaModel/HostTimeJson.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 namespace {

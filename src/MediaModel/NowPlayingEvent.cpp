@@ -3,10 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "MediaModel/HostTimeJson.h"
-#include "QuorvelCore/Base64.h"
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 #include "QuorvelCore/RawValueTable.h"
+#include "QuorvelCore/Text/Base64.h"
 
 namespace quorvel {
 namespace {

@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include "QuorvelCore/UntrustedFile.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel {
 namespace {

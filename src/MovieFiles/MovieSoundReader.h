@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel {

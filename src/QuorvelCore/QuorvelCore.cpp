@@ -1,6 +1,6 @@
 #include "QuorvelCore/QuorvelCore.h"
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel::QuorvelCore {
 

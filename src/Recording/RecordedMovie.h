@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Recording/RecordingMode.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Recording/RecordedMovie.h"
 
 namespace quorvel {

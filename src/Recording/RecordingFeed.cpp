@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Recording/RecordingEvent.h"
 #include "VideoRecorderModel/VideoRecordingEngineProtocol.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

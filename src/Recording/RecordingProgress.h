@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Recording/RecordedMovie.h"
 #include "Recording/RecordingMode.h"
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "QuorvelCore/Files/NativeFilePath.h"
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 namespace {

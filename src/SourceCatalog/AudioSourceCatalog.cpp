@@ -10,7 +10,7 @@
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/Sleep.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 #include "SourceCatalog/OwnerResolver.h"
 #include "SourceCatalog/SourceCatalogLog.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include "SourceCatalog/SourceCatalogLog.h"
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
 
 namespace quorvel {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Speech/TranscriptAssembler.h"
 #include "UnderstandingLive/MovieAudioExtractor.h"
-#include "QuorvelCore/PrivateFolder.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
 
 namespace quorvel {
 namespace {

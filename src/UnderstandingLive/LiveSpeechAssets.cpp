@@ -2,7 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "UnderstandingLive/UnderstandingLiveModule.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "UnderstandingLive/LiveVisionTextReader.h"
 #include "UnderstandingLive/UnderstandingErrorLogForm.h"
 #include "UnderstandingLive/UnderstandingLiveModule.h"

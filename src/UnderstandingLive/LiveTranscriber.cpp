@@ -7,9 +7,9 @@
 #include <variant>
 
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "UnderstandingLive/LiveSpeechFileRecogniser.h"
-#include "QuorvelCore/PrivateFolder.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
 #include "UnderstandingLive/SpeechModel.h"
 #include "UnderstandingLive/UnderstandingErrorLogForm.h"
 #include "UnderstandingLive/UnderstandingLiveModule.h"

@@ -14,7 +14,7 @@
 #include "MovieFiles/MovieSoundReader.h"
 #include "UnderstandingLive/TrackMixer.h"
 #include "UnderstandingLive/WavWriter.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/UntrustedFile.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel::PictureLoader {
 namespace {

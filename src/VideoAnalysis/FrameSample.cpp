@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 #include "VideoAnalysis/FrameAnalyzer.h"
 
 namespace quorvel {

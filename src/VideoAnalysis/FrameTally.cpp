@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 #include "VideoAnalysis/ProbeWindow.h"
 
 namespace quorvel {

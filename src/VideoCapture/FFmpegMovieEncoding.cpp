@@ -17,7 +17,7 @@ extern "C" {
 
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/MovieEncoderSettings.h"

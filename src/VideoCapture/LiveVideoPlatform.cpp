@@ -2,7 +2,7 @@
 
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoCapture/LiveVideoWriter.h"
 #include "VideoCapture/MovieCopy.h"
 #include "VideoCapture/PlayableDuration.h"

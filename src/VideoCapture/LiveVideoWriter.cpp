@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
 #include "VideoCapture/VideoWriterPipeline.h"
 

@@ -15,7 +15,7 @@ extern "C" {
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/MovieFileOutput.h"
 
 namespace quorvel {

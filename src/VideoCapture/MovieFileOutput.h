@@ -11,7 +11,7 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 struct AVIOContext;
 

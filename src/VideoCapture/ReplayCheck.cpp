@@ -14,7 +14,7 @@ extern "C" {
 
 #include "MovieFiles/MovieContainer.h"
 #include "PictureFiles/PictureLimits.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "VideoAnalysis/FrameAnalyzer.h"
 #include "VideoCapture/AppSoundTrack.h"
 #include "VideoCapture/SoundEvidence.h"

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoAnalysis/FrameAnalyzer.h"
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/HostNanoseconds.h"

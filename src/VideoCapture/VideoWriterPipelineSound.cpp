@@ -2,7 +2,7 @@
 // microphone laid end to end with silence where it delivers nothing.
 #include <algorithm>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/SampleBufferAudio.h"
 #include "VideoCapture/SoundEvidence.h"

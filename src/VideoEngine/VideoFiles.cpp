@@ -9,9 +9,9 @@
 #include "Library/FilenameSanitizer.h"
 #include "Library/FreeSpace.h"
 #include "Library/LibraryPlacer.h"
-#include "QuorvelCore/CalendarFields.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Time/CalendarFields.h"
 #include "VideoAnalysis/ProbeReport.h"
 
 namespace quorvel::VideoFiles {

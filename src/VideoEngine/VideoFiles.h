@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "VideoEngine/VideoFileError.h"
 #include "VideoEngine/VideoJournal.h"
 #include "VideoRecorderModel/VideoSource.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/Iso8601.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Time/Iso8601.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoRecorderModel/RecorderJson.h"
 

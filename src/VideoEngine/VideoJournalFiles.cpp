@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/PosixHelpers.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
 #include "VideoEngine/VideoFiles.h"
 
 namespace quorvel::VideoFiles {

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <fmt/format.h>
 
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 #include "VideoMark/ClipMarkImage.h"
 #include "VideoRecorderModel/ClipMark.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QuorvelCore/Base64.h"
+#include "QuorvelCore/Text/Base64.h"
 
 namespace quorvel::ClipMarkTileCodec {
 namespace {

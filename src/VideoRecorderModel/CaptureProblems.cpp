@@ -1,6 +1,6 @@
 #include "VideoRecorderModel/CaptureProblems.h"
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "QuorvelCore/AddressChecks.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/AddressChecks.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::LivestreamPageAddress {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel::RecorderJson {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel::RecorderJson {
 

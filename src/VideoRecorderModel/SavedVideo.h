@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "VideoRecorderModel/VideoFormat.h"
 #include "VideoRecorderModel/VideoSource.h"
 

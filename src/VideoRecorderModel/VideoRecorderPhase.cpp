@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "VideoRecorderModel/SavedVideo.h"
 #include "VideoRecorderModel/VideoFormat.h"
 #include "VideoRecorderModel/VideoRecorderPhase.h"

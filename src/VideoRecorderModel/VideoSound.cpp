@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 #include "VideoRecorderModel/RecorderJson.h"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 #include "VideoAnalysis/ProbeReport.h"
 #include "VideoRecorderModel/RecorderJson.h"
 

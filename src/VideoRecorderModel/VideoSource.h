@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "VideoRecorderModel/CaptureArea.h"
 #include "VideoRecorderModel/OverlayTargets.h"
 #include "VideoRecorderModel/VideoFormat.h"

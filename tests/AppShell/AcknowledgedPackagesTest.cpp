@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "ProductUI/Widgets/Help/BundledResources.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Support/Patience.h"
 
 namespace quorvel::testing {

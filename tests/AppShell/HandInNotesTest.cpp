@@ -16,7 +16,7 @@
 #include "ProductServices/LibraryRuntime/HandInNote.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Export/Placer/ExportFilePlacer.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -17,7 +17,7 @@
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RecorderDoubles.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"

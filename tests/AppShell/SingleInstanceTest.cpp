@@ -16,8 +16,8 @@
 #include "AppShell/AppShellModule.h"
 #include "AppShell/SingleInstance.h"
 #include "OffscreenApplication.h"
-#include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
 

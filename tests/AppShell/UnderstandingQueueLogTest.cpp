@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -12,7 +12,7 @@
 #include "Capture/IOContext.h"
 #include "Capture/TapStreamLayout.h"
 #include "CaptureSessionFixture.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Support/TaskEnd.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 
 #include "Capture/AggregateDescription.h"
 #include "CaptureSessionFixture.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,7 @@
 // The product identity and the capture time that the shot and series tests share.
 #include <chrono>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

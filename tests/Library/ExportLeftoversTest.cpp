@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

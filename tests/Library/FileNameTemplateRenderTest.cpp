@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Library/FileNameTemplate.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

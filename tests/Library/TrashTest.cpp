@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

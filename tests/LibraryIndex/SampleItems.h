@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

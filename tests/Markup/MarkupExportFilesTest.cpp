@@ -4,7 +4,7 @@
 #include <cerrno>
 
 #include "Markup/HandOut/MarkupExportFiles.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 #include "Markup/Store/ExtendedAttributeMarkupTags.h"
 #include "Markup/Store/MarkupFileStore.h"
 #include "Markup/Store/ObservedMarkupStore.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 #include "Markup/Flattening/MarkupSession.h"
 #include "MarkupFlatteningFixture.h"
 #include "PictureFiles/PictureDecoders.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

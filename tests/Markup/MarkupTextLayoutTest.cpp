@@ -6,7 +6,7 @@
 
 #include "Markup/Render/MarkupTextLayout.h"
 #include "MarkupGuiApplication.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 namespace {

@@ -14,7 +14,7 @@
 #include "Markup/Window/MarkupWindowModel.h"
 #include "MarkupGuiApplication.h"
 #include "MarkupWindowFixture.h"
-#include "QuorvelCore/ContentHash.h"
+#include "QuorvelCore/Files/ContentHash.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 #include <gtest/gtest.h>
 

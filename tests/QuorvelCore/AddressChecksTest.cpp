@@ -1,4 +1,4 @@
-#include "QuorvelCore/AddressChecks.h"
+#include "QuorvelCore/Text/AddressChecks.h"
 
 #include <gtest/gtest.h>
 

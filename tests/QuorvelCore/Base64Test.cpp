@@ -1,4 +1,4 @@
-#include "QuorvelCore/Base64.h"
+#include "QuorvelCore/Text/Base64.h"
 
 #include <gtest/gtest.h>
 

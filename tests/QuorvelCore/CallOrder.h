@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 
 namespace quorvel::testing {
 

@@ -1,4 +1,4 @@
-#include "QuorvelCore/CommandLineArguments.h"
+#include "QuorvelCore/Product/CommandLineArguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuorvelCore/ContentHash.h"
+#include "QuorvelCore/Files/ContentHash.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "QuorvelCore/ExclusivePlacement.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
-#include "QuorvelCore/HiddenLeftovers.h"
-#include "QuorvelCore/PlacementReservation.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Files/HiddenLeftovers.h"
+#include "QuorvelCore/Files/PlacementReservation.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -1,5 +1,5 @@
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "QuorvelCore/FolderWithoutLinks.h"
+#include "QuorvelCore/Files/FolderWithoutLinks.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "QuorvelCore/HiddenLeftovers.h"
+#include "QuorvelCore/Files/HiddenLeftovers.h"
 
 #include <gtest/gtest.h>
 

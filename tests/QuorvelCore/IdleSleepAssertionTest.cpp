@@ -1,4 +1,4 @@
-#include "QuorvelCore/IdleSleepAssertion.h"
+#include "QuorvelCore/Desktop/IdleSleepAssertion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "QuorvelCore/Iso8601.h"
+#include "QuorvelCore/Time/Iso8601.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 #include <gtest/gtest.h>
 

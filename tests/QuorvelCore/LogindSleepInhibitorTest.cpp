@@ -1,4 +1,4 @@
-#include "QuorvelCore/LogindSleepInhibitor.h"
+#include "QuorvelCore/Desktop/LogindSleepInhibitor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "QuorvelCore/IdleSleepAssertion.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Desktop/IdleSleepAssertion.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "PrivateBus.h"
 #include "Support/Patience.h"
 #include "TemporaryFolder.h"

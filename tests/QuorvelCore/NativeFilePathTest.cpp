@@ -1,4 +1,4 @@
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
 
 #include <gtest/gtest.h>
 

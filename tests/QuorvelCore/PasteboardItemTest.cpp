@@ -1,4 +1,4 @@
-#include "QuorvelCore/PasteboardItem.h"
+#include "QuorvelCore/Desktop/PasteboardItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuorvelCore/PosixHelpers.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

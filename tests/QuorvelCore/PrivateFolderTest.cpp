@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/TemporaryFolder.h"
-#include "QuorvelCore/PrivateFolder.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/QuorvelCore.h"
 
 #include <gtest/gtest.h>

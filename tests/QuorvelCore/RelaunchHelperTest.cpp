@@ -1,6 +1,6 @@
-#include "QuorvelCore/RelaunchHelper.h"
+#include "QuorvelCore/Desktop/RelaunchHelper.h"
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "QuorvelCore/SaturatingTime.h"
+#include "QuorvelCore/Time/SaturatingTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "QuorvelCore/ServiceError.h"
+#include "QuorvelCore/Product/ServiceError.h"
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

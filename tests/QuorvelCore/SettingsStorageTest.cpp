@@ -1,4 +1,4 @@
-#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "QuorvelCore/TextChecks.h"
+#include "QuorvelCore/Text/TextChecks.h"
 
 #include <gtest/gtest.h>
 

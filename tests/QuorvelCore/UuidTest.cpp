@@ -1,4 +1,4 @@
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 #include <gtest/gtest.h>
 

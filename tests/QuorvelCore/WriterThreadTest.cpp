@@ -1,6 +1,6 @@
-#include "QuorvelCore/WriterThread.h"
+#include "QuorvelCore/Files/WriterThread.h"
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 

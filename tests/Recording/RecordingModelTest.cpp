@@ -11,7 +11,7 @@
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "Recording/Doubles/FakeMicrophoneAccess.h"
 #include "Recording/Doubles/FakeScreenRecordingReading.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakeSpeechFileRecogniser.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "TestMovie.h"

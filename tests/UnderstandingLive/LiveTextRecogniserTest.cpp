@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PictureFiles.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "TextPicture.h"

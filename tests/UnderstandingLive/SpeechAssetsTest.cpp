@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "UnderstandingLive/LiveSpeechAssets.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 #include "VideoAnalysis/ProbeReport.h"
 
 namespace quorvel {

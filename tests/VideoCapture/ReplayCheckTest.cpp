@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CapturedSamples.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SyntheticRecording.h"
 

@@ -9,7 +9,7 @@
 #include "CapturedSamples.h"
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/HostNanoseconds.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
 #include "VideoCapture/VideoWriterPipeline.h"
 #include "VideoCapture/SampleBufferAudio.h"

@@ -13,7 +13,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "VideoEngine/Doubles/ScriptedWindowCaptureBackend.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "VideoEngineFixture.h"
 
 namespace quorvel::testing {

@@ -4,7 +4,7 @@
 #include "VideoMark/ClipMarkImage.h"
 #include "VideoMark/ClipMarkTileCodec.h"
 #include "VideoMark/ClipMarkTiles.h"
-#include "QuorvelCore/Base64.h"
+#include "QuorvelCore/Text/Base64.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoRecorderModel/CaptureBackends.h"
 #include "VideoRecorderModel/ClipMark.h"
 

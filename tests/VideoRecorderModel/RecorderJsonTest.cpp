@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "VideoRecorderModel/VideoFormat.h"
 #include "VideoRecorderModel/VideoRecorderPhase.h"
 #include "VideoRecorderModel/VideoSound.h"

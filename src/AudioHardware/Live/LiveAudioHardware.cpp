@@ -12,8 +12,8 @@
 
 #include "AudioHardware/Live/PulseSetup.h"
 #include "AudioHardware/Live/ServerSnapshot.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

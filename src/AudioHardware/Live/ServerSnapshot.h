@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AudioHardware/AudioHardware.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

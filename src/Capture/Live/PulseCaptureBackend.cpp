@@ -22,8 +22,8 @@
 #include "Capture/Live/TapCycle.h"
 #include "Capture/Live/TapStaging.h"
 #include "MediaModel/HostTicks.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 namespace {

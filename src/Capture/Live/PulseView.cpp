@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -51,7 +51,7 @@
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "CaptureBar/Doubles/FakeShotPasteboard.h"
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
-#include "QuorvelCore/PrivateFolder.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 
 #include "CaptureBar/Keys/HotKeyRegistering.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "CaptureBar/Geometry/DisplayLayout.h"
 
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

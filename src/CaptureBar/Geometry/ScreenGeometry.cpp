@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "CaptureBar/Keys/CaptureKey.h"
 
 #include "CaptureBar/Keys/KeyName.h"
-#include "QuorvelCore/GraphemeText.h"
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -1,7 +1,7 @@
 #include "CaptureBar/Keys/KeyCombination.h"
 
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

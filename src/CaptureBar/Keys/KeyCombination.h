@@ -12,7 +12,7 @@
 #include "CaptureBar/Keys/HotKeyName.h"
 #include "CaptureBar/Keys/KeyLabelling.h"
 #include "CaptureBar/Keys/KeyName.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

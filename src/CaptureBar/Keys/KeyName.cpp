@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "QuorvelCore/RawValueTable.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

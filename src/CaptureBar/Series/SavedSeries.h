@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
-#include "QuorvelCore/ExclusivePlacement.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
 
 namespace quorvel {
 namespace {

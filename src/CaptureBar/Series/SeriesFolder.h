@@ -27,11 +27,11 @@
 #include "CaptureBar/Series/SeriesFolderError.h"
 #include "CaptureBar/Series/SeriesFolderTagging.h"
 #include "CaptureBar/Series/SeriesManifest.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -14,10 +14,10 @@
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/HiddenLeftovers.h"
-#include "QuorvelCore/SaturatingTime.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Files/HiddenLeftovers.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
+#include "QuorvelCore/Time/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

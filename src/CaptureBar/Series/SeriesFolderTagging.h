@@ -3,7 +3,7 @@
 // identifier; the mark moves with the folder. A failed mark never stops the finishing.
 #include <filesystem>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 
 #include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Shots/ScreenshotFormat.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 #include "Understanding/Pictures/FrameSignature.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 
 namespace quorvel {
 

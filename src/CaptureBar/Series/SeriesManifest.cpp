@@ -4,8 +4,8 @@
 #include <variant>
 
 #include "CaptureBar/Series/SeriesTimeZone.h"
-#include "QuorvelCore/Iso8601.h"
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Time/Iso8601.h"
 
 namespace quorvel::SeriesManifest {
 namespace {

@@ -15,9 +15,9 @@
 #include <string_view>
 
 #include "CaptureBar/Shots/ScreenshotTarget.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/RawValueTable.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel::SeriesManifest {
 

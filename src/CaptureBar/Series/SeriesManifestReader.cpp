@@ -9,9 +9,9 @@
 #include <string>
 
 #include "Library/LibraryPathRules.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/Iso8601.h"
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Time/Iso8601.h"
 
 namespace quorvel {
 namespace {

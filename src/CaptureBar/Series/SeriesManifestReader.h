@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "CaptureBar/Series/SeriesManifest.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

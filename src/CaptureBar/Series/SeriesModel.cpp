@@ -7,7 +7,7 @@
 #include "CaptureBar/Series/SeriesTerms.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

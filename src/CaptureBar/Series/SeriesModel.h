@@ -35,8 +35,8 @@
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "Understanding/Pictures/FrameSignature.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorvelCore/CalendarFields.h"
+#include "QuorvelCore/Time/CalendarFields.h"
 
 namespace quorvel::SeriesTimeZone {
 

@@ -13,7 +13,7 @@
 #include "CaptureBar/Bar/CaptureEntry.h"
 #include "CaptureBar/Bar/RecordingIntent.h"
 #include "CaptureBar/Shots/ScreenshotFormat.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Shots/ScreenshotTarget.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "CaptureBar/CaptureBarModule.h"
-#include "QuorvelCore/CalendarFields.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/PosixHelpers.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/Uuid.h"
+#include "QuorvelCore/Time/CalendarFields.h"
 
 namespace quorvel {
 namespace {

@@ -26,10 +26,10 @@
 #include "CaptureBar/Shots/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
-#include "QuorvelCore/ExclusivePlacement.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

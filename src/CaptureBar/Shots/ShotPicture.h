@@ -8,7 +8,7 @@
 
 #include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Shots/ScreenshotFormat.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

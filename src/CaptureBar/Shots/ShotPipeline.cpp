@@ -7,7 +7,7 @@
 #include "CaptureBar/CaptureBarModule.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

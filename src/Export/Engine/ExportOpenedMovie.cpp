@@ -15,7 +15,7 @@ extern "C" {
 #include "Export/Engine/ExportMediaTime.h"
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
-#include "QuorvelCore/UntrustedFile.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "Export/Contracts/Exporting.h"
 #include "Export/Engine/ExportStall.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 
 #include "Export/Plan/ExportFileNames.h"
 #include "Library/ExportLeftovers.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 namespace {

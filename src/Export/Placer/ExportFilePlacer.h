@@ -16,9 +16,9 @@
 
 #include "Export/Placer/ExportStagedFile.h"
 #include "Export/Values/ExportError.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

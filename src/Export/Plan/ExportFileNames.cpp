@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "QuorvelCore/CalendarFields.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Time/CalendarFields.h"
 
 namespace quorvel::ExportFileNames {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 
 #include "QuorvelCore/HashCombine.h"
 

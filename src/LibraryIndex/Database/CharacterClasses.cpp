@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::CharacterClasses {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "LibraryIndex/Database/DatabaseError.h"
 #include "LibraryIndex/Database/IndexSession.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace SQLite {
 class Database;

@@ -1,5 +1,5 @@
 #include "LibraryIndex/Database/IndexContent.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "LibraryIndex/Database/CharacterClasses.h"
 #include "LibraryIndex/Database/IndexUnits.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "LibraryIndex/Database/DatabaseError.h"
 #include "LibraryIndex/Database/SqlValue.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 struct sqlite3;
 

@@ -15,8 +15,8 @@
 #include "LibraryIndex/Items/LibraryDates.h"
 #include "LibraryIndex/Search/LibraryExcerpt.h"
 #include "Library/LibraryPathRules.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

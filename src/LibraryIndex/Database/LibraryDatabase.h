@@ -29,8 +29,8 @@
 #include "LibraryIndex/Search/SearchQuery.h"
 #include "LibraryIndex/Items/SeriesFacts.h"
 #include "LibraryIndex/Database/SqlValue.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LibraryIndex/Indexer/FolderWatching.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 #include "Understanding/Jobs/UnderstandingQueueSnapshot.h"

@@ -9,7 +9,7 @@
 
 #include "LibraryIndex/Indexer/IndexingSettings.h"
 #include "LibraryIndex/Indexer/LibraryIndexingSwitching.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

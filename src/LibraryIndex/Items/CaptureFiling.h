@@ -7,7 +7,7 @@
 
 #include "LibraryIndex/Items/HandInRecords.h"
 #include "LibraryIndex/Items/ItemFacts.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

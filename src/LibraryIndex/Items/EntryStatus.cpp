@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "QuorvelCore/SaturatingTime.h"
+#include "QuorvelCore/Time/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

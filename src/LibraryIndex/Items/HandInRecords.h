@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LibraryIndex/Items/SeriesFacts.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 // made. Copied into every change stream of the store.
 #include <vector>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "LibraryIndex/Items/LibraryFolder.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

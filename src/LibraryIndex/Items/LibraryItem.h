@@ -11,7 +11,7 @@
 #include "LibraryIndex/Items/ItemIndexing.h"
 #include "LibraryIndex/Items/LibraryItemKind.h"
 #include "LibraryIndex/Items/SeriesFacts.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 

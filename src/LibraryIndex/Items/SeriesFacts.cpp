@@ -5,7 +5,7 @@
 #include "Library/LibraryPathRules.h"
 #include "LibraryIndex/Sidecars/OptionalJsonFields.h"
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "LibraryIndex/Database/CharacterClasses.h"
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::LibraryExcerpt {
 namespace {

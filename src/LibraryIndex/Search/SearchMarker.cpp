@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

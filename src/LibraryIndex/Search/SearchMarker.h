@@ -15,7 +15,7 @@
 #include "LibraryIndex/Database/TokenCutter.h"
 #include "LibraryIndex/Search/SearchMark.h"
 #include "LibraryIndex/Search/SearchQuery.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "LibraryIndex/Search/SearchQuery.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 #include "LibraryIndex/Database/CharacterClasses.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::SearchQuery {
 namespace {

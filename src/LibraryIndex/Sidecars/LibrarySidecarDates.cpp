@@ -2,7 +2,7 @@
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
 
 #include "LibraryIndex/Items/LibraryDates.h"
-#include "QuorvelCore/Iso8601.h"
+#include "QuorvelCore/Time/Iso8601.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include "Library/LibraryPathRules.h"
 #include "LibraryIndex/Sidecars/OptionalJsonFields.h"
 #include "LibraryIndex/Sidecars/SidecarPathText.h"
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 namespace {

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel::OptionalJsonFields {
 

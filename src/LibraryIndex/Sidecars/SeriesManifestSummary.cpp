@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
 #include "Library/LibraryPathRules.h"
-#include "QuorvelCore/Iso8601.h"
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Time/Iso8601.h"
+#include "QuorvelCore/Json/Json.h"
 
 namespace quorvel {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "LibraryIndex/Items/SeriesFacts.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

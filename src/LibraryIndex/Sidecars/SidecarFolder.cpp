@@ -10,7 +10,7 @@
 #include <memory>
 #include <system_error>
 
-#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
 
 namespace quorvel {
 namespace {

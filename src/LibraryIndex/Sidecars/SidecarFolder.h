@@ -19,9 +19,9 @@
 
 #include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::SidecarPathText {
 namespace {

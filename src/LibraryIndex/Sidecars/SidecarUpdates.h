@@ -7,7 +7,7 @@
 #include "LibraryIndex/Items/FoundFile.h"
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
 #include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel::SidecarUpdates {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
 #include "LibraryIndex/Items/FileFacts.h"
 
 namespace quorvel {

@@ -5,7 +5,7 @@
 
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
 #include "LibraryIndex/LibraryIndexModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include "LibraryIndex/LibraryIndexModule.h"
 #include "LibraryIndex/Store/LibraryWalk.h"
 #include "LibraryIndex/Sidecars/SidecarUpdates.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "LibraryIndex/Store/LibraryMoveError.h"
 
-#include "QuorvelCore/PosixHelpers.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
 
 namespace quorvel {
 namespace {

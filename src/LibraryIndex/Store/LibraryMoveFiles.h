@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/PosixHelpers.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

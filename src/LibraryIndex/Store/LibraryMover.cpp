@@ -5,7 +5,7 @@
 
 #include "Library/NumberedName.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "LibraryIndex/Items/ItemTagging.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {
 

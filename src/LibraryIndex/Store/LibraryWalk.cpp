@@ -8,7 +8,7 @@
 
 #include "LibraryIndex/Items/EntryStatus.h"
 #include "LibraryIndex/Items/FileFacts.h"
-#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel::LibraryWalk {
 namespace {

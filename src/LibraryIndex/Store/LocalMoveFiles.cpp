@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "Library/FreeSpace.h"
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/ContentHash.h"
-#include "QuorvelCore/ExclusivePlacement.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/ContentHash.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
 
 namespace quorvel {
 namespace {

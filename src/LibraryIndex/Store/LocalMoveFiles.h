@@ -5,7 +5,7 @@
 // among them), and is removed again when it fails part way. Renames never replace a target, with an
 // exclusive reservation where the file system lacks an exclusive rename.
 #include "LibraryIndex/Store/LibraryMoveFiles.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {
 

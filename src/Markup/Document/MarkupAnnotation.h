@@ -9,7 +9,7 @@
 #include "Markup/Geometry/MarkupDirection.h"
 #include "Markup/Geometry/MarkupHandle.h"
 #include "Markup/Geometry/MarkupRect.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

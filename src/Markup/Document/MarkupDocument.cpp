@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "Markup/Document/MarkupShapeVisitor.h"
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/RawValueJson.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Json/RawValueJson.h"
 
 namespace quorvel {
 namespace {

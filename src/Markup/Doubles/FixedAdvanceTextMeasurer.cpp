@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 

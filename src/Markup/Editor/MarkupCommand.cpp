@@ -1,7 +1,7 @@
 #include "Markup/Editor/MarkupCommand.h"
 
 #include "CaptureBar/Keys/KeyName.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Markup/Document/MarkupShapeVisitor.h"
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

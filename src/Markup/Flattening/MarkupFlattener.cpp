@@ -10,10 +10,10 @@
 
 #include "Markup/MarkupModule.h"
 #include "PictureFiles/PictureLimits.h"
-#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -19,7 +19,7 @@
 #include "Markup/Store/MarkupStoring.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

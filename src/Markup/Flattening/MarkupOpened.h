@@ -4,7 +4,7 @@
 
 #include "Markup/Document/MarkupDocument.h"
 #include "Markup/Pictures/MarkupOriginal.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

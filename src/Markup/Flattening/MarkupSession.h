@@ -10,7 +10,7 @@
 #include "Markup/Render/MarkupRenderer.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "QuorvelCore/PrivateFolder.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "Markup/Window/MarkupFileWriting.h"
-#include "QuorvelCore/FileSystemCalls.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {
 

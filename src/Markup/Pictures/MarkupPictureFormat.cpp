@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PictureFiles/PictureDecoders.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "Markup/Render/MarkupDrawingLimits.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 namespace {

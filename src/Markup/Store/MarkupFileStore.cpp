@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/ExclusivePlacement.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/ExclusivePlacement.h"
 
 namespace quorvel {
 namespace {

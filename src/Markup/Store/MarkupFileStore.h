@@ -13,8 +13,8 @@
 
 #include "Markup/Store/MarkupItemTagging.h"
 #include "Markup/Store/MarkupStoring.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 
 #include "Markup/MarkupModule.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -16,8 +16,8 @@
 #include "Markup/Store/MarkupStoring.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

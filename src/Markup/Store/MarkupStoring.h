@@ -6,8 +6,8 @@
 
 #include "Markup/Document/MarkupDocument.h"
 #include "Markup/Store/MarkupStoreError.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Markup/Store/MarkupStoreError.h"
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -17,8 +17,8 @@
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -12,7 +12,7 @@
 #include "CaptureBar/Shots/ShotFileCopying.h"
 #include "CaptureBar/Shots/ShotPasteboard.h"
 #include "Markup/Window/MarkupPasteboardWriting.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include "PictureFiles/PictureDensity.h"
 #include "PictureFiles/PictureEncoders.h"
 #include "PictureFiles/PictureLimits.h"
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/UntrustedFile.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel::ShotFilePng {
 

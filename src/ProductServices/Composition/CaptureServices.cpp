@@ -20,7 +20,7 @@
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 
 namespace quorvel {
 

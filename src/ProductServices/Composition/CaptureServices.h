@@ -16,8 +16,8 @@
 #include "ProductServices/Composition/ExportServices.h"
 #include "ProductServices/Composition/MarkupServices.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 
 #include "Export/Models/ExportWindowModel.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include "ProductUI/Models/Library/LibraryItemAnnotating.h"
 #include "ProductUI/Models/Library/LibraryItemExporting.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
 #include "ProductServices/Session/LiveLoginItem.h"
 #include "ProductUI/Widgets/Help/BundledAcknowledgements.h"
-#include "QuorvelCore/ShellSettings.h"
+#include "QuorvelCore/Settings/ShellSettings.h"
 
 namespace quorvel {
 

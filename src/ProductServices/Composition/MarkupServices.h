@@ -13,7 +13,7 @@
 #include "Markup/Store/MarkupStoreChange.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "Recording/RecordingDestination.h"
 
 namespace quorvel {

@@ -16,8 +16,8 @@
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "ProductServices/X11/X11Connection.h"
-#include "QuorvelCore/LogindSleepInhibitor.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/LogindSleepInhibitor.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 
 #include "CaptureBar/Shots/ShotFileError.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

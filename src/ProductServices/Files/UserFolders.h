@@ -4,7 +4,7 @@
 // folder when the desktop names none.
 #include <filesystem>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel::UserFolders {
 

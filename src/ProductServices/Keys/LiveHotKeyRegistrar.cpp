@@ -24,12 +24,12 @@
 #include "ProductServices/Keys/KeyRepeatFilter.h"
 #include "ProductServices/Keys/KeyboardMap.h"
 #include "ProductServices/Keys/PressStamp.h"
-#include "QuorvelCore/ShortcutPressTime.h"
+#include "QuorvelCore/Desktop/ShortcutPressTime.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductServices/X11/X11EventThread.h"
 #include "ProductServices/X11/Xcb.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "LibraryIndex/Indexer/FolderEventFilter.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel {
 

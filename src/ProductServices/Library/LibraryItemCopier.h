@@ -9,7 +9,7 @@
 #include "CaptureBar/Shots/ShotFileCopying.h"
 #include "ProductUI/Models/Library/LibraryItemCopying.h"
 #include "ProductUI/Models/Library/LibraryItemHandingOut.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel {
 

@@ -17,8 +17,8 @@
 #include "ProductServices/Library/FolderEventCoalescer.h"
 #include "ProductServices/Library/FolderWatchTree.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

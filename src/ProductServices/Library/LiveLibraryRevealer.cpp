@@ -11,9 +11,9 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/NativeFilePath.h"
-#include "QuorvelCore/SdBus.h"
+#include "QuorvelCore/Desktop/SdBus.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 
 namespace quorvel::HandInNote {
 

@@ -9,12 +9,12 @@
 #include "ProductServices/LibraryRuntime/HandInNote.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Sleep.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

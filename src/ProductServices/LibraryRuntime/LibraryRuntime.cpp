@@ -13,8 +13,8 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/PrivateFolder.h"
+#include "QuorvelCore/Files/PrivateFolder.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Recording/RecordingFeed.h"
 #include "Understanding/Jobs/UnderstandingJobQueue.h"
 

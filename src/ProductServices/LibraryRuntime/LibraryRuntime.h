@@ -16,7 +16,7 @@
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "Understanding/Jobs/ManualPauseSource.h"
 #include "Understanding/Jobs/UnderstandingQueueEvent.h"
 

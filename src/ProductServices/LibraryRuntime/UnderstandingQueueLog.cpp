@@ -8,7 +8,7 @@
 
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "UnderstandingLive/UnderstandingErrorLogForm.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 
 #include "CaptureBar/Bar/ScreenRecordingPermitting.h"
 #include "ProductServices/X11/X11Connection.h"
-#include "QuorvelCore/ScreenRecordingAccess.h"
+#include "QuorvelCore/Desktop/ScreenRecordingAccess.h"
 #include "Recording/ScreenRecordingReading.h"
 
 namespace quorvel {

@@ -18,7 +18,7 @@
 
 #include "ProductServices/Players/ExportStillFrames.h"
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
 #include "ProductUI/Widgets/Library/PlayerSource.h"
 

@@ -9,7 +9,7 @@
 #include <spdlog/logger.h>
 
 #include "ProductServices/ScreenCapture/ContentFilterRegistry.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoAnalysis/ProbeReport.h"
 #include "VideoEngine/VideoLog.h"
 #include "VideoRecorderModel/OwnWindows.h"

@@ -14,7 +14,7 @@
 #include "ProductServices/Recorder/RecordingLookup.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "ProductServices/X11/LiveWindowLister.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "Recording/RecordingFeed.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "VideoCapture/LiveVideoPlatform.h"

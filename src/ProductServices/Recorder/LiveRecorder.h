@@ -13,7 +13,7 @@
 #include "ProductServices/Recorder/ContentSharingWindowPicker.h"
 #include "ProductServices/X11/LiveContentLookup.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 #include "Recording/RecordingSettings.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "ProductServices/X11/WindowTree.h"
 #include "ProductServices/X11/X11Connection.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 namespace {

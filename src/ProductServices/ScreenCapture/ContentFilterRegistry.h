@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "ProductServices/ScreenCapture/ContentFilter.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "AudioHardware/Live/PulseSetup.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/SampleBufferAudio.h"
 

@@ -16,7 +16,7 @@
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Session/SystemBusListener.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "CaptureBar/Series/SeriesSettingsStoring.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "CaptureBar/Series/SeriesWakefulness.h"
-#include "QuorvelCore/IdleSleepAssertion.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/SleepInhibiting.h"
+#include "QuorvelCore/Desktop/IdleSleepAssertion.h"
+#include "QuorvelCore/Desktop/SleepInhibiting.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include <system_error>
 
 #include "ProductServices/Session/LiveLaunchEvent.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 namespace {

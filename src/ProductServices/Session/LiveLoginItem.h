@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ProductUI/Models/Settings/LoginItemControlling.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include "ProductServices/Session/SystemBusListener.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

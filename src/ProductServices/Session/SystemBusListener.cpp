@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "ProductServices/ProductServicesModule.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

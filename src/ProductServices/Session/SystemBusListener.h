@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/SdBus.h"
+#include "QuorvelCore/Desktop/SdBus.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "CaptureBar/Settings/CaptureSettingsStoring.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

@@ -9,10 +9,10 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Settings/StoredSettingsValue.h"
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 namespace {

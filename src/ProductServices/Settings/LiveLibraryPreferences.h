@@ -17,9 +17,9 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/ProductIdentity.h"
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {
 

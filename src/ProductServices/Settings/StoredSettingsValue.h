@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "QuorvelCore/SettingsStorage.h"
+#include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel::StoredSettingsValue {
 

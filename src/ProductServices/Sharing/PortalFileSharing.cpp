@@ -11,9 +11,9 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/SdBus.h"
+#include "QuorvelCore/Desktop/SdBus.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::PortalFileSharing {
 namespace {

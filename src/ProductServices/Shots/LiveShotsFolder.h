@@ -1,7 +1,7 @@
 #pragma once
 // Screenshots, series and GIF exports go into the library folder under the person's Pictures folder.
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/StillPixels.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowTree.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

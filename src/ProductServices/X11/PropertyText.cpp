@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::PropertyText {
 namespace {

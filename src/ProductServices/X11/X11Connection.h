@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 struct xcb_connection_t;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <thread>
 
-#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel {
 

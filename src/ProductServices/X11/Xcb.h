@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel::Xcb {
 

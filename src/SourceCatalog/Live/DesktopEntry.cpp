@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

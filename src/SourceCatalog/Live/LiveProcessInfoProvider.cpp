@@ -7,8 +7,8 @@
 #include <charconv>
 #include <climits>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 #include "SourceCatalog/Live/DesktopEntry.h"
 
 namespace quorvel {

@@ -13,7 +13,7 @@
 
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingPauseSource.h"
 
 namespace quorvel {

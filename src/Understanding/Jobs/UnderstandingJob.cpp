@@ -3,11 +3,11 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
 #include "Understanding/FileUrlText.h"
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/JsonFields.h"
-#include "QuorvelCore/SaturatingTime.h"
+#include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/Time/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 
 namespace quorvel {

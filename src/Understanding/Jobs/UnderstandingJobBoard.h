@@ -16,7 +16,7 @@
 #include <unordered_set>
 
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobPhase.h"
 #include "Understanding/Jobs/UnderstandingPauseReason.h"

@@ -10,11 +10,11 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorvelCore/BoundedFileRead.h"
-#include "QuorvelCore/FileDescriptor.h"
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/PosixHelpers.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 namespace {

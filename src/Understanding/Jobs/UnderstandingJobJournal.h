@@ -15,9 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/FileSystemCalls.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Files/FileSystemCalls.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/Jobs/UnderstandingJournalEntry.h"
 

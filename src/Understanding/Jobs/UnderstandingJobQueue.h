@@ -30,7 +30,7 @@
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Text/ScreenTextReading.h"
 #include "Understanding/Text/SeriesTextReading.h"
 #include "Understanding/Text/TextRecognising.h"

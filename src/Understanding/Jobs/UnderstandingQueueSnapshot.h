@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobPhase.h"
 #include "Understanding/Jobs/UnderstandingPauseReason.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Expected.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/UnderstandingError.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"

@@ -4,7 +4,7 @@
 
 #include "Understanding/Text/CanonicalText.h"
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 

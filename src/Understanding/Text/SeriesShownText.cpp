@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/HashCombine.h"
-#include "QuorvelCore/JsonFields.h"
+#include "QuorvelCore/Json/JsonFields.h"
 
 namespace quorvel {
 

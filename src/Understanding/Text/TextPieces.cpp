@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "QuorvelCore/GraphemeText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::TextPieces {
 

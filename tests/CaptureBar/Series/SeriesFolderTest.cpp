@@ -14,7 +14,7 @@
 #include "CaptureBar/Series/SeriesFolder.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
 #include "QuorvelCore/CallOrder.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RecordingSeriesTagger.h"
 #include "SampleShots.h"

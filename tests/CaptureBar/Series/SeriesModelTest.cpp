@@ -10,7 +10,7 @@
 
 #include "CaptureBar/Series/SeriesModel.h"
 #include "CaptureBar/Series/SeriesTimeZone.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "SeriesModelFixture.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 
 #include "CaptureBar/Series/SeriesModel.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "SeriesModelFixture.h"
 
 namespace quorvel {

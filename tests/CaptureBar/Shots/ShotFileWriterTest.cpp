@@ -14,7 +14,7 @@
 
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "QuorvelCore/CallOrder.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

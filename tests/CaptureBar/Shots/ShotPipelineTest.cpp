@@ -19,8 +19,8 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleShots.h"
 

@@ -8,7 +8,7 @@
 
 #include "Export/Plan/ExportFileNames.h"
 #include "Export/Plan/ExportPlan.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel {
 namespace {

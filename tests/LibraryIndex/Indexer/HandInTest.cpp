@@ -9,7 +9,7 @@
 #include "LibraryIndex/Store/LibraryIngesting.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "LibraryIndex/Doubles/InMemoryIndexingSettings.h"
 #include "LibraryIndex/Indexer/StoredIndexingSettings.h"
-#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 
 namespace quorvel {
 namespace {

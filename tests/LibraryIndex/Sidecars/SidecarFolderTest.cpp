@@ -10,7 +10,7 @@
 
 #include "LibraryIndex/Sidecars/SidecarFolder.h"
 #include "LibraryIndexPrinting.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleItems.h"
 

@@ -15,7 +15,7 @@
 
 #include "LibraryIndex/Store/LibraryMover.h"
 #include "LibraryIndex/Store/LocalMoveFiles.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -20,7 +20,7 @@
 #include "LibraryIndexPrinting.h"
 #include "SampleItems.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel::testing {

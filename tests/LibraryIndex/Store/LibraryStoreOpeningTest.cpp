@@ -2,7 +2,7 @@
 
 #include "LibraryIndex/Database/IndexConnection.h"
 #include "LibraryStoreFixture.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "LibraryStoreFixture.h"
 #include "LibraryIndex/Store/LibraryWalk.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

@@ -17,7 +17,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"

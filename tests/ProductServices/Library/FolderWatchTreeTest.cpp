@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ProductServices/Library/FolderWatchTree.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "ProductServices/Recorder/LiveRecordingSettings.h"
 #include "ProductServices/Recorder/RecordingLookup.h"
 #include "ProductServices/Settings/LiveLibraryPreferences.h"
-#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

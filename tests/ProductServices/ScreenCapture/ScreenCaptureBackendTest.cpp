@@ -12,7 +12,7 @@
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "Support/Eventually.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Logging.h"
 #include "QuorvelCore/PrivateBus.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Waits.h"
 

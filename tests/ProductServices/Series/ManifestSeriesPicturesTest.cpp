@@ -6,7 +6,7 @@
 
 #include "CaptureBar/Series/SeriesManifest.h"
 #include "ProductServices/Series/ManifestSeriesPictures.h"
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

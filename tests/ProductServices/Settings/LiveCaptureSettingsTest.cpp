@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ProductServices/Settings/LiveLibraryPreferences.h"
-#include "QuorvelCore/InMemorySettingsStorage.h"
-#include "QuorvelCore/ShellSettings.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
+#include "QuorvelCore/Settings/ShellSettings.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "Recording/RecordingFeed.h"

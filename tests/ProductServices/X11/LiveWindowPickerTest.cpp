@@ -16,7 +16,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 #include "Support/Patience.h"
 #include "X11/ScreenFixture.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 #include "Support/Patience.h"
 

@@ -9,7 +9,7 @@
 
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"

@@ -3,7 +3,7 @@
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {

@@ -3,7 +3,7 @@
 #include "CaptureBar/Shots/FixedShotsFolder.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "PictureFiles/PictureDecoders.h"
-#include "QuorvelCore/BoundedFileRead.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "X11/ScreenFixture.h"
 

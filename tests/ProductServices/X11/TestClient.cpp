@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 
 namespace quorvel::testing {

@@ -29,7 +29,7 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"
 #include "FakeKeys.h"

@@ -22,7 +22,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/ShortcutPressTime.h"
+#include "QuorvelCore/Desktop/ShortcutPressTime.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "X11/PrivateXServer.h"
 #include "X11/TestClient.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
 
 namespace quorvel::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "JournalHeader.h"
 #include "QuorvelCore/CallOrder.h"
-#include "QuorvelCore/FaultInjectingFileSystemCalls.h"
+#include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Understanding/Jobs/UnderstandingJobJournal.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "Understanding/FileUrlText.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 

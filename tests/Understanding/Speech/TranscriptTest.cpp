@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/Speech/Transcript.h"
 

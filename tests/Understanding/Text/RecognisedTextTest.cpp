@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/Text/RecognisedText.h"
 #include "Understanding/Text/RecognitionImage.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "Understanding/Text/SeriesPictureList.h"
 #include "Understanding/Text/SeriesShownText.h"
 #include "Understanding/Text/SeriesTextParts.h"

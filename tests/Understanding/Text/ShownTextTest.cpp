@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "QuorvelCore/Json.h"
+#include "QuorvelCore/Json/Json.h"
 #include "Understanding/Text/ShownText.h"
 
 namespace quorvel {

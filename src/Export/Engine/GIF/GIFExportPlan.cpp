@@ -12,7 +12,7 @@
 
 #include "Export/Engine/GIF/GIFPartEncoder.h"
 #include "Export/Plan/ExportPlan.h"
-#include "QuorvelCore/FileDescriptor.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel {
 namespace {

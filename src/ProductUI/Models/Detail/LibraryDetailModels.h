@@ -21,8 +21,8 @@
 #include "ProductUI/Models/Library/LibraryFileRevealing.h"
 #include "ProductUI/Models/Library/LibraryTextSaving.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/PasteboardWriting.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
+#include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Text/SeriesPictureListing.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 
 #include "ProductUI/Models/Detail/LibraryItemTexts.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

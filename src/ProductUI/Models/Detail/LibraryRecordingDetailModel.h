@@ -32,7 +32,7 @@
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 #include "Understanding/Speech/Transcript.h"
 #include "Understanding/Text/ShownText.h"
 

@@ -20,7 +20,7 @@
 #include "ProductUI/Models/Library/LibraryFileRevealing.h"
 #include "ProductUI/Models/Observation/Observed.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 #include "Understanding/Text/SeriesPictureListing.h"
 #include "Understanding/Text/ShownText.h"
 

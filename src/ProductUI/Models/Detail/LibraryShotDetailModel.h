@@ -23,7 +23,7 @@
 #include "ProductUI/Models/Library/LibraryPictureMarkup.h"
 #include "ProductUI/Models/Observation/Observed.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 #include "Understanding/Text/RecognisedText.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ProductUI/Models/Texts/WholeNumber.h"
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel::TranscriptLayout {
 namespace {

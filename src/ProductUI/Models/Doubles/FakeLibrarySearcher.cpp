@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 // given, counts both, and can hold them. Safe to call from any thread.
 #include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "QuorvelCore/Concurrency/Locked.h"
-#include "QuorvelCore/ScreenRecordingAccess.h"
+#include "QuorvelCore/Desktop/ScreenRecordingAccess.h"
 
 namespace quorvel {
 

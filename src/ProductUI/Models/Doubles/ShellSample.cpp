@@ -1,6 +1,6 @@
 #include "ProductUI/Models/Doubles/ShellSample.h"
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel::ShellSample {
 

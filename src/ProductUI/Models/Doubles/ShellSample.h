@@ -2,7 +2,7 @@
 // The product name and the acknowledgement that the shell's previews and tests show.
 #include <string>
 
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel::ShellSample {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "ProductUI/Models/Help/GatheredLicenceFiles.h"
-#include "QuorvelCore/Logging.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::Acknowledgements {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ProductUI/Models/Help/ResourceFolder.h"
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel::Acknowledgements {
 

@@ -6,7 +6,7 @@
 
 #include "ProductUI/Models/Settings/ShortcutKeys.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel {
 

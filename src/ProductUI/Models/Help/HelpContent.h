@@ -12,7 +12,7 @@
 #include "ProductUI/Models/Help/HelpTopic.h"
 #include "ProductUI/Models/Settings/ShortcutKeys.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel::HelpContent {
 

@@ -8,7 +8,7 @@
 
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
-#include "QuorvelCore/AcknowledgementRecord.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Texts/ShellTexts.h"
-#include "QuorvelCore/TextChecks.h"
+#include "QuorvelCore/Text/TextChecks.h"
 
 namespace quorvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Observation/Observed.h"
-#include "QuorvelCore/Uuid.h"
+#include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {
 

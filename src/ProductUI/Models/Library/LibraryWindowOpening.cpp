@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::Palette {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel::Palette {
 

@@ -5,7 +5,7 @@
 
 #include "ProductUI/Models/Search/LibrarySearchResults.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

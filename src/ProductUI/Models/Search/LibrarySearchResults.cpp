@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "ProductUI/Models/Texts/WholeNumber.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::LibrarySearchResults {
 namespace {

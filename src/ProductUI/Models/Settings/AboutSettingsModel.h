@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ProductUI/Models/Observation/Observed.h"
-#include "QuorvelCore/AcknowledgementRecord.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel {
 

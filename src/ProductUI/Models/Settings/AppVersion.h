@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/ProductIdentity.h"
+#include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Models/Texts/TextTables.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "QuorvelCore/GraphemeText.h"
+#include "QuorvelCore/Text/GraphemeText.h"
 
 namespace quorvel::L10n::Shell {
 

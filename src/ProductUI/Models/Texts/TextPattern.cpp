@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::TextPattern {
 

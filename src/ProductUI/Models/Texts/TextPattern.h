@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "ProductUI/Models/Texts/EmbeddedTextTables.h"
-#include "QuorvelCore/Json.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Json/Json.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::TextTables {
 

@@ -19,8 +19,8 @@
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/ScreenRecordingAccess.h"
-#include "QuorvelCore/ShellSettings.h"
+#include "QuorvelCore/Desktop/ScreenRecordingAccess.h"
+#include "QuorvelCore/Settings/ShellSettings.h"
 #include "Recording/MicrophoneAccess.h"
 
 namespace quorvel {

@@ -15,7 +15,7 @@
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

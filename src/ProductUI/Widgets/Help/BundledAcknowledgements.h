@@ -3,8 +3,8 @@
 // may be called from any executor.
 #include <vector>
 
-#include "QuorvelCore/AcknowledgementRecord.h"
 #include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Product/AcknowledgementRecord.h"
 
 namespace quorvel {
 

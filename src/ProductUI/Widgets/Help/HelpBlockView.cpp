@@ -18,7 +18,7 @@
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 namespace {

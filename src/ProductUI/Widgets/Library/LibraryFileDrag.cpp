@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "QuorvelCore/NativeFilePath.h"
+#include "QuorvelCore/Files/NativeFilePath.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanel.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 

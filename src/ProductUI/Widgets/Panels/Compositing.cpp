@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 

@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "QuorvelCore/ShortcutPressTime.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/ShortcutPressTime.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "QuorvelCore/XcbReply.h"
-#include "QuorvelCore/PanelMarker.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
+#include "QuorvelCore/Desktop/PanelMarker.h"
 
 namespace quorvel {
 namespace {

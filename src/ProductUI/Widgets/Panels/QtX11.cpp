@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel::QtX11 {
 

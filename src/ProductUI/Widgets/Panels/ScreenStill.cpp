@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
-#include "QuorvelCore/XcbReply.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 namespace {

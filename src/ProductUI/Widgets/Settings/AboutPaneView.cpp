@@ -11,7 +11,7 @@
 #include "ProductUI/Widgets/Settings/LicenceTextBox.h"
 #include "ProductUI/Widgets/Settings/SettingsForm.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
-#include "QuorvelCore/UnicodeText.h"
+#include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {
 

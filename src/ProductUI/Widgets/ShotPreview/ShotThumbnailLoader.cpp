@@ -8,11 +8,11 @@
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
 #include "ProductUI/Thumbnails/ThumbnailScaling.h"
-#include "QuorvelCore/BoundedFileRead.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/UntrustedFile.h"
+#include "QuorvelCore/Files/BoundedFileRead.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel::ShotThumbnailLoader {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "ProductUI/Models/Detail/LibraryItemTextReading.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
-#include "QuorvelCore/PasteboardWriting.h"
+#include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel::samples {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ProductUI/Models/Look/Palette.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::Palette {
 namespace {

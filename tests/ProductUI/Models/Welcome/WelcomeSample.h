@@ -6,7 +6,7 @@
 
 #include "ProductUI/Models/Doubles/FakeScreenRecordingAccess.h"
 #include "ProductUI/Models/Welcome/OnboardingModel.h"
-#include "QuorvelCore/InMemorySettingsStorage.h"
+#include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 #include "Recording/Doubles/FakeMicrophoneAccess.h"
 
 namespace quorvel {

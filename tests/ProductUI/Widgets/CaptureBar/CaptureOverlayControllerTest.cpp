@@ -22,7 +22,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {

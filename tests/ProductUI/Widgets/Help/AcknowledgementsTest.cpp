@@ -11,7 +11,7 @@
 #include <map>
 
 #include "ProductUI/Widgets/Help/BundledResources.h"
-#include "QuorvelCore/Logging.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::testing {
 namespace {
