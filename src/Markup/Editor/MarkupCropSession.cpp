@@ -1,113 +1,111 @@
-#include "Markup/Editor/MarkupEditorModel.h"
+#include "Markup/Editor/MarkupCropSession.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "Markup/Editor/MarkupObservedField.h"
+#include "Markup/Geometry/MarkupRectHandles.h"
 
 namespace quorvel {
 
-std::optional<MarkupRect> MarkupEditorModel::validCrop(const MarkupRect& rect) const {
-  const MarkupPixelSize size = picture_.pixelSize;
-  const std::optional<MarkupPixelRect> pixels = MarkupPixelRect::covering(rect, size);
+MarkupCropSession::MarkupCropSession(MarkupPixelSize picture, const Observers& observers)
+    : picture_(picture), observers_(observers) {}
+
+void MarkupCropSession::begin(const MarkupRect& rect, MarkupTool toolBefore) {
+  toolBefore_ = toolBefore;
+  reset(rect);
+}
+
+void MarkupCropSession::reset(const MarkupRect& rect) { assignObserved(observers_, edit_, std::optional(rect)); }
+
+void MarkupCropSession::end() { assignObserved(observers_, edit_, std::optional<MarkupRect>()); }
+
+std::optional<MarkupRect> MarkupCropSession::valid(const MarkupRect& rect) const {
+  const std::optional<MarkupPixelRect> pixels = MarkupPixelRect::covering(rect, picture_);
   if (!pixels) return std::nullopt;
-  if (pixels->width < std::min<std::int64_t>(std::int64_t(minimumCrop), size.width) ||
-      pixels->height < std::min<std::int64_t>(std::int64_t(minimumCrop), size.height)) {
+  if (pixels->width < std::min<std::int64_t>(std::int64_t(minimumSide), picture_.width) ||
+      pixels->height < std::min<std::int64_t>(std::int64_t(minimumSide), picture_.height)) {
     return std::nullopt;
   }
   return pixels->rect();
 }
 
-void MarkupEditorModel::applyCrop() {
-  if (tool_ != MarkupTool::crop) return;
-  endGesture();
-  const MarkupDocument before = document_;
+std::optional<MarkupPixelRect> MarkupCropSession::crop() const {
   std::optional<MarkupPixelRect> crop;
-  if (cropEdit_) crop = MarkupPixelRect::covering(*cropEdit_, picture_.pixelSize);
-  if (crop && *crop == MarkupPixelRect{0, 0, picture_.pixelSize.width, picture_.pixelSize.height}) crop.reset();
-  if (document_.crop != crop) {
-    document_.crop = crop;
-    notifyChanged();
+  if (edit_) crop = MarkupPixelRect::covering(*edit_, picture_);
+  if (crop && *crop == MarkupPixelRect{0, 0, picture_.width, picture_.height}) crop.reset();
+  return crop;
+}
+
+std::vector<MarkupHandlePlace> MarkupCropSession::handles() const {
+  if (!edit_) return {};
+  std::vector<MarkupHandlePlace> places;
+  places.reserve(rectangleMarkupHandles.size());
+  for (const MarkupHandle handle : rectangleMarkupHandles) {
+    places.push_back({handle, *MarkupRectHandles::point(*edit_, handle)});
   }
-  assign(cropEdit_, std::optional<MarkupRect>());
-  if (toolBeforeCrop_ != tool_) assign(tool_, toolBeforeCrop_);
-  commit(before, std::nullopt);
+  return places;
 }
 
-void MarkupEditorModel::cancelCrop() {
-  if (tool_ != MarkupTool::crop) return;
-  cancelGesture();
-  assign(cropEdit_, std::optional<MarkupRect>());
-  if (toolBeforeCrop_ != tool_) assign(tool_, toolBeforeCrop_);
-}
-
-bool MarkupEditorModel::removeCrop() {
-  commitText();
-  endGesture();
-  if (tool_ == MarkupTool::crop) assign(cropEdit_, std::optional(bounds()));
-  if (!document_.crop) return false;
-  const MarkupDocument before = document_;
-  document_.crop.reset();
-  notifyChanged();
-  commit(before, std::nullopt);
-  return true;
-}
-
-void MarkupEditorModel::nudgeCrop(MarkupDirection direction, bool large, bool resize) {
-  if (!cropEdit_) return;
-  const double width = double(picture_.pixelSize.width);
-  const double height = double(picture_.pixelSize.height);
+void MarkupCropSession::nudge(MarkupDirection direction, double distance, bool resize) {
+  if (!edit_) return;
+  const double width = double(picture_.width);
+  const double height = double(picture_.height);
   const auto [dx, dy] = unit(direction);
-  const double distance = step(large).first;
-  MarkupRect changed = *cropEdit_;
+  MarkupRect changed = *edit_;
   if (resize) {
-    changed.width = std::min(std::max(std::min(width, minimumCrop), changed.width + dx * distance), width - changed.x);
+    changed.width = std::min(std::max(std::min(width, minimumSide), changed.width + dx * distance), width - changed.x);
     changed.height =
-        std::min(std::max(std::min(height, minimumCrop), changed.height + dy * distance), height - changed.y);
+        std::min(std::max(std::min(height, minimumSide), changed.height + dy * distance), height - changed.y);
   } else {
     changed.x = std::min(std::max(changed.x + dx * distance, 0.0), std::max(width - changed.width, 0.0));
     changed.y = std::min(std::max(changed.y + dy * distance, 0.0), std::max(height - changed.height, 0.0));
   }
-  if (const std::optional<MarkupRect> valid = validCrop(changed)) assign(cropEdit_, valid);
+  take(changed);
 }
 
-bool MarkupEditorModel::placeInMiddle() {
-  commitText();
-  endGesture();
-  const MarkupRect visible = visibleRect();
-  const double centerX = visible.x + visible.width / 2;
-  const double centerY = visible.y + visible.height / 2;
-  const double halfWidth = std::max(1.0, visible.width / 8);
-  const double halfHeight = std::max(1.0, visible.height / 8);
-  const MarkupPoint left{centerX - halfWidth, centerY};
-  const MarkupPoint right{centerX + halfWidth, centerY};
-  const MarkupRect middle{centerX - halfWidth, centerY - halfHeight, 2 * halfWidth, 2 * halfHeight};
-  std::optional<MarkupShape> shape;
-  switch (tool_) {
-    case MarkupTool::select:
-    case MarkupTool::crop:
-      return false;
-    case MarkupTool::text:
-      beginNewText(left);
-      return true;
-    case MarkupTool::arrow:
-      shape = MarkupShape{MarkupArrow{left.tidy(), right.tidy(), style_.color, 0}};
-      break;
-    case MarkupTool::box:
-      shape = MarkupShape{MarkupBox{middle.tidy(), style_.color, 0}};
-      break;
-    case MarkupTool::highlighter:
-      shape = MarkupShape{MarkupHighlight{{left.tidy(), right.tidy()}, style_.highlighterColor, 0}};
-      break;
-    case MarkupTool::pixelate:
-      shape = MarkupShape{pixelate(middle)};
-      break;
+MarkupEditorGesture::Gesture MarkupCropSession::press(const MarkupPoint& point, double reach) const {
+  if (!edit_) return MarkupEditorGesture::None{};
+  const std::vector<MarkupHandlePlace> places = handles();
+  if (const auto grabbed = nearestMarkupHandle(point, places, reach)) {
+    return MarkupEditorGesture::CropResizing{*edit_, *grabbed};
   }
-  const MarkupDocument before = document_;
-  MarkupAnnotation added = newAnnotation(std::move(*shape));
-  const Uuid id = added.id;
-  document_.annotations.push_back(std::move(added));
-  notifyChanged();
-  select(id);
-  commit(before, std::nullopt);
-  return true;
+  if (edit_->contains(point)) return MarkupEditorGesture::CropMoving{*edit_, point};
+  return MarkupEditorGesture::CropDrawing{point.clamped(bounds()), *edit_};
+}
+
+void MarkupCropSession::drag(const MarkupEditorGesture::Gesture& gesture, const MarkupPoint& point, double engage) {
+  const MarkupPoint current = point.clamped(bounds());
+  const double width = double(picture_.width);
+  const double height = double(picture_.height);
+  std::optional<MarkupRect> wanted;
+  if (const auto* resizing = std::get_if<MarkupEditorGesture::CropResizing>(&gesture)) {
+    wanted = MarkupRectHandles::dragging(resizing->original, resizing->handle, current);
+  } else if (const auto* moving = std::get_if<MarkupEditorGesture::CropMoving>(&gesture)) {
+    const MarkupRect& original = moving->original;
+    wanted = MarkupRect{
+        std::min(std::max(original.x + (point.x - moving->from.x), 0.0), std::max(width - original.width, 0.0)),
+        std::min(std::max(original.y + (point.y - moving->from.y), 0.0), std::max(height - original.height, 0.0)),
+        original.width, original.height};
+  } else if (const auto* drawing = std::get_if<MarkupEditorGesture::CropDrawing>(&gesture)) {
+    if (drawing->start.distance(current) < engage) return;
+    wanted = MarkupRect::spanning(drawing->start, current);
+  }
+  if (wanted) take(*wanted);
+}
+
+void MarkupCropSession::cancel(const MarkupEditorGesture::Gesture& gesture) {
+  if (const auto* drawing = std::get_if<MarkupEditorGesture::CropDrawing>(&gesture)) {
+    reset(drawing->before);
+  } else if (const auto* moving = std::get_if<MarkupEditorGesture::CropMoving>(&gesture)) {
+    reset(moving->original);
+  } else if (const auto* resizing = std::get_if<MarkupEditorGesture::CropResizing>(&gesture)) {
+    reset(resizing->original);
+  }
+}
+
+void MarkupCropSession::take(const MarkupRect& wanted) {
+  if (const std::optional<MarkupRect> checked = valid(wanted)) assignObserved(observers_, edit_, checked);
 }
 
 }  // namespace quorvel

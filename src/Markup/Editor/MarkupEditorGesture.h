@@ -13,7 +13,7 @@ namespace quorvel::MarkupEditorGesture {
 
 struct None {};
 
-// A new annotation drawn from `start`; the shape lives in the editor's draft.
+// A new annotation drawn from `start`; the shape lives in the gesture's draft.
 struct Drawing {
   MarkupPoint start;
   bool engaged = false;

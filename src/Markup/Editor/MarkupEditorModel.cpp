@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "Markup/Geometry/MarkupRectHandles.h"
+#include "Markup/Editor/MarkupKeyboard.h"
 
 namespace quorvel {
 namespace {
@@ -16,15 +16,6 @@ double markupVisibilityMargin(const MarkupShape& shape) {
   if (const auto* box = std::get_if<MarkupBox>(&shape.value)) return halfStroke(box->width);
   if (const auto* stroke = std::get_if<MarkupHighlight>(&shape.value)) return halfStroke(stroke->width);
   return 0.5;
-}
-
-std::vector<MarkupHandlePlace> markupHandlePlacesOfRect(const MarkupRect& rect) {
-  std::vector<MarkupHandlePlace> places;
-  places.reserve(rectangleMarkupHandles.size());
-  for (const MarkupHandle handle : rectangleMarkupHandles) {
-    places.push_back({handle, *MarkupRectHandles::point(rect, handle)});
-  }
-  return places;
 }
 
 }  // namespace
@@ -45,13 +36,18 @@ std::shared_ptr<MarkupEditorModel> MarkupEditorModel::make(Executor& mainExecuto
 MarkupEditorModel::MarkupEditorModel(Executor& mainExecutor, MarkupPictureInfo picture, MarkupDocument document,
                                      std::shared_ptr<MarkupSaver> saver,
                                      std::shared_ptr<const MarkupTextMeasuring> measurer)
-    : main_(mainExecutor),
-      picture_(std::move(picture)),
+    : picture_(std::move(picture)),
       document_(std::move(document)),
       measurer_(std::move(measurer)),
-      saver_(std::move(saver)) {}
+      styles_(picture_.scale, observers_),
+      text_(observers_),
+      crop_(picture_.pixelSize, observers_),
+      pointer_(observers_),
+      saves_(mainExecutor, std::move(saver), observers_) {}
 
 void MarkupEditorModel::setPixelsPerPoint(double pixelsPerPoint) { assign(pixelsPerPoint_, pixelsPerPoint); }
+
+// Derived properties.
 
 const MarkupAnnotation* MarkupEditorModel::selectedAnnotation() const {
   return selection_ ? document_.annotation(*selection_) : nullptr;
@@ -64,17 +60,8 @@ MarkupRect MarkupEditorModel::visibleRect() const {
 MarkupDocument MarkupEditorModel::displayed() const {
   MarkupDocument shown = document_;
   if (tool_ == MarkupTool::crop) shown.crop.reset();
-  if (textEdit_) {
-    MarkupAnnotation typed = textEdit_->annotation;
-    if (auto* text = std::get_if<MarkupText>(&typed.shape.value)) text->text = textEdit_->text;
-    const auto found = std::ranges::find(shown.annotations, typed.id, &MarkupAnnotation::id);
-    if (found != shown.annotations.end()) {
-      *found = std::move(typed);
-    } else {
-      shown.annotations.push_back(std::move(typed));
-    }
-  }
-  if (draft_) shown.annotations.push_back(*draft_);
+  text_.showIn(shown);
+  if (const auto& draft = pointer_.draft()) shown.annotations.push_back(*draft);
   return shown;
 }
 
@@ -94,18 +81,18 @@ std::vector<MarkupHandlePlace> MarkupEditorModel::selectionHandles() const {
   return places;
 }
 
-std::vector<MarkupHandlePlace> MarkupEditorModel::cropHandles() const {
-  if (!cropEdit_) return {};
-  return markupHandlePlacesOfRect(*cropEdit_);
+std::optional<MarkupShapeKind> MarkupEditorModel::styledKind() const {
+  if (const MarkupAnnotation* selected = selectedAnnotation()) return selected->shape.kind();
+  return draws(tool_);
 }
 
-std::optional<MarkupRect> MarkupEditorModel::textEditFrame() const {
-  if (!textEdit_) return std::nullopt;
-  const auto* text = std::get_if<MarkupText>(&textEdit_->annotation.shape.value);
-  if (text == nullptr) return std::nullopt;
-  const MarkupSize size = measurer_->size(textEdit_->text.empty() ? " " : textEdit_->text, text->size);
-  return MarkupRect{text->origin.x, text->origin.y, size.width, size.height};
-}
+std::vector<MarkupColor> MarkupEditorModel::colorChoices() const { return MarkupStyleSet::colorChoices(styledKind()); }
+
+std::optional<MarkupColor> MarkupEditorModel::currentColor() const { return styles_.currentColor(styledKind()); }
+
+bool MarkupEditorModel::choosesWeight() const { return MarkupStyleSet::choosesWeight(styledKind()); }
+
+bool MarkupEditorModel::choosesTextSize() const { return MarkupStyleSet::choosesTextSize(styledKind()); }
 
 std::vector<const MarkupAnnotation*> MarkupEditorModel::visibleAnnotations() const {
   const MarkupRect visible = visibleRect();
@@ -116,16 +103,15 @@ std::vector<const MarkupAnnotation*> MarkupEditorModel::visibleAnnotations() con
   return result;
 }
 
+// Selection, history and keyboard moves.
+
 void MarkupEditorModel::choose(MarkupTool tool) {
   commitText();
   endGesture();
   if (tool == tool_) return;
   if (tool_ == MarkupTool::crop) applyCrop();
   if (tool != MarkupTool::select) select(std::nullopt);
-  if (tool == MarkupTool::crop) {
-    toolBeforeCrop_ = tool_;
-    assign(cropEdit_, std::optional(document_.crop ? document_.crop->rect() : wholeDocumentPicture()));
-  }
+  if (tool == MarkupTool::crop) crop_.begin(documentCropEdit(), tool_);
   assign(tool_, tool);
 }
 
@@ -190,50 +176,35 @@ bool MarkupEditorModel::resize(MarkupDirection direction, bool large) {
 }
 
 void MarkupEditorModel::undo() {
-  if (textEdit_ || !std::holds_alternative<MarkupEditorGesture::None>(gesture_) || undoStack_.empty()) return;
-  MarkupDocument entry = std::move(undoStack_.back());
-  undoStack_.pop_back();
-  redoStack_.push_back(document_);
-  restore(std::move(entry));
+  if (textEdit() || !pointer_.idle()) return;
+  if (std::optional<MarkupDocument> entry = history_.undo(document_)) restore(std::move(*entry));
 }
 
 void MarkupEditorModel::redo() {
-  if (textEdit_ || !std::holds_alternative<MarkupEditorGesture::None>(gesture_) || redoStack_.empty()) return;
-  MarkupDocument entry = std::move(redoStack_.back());
-  redoStack_.pop_back();
-  undoStack_.push_back(document_);
-  restore(std::move(entry));
+  if (textEdit() || !pointer_.idle()) return;
+  if (std::optional<MarkupDocument> entry = history_.redo(document_)) restore(std::move(*entry));
 }
 
 void MarkupEditorModel::restore(MarkupDocument entry) {
   document_ = std::move(entry);
-  lastMerge_.reset();
   if (selection_ && document_.annotation(*selection_) == nullptr) selection_.reset();
-  if (tool_ == MarkupTool::crop) cropEdit_ = document_.crop ? document_.crop->rect() : wholeDocumentPicture();
+  if (tool_ == MarkupTool::crop) crop_.resetWithoutTelling(documentCropEdit());
   notifyChanged();
   scheduleSave();
 }
 
 void MarkupEditorModel::commit(const MarkupDocument& before, std::optional<MergeKey> merging) {
   if (before == document_) return;
-  if (!merging || merging != lastMerge_) {
-    undoStack_.push_back(before);
-    if (undoStack_.size() > undoLimit) {
-      undoStack_.erase(undoStack_.begin(),
-                       undoStack_.begin() + static_cast<std::ptrdiff_t>(undoStack_.size() - undoLimit));
-    }
-  }
-  lastMerge_ = merging;
-  redoStack_.clear();
+  history_.record(before, merging);
   notifyChanged();
   scheduleSave();
 }
 
 void MarkupEditorModel::select(std::optional<Uuid> id) {
-  lastMerge_.reset();
+  history_.endMerging();
   assign(selection_, id);
   if (id) {
-    if (const MarkupAnnotation* selected = document_.annotation(*id)) adoptStyle(*selected);
+    if (const MarkupAnnotation* selected = document_.annotation(*id)) styles_.adopt(*selected);
   }
 }
 
@@ -244,14 +215,424 @@ void MarkupEditorModel::replace(const MarkupAnnotation& annotation) {
   notifyChanged();
 }
 
+void MarkupEditorModel::add(MarkupAnnotation annotation) {
+  const MarkupDocument before = document_;
+  const Uuid id = annotation.id;
+  document_.annotations.push_back(std::move(annotation));
+  notifyChanged();
+  select(id);
+  commit(before, std::nullopt);
+}
+
 std::pair<double, double> MarkupEditorModel::step(bool large) const {
   const double base = pixelsPerPoint_ > 0 ? std::max(1.0, std::round(pixelsPerPoint_)) : 1.0;
   const double factor = large ? 10 : 1;
   return {factor * base, factor};
 }
 
-double MarkupEditorModel::screenDistance(double points) const {
-  return pixelsPerPoint_ > 0 ? points * pixelsPerPoint_ : points;
+// Saving.
+
+void MarkupEditorModel::scheduleSave() {
+  // The save task holds the scheduler through the editor that owns it, weakly.
+  const std::shared_ptr<MarkupSaveScheduler> saves(weak_from_this().lock(), &saves_);
+  saves_.schedule(document_, saves);
+}
+
+void MarkupEditorModel::saveNow() {
+  commitText();
+  endGesture();
+  saves_.saveNow(document_);
+}
+
+void MarkupEditorModel::finishEditing() {
+  if (tool_ == MarkupTool::crop) applyCrop();
+  saveNow();
+}
+
+bool MarkupEditorModel::revertToOriginal() {
+  text_.cancel();
+  endGesture();
+  if (tool_ == MarkupTool::crop) cancelCrop();
+  if (document_.isEmpty()) return false;
+  const MarkupDocument before = document_;
+  setDocument(MarkupDocument(picture_.pixelSize));
+  select(std::nullopt);
+  commit(before, std::nullopt);
+  return true;
+}
+
+// Style and text.
+
+bool MarkupEditorModel::setColor(MarkupColor color) {
+  commitText();
+  endGesture();
+  if (!styles_.setColor(styledKind(), color)) return false;
+  applyStyleToSelection();
+  return true;
+}
+
+void MarkupEditorModel::setWeight(MarkupWeight weight) {
+  commitText();
+  endGesture();
+  styles_.setWeight(weight);
+  applyStyleToSelection();
+}
+
+void MarkupEditorModel::setTextSize(MarkupTextSize size) {
+  commitText();
+  endGesture();
+  styles_.setTextSize(size);
+  applyStyleToSelection();
+}
+
+bool MarkupEditorModel::stepWeight(bool heavier) {
+  const std::optional<MarkupShapeKind> kind = styledKind();
+  if (!kind) return false;
+  // The step is taken from the style before a commit of the typed text selects and adopts anything.
+  const MarkupStyle changed = styles_.stepped(*kind, heavier);
+  commitText();
+  endGesture();
+  styles_.set(changed);
+  applyStyleToSelection();
+  return true;
+}
+
+void MarkupEditorModel::applyStyleToSelection() {
+  const MarkupAnnotation* selected = selectedAnnotation();
+  if (selected == nullptr) return;
+  const MarkupDocument before = document_;
+  replace({selected->id, styles_.shaped(selected->shape)});
+  commit(before, std::nullopt);
+}
+
+void MarkupEditorModel::beginTextEdit(const Uuid& id) {
+  commitText();
+  endGesture();
+  const MarkupAnnotation* found = document_.annotation(id);
+  if (found == nullptr) return;
+  const auto* text = std::get_if<MarkupText>(&found->shape.value);
+  if (text == nullptr) return;
+  MarkupTextEdit edit{*found, text->text, false};
+  select(id);
+  text_.begin(std::move(edit));
+}
+
+void MarkupEditorModel::beginNewText(const MarkupPoint& point) {
+  select(std::nullopt);
+  MarkupAnnotation annotation =
+      styles_.newAnnotation(MarkupShape{MarkupText{point.tidy(), "", styles_.style().color, 0}});
+  text_.begin(MarkupTextEdit{std::move(annotation), "", true});
+}
+
+void MarkupEditorModel::commitText() {
+  std::optional<MarkupTextEdit> finished = text_.finish();
+  if (!finished) return;
+  const MarkupDocument before = document_;
+  const bool isNew = finished->isNew;
+  const Uuid id = finished->annotation.id;
+  if (MarkupTextEntry::isBlank(finished->text)) {
+    if (isNew) return;
+    std::erase_if(document_.annotations, [&](const MarkupAnnotation& each) { return each.id == id; });
+    if (selection_ == id) assign(selection_, std::optional<Uuid>());
+    commit(before, std::nullopt);
+    return;
+  }
+  MarkupAnnotation typed = MarkupTextEntry::typed(std::move(*finished));
+  if (!isNew) {
+    replace(typed);
+    commit(before, std::nullopt);
+    return;
+  }
+  const MarkupRect frame = typed.frame(*measurer_);
+  const MarkupRect kept = frame.moved(visibleRect());
+  if (auto* text = std::get_if<MarkupText>(&typed.shape.value)) text->origin = kept.origin();
+  document_.annotations.push_back(std::move(typed));
+  select(id);
+  commit(before, std::nullopt);
+}
+
+// Crop and keys.
+
+void MarkupEditorModel::applyCrop() {
+  if (tool_ != MarkupTool::crop) return;
+  endGesture();
+  const MarkupDocument before = document_;
+  const std::optional<MarkupPixelRect> crop = crop_.crop();
+  if (document_.crop != crop) {
+    document_.crop = crop;
+    notifyChanged();
+  }
+  crop_.end();
+  if (crop_.toolBefore() != tool_) assign(tool_, crop_.toolBefore());
+  commit(before, std::nullopt);
+}
+
+void MarkupEditorModel::cancelCrop() {
+  if (tool_ != MarkupTool::crop) return;
+  cancelGesture();
+  crop_.end();
+  if (crop_.toolBefore() != tool_) assign(tool_, crop_.toolBefore());
+}
+
+bool MarkupEditorModel::removeCrop() {
+  commitText();
+  endGesture();
+  if (tool_ == MarkupTool::crop) crop_.reset(bounds());
+  if (!document_.crop) return false;
+  const MarkupDocument before = document_;
+  document_.crop.reset();
+  notifyChanged();
+  commit(before, std::nullopt);
+  return true;
+}
+
+bool MarkupEditorModel::handle(const MarkupKey& key) {
+  if (key.kind == MarkupKey::Kind::escape) return handleEscape();
+  if (textEdit()) return false;
+  const bool cropping = tool_ == MarkupTool::crop;
+  switch (key.kind) {
+    case MarkupKey::Kind::escape:
+      return handleEscape();
+    case MarkupKey::Kind::confirm:
+      if (cropping) {
+        applyCrop();
+        return true;
+      }
+      if (const MarkupAnnotation* selected = selectedAnnotation();
+          selected != nullptr && selected->shape.kind() == MarkupShapeKind::text) {
+        beginTextEdit(selected->id);
+        return true;
+      }
+      return placeInMiddle();
+    case MarkupKey::Kind::deleteKey:
+      return cropping ? removeCrop() : deleteSelection();
+    case MarkupKey::Kind::undo:
+      if (!canUndo()) return false;
+      undo();
+      return true;
+    case MarkupKey::Kind::redo:
+      if (!canRedo()) return false;
+      redo();
+      return true;
+    case MarkupKey::Kind::tab:
+      return cropping ? false : selectNext(key.backwards);
+    case MarkupKey::Kind::arrow:
+      if (cropping) {
+        nudgeCrop(key.direction, key.large, key.resize);
+        return true;
+      }
+      return key.resize ? resize(key.direction, key.large) : nudge(key.direction, key.large);
+    case MarkupKey::Kind::character:
+      return handleCharacter(key.character);
+  }
+  return false;
+}
+
+bool MarkupEditorModel::handleEscape() {
+  if (cancelGesture()) return true;
+  if (textEdit()) {
+    cancelText();
+    return true;
+  }
+  if (tool_ == MarkupTool::crop) {
+    cancelCrop();
+    return true;
+  }
+  if (selection_) {
+    select(std::nullopt);
+    return true;
+  }
+  if (tool_ != MarkupTool::select) {
+    choose(MarkupTool::select);
+    return true;
+  }
+  return false;
+}
+
+bool MarkupEditorModel::handleCharacter(std::string_view character) {
+  for (const MarkupTool tool : allMarkupTools) {
+    if (character == MarkupKeyboard::key(tool)) {
+      choose(tool);
+      return true;
+    }
+  }
+  for (const MarkupColor color : allMarkupColors) {
+    if (character == MarkupKeyboard::key(color)) return setColor(color);
+  }
+  if (character == MarkupKeyboard::lighter) return stepWeight(false);
+  if (std::ranges::find(MarkupKeyboard::heavier, character) != MarkupKeyboard::heavier.end()) return stepWeight(true);
+  return false;
+}
+
+bool MarkupEditorModel::placeInMiddle() {
+  commitText();
+  endGesture();
+  const MarkupRect visible = visibleRect();
+  const double centerX = visible.x + visible.width / 2;
+  const double centerY = visible.y + visible.height / 2;
+  const double halfWidth = std::max(1.0, visible.width / 8);
+  const double halfHeight = std::max(1.0, visible.height / 8);
+  const MarkupPoint left{centerX - halfWidth, centerY};
+  const MarkupPoint right{centerX + halfWidth, centerY};
+  const MarkupRect middle{centerX - halfWidth, centerY - halfHeight, 2 * halfWidth, 2 * halfHeight};
+  const MarkupStyle& style = styles_.style();
+  std::optional<MarkupShape> shape;
+  switch (tool_) {
+    case MarkupTool::select:
+    case MarkupTool::crop:
+      return false;
+    case MarkupTool::text:
+      beginNewText(left);
+      return true;
+    case MarkupTool::arrow:
+      shape = MarkupShape{MarkupArrow{left.tidy(), right.tidy(), style.color, 0}};
+      break;
+    case MarkupTool::box:
+      shape = MarkupShape{MarkupBox{middle.tidy(), style.color, 0}};
+      break;
+    case MarkupTool::highlighter:
+      shape = MarkupShape{MarkupHighlight{{left.tidy(), right.tidy()}, style.highlighterColor, 0}};
+      break;
+    case MarkupTool::pixelate:
+      shape = MarkupShape{styles_.pixelate(middle)};
+      break;
+  }
+  add(styles_.newAnnotation(std::move(*shape)));
+  return true;
+}
+
+// Pointer.
+
+const MarkupAnnotation* MarkupEditorModel::annotation(const MarkupPoint& point) const {
+  const std::vector<const MarkupAnnotation*> candidates = visibleAnnotations();
+  return MarkupPointerGesture::topmostAt(candidates, point, pixelsPerPoint_, *measurer_);
+}
+
+void MarkupEditorModel::pointerDown(const MarkupPoint& point, int clickCount) {
+  if (!pointer_.idle()) return;
+  history_.endMerging();
+  if (textEdit()) {
+    commitText();
+    return;
+  }
+  if (tool_ == MarkupTool::crop) {
+    pointer_.start(crop_.press(point, MarkupPointerGesture::handleReach(pixelsPerPoint_)));
+    return;
+  }
+  const MarkupAnnotation* selected = selectedAnnotation();
+  if (selected != nullptr) {
+    if (const auto grabbed = MarkupPointerGesture::grabbedHandle(*selected, point, pixelsPerPoint_)) {
+      pointer_.start(MarkupEditorGesture::Resizing{*selected, *grabbed, point, document_, false});
+      return;
+    }
+  }
+  const MarkupAnnotation* hit = annotation(point);
+  const MarkupAnnotation* selectedHit =
+      selected != nullptr && MarkupPointerGesture::touches(*selected, point, pixelsPerPoint_, *measurer_) ? selected
+                                                                                                          : nullptr;
+  switch (tool_) {
+    case MarkupTool::arrow:
+    case MarkupTool::box:
+    case MarkupTool::highlighter:
+    case MarkupTool::pixelate:
+      if (selectedHit != nullptr) {
+        pointer_.start(MarkupEditorGesture::Moving{*selectedHit, point, document_, false, false});
+      } else {
+        pointer_.start(MarkupEditorGesture::Drawing{point.clamped(visibleRect()), false});
+      }
+      return;
+    case MarkupTool::text:
+      if (hit != nullptr && hit->shape.kind() == MarkupShapeKind::text) {
+        const MarkupAnnotation original = *hit;
+        select(original.id);
+        pointer_.start(MarkupEditorGesture::Moving{original, point, document_, false, true});
+      } else if (selectedHit != nullptr) {
+        pointer_.start(MarkupEditorGesture::Moving{*selectedHit, point, document_, false, false});
+      } else {
+        beginNewText(point.clamped(visibleRect()));
+      }
+      return;
+    case MarkupTool::select:
+      if (hit == nullptr) {
+        select(std::nullopt);
+        return;
+      }
+      {
+        const MarkupAnnotation original = *hit;
+        select(original.id);
+        if (clickCount >= 2 && original.shape.kind() == MarkupShapeKind::text) {
+          beginTextEdit(original.id);
+          return;
+        }
+        pointer_.start(MarkupEditorGesture::Moving{original, point, document_, false, false});
+      }
+      return;
+    case MarkupTool::crop:
+      return;
+  }
+}
+
+void MarkupEditorModel::pointerDragged(const MarkupPoint& point) {
+  const MarkupPoint current = point.clamped(visibleRect());
+  switch (pointer_.follow(current, pixelsPerPoint_)) {
+    case MarkupPointerGesture::DrawingStep::waiting:
+      return;
+    case MarkupPointerGesture::DrawingStep::engaging:
+      select(std::nullopt);
+      pointer_.draw(tool_, current, styles_, pixelsPerPoint_);
+      return;
+    case MarkupPointerGesture::DrawingStep::drawing:
+      pointer_.draw(tool_, current, styles_, pixelsPerPoint_);
+      return;
+    case MarkupPointerGesture::DrawingStep::none:
+      break;
+  }
+  if (std::holds_alternative<MarkupEditorGesture::Moving>(pointer_.gesture()) ||
+      std::holds_alternative<MarkupEditorGesture::Resizing>(pointer_.gesture())) {
+    if (const auto dragged = pointer_.dragged(point, visibleRect(), pixelsPerPoint_, *measurer_)) replace(*dragged);
+    return;
+  }
+  crop_.drag(pointer_.gesture(), point, MarkupPointerGesture::engageDistance(pixelsPerPoint_));
+}
+
+void MarkupEditorModel::pointerUp(const MarkupPoint& point) {
+  pointerDragged(point);
+  if (const std::optional<Uuid> clicked = pointer_.endTextClick()) {
+    beginTextEdit(*clicked);
+    return;
+  }
+  if (pointer_.endEmptyDrawing()) {
+    const MarkupAnnotation* hit = annotation(point);
+    select(hit != nullptr ? std::optional(hit->id) : std::nullopt);
+    return;
+  }
+  endGesture();
+}
+
+void MarkupEditorModel::endGesture() {
+  Gesture ended = pointer_.take();
+  if (std::holds_alternative<MarkupEditorGesture::Drawing>(ended)) {
+    endDrawing();
+  } else if (const MarkupDocument* before = MarkupPointerGesture::documentBefore(ended)) {
+    commit(*before, std::nullopt);
+  }
+}
+
+void MarkupEditorModel::endDrawing() {
+  if (std::optional<MarkupAnnotation> drafted = pointer_.takeDraft()) add(std::move(*drafted));
+}
+
+bool MarkupEditorModel::cancelGesture() {
+  Gesture cancelled = pointer_.take();
+  if (std::holds_alternative<MarkupEditorGesture::None>(cancelled)) return false;
+  if (std::holds_alternative<MarkupEditorGesture::Drawing>(cancelled)) {
+    pointer_.dropDraft();
+  } else if (MarkupDocument* before = MarkupPointerGesture::documentBefore(cancelled)) {
+    setDocument(std::move(*before));
+  } else {
+    crop_.cancel(cancelled);
+  }
+  return true;
 }
 
 }  // namespace quorvel

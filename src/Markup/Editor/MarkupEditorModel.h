@@ -1,32 +1,39 @@
 #pragma once
-// The markup editor of one open picture: the document being edited, the tool and style, the
-// selection, the annotation being drawn, the text being typed, the crop being edited, the undo and
-// redo history and the state of background saving. The markup window forwards keys and pointer
-// events, already in picture pixels, and the editor interface draws what the derived properties give.
+// The markup editor of one open picture: the document being edited, the tool, the selection and the
+// keyboard moves, with the parts it owns for each other concern: the style (MarkupStyleSet), the text
+// being typed (MarkupTextEntry), the crop being edited (MarkupCropSession), the pointer gesture and its
+// draft (MarkupPointerGesture), the undo and redo history (MarkupUndoHistory) and background saving
+// (MarkupSaveScheduler). The markup window forwards keys and pointer events, already in picture pixels,
+// and the editor interface draws what the derived properties give; both talk to the editor alone.
 //
 // Lives on the main executor, owned by a shared_ptr (make()). Observers are told after an observed
-// field took a value different from before. Operations that do not apply answer false or do nothing,
-// never fail. Every change of the document is one commit() with the document as it was before, which
-// records an undo step and schedules a numbered background save; a save task holds the editor only
-// weakly and applies its outcome only while no later save was asked for.
+// field, the parts' included, took a value different from before. Operations that do not apply answer
+// false or do nothing, never fail. Every change of the document is one commit() with the document as it
+// was before, which records an undo step and schedules a numbered background save; a save task holds
+// the editor only weakly and applies its outcome only while no later save was asked for.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "Markup/Document/MarkupDocument.h"
+#include "Markup/Editor/MarkupCropSession.h"
 #include "Markup/Editor/MarkupEditorGesture.h"
 #include "Markup/Editor/MarkupHandlePlace.h"
 #include "Markup/Editor/MarkupKey.h"
+#include "Markup/Editor/MarkupObservedField.h"
+#include "Markup/Editor/MarkupPointerGesture.h"
+#include "Markup/Editor/MarkupSaveScheduler.h"
 #include "Markup/Editor/MarkupStyle.h"
+#include "Markup/Editor/MarkupStyleSet.h"
 #include "Markup/Editor/MarkupTextEdit.h"
+#include "Markup/Editor/MarkupTextEntry.h"
 #include "Markup/Editor/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupTool.h"
+#include "Markup/Editor/MarkupUndoHistory.h"
 #include "Markup/Pictures/MarkupPictureInfo.h"
 #include "Markup/Store/MarkupSaveOutcome.h"
 #include "Markup/Store/MarkupSaver.h"
@@ -34,7 +41,6 @@
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
@@ -42,20 +48,11 @@ namespace quorvel {
 class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditorModel> {
  public:
   using Gesture = MarkupEditorGesture::Gesture;
+  using MergeKey = MarkupUndoHistory::MergeKey;
 
-  // The keyboard move that made the newest history entry: consecutive moves of one annotation, all
-  // nudges or all resizes, join that entry.
-  struct MergeKey {
-    Uuid id;
-    bool resize = false;
-    bool operator==(const MergeKey&) const = default;
-  };
-
-  // The longest typed text kept, in characters.
-  static constexpr std::size_t textLimit = 2000;
-  static constexpr std::size_t undoLimit = 200;
-  // The smallest crop side in picture pixels (the whole side on a smaller picture).
-  static constexpr double minimumCrop = 8.0;
+  static constexpr std::size_t textLimit = MarkupTextEntry::limit;
+  static constexpr std::size_t undoLimit = MarkupUndoHistory::limit;
+  static constexpr double minimumCrop = MarkupCropSession::minimumSide;
 
   // A stored document of another pixel size is not used; nothing is saved until the first change.
   static std::shared_ptr<MarkupEditorModel> make(Executor& mainExecutor, MarkupPictureInfo picture,
@@ -68,23 +65,23 @@ class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditor
   const MarkupPictureInfo& picture() const { return picture_; }
   const MarkupDocument& document() const { return document_; }
   MarkupTool tool() const { return tool_; }
-  const MarkupStyle& style() const { return style_; }
+  const MarkupStyle& style() const { return styles_.style(); }
   const std::optional<Uuid>& selection() const { return selection_; }
-  const std::optional<MarkupAnnotation>& draft() const { return draft_; }
-  const std::optional<MarkupTextEdit>& textEdit() const { return textEdit_; }
-  const std::optional<MarkupRect>& cropEdit() const { return cropEdit_; }
-  const std::optional<MarkupStoreError>& saveProblem() const { return saveProblem_; }
+  const std::optional<MarkupAnnotation>& draft() const { return pointer_.draft(); }
+  const std::optional<MarkupTextEdit>& textEdit() const { return text_.edit(); }
+  const std::optional<MarkupRect>& cropEdit() const { return crop_.edit(); }
+  const std::optional<MarkupStoreError>& saveProblem() const { return saves_.problem(); }
   double pixelsPerPoint() const { return pixelsPerPoint_; }
   // Picture pixels per screen point at the window's zoom; set by the window before keys and pointer events.
   void setPixelsPerPoint(double pixelsPerPoint);
-  const std::vector<MarkupDocument>& undoStack() const { return undoStack_; }
-  const std::vector<MarkupDocument>& redoStack() const { return redoStack_; }
+  const std::vector<MarkupDocument>& undoStack() const { return history_.undoStack(); }
+  const std::vector<MarkupDocument>& redoStack() const { return history_.redoStack(); }
   Observers::Token observe(Observers::Callback callback) { return observers_.add(std::move(callback)); }
 
   // Unobserved state.
-  const Gesture& gesture() const { return gesture_; }
-  bool unsaved() const { return unsaved_; }
-  std::int64_t saveNumber() const { return saveNumber_; }
+  const Gesture& gesture() const { return pointer_.gesture(); }
+  bool unsaved() const { return saves_.unsaved(); }
+  std::int64_t saveNumber() const { return saves_.number(); }
 
   // Derived, recomputed at every read.
   const MarkupAnnotation* selectedAnnotation() const;
@@ -95,13 +92,13 @@ class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditor
   MarkupDocument displayed() const;
   std::optional<MarkupRect> selectionFrame() const;
   std::vector<MarkupHandlePlace> selectionHandles() const;
-  std::vector<MarkupHandlePlace> cropHandles() const;
+  std::vector<MarkupHandlePlace> cropHandles() const { return crop_.handles(); }
   // The typed text measured at the annotation's origin; an empty text measures as one space.
-  std::optional<MarkupRect> textEditFrame() const;
+  std::optional<MarkupRect> textEditFrame() const { return text_.frame(*measurer_); }
   bool hasCrop() const { return document_.crop.has_value(); }
   bool canRevert() const { return !document_.isEmpty(); }
-  bool canUndo() const { return !undoStack_.empty(); }
-  bool canRedo() const { return !redoStack_.empty(); }
+  bool canUndo() const { return !undoStack().empty(); }
+  bool canRedo() const { return !redoStack().empty(); }
   // The kind the style controls act on: the selected annotation's, else the tool's.
   std::optional<MarkupShapeKind> styledKind() const;
   std::vector<MarkupColor> colorChoices() const;
@@ -131,11 +128,11 @@ class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditor
   // Writes the current document at once when it has unsaved changes, on the calling main thread.
   void saveNow();
   // Ends when the background save that is newest now has finished.
-  Task<void> saved();
+  Task<void> saved() { return saves_.saved(); }
   void finishEditing();
   // Removes every annotation and the crop as one undoable change; false when there was nothing.
   bool revertToOriginal();
-  void applySaveOutcome(const MarkupSaveOutcome& outcome);
+  void applySaveOutcome(const MarkupSaveOutcome& outcome) { saves_.apply(outcome); }
 
   // Style and text.
   // False for a colour the styled kind does not offer.
@@ -146,17 +143,19 @@ class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditor
   bool stepWeight(bool heavier);
   void beginTextEdit(const Uuid& id);
   // The whole text at every change; at most textLimit characters are kept.
-  void typeText(std::string_view text);
+  void typeText(std::string_view text) { text_.type(text); }
   void commitText();
-  void cancelText();
+  void cancelText() { text_.cancel(); }
 
   // Crop and keys.
   // Whole pixels inside the picture, at least minimumCrop a side; none otherwise.
-  std::optional<MarkupRect> validCrop(const MarkupRect& rect) const;
+  std::optional<MarkupRect> validCrop(const MarkupRect& rect) const { return crop_.valid(rect); }
   void applyCrop();
   void cancelCrop();
   bool removeCrop();
-  void nudgeCrop(MarkupDirection direction, bool large, bool resize);
+  void nudgeCrop(MarkupDirection direction, bool large, bool resize) {
+    crop_.nudge(direction, step(large).first, resize);
+  }
   // True when the key was used.
   bool handle(const MarkupKey& key);
   // Adds an annotation of the tool in the middle of the visible picture; false for select and crop.
@@ -176,63 +175,41 @@ class MarkupEditorModel final : public std::enable_shared_from_this<MarkupEditor
 
   template <class T>
   void assign(T& field, T value) {
-    if (field == value) return;
-    field = std::move(value);
-    observers_.notify();
+    assignObserved(observers_, field, std::move(value));
   }
   void setDocument(MarkupDocument document) { assign(document_, std::move(document)); }
   void notifyChanged() const { observers_.notify(); }
 
-  double scaleFactor() const { return picture_.scale > 0 ? picture_.scale : 1; }
-  // `points` screen points in picture pixels.
-  double screenDistance(double points) const;
   std::vector<const MarkupAnnotation*> visibleAnnotations() const;
-  MarkupRect wholeDocumentPicture() const { return document_.picture.bounds(); }
+  // Where the crop edit starts: the document's crop, else its whole picture.
+  MarkupRect documentCropEdit() const { return document_.crop ? document_.crop->rect() : document_.picture.bounds(); }
   void restore(MarkupDocument entry);
+  // Adds a new annotation on top, selected, as one change.
+  void add(MarkupAnnotation annotation);
 
-  MarkupShape shapeFromStyle(MarkupShape shape) const;
   void applyStyleToSelection();
-  void adoptStyle(const MarkupAnnotation& annotation);
-  MarkupPixelate pixelate(const MarkupRect& rect) const;
   void beginNewText(const MarkupPoint& point);
-  MarkupAnnotation newAnnotation(MarkupShape shape) const;
 
   bool handleEscape();
   bool handleCharacter(std::string_view character);
 
   const MarkupAnnotation* annotation(const MarkupPoint& point) const;
-  std::optional<MarkupHandle> handle(const MarkupAnnotation& annotation, const MarkupPoint& point) const;
-  std::optional<MarkupHandle> handle(const MarkupPoint& point, std::span<const MarkupHandlePlace> places) const;
-  std::optional<MarkupAnnotation> updatedDraft(const std::optional<MarkupAnnotation>& draft, const MarkupPoint& start,
-                                               const MarkupPoint& current) const;
-  void beginCropGesture(const MarkupPoint& point);
-  void dragCrop(const MarkupPoint& point);
-  void dragMoving(MarkupEditorGesture::Moving& moving, const MarkupPoint& point);
-  void dragResizing(MarkupEditorGesture::Resizing& resizing, const MarkupPoint& point);
   void endDrawing();
 
-  Executor& main_;
   const MarkupPictureInfo picture_;
+  // Before the parts, which tell it their changes: made before them and destroyed after them.
+  Observers observers_;
   MarkupDocument document_;
   MarkupTool tool_ = MarkupTool::arrow;
-  MarkupStyle style_{MarkupColor::red, MarkupColor::yellow, MarkupWeight::regular, MarkupTextSize::medium};
   std::optional<Uuid> selection_;
-  std::optional<MarkupAnnotation> draft_;
-  std::optional<MarkupTextEdit> textEdit_;
-  std::optional<MarkupRect> cropEdit_;
-  std::optional<MarkupStoreError> saveProblem_;
   double pixelsPerPoint_ = 1;
-  std::vector<MarkupDocument> undoStack_;
-  std::vector<MarkupDocument> redoStack_;
   const std::shared_ptr<const MarkupTextMeasuring> measurer_;
-  const std::shared_ptr<MarkupSaver> saver_;
-  Gesture gesture_;
-  MarkupTool toolBeforeCrop_ = MarkupTool::arrow;
-  std::optional<MergeKey> lastMerge_;
-  std::optional<TaskHandle<void>> saveTask_;
-  std::int64_t saveNumber_ = 0;
-  bool unsaved_ = false;
-  Observers observers_;
+  MarkupStyleSet styles_;
+  MarkupTextEntry text_;
+  MarkupCropSession crop_;
+  MarkupPointerGesture pointer_;
+  MarkupUndoHistory history_;
+  MarkupSaveScheduler saves_;
 };
 
 }  // namespace quorvel

@@ -1,5 +1,8 @@
 #pragma once
 // A handle and where it is drawn, in picture pixels.
+#include <optional>
+#include <span>
+
 #include "Markup/Geometry/MarkupHandle.h"
 #include "Markup/Geometry/MarkupPoint.h"
 
@@ -11,5 +14,9 @@ struct MarkupHandlePlace {
 
   bool operator==(const MarkupHandlePlace&) const = default;
 };
+
+// The handle nearest to `point` within `reach`; the first of equally near ones.
+std::optional<MarkupHandle> nearestMarkupHandle(const MarkupPoint& point, std::span<const MarkupHandlePlace> places,
+                                                double reach);
 
 }  // namespace quorvel

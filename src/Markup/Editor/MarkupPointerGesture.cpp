@@ -1,9 +1,9 @@
-#include "Markup/Editor/MarkupEditorModel.h"
+#include "Markup/Editor/MarkupPointerGesture.h"
 
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
-#include "Markup/Geometry/MarkupRectHandles.h"
+#include "Markup/Editor/MarkupHandlePlace.h"
+#include "Markup/Editor/MarkupObservedField.h"
 
 namespace quorvel {
 namespace {
@@ -13,6 +13,10 @@ constexpr double markupEngagePoints = 3;
 constexpr double markupHandleReachPoints = 8;
 constexpr double markupBodySlopPoints = 6;
 constexpr double markupHighlighterSpacingPoints = 1;
+
+double markupScreenDistance(double points, double pixelsPerPoint) {
+  return pixelsPerPoint > 0 ? points * pixelsPerPoint : points;
+}
 
 bool isSubstantialMarkupDraft(const MarkupAnnotation& draft) {
   if (const auto* arrow = std::get_if<MarkupArrow>(&draft.shape.value)) return arrow->from.distance(arrow->to) >= 2;
@@ -29,11 +33,20 @@ bool isSubstantialMarkupDraft(const MarkupAnnotation& draft) {
 
 }  // namespace
 
-const MarkupAnnotation* MarkupEditorModel::annotation(const MarkupPoint& point) const {
-  const std::vector<const MarkupAnnotation*> candidates = visibleAnnotations();
-  const double slop = screenDistance(markupBodySlopPoints);
+double MarkupPointerGesture::engageDistance(double pixelsPerPoint) {
+  return markupScreenDistance(markupEngagePoints, pixelsPerPoint);
+}
+
+double MarkupPointerGesture::handleReach(double pixelsPerPoint) {
+  return markupScreenDistance(markupHandleReachPoints, pixelsPerPoint);
+}
+
+const MarkupAnnotation* MarkupPointerGesture::topmostAt(std::span<const MarkupAnnotation* const> candidates,
+                                                        const MarkupPoint& point, double pixelsPerPoint,
+                                                        const MarkupTextMeasuring& measurer) {
+  const double slop = markupScreenDistance(markupBodySlopPoints, pixelsPerPoint);
   for (auto each = candidates.rbegin(); each != candidates.rend(); ++each) {
-    if ((*each)->isHit(point, slop, *measurer_)) return *each;
+    if ((*each)->isHit(point, slop, measurer)) return *each;
   }
   for (auto each = candidates.rbegin(); each != candidates.rend(); ++each) {
     const auto* box = std::get_if<MarkupBox>(&(*each)->shape.value);
@@ -42,151 +55,116 @@ const MarkupAnnotation* MarkupEditorModel::annotation(const MarkupPoint& point) 
   return nullptr;
 }
 
-std::optional<MarkupHandle> MarkupEditorModel::handle(const MarkupPoint& point,
-                                                      std::span<const MarkupHandlePlace> places) const {
-  const double reach = screenDistance(markupHandleReachPoints);
-  std::optional<MarkupHandle> nearest;
-  double nearestDistance = 0;
-  for (const MarkupHandlePlace& place : places) {
-    const double distance = point.distance(place.point);
-    if (distance <= reach && (!nearest || distance < nearestDistance)) {
-      nearest = place.handle;
-      nearestDistance = distance;
-    }
-  }
-  return nearest;
+bool MarkupPointerGesture::touches(const MarkupAnnotation& annotation, const MarkupPoint& point, double pixelsPerPoint,
+                                   const MarkupTextMeasuring& measurer) {
+  return annotation.isHit(point, markupScreenDistance(markupBodySlopPoints, pixelsPerPoint), measurer);
 }
 
-std::optional<MarkupHandle> MarkupEditorModel::handle(const MarkupAnnotation& annotation,
-                                                      const MarkupPoint& point) const {
+std::optional<MarkupHandle> MarkupPointerGesture::grabbedHandle(const MarkupAnnotation& annotation,
+                                                                const MarkupPoint& point, double pixelsPerPoint) {
   std::vector<MarkupHandlePlace> places;
   for (const MarkupHandle each : annotation.handles()) {
     if (const auto at = annotation.point(each)) places.push_back({each, *at});
   }
-  return handle(point, places);
+  return nearestMarkupHandle(point, places, handleReach(pixelsPerPoint));
 }
 
-void MarkupEditorModel::pointerDown(const MarkupPoint& point, int clickCount) {
-  if (!std::holds_alternative<MarkupEditorGesture::None>(gesture_)) return;
-  lastMerge_.reset();
-  if (textEdit_) {
-    commitText();
-    return;
-  }
-  if (tool_ == MarkupTool::crop) {
-    beginCropGesture(point);
-    return;
-  }
-  const MarkupAnnotation* selected = selectedAnnotation();
-  if (selected != nullptr) {
-    if (const auto grabbed = handle(*selected, point)) {
-      gesture_ = MarkupEditorGesture::Resizing{*selected, *grabbed, point, document_, false};
-      return;
+MarkupDocument* MarkupPointerGesture::documentBefore(Gesture& gesture) {
+  if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture)) return &moving->before;
+  if (auto* resizing = std::get_if<MarkupEditorGesture::Resizing>(&gesture)) return &resizing->before;
+  return nullptr;
+}
+
+MarkupPointerGesture::DrawingStep MarkupPointerGesture::follow(const MarkupPoint& current, double pixelsPerPoint) {
+  auto* drawing = std::get_if<MarkupEditorGesture::Drawing>(&gesture_);
+  if (drawing == nullptr) return DrawingStep::none;
+  if (drawing->engaged) return DrawingStep::drawing;
+  if (drawing->start.distance(current) < engageDistance(pixelsPerPoint)) return DrawingStep::waiting;
+  drawing->engaged = true;
+  return DrawingStep::engaging;
+}
+
+void MarkupPointerGesture::draw(MarkupTool tool, const MarkupPoint& current, const MarkupStyleSet& styles,
+                                double pixelsPerPoint) {
+  const auto* drawing = std::get_if<MarkupEditorGesture::Drawing>(&gesture_);
+  if (drawing == nullptr) return;
+  assignObserved(observers_, draft_, updatedDraft(tool, drawing->start, current, styles, pixelsPerPoint));
+}
+
+std::optional<MarkupAnnotation> MarkupPointerGesture::dragged(const MarkupPoint& point, const MarkupRect& visible,
+                                                              double pixelsPerPoint,
+                                                              const MarkupTextMeasuring& measurer) {
+  if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_)) {
+    if (!moving->engaged) {
+      if (moving->from.distance(point) < engageDistance(pixelsPerPoint)) return std::nullopt;
+      moving->engaged = true;
     }
+    const MarkupRect frame = moving->original.frame(measurer);
+    const MarkupRect target = frame.offset(point.x - moving->from.x, point.y - moving->from.y).moved(visible);
+    return moving->original.moved(target.x - frame.x, target.y - frame.y);
   }
-  const MarkupAnnotation* hit = annotation(point);
-  const MarkupAnnotation* selectedHit =
-      selected != nullptr && selected->isHit(point, screenDistance(markupBodySlopPoints), *measurer_) ? selected
-                                                                                                      : nullptr;
-  switch (tool_) {
-    case MarkupTool::arrow:
-    case MarkupTool::box:
-    case MarkupTool::highlighter:
-    case MarkupTool::pixelate:
-      if (selectedHit != nullptr) {
-        gesture_ = MarkupEditorGesture::Moving{*selectedHit, point, document_, false, false};
-      } else {
-        gesture_ = MarkupEditorGesture::Drawing{point.clamped(visibleRect()), false};
-      }
-      return;
-    case MarkupTool::text:
-      if (hit != nullptr && hit->shape.kind() == MarkupShapeKind::text) {
-        const MarkupAnnotation original = *hit;
-        select(original.id);
-        gesture_ = MarkupEditorGesture::Moving{original, point, document_, false, true};
-      } else if (selectedHit != nullptr) {
-        gesture_ = MarkupEditorGesture::Moving{*selectedHit, point, document_, false, false};
-      } else {
-        beginNewText(point.clamped(visibleRect()));
-      }
-      return;
-    case MarkupTool::select:
-      if (hit == nullptr) {
-        select(std::nullopt);
-        return;
-      }
-      {
-        const MarkupAnnotation original = *hit;
-        select(original.id);
-        if (clickCount >= 2 && original.shape.kind() == MarkupShapeKind::text) {
-          beginTextEdit(original.id);
-          return;
-        }
-        gesture_ = MarkupEditorGesture::Moving{original, point, document_, false, false};
-      }
-      return;
-    case MarkupTool::crop:
-      return;
-  }
-}
-
-void MarkupEditorModel::pointerDragged(const MarkupPoint& point) {
-  if (auto* drawing = std::get_if<MarkupEditorGesture::Drawing>(&gesture_)) {
-    const MarkupPoint current = point.clamped(visibleRect());
-    if (!drawing->engaged) {
-      if (drawing->start.distance(current) < screenDistance(markupEngagePoints)) return;
-      select(std::nullopt);
-      drawing->engaged = true;
+  if (auto* resizing = std::get_if<MarkupEditorGesture::Resizing>(&gesture_)) {
+    if (!resizing->engaged) {
+      if (resizing->from.distance(point) < engageDistance(pixelsPerPoint)) return std::nullopt;
+      resizing->engaged = true;
     }
-    assign(draft_, updatedDraft(draft_, drawing->start, current));
-  } else if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_)) {
-    dragMoving(*moving, point);
-  } else if (auto* resizing = std::get_if<MarkupEditorGesture::Resizing>(&gesture_)) {
-    dragResizing(*resizing, point);
-  } else if (!std::holds_alternative<MarkupEditorGesture::None>(gesture_)) {
-    dragCrop(point);
+    const std::optional<MarkupPoint> grip = resizing->original.point(resizing->handle);
+    if (!grip) return std::nullopt;
+    const MarkupPoint target = grip->offset(point.x - resizing->from.x, point.y - resizing->from.y).clamped(visible);
+    return resizing->original.dragging(resizing->handle, target);
   }
+  return std::nullopt;
 }
 
-void MarkupEditorModel::dragMoving(MarkupEditorGesture::Moving& moving, const MarkupPoint& point) {
-  if (!moving.engaged) {
-    if (moving.from.distance(point) < screenDistance(markupEngagePoints)) return;
-    moving.engaged = true;
-  }
-  const MarkupRect frame = moving.original.frame(*measurer_);
-  const MarkupRect target = frame.offset(point.x - moving.from.x, point.y - moving.from.y).moved(visibleRect());
-  replace(moving.original.moved(target.x - frame.x, target.y - frame.y));
+std::optional<Uuid> MarkupPointerGesture::endTextClick() {
+  const auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_);
+  if (moving == nullptr || moving->engaged || !moving->edits) return std::nullopt;
+  const Uuid id = moving->original.id;
+  gesture_ = MarkupEditorGesture::None{};
+  return id;
 }
 
-void MarkupEditorModel::dragResizing(MarkupEditorGesture::Resizing& resizing, const MarkupPoint& point) {
-  if (!resizing.engaged) {
-    if (resizing.from.distance(point) < screenDistance(markupEngagePoints)) return;
-    resizing.engaged = true;
-  }
-  const std::optional<MarkupPoint> grip = resizing.original.point(resizing.handle);
-  if (!grip) return;
-  const MarkupPoint target = grip->offset(point.x - resizing.from.x, point.y - resizing.from.y).clamped(visibleRect());
-  replace(resizing.original.dragging(resizing.handle, target));
+bool MarkupPointerGesture::endEmptyDrawing() {
+  const auto* drawing = std::get_if<MarkupEditorGesture::Drawing>(&gesture_);
+  if (drawing == nullptr || (drawing->engaged && draft_)) return false;
+  dropDraft();
+  gesture_ = MarkupEditorGesture::None{};
+  return true;
 }
 
-std::optional<MarkupAnnotation> MarkupEditorModel::updatedDraft(const std::optional<MarkupAnnotation>& draft,
-                                                                const MarkupPoint& start,
-                                                                const MarkupPoint& current) const {
-  const Uuid id = draft ? draft->id : Uuid::random();
+std::optional<MarkupAnnotation> MarkupPointerGesture::takeDraft() {
+  if (!draft_) return std::nullopt;
+  MarkupAnnotation drafted = std::move(*draft_);
+  draft_.reset();
+  observers_.notify();
+  if (!isSubstantialMarkupDraft(drafted)) return std::nullopt;
+  return drafted;
+}
+
+void MarkupPointerGesture::dropDraft() { assignObserved(observers_, draft_, std::optional<MarkupAnnotation>()); }
+
+std::optional<MarkupAnnotation> MarkupPointerGesture::updatedDraft(MarkupTool tool, const MarkupPoint& start,
+                                                                   const MarkupPoint& current,
+                                                                   const MarkupStyleSet& styles,
+                                                                   double pixelsPerPoint) const {
+  const Uuid id = draft_ ? draft_->id : Uuid::random();
   const MarkupRect spanned = MarkupRect::spanning(start, current);
-  switch (tool_) {
+  const MarkupStyle& style = styles.style();
+  switch (tool) {
     case MarkupTool::arrow:
-      return MarkupAnnotation{id, shapeFromStyle({MarkupArrow{start.tidy(), current.tidy(), style_.color, 0}})};
+      return MarkupAnnotation{id, styles.shaped({MarkupArrow{start.tidy(), current.tidy(), style.color, 0}})};
     case MarkupTool::box:
-      return MarkupAnnotation{id, shapeFromStyle({MarkupBox{spanned.tidy(), style_.color, 0}})};
+      return MarkupAnnotation{id, styles.shaped({MarkupBox{spanned.tidy(), style.color, 0}})};
     case MarkupTool::pixelate:
-      return MarkupAnnotation{id, {pixelate(spanned)}};
+      return MarkupAnnotation{id, {styles.pixelate(spanned)}};
     case MarkupTool::highlighter: {
-      const auto* previous = draft ? std::get_if<MarkupHighlight>(&draft->shape.value) : nullptr;
+      const auto* previous = draft_ ? std::get_if<MarkupHighlight>(&draft_->shape.value) : nullptr;
       std::vector<MarkupPoint> points = previous != nullptr ? previous->points : std::vector{start.tidy()};
       const MarkupPoint next = current.tidy();
-      if (points.back().distance(next) >= screenDistance(markupHighlighterSpacingPoints)) points.push_back(next);
-      return MarkupAnnotation{id, shapeFromStyle({MarkupHighlight{std::move(points), style_.highlighterColor, 0}})};
+      if (points.back().distance(next) >= markupScreenDistance(markupHighlighterSpacingPoints, pixelsPerPoint)) {
+        points.push_back(next);
+      }
+      return MarkupAnnotation{id, styles.shaped({MarkupHighlight{std::move(points), style.highlighterColor, 0}})};
     }
     case MarkupTool::select:
     case MarkupTool::crop:
@@ -194,103 +172,6 @@ std::optional<MarkupAnnotation> MarkupEditorModel::updatedDraft(const std::optio
       return std::nullopt;
   }
   return std::nullopt;
-}
-
-void MarkupEditorModel::pointerUp(const MarkupPoint& point) {
-  pointerDragged(point);
-  if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&gesture_);
-      moving != nullptr && !moving->engaged && moving->edits) {
-    const Uuid id = moving->original.id;
-    gesture_ = MarkupEditorGesture::None{};
-    beginTextEdit(id);
-    return;
-  }
-  if (const auto* drawing = std::get_if<MarkupEditorGesture::Drawing>(&gesture_);
-      drawing != nullptr && !(drawing->engaged && draft_)) {
-    assign(draft_, std::optional<MarkupAnnotation>());
-    gesture_ = MarkupEditorGesture::None{};
-    const MarkupAnnotation* hit = annotation(point);
-    select(hit != nullptr ? std::optional(hit->id) : std::nullopt);
-    return;
-  }
-  endGesture();
-}
-
-void MarkupEditorModel::endGesture() {
-  Gesture ended = std::exchange(gesture_, MarkupEditorGesture::None{});
-  if (std::holds_alternative<MarkupEditorGesture::Drawing>(ended)) {
-    endDrawing();
-  } else if (const auto* moving = std::get_if<MarkupEditorGesture::Moving>(&ended)) {
-    commit(moving->before, std::nullopt);
-  } else if (const auto* resizing = std::get_if<MarkupEditorGesture::Resizing>(&ended)) {
-    commit(resizing->before, std::nullopt);
-  }
-}
-
-void MarkupEditorModel::endDrawing() {
-  if (!draft_) return;
-  MarkupAnnotation drafted = std::move(*draft_);
-  draft_.reset();
-  notifyChanged();
-  if (!isSubstantialMarkupDraft(drafted)) return;
-  const MarkupDocument before = document_;
-  const Uuid id = drafted.id;
-  document_.annotations.push_back(std::move(drafted));
-  notifyChanged();
-  select(id);
-  commit(before, std::nullopt);
-}
-
-bool MarkupEditorModel::cancelGesture() {
-  Gesture cancelled = std::exchange(gesture_, MarkupEditorGesture::None{});
-  if (std::holds_alternative<MarkupEditorGesture::None>(cancelled)) return false;
-  if (std::holds_alternative<MarkupEditorGesture::Drawing>(cancelled)) {
-    assign(draft_, std::optional<MarkupAnnotation>());
-  } else if (auto* moving = std::get_if<MarkupEditorGesture::Moving>(&cancelled)) {
-    setDocument(std::move(moving->before));
-  } else if (auto* resizing = std::get_if<MarkupEditorGesture::Resizing>(&cancelled)) {
-    setDocument(std::move(resizing->before));
-  } else if (const auto* drawingCrop = std::get_if<MarkupEditorGesture::CropDrawing>(&cancelled)) {
-    assign(cropEdit_, std::optional(drawingCrop->before));
-  } else if (const auto* movingCrop = std::get_if<MarkupEditorGesture::CropMoving>(&cancelled)) {
-    assign(cropEdit_, std::optional(movingCrop->original));
-  } else if (const auto* resizingCrop = std::get_if<MarkupEditorGesture::CropResizing>(&cancelled)) {
-    assign(cropEdit_, std::optional(resizingCrop->original));
-  }
-  return true;
-}
-
-void MarkupEditorModel::beginCropGesture(const MarkupPoint& point) {
-  if (!cropEdit_) return;
-  const std::vector<MarkupHandlePlace> places = cropHandles();
-  if (const auto grabbed = handle(point, places)) {
-    gesture_ = MarkupEditorGesture::CropResizing{*cropEdit_, *grabbed};
-  } else if (cropEdit_->contains(point)) {
-    gesture_ = MarkupEditorGesture::CropMoving{*cropEdit_, point};
-  } else {
-    gesture_ = MarkupEditorGesture::CropDrawing{point.clamped(bounds()), *cropEdit_};
-  }
-}
-
-void MarkupEditorModel::dragCrop(const MarkupPoint& point) {
-  const MarkupPoint current = point.clamped(bounds());
-  const double width = double(picture_.pixelSize.width);
-  const double height = double(picture_.pixelSize.height);
-  std::optional<MarkupRect> wanted;
-  if (const auto* resizing = std::get_if<MarkupEditorGesture::CropResizing>(&gesture_)) {
-    wanted = MarkupRectHandles::dragging(resizing->original, resizing->handle, current);
-  } else if (const auto* moving = std::get_if<MarkupEditorGesture::CropMoving>(&gesture_)) {
-    const MarkupRect& original = moving->original;
-    wanted = MarkupRect{
-        std::min(std::max(original.x + (point.x - moving->from.x), 0.0), std::max(width - original.width, 0.0)),
-        std::min(std::max(original.y + (point.y - moving->from.y), 0.0), std::max(height - original.height, 0.0)),
-        original.width, original.height};
-  } else if (const auto* drawing = std::get_if<MarkupEditorGesture::CropDrawing>(&gesture_)) {
-    if (drawing->start.distance(current) < screenDistance(markupEngagePoints)) return;
-    wanted = MarkupRect::spanning(drawing->start, current);
-  }
-  if (!wanted) return;
-  if (const std::optional<MarkupRect> valid = validCrop(*wanted)) assign(cropEdit_, valid);
 }
 
 }  // namespace quorvel
