@@ -1,7 +1,7 @@
 #pragma once
 // Sets a field of an observed model, telling its observers only when the field took a different value.
-// The markup editor and the parts it owns share one observation list, so every part sets its observed
-// fields through this.
+// The markup models set their observed fields through this, and so do the parts the editor owns, which
+// tell the editor's own observation list.
 #include <utility>
 
 #include "QuorvelCore/Concurrency/Observers.h"

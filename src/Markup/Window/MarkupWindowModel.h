@@ -24,6 +24,7 @@
 #include "Markup/Editor/MarkupCommand.h"
 #include "Markup/Editor/MarkupEditorModel.h"
 #include "Markup/Editor/MarkupKey.h"
+#include "Markup/Editor/MarkupObservedField.h"
 #include "Markup/Flattening/MarkupFlattener.h"
 #include "Markup/Flattening/MarkupSession.h"
 #include "Markup/HandOut/MarkupExporter.h"
@@ -156,9 +157,7 @@ class MarkupWindowModel final : public std::enable_shared_from_this<MarkupWindow
 
   template <class T>
   void assign(T& field, T value) {
-    if (field == value) return;
-    field = std::move(value);
-    observers_.notify();
+    assignObserved(observers_, field, std::move(value));
   }
   void setSession(std::optional<MarkupSession> session);
 
