@@ -243,7 +243,7 @@ void Shell::launch() {
   sweepLeftovers();
   LiveServices& services = getLiveServices();
   services.capture.markup.removeOldDragFiles();
-  services.recording.live->useListing(services.capture);
+  services.recording.live->useListing();
   getProductJoins().connect();
   launchCaptureBar();
   launchShotPreview();

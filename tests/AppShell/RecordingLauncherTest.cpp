@@ -9,7 +9,7 @@
 
 #include "ProductServices/Composition/CaptureBarRecordingLauncher.h"
 #include "ProductServices/Composition/ProductJoins.h"
-#include "ProductServices/Composition/UnfinishedRecordings.h"
+#include "ProductServices/LibraryRuntime/UnfinishedRecordings.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "RecorderDoubles.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
-#include "ProductServices/Composition/RecorderParts.h"
-#include "ProductServices/Composition/RecordingFolders.h"
+#include "ProductServices/Recorder/RecorderParts.h"
+#include "ProductServices/Recorder/RecordingFolders.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 

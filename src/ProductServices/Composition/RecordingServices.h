@@ -6,17 +6,20 @@
 #include <memory>
 
 #include "ProductServices/Composition/RecorderComposition.h"
-#include "ProductServices/Composition/RecordingFolders.h"
+#include "ProductServices/Recorder/LiveRecorder.h"
+#include "ProductServices/Recorder/RecordingFolders.h"
 
 namespace quorvel {
 
 struct CaptureServices;
-class LiveRecorder;
 class RecordingFeed;
 
 struct RecordingServices {
   // The feed starts with no library sink: the joins connect the library at launch.
   explicit RecordingServices(const CaptureServices& capture);
+
+  // What the live recorder uses of `capture`.
+  static LiveRecorder::Services recorderServices(const CaptureServices& capture);
 
   ProductIdentity identity;
   RecordingFolders folders;

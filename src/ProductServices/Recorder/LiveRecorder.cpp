@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "Library/SystemTrash.h"
-#include "ProductServices/Composition/CaptureServices.h"
-#include "ProductServices/Composition/RecordingFolders.h"
 #include "ProductServices/Permissions/LiveMicrophoneAccess.h"
 #include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
 #include "ProductServices/Recorder/LiveRecordingSettings.h"
 #include "ProductServices/Recorder/LiveWindowPicker.h"
+#include "ProductServices/Recorder/RecordingFolders.h"
 #include "ProductServices/Recorder/RecordingLookup.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "ProductServices/X11/LiveWindowLister.h"
@@ -69,21 +68,21 @@ Task<std::optional<LiveContentLookup::DisplayListing>> recorderDisplayOf(std::we
 
 }  // namespace
 
-LiveRecorder::LiveRecorder(const CaptureServices& capture, std::string displayName)
-    : identity_(capture.identity),
-      main_(*capture.main),
-      pixelScale_(capture.pixelScale),
+LiveRecorder::LiveRecorder(Services services, std::string displayName)
+    : identity_(services.identity),
+      main_(*services.main),
+      pixelScale_(services.pixelScale),
       displayName_(std::move(displayName)),
       ownProcessID_(static_cast<std::int32_t>(getpid())),
-      connection_(capture.connection),
-      windows_(capture.windows),
-      storage_(capture.storage),
-      processInfo_(capture.processInfo),
-      contentLookup_(std::make_shared<LiveContentLookup>(capture.connection, capture.displays,
-                                                         PanelMarker::atomName(capture.identity))) {}
+      connection_(services.connection),
+      windows_(services.windows),
+      storage_(services.storage),
+      processInfo_(services.processInfo),
+      contentLookup_(std::make_shared<LiveContentLookup>(services.connection, services.displays,
+                                                         PanelMarker::atomName(services.identity))) {}
 
-void LiveRecorder::useListing(const CaptureServices& capture) {
-  const std::shared_ptr<LiveWindowLister> lister = capture.windows;
+void LiveRecorder::useListing() {
+  const std::shared_ptr<LiveWindowLister> lister = windows_;
   const LiveContentLookup::Application own{ownProcessID_, identity_.name};
   const std::shared_ptr<const LiveContentLookup> fallback = contentLookup_;
   lookUpWindow = [lister](std::uint32_t windowID) { return recorderListedWindow(lister, windowID); };

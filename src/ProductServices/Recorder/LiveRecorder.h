@@ -9,32 +9,47 @@
 #include <memory>
 #include <string>
 
-#include "ProductServices/Composition/RecorderParts.h"
 #include "ProductServices/Recorder/ContentSharingWindowPicker.h"
+#include "ProductServices/Recorder/RecorderParts.h"
 #include "ProductServices/X11/LiveContentLookup.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {
 
-struct CaptureServices;
+class LiveDisplayLister;
 class LiveProcessInfoProvider;
 class LiveWindowLister;
 class RecordingFeed;
 class SettingsStorage;
+class X11Connection;
 
 class LiveRecorder final : public std::enable_shared_from_this<LiveRecorder> {
  public:
   using LookUpWindow = ContentSharingWindowPicker::LookUpWindow;
   using LookUpDisplay = ContentSharingWindowPicker::LookUpDisplay;
 
-  // `displayName`: the display of the capture services' connection ($DISPLAY when empty), on which the
-  // window picker opens a connection of its own.
-  LiveRecorder(const CaptureServices& capture, std::string displayName);
+  // What the recorder uses of the capture side, shared with it.
+  struct Services {
+    ProductIdentity identity;
+    Executor* main = nullptr;
+    // Device pixels per point of the screen.
+    double pixelScale = 1;
+    std::shared_ptr<X11Connection> connection;
+    std::shared_ptr<LiveDisplayLister> displays;
+    // The capture bar's window listing.
+    std::shared_ptr<LiveWindowLister> windows;
+    std::shared_ptr<SettingsStorage> storage;
+    std::shared_ptr<LiveProcessInfoProvider> processInfo;
+  };
 
-  // Points the lookups at the capture side's listing: a window or display chosen on the bar is found
-  // in its last listing when that is at most 2 seconds old, else in a new one.
-  void useListing(const CaptureServices& capture);
+  // `displayName`: the display of the services' connection ($DISPLAY when empty), on which the window
+  // picker opens a connection of its own.
+  LiveRecorder(Services services, std::string displayName);
+
+  // Points the lookups at the capture bar's listing: a window or display chosen on the bar is found in
+  // its last listing when that is at most 2 seconds old, else in a new one.
+  void useListing();
   void useLookups(LookUpWindow window, LookUpDisplay display);
 
   // The engine over `journalFolder` with the application's fixed values, handing what it saves to

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "ProductServices/Composition/CaptureServices.h"
+#include "ProductServices/Composition/RecordingServices.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
@@ -47,13 +48,14 @@ class LiveRecorderTest : public ScreenFixture {
 
   ManualExecutor main;
   CaptureServices capture{ProductIdentity::current(), connect(), 1, std::make_shared<InMemorySettingsStorage>(), main};
-  std::shared_ptr<LiveRecorder> recorder = std::make_shared<LiveRecorder>(capture, server.display());
+  std::shared_ptr<LiveRecorder> recorder =
+      std::make_shared<LiveRecorder>(RecordingServices::recorderServices(capture), server.display());
 };
 
 TEST_F(LiveRecorderTest, AFreshListingAnswersAndAWindowItLacksIsFoundAfterOneNewListing) {
   const xcb_window_t listed =
       client.create({.rect = {100, 100, 300, 200}, .title = "Listed", .processID = otherProcess});
-  recorder->useListing(capture);
+  recorder->useListing();
   ASSERT_TRUE(capture.windows->listContent().has_value());
   const auto barListing = capture.windows->listedAt();
 
@@ -75,7 +77,7 @@ TEST_F(LiveRecorderTest, ADisplayComesWithUsAndEveryWindowOfOursFromTheListing) 
   const xcb_window_t ours = client.create({.rect = {100, 100, 300, 200}, .processID = ownProcess});
   const xcb_window_t panel = ownPanel({500, 100, 100, 50}, 0x00FF00);
   client.create({.rect = {100, 400, 300, 200}, .processID = otherProcess});
-  recorder->useListing(capture);
+  recorder->useListing();
   ASSERT_TRUE(capture.windows->listContent().has_value());
   const DisplayID primary = capture.windows->content()->displays.front().description.id;
 

@@ -1,4 +1,4 @@
-#include "ProductServices/Composition/RecordingFolders.h"
+#include "ProductServices/Recorder/RecordingFolders.h"
 
 #include "ProductServices/Files/UserFolders.h"
 

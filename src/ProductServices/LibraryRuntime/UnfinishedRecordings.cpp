@@ -1,4 +1,4 @@
-#include "ProductServices/Composition/UnfinishedRecordings.h"
+#include "ProductServices/LibraryRuntime/UnfinishedRecordings.h"
 
 #include <string>
 
