@@ -153,7 +153,7 @@ JoinedLibraryWindow& Shell::getLibraryWindowParts() {
         .fileLeft = notices.left,
     };
     libraryWindowParts_ = getProductJoins().makeLibraryWindow(
-        LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard),
+        LibraryServices::liveRevealer(*start_.main), LibraryServices::liveTrash(),
         std::make_shared<LiveLibraryThumbnailer>(), work, [this] { return captureShortcutLabel(); });
     // The empty library names the capture shortcut in force. Its label is read again only when the
     // shortcut or whether it is registered changed: naming the key asks the display for its keyboard.
@@ -488,9 +488,8 @@ void Shell::makeSettingsWindow() {
 
 const std::shared_ptr<LibrarySettingsModel>& Shell::getLibrarySettingsModel() {
   if (!librarySettingsModel_) {
-    LiveServices& services = getLiveServices();
-    librarySettingsModel_ = services.library.makeSettingsModel(
-        *start_.main, LibraryServices::liveWindowFiles(*start_.main, services.capture.pasteboard).revealer);
+    librarySettingsModel_ =
+        getLiveServices().library.makeSettingsModel(*start_.main, LibraryServices::liveRevealer(*start_.main));
   }
   return librarySettingsModel_;
 }

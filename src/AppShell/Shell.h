@@ -112,7 +112,6 @@ class Shell {
   LibraryWindowView* peekLibraryWindow() const { return libraryWindow_.get(); }
   // The one Recording menu model; it follows the recorder from one turn after the launch on.
   const std::shared_ptr<RecordingMenuModel>& getRecordingMenuModel();
-  RecordingInterface* peekRecordingInterface() const { return recordingInterface_.get(); }
   // The settings' Library pane; the help and welcome pages read the folders through it.
   const std::shared_ptr<LibrarySettingsModel>& getLibrarySettingsModel();
 

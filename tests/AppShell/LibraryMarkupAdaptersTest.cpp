@@ -211,8 +211,7 @@ TEST_F(LibraryMarkupAdaptersTest, TheJoinedLibraryWindowCarriesTheWork) {
       std::map<std::string, LibraryTrashError>{{"Locked.png", LibraryTrashError::notPermitted()}});
   const auto plain = std::make_shared<FakeLibraryThumbnails>();
   const std::shared_ptr<JoinedLibraryWindow> window =
-      joins.makeLibraryWindow(LibraryWindowFiles{.revealer = opener, .copier = nullptr, .trash = trash}, plain, work,
-                              [] { return std::optional<std::string>("Ctrl+Shift+5"); });
+      joins.makeLibraryWindow(opener, trash, plain, work, [] { return std::optional<std::string>("Ctrl+Shift+5"); });
   const std::shared_ptr<LibraryWindowModel> model = window->model();
   EXPECT_TRUE(model->showsAnnotate());
   EXPECT_TRUE(model->showsExport());

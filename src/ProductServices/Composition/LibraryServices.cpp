@@ -5,7 +5,6 @@
 
 #include "Library/SystemTrash.h"
 #include "ProductServices/Clipboard/LivePasteboard.h"
-#include "ProductServices/Library/LibraryItemCopier.h"
 #include "ProductServices/Library/LiveLibraryRevealer.h"
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Library/LiveLibraryTrash.h"
@@ -38,12 +37,12 @@ Task<void> neverReadIndexed(std::shared_ptr<LibraryRuntime> runtime) {
 LibraryServices::LibraryServices(ProductIdentity identity, LibraryEnvironment environment)
     : identity(identity), runtime(std::make_shared<LibraryRuntime>(std::move(identity), std::move(environment))) {}
 
-LibraryWindowFiles LibraryServices::liveWindowFiles(Executor& main, std::shared_ptr<LivePasteboard> pasteboard) {
-  return LibraryWindowFiles{
-      .revealer = std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop),
-      .copier = std::make_shared<LibraryItemCopier>(pasteboard, nullptr, pasteboard),
-      .trash = std::make_shared<LiveLibraryTrash>(std::make_shared<SystemTrash>()),
-  };
+std::shared_ptr<LibraryFileRevealing> LibraryServices::liveRevealer(Executor& main) {
+  return std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop);
+}
+
+std::shared_ptr<LibraryTrashing> LibraryServices::liveTrash() {
+  return std::make_shared<LiveLibraryTrash>(std::make_shared<SystemTrash>());
 }
 
 std::shared_ptr<LibrarySearchModel> LibraryServices::makeSearchModel(Executor& main, std::int64_t limit) const {
@@ -97,10 +96,8 @@ std::shared_ptr<LibraryDetailModels> LibraryServices::makeDetailModels(
 
 std::shared_ptr<LibraryDetailModels> LibraryServices::liveDetailModels(
     Executor& main, std::shared_ptr<LivePasteboard> pasteboard) const {
-  return makeDetailModels(
-      main, std::move(pasteboard), std::make_shared<LiveLibraryTextSaver>(), true,
-      std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop),
-      [] { return std::make_shared<LiveLibraryPlayer>(); });
+  return makeDetailModels(main, std::move(pasteboard), std::make_shared<LiveLibraryTextSaver>(), true,
+                          liveRevealer(main), [] { return std::make_shared<LiveLibraryPlayer>(); });
 }
 
 std::shared_ptr<LibrarySettingsModel> LibraryServices::makeSettingsModel(

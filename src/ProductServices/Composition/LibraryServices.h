@@ -29,9 +29,10 @@ struct LibraryServices {
   ProductIdentity identity;
   std::shared_ptr<LibraryRuntime> runtime;
 
-  // The revealer opens a folder on `main` when no file manager answers; the copier copies one
-  // screenshot as its picture and anything else as the files still on disk.
-  static LibraryWindowFiles liveWindowFiles(Executor& main, std::shared_ptr<LivePasteboard> pasteboard);
+  // Shows files in the desktop's file manager, opening a folder on `main` when no file manager answers.
+  static std::shared_ptr<LibraryFileRevealing> liveRevealer(Executor& main);
+  // Moves library files to the desktop's Trash.
+  static std::shared_ptr<LibraryTrashing> liveTrash();
 
   // Over the runtime, following the library's changes; each call makes a new model.
   std::shared_ptr<LibrarySearchModel> makeSearchModel(Executor& main, std::int64_t limit) const;

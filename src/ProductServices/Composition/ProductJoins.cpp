@@ -46,13 +46,14 @@ std::shared_ptr<RecordingLaunching> ProductJoins::recordingLauncher() const {
 LibraryMover ProductJoins::mover() const { return library_.runtime->mover(recorder_->folders().journalFolder); }
 
 std::shared_ptr<JoinedLibraryWindow> ProductJoins::makeLibraryWindow(
-    const LibraryWindowFiles& files, std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
+    std::shared_ptr<LibraryFileRevealing> revealer, std::shared_ptr<LibraryTrashing> trash,
+    std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
     std::function<std::optional<std::string>()> captureShortcut) const {
   const auto handOut = std::make_shared<LibraryMarkupHandOut>(work.handOff);
   const LibraryWindowFiles joined{
-      .revealer = files.revealer,
+      .revealer = std::move(revealer),
       .copier = std::make_shared<LibraryItemCopier>(work.shotCopier, handOut, work.pasteboard),
-      .trash = std::make_shared<LibraryLeavingTrash>(files.trash, work.fileWillLeave, work.fileLeft),
+      .trash = std::make_shared<LibraryLeavingTrash>(std::move(trash), work.fileWillLeave, work.fileLeft),
   };
   std::shared_ptr<LibraryWindowModel> model =
       library_.makeWindowModel(main_, joined, work.annotator, work.exporter, handOut, std::move(captureShortcut));

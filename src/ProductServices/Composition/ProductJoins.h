@@ -71,10 +71,10 @@ class ProductJoins {
   // the folder.
   LibraryMover mover() const;
   // The library window over the runtime: its copies, drags and thumbnails carry the markup of `work`,
-  // Annotate and Export open through it, and its trash tells `work` before and after a file leaves.
-  // The revealer and the trash are those of `files`; the copier is made here.
+  // Annotate and Export open through it, and `trash` tells `work` before and after a file leaves.
   std::shared_ptr<JoinedLibraryWindow> makeLibraryWindow(
-      const LibraryWindowFiles& files, std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
+      std::shared_ptr<LibraryFileRevealing> revealer, std::shared_ptr<LibraryTrashing> trash,
+      std::shared_ptr<LibraryThumbnailing> thumbnailer, const LibraryWork& work,
       std::function<std::optional<std::string>()> captureShortcut) const;
   // Repairs the series an earlier run left and hands them in.
   Task<void> recoverSeriesAtLaunch();
