@@ -1,4 +1,4 @@
-#include "AppShell/ShellHelp.h"
+#include "AppShell/Windows/ShellHelp.h"
 
 #include <QMenu>
 
