@@ -4,9 +4,8 @@
 #include "AppShell/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
-#include "ProductServices/Panels/LiveExportSavePanel.h"
+#include "ProductServices/Panels/PanelWindow.h"
 #include "ProductServices/Players/LiveExportPlayer.h"
-#include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductUI/Widgets/Export/ExportController.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -22,15 +21,8 @@ const std::shared_ptr<ExportController>& ShellExportWindow::get() {
       services.getProductJoins().exported(file);
     };
     controller_ = ExportController::make(std::move(model), exports.player, CaptureWindowing::live());
+    exports.window->follow(controller_);
     const std::weak_ptr<ExportController> controller = controller_;
-    exports.savePanel->window = [controller]() -> QWidget* {
-      const auto held = controller.lock();
-      return held ? held->hostWindow() : nullptr;
-    };
-    exports.sharePresenter->anchor = [controller]() -> QWidget* {
-      const auto held = controller.lock();
-      return held ? held->shareAnchor() : nullptr;
-    };
     services_.getProductJoins().setStopExport([controller](double seconds) {
       if (const auto held = controller.lock()) held->stopForQuit(seconds);
     });

@@ -3,8 +3,7 @@
 #include "AppShell/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
-#include "ProductServices/Panels/LiveMarkupSavePanel.h"
-#include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
+#include "ProductServices/Panels/PanelWindow.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"
 
 namespace quorvel {
@@ -15,15 +14,8 @@ const std::shared_ptr<MarkupEditorController>& ShellMarkupEditor::get() {
   if (!editor_) {
     const MarkupServices& markup = services_.getLiveServices().capture.markup;
     editor_ = MarkupEditorController::make(services_.main(), markup.makeWindowModel(), CaptureWindowing::live());
+    markup.window->follow(editor_);
     const std::weak_ptr<MarkupEditorController> editor = editor_;
-    markup.savePanel->window = [editor]() -> QWidget* {
-      const auto held = editor.lock();
-      return held ? held->hostWindow() : nullptr;
-    };
-    markup.sharePresenter->anchor = [editor]() -> QWidget* {
-      const auto held = editor.lock();
-      return held ? held->shareAnchor() : nullptr;
-    };
     services_.getProductJoins().setSaveMarkup([editor] {
       const auto held = editor.lock();
       return !held || held->storeBeforeQuitting();

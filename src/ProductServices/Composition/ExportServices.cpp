@@ -23,10 +23,11 @@ ExportServices::ExportServices(ProductIdentity identity, Executor& main, std::sh
       listings(std::make_shared<ExportMovieListings>()),
       exporter(std::make_shared<MediaExporter>(std::move(identity), MediaExporter::AvailableBytes{}, listings)),
       folders(std::make_shared<LiveExportFolders>(this->shotsFolder)),
-      savePanel(std::make_shared<LiveExportSavePanel>()),
+      window(std::make_shared<PanelWindow>()),
+      savePanel(std::make_shared<LiveExportSavePanel>(window)),
       revealer(std::make_shared<LiveExportRevealer>(
           std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop))),
-      sharePresenter(std::make_shared<LiveExportSharePresenter>()),
+      sharePresenter(std::make_shared<LiveExportSharePresenter>(window)),
       player(std::make_shared<LiveExportPlayer>(listings)) {}
 
 std::shared_ptr<ExportWindowModel> ExportServices::makeWindowModel() const {

@@ -21,6 +21,7 @@ class LiveExportSavePanel;
 class LiveExportSharePresenter;
 class LiveShotsFolder;
 class MediaExporter;
+class PanelWindow;
 
 struct ExportServices {
   // Revealing falls back to opening the folder on `main` when no file manager answers.
@@ -32,6 +33,8 @@ struct ExportServices {
   std::shared_ptr<ExportMovieListings> listings;
   std::shared_ptr<MediaExporter> exporter;
   std::shared_ptr<LiveExportFolders> folders;
+  // What the save panel and the share picker open over: the export window, once its controller is made.
+  std::shared_ptr<PanelWindow> window;
   std::shared_ptr<LiveExportSavePanel> savePanel;
   std::shared_ptr<LiveExportRevealer> revealer;
   std::shared_ptr<LiveExportSharePresenter> sharePresenter;

@@ -69,8 +69,9 @@ MarkupServices::MarkupServices(
       exporter(flattener, files),
       handOff(std::make_shared<MarkupShotHandOff>(exporter)),
       shotCopier(std::make_shared<MarkupShotCopier>(exporter, pasteboard, pasteboard)),
-      savePanel(std::make_shared<LiveMarkupSavePanel>(std::move(shotsFolder))),
-      sharePresenter(std::make_shared<LiveMarkupSharePresenter>()),
+      window(std::make_shared<PanelWindow>()),
+      savePanel(std::make_shared<LiveMarkupSavePanel>(std::move(shotsFolder), window)),
+      sharePresenter(std::make_shared<LiveMarkupSharePresenter>(window)),
       pasteboard(std::move(pasteboard)) {}
 
 std::shared_ptr<MarkupWindowModel> MarkupServices::makeWindowModel() const {

@@ -24,6 +24,7 @@ class LiveShotsFolder;
 class MarkupExportFiles;
 class MarkupFlattener;
 class MarkupWindowModel;
+class PanelWindow;
 
 struct MarkupServices {
   // The markup is filed, and the save panel opens, in the shots folder of the moment.
@@ -40,6 +41,8 @@ struct MarkupServices {
   std::shared_ptr<MarkupShotHandOff> handOff;
   // A shot without markup is copied as its file through the clipboard.
   std::shared_ptr<MarkupShotCopier> shotCopier;
+  // What the save panel and the share picker open over: the markup editor, once its controller is made.
+  std::shared_ptr<PanelWindow> window;
   std::shared_ptr<LiveMarkupSavePanel> savePanel;
   std::shared_ptr<LiveMarkupSharePresenter> sharePresenter;
   std::shared_ptr<LivePasteboard> pasteboard;

@@ -12,7 +12,7 @@ namespace quorvel {
 Task<std::optional<ExportDestination>> LiveExportSavePanel::chooseMovieDestination(std::string suggestedName) {
   const QString kind = QMimeDatabase().mimeTypeForName(QStringLiteral("video/mp4")).comment();
   SavePanelRequest request{
-      .host = window ? window() : nullptr,
+      .host = window_->host(),
       .suggestedName = std::move(suggestedName),
       .folder = UserFolders::movies(),
       .message = L10n::Export::saveMessage().resolved(),

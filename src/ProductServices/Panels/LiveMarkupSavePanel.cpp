@@ -43,7 +43,7 @@ Task<std::optional<std::filesystem::path>> LiveMarkupSavePanel::chooseSaveLocati
     if (other != format) order.push_back(other);
   }
   SavePanelRequest request;
-  request.host = window ? window() : nullptr;
+  request.host = window_->host();
   request.suggestedName = std::move(suggestedName);
   request.folder = shotsFolder_->shotsFolder();
   const QMimeDatabase types;

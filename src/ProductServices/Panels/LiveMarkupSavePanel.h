@@ -6,23 +6,23 @@
 
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
 #include "Markup/Window/MarkupSaveLocationChoosing.h"
+#include "ProductServices/Panels/PanelWindow.h"
 #include "ProductServices/Panels/SavePanel.h"
 
 namespace quorvel {
 
 class LiveMarkupSavePanel final : public MarkupSaveLocationChoosing {
  public:
-  explicit LiveMarkupSavePanel(std::shared_ptr<const ShotsFolderLocating> shotsFolder)
-      : shotsFolder_(std::move(shotsFolder)) {}
-
-  // Set by the shell to the markup editor's window, held weakly; none until then.
-  SavePanelHost window;
+  // Modal on the host of `window` when there is one.
+  LiveMarkupSavePanel(std::shared_ptr<const ShotsFolderLocating> shotsFolder, std::shared_ptr<const PanelWindow> window)
+      : shotsFolder_(std::move(shotsFolder)), window_(std::move(window)) {}
 
   Task<std::optional<std::filesystem::path>> chooseSaveLocation(std::string suggestedName,
                                                                 MarkupPictureFormat format) override;
 
  private:
   std::shared_ptr<const ShotsFolderLocating> shotsFolder_;
+  std::shared_ptr<const PanelWindow> window_;
 };
 
 }  // namespace quorvel

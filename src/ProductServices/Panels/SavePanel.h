@@ -5,7 +5,6 @@
 // chosen type's own, added before the dialog asks whether to replace a file so that the question names
 // the file that will be written. Qt's main thread only.
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,8 +36,5 @@ struct SavePanelRequest {
 
 // The file the person named, or none when they cancelled or the task was cancelled.
 Task<std::optional<std::filesystem::path>> runSavePanel(SavePanelRequest request);
-
-// The window a panel attaches to, or none; asked on Qt's main thread.
-using SavePanelHost = std::function<QWidget*()>;
 
 }  // namespace quorvel

@@ -110,15 +110,18 @@ class SavePanelTest : public ::testing::Test {
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
   ManualExecutor main_;
-  LiveExportSavePanel exportPanel_;
-  LiveMarkupSavePanel markupPanel_{std::make_shared<FixedShotsFolder>(folder_.path())};
+  // No window: the panels stand free.
+  const std::shared_ptr<PanelWindow> noWindow_ = std::make_shared<PanelWindow>();
+  LiveExportSavePanel exportPanel_{noWindow_};
+  LiveMarkupSavePanel markupPanel_{std::make_shared<FixedShotsFolder>(folder_.path()), noWindow_};
 };
 
 TEST_F(SavePanelTest, TheExportPanelOnItsWindowAnswersWhetherTheChosenMovieIsReplaced) {
   QWidget host;
   host.show();
-  LiveExportSavePanel panel;
-  panel.window = [&host] { return &host; };
+  const auto window = std::make_shared<PanelWindow>();
+  window->show([&host] { return &host; }, nullptr);
+  LiveExportSavePanel panel(window);
   testing::writeFile(folder_ / "Clip.mp4", "movie");
   const std::pair<std::string, std::optional<ExportDestination>> cases[] = {
       {"Clip", ExportDestination{folder_.path(), "Clip", folder_ / "Clip.mp4"}},
@@ -153,7 +156,7 @@ TEST_F(SavePanelTest, TheExportPanelOpensInThePersonsVideosFolder) {
   const char* const earlier = ::getenv("XDG_CONFIG_HOME");
   const std::optional<std::string> kept = earlier ? std::optional<std::string>(earlier) : std::nullopt;
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  LiveExportSavePanel panel;
+  LiveExportSavePanel panel(noWindow_);
   const auto handle = spawn(main_, [&panel] { return panel.chooseMovieDestination("Recording 1"); });
   main_.runUntilIdle();
   QFileDialog* dialog = openDialog();
@@ -172,8 +175,9 @@ TEST_F(SavePanelTest, TheExportPanelOpensInThePersonsVideosFolder) {
 
 TEST_F(SavePanelTest, CancellingTheAskingTaskClosesAFreeStandingPanelWithoutAnAnswer) {
   QWidget hidden;
-  LiveExportSavePanel panel;
-  panel.window = [&hidden] { return &hidden; };
+  const auto window = std::make_shared<PanelWindow>();
+  window->show([&hidden] { return &hidden; }, nullptr);
+  LiveExportSavePanel panel(window);
   const auto handle = spawn(main_, [&panel] { return panel.chooseMovieDestination("Recording 1"); });
   main_.runUntilIdle();
   const QPointer<QFileDialog> dialog = openDialog();
@@ -187,7 +191,7 @@ TEST_F(SavePanelTest, CancellingTheAskingTaskClosesAFreeStandingPanelWithoutAnAn
 }
 
 TEST_F(SavePanelTest, TheMarkupPanelListsTheAskedFormatFirstAndItsSuffixFollowsTheChosenType) {
-  LiveMarkupSavePanel panel(std::make_shared<FixedShotsFolder>(folder_.path()));
+  LiveMarkupSavePanel panel(std::make_shared<FixedShotsFolder>(folder_.path()), noWindow_);
   const auto handle =
       spawn(main_, [&panel] { return panel.chooseSaveLocation("Screenshot", MarkupPictureFormat::jpeg); });
   main_.runUntilIdle();
@@ -253,7 +257,7 @@ TEST_F(SavePanelTest, ReplacingAFileIsAskedAboutTheNameWithTheAddedSuffix) {
 TEST_F(SavePanelTest, TheMarkupPanelOpensInTheScreenshotsFolderOfTheMoment) {
   const auto shots = std::make_shared<FixedShotsFolder>(folder_ / "Shots");
   fs::create_directories(shots->url);
-  LiveMarkupSavePanel panel(shots);
+  LiveMarkupSavePanel panel(shots, noWindow_);
   for (const fs::path& folder : {folder_ / "Shots", folder_ / "Moved"}) {
     fs::create_directories(folder);
     shots->url = folder;

@@ -152,13 +152,15 @@ TEST(LiveSharePresenterTest, OnlyAnAnchorInAShownWindowOffersTheFileToThePortalA
 
   QWidget window;
   auto* button = new QWidget(&window);
-  LiveMarkupSharePresenter markup;
+  const auto markupWindow = std::make_shared<PanelWindow>();
+  LiveMarkupSharePresenter markup(markupWindow);
   markup.share(picture);
-  markup.anchor = [button] { return button; };
+  markupWindow->show(nullptr, [button] { return button; });
   markup.share(picture);
   window.show();
-  LiveExportSharePresenter exporting;
-  exporting.anchor = [button] { return button; };
+  const auto exportWindow = std::make_shared<PanelWindow>();
+  exportWindow->show(nullptr, [button] { return button; });
+  LiveExportSharePresenter exporting(exportWindow);
   exporting.share(movie);
   EXPECT_EQ(portal.calls(), (std::vector<FakePortal::Call>{FakePortal::Call{"", movie, true}}))
       << "no anchor, and an anchor in a hidden window, offer nothing";

@@ -165,8 +165,8 @@ class XdndCopyingTarget {
 class MarkupEditorOnScreenTest : public ::testing::Test {
  protected:
   MarkupEditorOnScreenTest() {
-    savePanel->window = [this]() -> QWidget* { return controller ? controller->hostWindow() : nullptr; };
     controller = MarkupEditorController::make(markupMainExecutor(), model, CaptureWindowing::live());
+    panelWindow->follow(controller);
   }
   ~MarkupEditorOnScreenTest() override {
     if (QWidget* window = controller->hostWindow()) window->hide();
@@ -204,8 +204,9 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
   testing::TestClient client{testing::PrivateXServer::shared().display()};
   testing::TemporaryFolder folder;
   MarkupEditorSample sample{markupMainExecutor(), testing::markupLightInks(), {1000, 800}, 1};
+  std::shared_ptr<PanelWindow> panelWindow = std::make_shared<PanelWindow>();
   std::shared_ptr<LiveMarkupSavePanel> savePanel =
-      std::make_shared<LiveMarkupSavePanel>(std::make_shared<FixedShotsFolder>(folder / "Shots"));
+      std::make_shared<LiveMarkupSavePanel>(std::make_shared<FixedShotsFolder>(folder / "Shots"), panelWindow);
   // Drag-out files on disk, so that another client can read them.
   std::shared_ptr<MarkupExportFiles> files = std::make_shared<MarkupExportFiles>(folder / "markup-drag");
   std::shared_ptr<MarkupWindowModel> model =
