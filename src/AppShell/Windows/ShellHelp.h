@@ -48,9 +48,6 @@ class ShellHelp final {
   // Help, with its key.
   QAction* helpCommand() const { return commands_.help(); }
 
-  // None before the first Help.
-  HelpWindowController* peekWindow() const { return window_.get(); }
-
  private:
   HelpWindowController& window();
 
