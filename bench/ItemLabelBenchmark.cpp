@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 namespace quorvel {
 namespace {

@@ -21,7 +21,7 @@
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryMarkupHandOut.h"
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"

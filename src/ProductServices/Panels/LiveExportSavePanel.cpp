@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "ProductServices/Files/UserFolders.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "ProductUI/LibraryDetail/LibraryDetailContent.h"
-#include "ProductUI/Models/Dates/Calendar.h"
 #include "ProductUI/Models/Detail/LibraryDetailModels.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "ProductUI/Widgets/Library/LibraryKeysRoute.h"
 #include "QuorvelCore/Concurrency/Executor.h"

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 
 namespace quorvel {

@@ -12,7 +12,7 @@
 
 #include "ProductUI/LibraryDetail/MiddleElidedLabel.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTextOption>
 
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/LibraryDetail/LibraryPlaybackPicturing.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"

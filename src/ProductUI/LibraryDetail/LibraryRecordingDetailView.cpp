@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/LibraryDetail/LibraryDetailSentence.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"

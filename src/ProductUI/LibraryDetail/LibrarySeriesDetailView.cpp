@@ -16,8 +16,8 @@
 
 #include "ProductUI/LibraryDetail/DetailIconButton.h"
 #include "ProductUI/LibraryDetail/FittedPictureView.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/Hairline.h"

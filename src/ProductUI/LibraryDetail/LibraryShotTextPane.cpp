@@ -7,7 +7,7 @@
 
 #include "ProductUI/LibraryDetail/LibraryDetailHeading.h"
 #include "ProductUI/LibraryDetail/LibraryDetailSentence.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "ProductUI/LibraryDetail/LibraryTranscriptListView.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -16,8 +16,8 @@
 #include <span>
 
 #include "ProductUI/LibraryDetail/LibraryTranscriptAccessible.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/MarkerText.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/LibraryDetail/LibraryHitTimelineView.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/Card.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"

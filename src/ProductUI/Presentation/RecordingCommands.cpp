@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 

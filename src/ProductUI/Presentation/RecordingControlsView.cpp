@@ -6,8 +6,8 @@
 
 #include <utility>
 
+#include "ProductUI/Models/Recording/RecordingTexts.h"
 #include "ProductUI/Models/Texts/ClockText.h"
-#include "ProductUI/Models/Texts/RecordingTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"

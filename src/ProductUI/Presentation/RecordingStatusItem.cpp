@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ProductUI/Models/Texts/RecordingTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

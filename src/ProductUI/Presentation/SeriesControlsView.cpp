@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "ProductUI/Models/Texts/SeriesTexts.h"
+#include "ProductUI/Models/Series/SeriesTexts.h"
 #include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ProductUI/Models/Texts/SeriesTexts.h"
+#include "ProductUI/Models/Series/SeriesTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -35,7 +35,7 @@
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
 #include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/X11/X11Connection.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"

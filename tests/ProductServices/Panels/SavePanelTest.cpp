@@ -22,7 +22,7 @@
 #include "ProductServices/Library/LiveLibraryTextSaver.h"
 #include "ProductServices/Panels/LiveExportSavePanel.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"

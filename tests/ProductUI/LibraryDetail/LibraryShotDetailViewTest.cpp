@@ -21,7 +21,7 @@
 #include "ProductUI/LibraryDetail/LibraryShotCanvas.h"
 #include "ProductUI/LibraryDetail/LibraryShotTextPane.h"
 #include "ProductUI/LibraryDetail/LibraryWordBoxes.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 

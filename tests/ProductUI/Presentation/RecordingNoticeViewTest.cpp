@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ProductUI/Models/Texts/RecordingTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

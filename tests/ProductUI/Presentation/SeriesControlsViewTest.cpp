@@ -8,7 +8,7 @@
 
 #include "ProductUI/Models/Doubles/FakeSeriesControls.h"
 #include "ProductUI/Models/Doubles/SeriesSample.h"
-#include "ProductUI/Models/Texts/SeriesTexts.h"
+#include "ProductUI/Models/Series/SeriesTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

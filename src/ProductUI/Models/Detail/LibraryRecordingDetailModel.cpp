@@ -5,9 +5,9 @@
 #include <limits>
 #include <utility>
 
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Detail/LibraryTextOutput.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 

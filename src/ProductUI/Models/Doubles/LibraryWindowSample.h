@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "ProductUI/Models/Dates/Calendar.h"
 #include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Export/Models/ExportModel.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 
 namespace quorvel {
 namespace {

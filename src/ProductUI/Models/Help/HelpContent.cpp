@@ -3,10 +3,10 @@
 #include <string>
 #include <utility>
 
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
-#include "ProductUI/Models/Texts/RecordingTexts.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
 
 namespace quorvel::HelpContent {

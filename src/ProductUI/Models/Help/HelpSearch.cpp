@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Help/HelpContent.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "QuorvelCore/Text/TextChecks.h"
 
 namespace quorvel {

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "ProductUI/Models/Dates/Calendar.h"
 #include "ProductUI/Models/Library/LibraryDayTitle.h"
 #include "ProductUI/Models/Library/SharedLibraryItem.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 
 namespace quorvel::DateTexts {
 

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "Library/StandardizedPath.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportView.h"
 #include "ProductUI/Widgets/Export/ExportWindow.h"

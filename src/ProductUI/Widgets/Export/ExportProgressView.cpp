@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "Export/Models/ExportWindowModel.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportProgressBar.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

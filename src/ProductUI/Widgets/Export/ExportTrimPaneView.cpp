@@ -10,10 +10,10 @@
 
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportClock.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/ExportWindow/ExportTrimBarState.h"
 #include "ProductUI/Models/ExportWindow/ExportTrimSteps.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"

@@ -11,8 +11,8 @@
 #include <variant>
 
 #include "Export/Models/ExportWindowModel.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 
 #include "ProductUI/Models/Help/HelpBlock.h"
 #include "ProductUI/Models/Help/HelpContent.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Help/LicenceTextView.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"

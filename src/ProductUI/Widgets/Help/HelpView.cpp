@@ -9,7 +9,7 @@
 
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Help/HelpModel.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/HelpBlockView.h"
 #include "ProductUI/Widgets/Help/HelpTopicButtonView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"

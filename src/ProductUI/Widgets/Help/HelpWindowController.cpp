@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Help/HelpModel.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/HelpView.h"
 #include "ProductUI/Widgets/Help/ShellWindow.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"

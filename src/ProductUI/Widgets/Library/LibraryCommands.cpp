@@ -5,7 +5,7 @@
 #include <QMenuBar>
 
 #include "ProductUI/Models/Library/LibraryAction.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 
 namespace quorvel {

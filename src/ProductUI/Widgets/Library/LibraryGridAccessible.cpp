@@ -2,7 +2,7 @@
 // and cells in view are told as the entries of a painted list.
 #include <QScrollBar>
 
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
 

@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"

@@ -7,8 +7,8 @@
 #include <QPainterPath>
 
 #include "ProductUI/Models/Library/LibraryItemNote.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/ClockText.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StatusPill.h"

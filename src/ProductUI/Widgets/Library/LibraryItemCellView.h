@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 
 class QPainter;
 

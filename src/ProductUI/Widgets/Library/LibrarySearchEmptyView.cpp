@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 
 namespace quorvel {
 

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanel.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QRect>
 
-#include "ProductUI/Models/Dates/Calendar.h"
 #include "ProductUI/Models/Search/LibrarySearchPanelModel.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 
 class QImage;

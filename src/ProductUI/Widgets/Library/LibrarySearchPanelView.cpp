@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"

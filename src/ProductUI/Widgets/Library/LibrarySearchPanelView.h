@@ -9,8 +9,8 @@
 
 #include <QWidget>
 
-#include "ProductUI/Models/Dates/Calendar.h"
 #include "ProductUI/Models/Search/LibrarySearchPanelModel.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 
 class QLabel;

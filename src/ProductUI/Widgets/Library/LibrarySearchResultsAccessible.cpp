@@ -3,8 +3,8 @@
 #include <QAccessibleActionInterface>
 #include <QScrollBar>
 
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
 
 namespace quorvel {

@@ -6,10 +6,10 @@
 #include <QScrollBar>
 #include <QTextLayout>
 
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Search/LibrarySearchResults.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Models/Texts/TranscriptionTexts.h"
 #include "ProductUI/Widgets/Look/CaptureFrame.h"

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Library/LibraryItemNote.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"

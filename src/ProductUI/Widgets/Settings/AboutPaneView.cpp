@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Help/HelpContent.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Settings/LicenceTextBox.h"

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 namespace quorvel {
 

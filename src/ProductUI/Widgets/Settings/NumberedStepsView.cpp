@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Settings/KeysSpokenInWords.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

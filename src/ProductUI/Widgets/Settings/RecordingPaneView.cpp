@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Settings/SettingsForm.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

@@ -3,8 +3,8 @@
 #include <QFormLayout>
 #include <QLabel>
 
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"

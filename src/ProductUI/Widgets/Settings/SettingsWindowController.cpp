@@ -13,7 +13,7 @@
 #include <functional>
 #include <utility>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/ApplicationKeys.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"

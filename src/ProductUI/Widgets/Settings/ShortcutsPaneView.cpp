@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"

@@ -1,6 +1,6 @@
 #include "ProductUI/Widgets/Shortcuts/SearchShortcutRecording.h"
 
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 namespace quorvel {
 

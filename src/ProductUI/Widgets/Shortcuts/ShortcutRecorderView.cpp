@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Welcome/OnboardingHeadingView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingSentenceView.h"
 

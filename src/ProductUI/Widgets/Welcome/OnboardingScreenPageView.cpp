@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
 #include "ProductUI/Widgets/Welcome/OnboardingAllowedView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingHeadingView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingSentenceView.h"

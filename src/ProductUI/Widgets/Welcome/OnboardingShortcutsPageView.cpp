@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ProductUI/Models/Help/HelpContent.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"

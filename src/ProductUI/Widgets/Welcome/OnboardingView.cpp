@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 namespace quorvel {
 namespace {

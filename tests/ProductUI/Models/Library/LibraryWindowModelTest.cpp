@@ -7,7 +7,7 @@
 
 #include "LibraryWindowFixture.h"
 #include "ProductUI/Models/Library/LibraryListOrder.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 namespace quorvel {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ProductUI/Models/Doubles/FakeLoginItem.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 namespace quorvel {
 namespace {

@@ -14,7 +14,7 @@
 #include "CaptureBarFixture.h"
 #include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportChoiceButtonStyle.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

@@ -10,7 +10,7 @@
 
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportDoneView.h"

@@ -6,8 +6,8 @@
 
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/ExportTexts.h"
 #include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

@@ -29,7 +29,7 @@
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Help/HelpModel.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/HelpTopicButtonView.h"
 #include "ProductUI/Widgets/Help/HelpView.h"
 #include "ProductUI/Widgets/Help/HelpWindowController.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ProductUI/Models/Help/HelpMenuSearcher.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/AboutPanel.h"
 #include "ProductUI/Widgets/Help/ApplicationKeys.h"
 #include "ProductUI/Widgets/Help/HelpMenu.h"

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "LibraryPictureFiles.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 
 namespace quorvel {

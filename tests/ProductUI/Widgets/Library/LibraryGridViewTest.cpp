@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "LibraryWindowSamples.h"
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"

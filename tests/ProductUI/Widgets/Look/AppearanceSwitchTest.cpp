@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "LookPixels.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Help/HelpBlock.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 #include "ProductUI/Presentation/StatusTrayItem.h"
 #include "ProductUI/Widgets/Help/HelpBlockView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"

@@ -30,7 +30,7 @@
 #include "ProductUI/Models/Doubles/FakeLoginItem.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"

@@ -10,7 +10,7 @@
 
 #include "LookPixels.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"

@@ -14,8 +14,8 @@
 
 #include "../../Models/Welcome/WelcomeSample.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/RecordingTexts.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Welcome/OnboardingLibraryPageView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingMicrophonePageView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingScreenPageView.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../../Models/Welcome/WelcomeSample.h"
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Help/ShellWindow.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Welcome/OnboardingView.h"

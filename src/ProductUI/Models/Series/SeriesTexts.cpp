@@ -1,10 +1,10 @@
-#include "ProductUI/Models/Texts/SeriesTexts.h"
+#include "ProductUI/Models/Series/SeriesTexts.h"
 
 #include <string>
 #include <utility>
 
 #include "CaptureBar/Series/SeriesTerms.h"
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
 #include "ProductUI/Models/Texts/QuantityTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 #include <cmath>
 
@@ -19,10 +19,6 @@
 #include "ProductUI/Models/Texts/LibraryTableText.h"
 
 namespace quorvel::L10n::Library {
-
-LocalizedText text(std::string_view key, std::vector<TextArgument> arguments) {
-  return LocalizedText::make(table, key, std::move(arguments));
-}
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "GetterCalls.h"
+#include "../Texts/GetterCalls.h"
 #include "ProductUI/Models/Detail/LibraryDetailNotice.h"
 #include "ProductUI/Models/Detail/LibraryReadingState.h"
 #include "ProductUI/Models/Detail/LibraryRecordingPane.h"

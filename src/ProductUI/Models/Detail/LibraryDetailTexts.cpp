@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,9 @@
 #include "ProductUI/Models/Detail/PictureZoom.h"
 #include "ProductUI/Models/Detail/SpeechAssetPhase.h"
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
+#include "ProductUI/Models/Search/LibrarySearchLabel.h"
+#include "ProductUI/Models/Search/LibrarySearchResults.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/LibraryTableText.h"
 #include "ProductUI/Models/Texts/LocaleNames.h"
@@ -197,6 +200,36 @@ std::optional<LocalizedText> speechSentence(const SpeechAssetPhase& phase) {
       return Transcription::languageUnavailable();
   }
   return std::nullopt;
+}
+
+std::string searchRowLabel(const LibrarySearchRow& row, const Calendar& calendar, const std::string& locale) {
+  std::string place = searchPlace(row).inLocale(locale).resolved();
+  std::string words;
+  for (std::size_t index = 0; index < row.words.size(); ++index) words += (index == 0 ? "" : " ") + row.words[index];
+  if (!words.empty()) place = text("library.search.place", {place, words}).inLocale(locale).resolved();
+  const auto title = searchItemTitle(row.item, calendar, locale);
+  return text("library.search.row.label", {place, title}).inLocale(locale).resolved();
+}
+
+LocalizedText searchPlace(const LibrarySearchRow& row) {
+  switch (row.source) {
+    case SearchSource::spoken:
+      if (row.second) return saidAt(*row.second);
+      break;
+    case SearchSource::shown:
+      if (row.second) return shownAt(*row.second);
+      break;
+    case SearchSource::series:
+      return seriesFound(std::max<std::int64_t>(1, LibrarySearchResults::screenshotsFound(row)));
+    case SearchSource::shotText:
+      break;
+  }
+  return text("library.search.inText");
+}
+
+LocalizedText searchLabel(LibrarySearchLabel label) {
+  if (label == LibrarySearchLabel::readText) return machineTextLabel();
+  return Transcription::machineLabel();
 }
 
 }  // namespace quorvel::L10n::Library

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "Export/Values/ExportPixelSize.h"
 #include "Export/Values/ExportTrimEdge.h"
 #include "Export/Values/ExportedFile.h"
-#include "GetterCalls.h"
+#include "../Texts/GetterCalls.h"
 #include "ProductUI/Models/ExportWindow/ExportClock.h"
 #include "../EdgeNumbers.h"
 

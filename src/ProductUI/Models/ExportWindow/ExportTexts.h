@@ -1,5 +1,11 @@
 #pragma once
 // Texts of the table "Export": the export window, its save panel, progress, outcome and trim bar.
+//
+// Why this folder sits beside Export/Models/: the export window's model and its trim model live in the
+// Export module, which ProductUI builds on and which knows neither these tables nor points on a screen.
+// What the window says and where it draws (these sentences, the rows of choices, the trim bar's snapshot,
+// geometry and steps, the clock of its times) belong to the interface, so they live here, above that
+// model, and are read from it; merging them down would make Export depend on the interface.
 #include <cstdint>
 #include <optional>
 #include <string>

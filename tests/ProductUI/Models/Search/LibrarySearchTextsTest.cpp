@@ -1,12 +1,12 @@
-#include "ProductUI/Models/Texts/LibrarySearchTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 
 #include <gtest/gtest.h>
 
-#include "GetterCalls.h"
+#include "../Texts/GetterCalls.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
+#include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Search/LibrarySearchLabel.h"
 #include "ProductUI/Models/Search/LibrarySearchRow.h"
-#include "ProductUI/Models/Texts/LibraryDetailTexts.h"
 
 namespace quorvel {
 namespace {

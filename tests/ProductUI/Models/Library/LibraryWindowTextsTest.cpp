@@ -1,10 +1,10 @@
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "GetterCalls.h"
+#include "../Texts/GetterCalls.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Items/LibraryFolder.h"
 #include "LibraryIndex/Items/LibraryItem.h"

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>

@@ -1,11 +1,11 @@
-#include "ProductUI/Models/Texts/RecordingTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "GetterCalls.h"
-#include "TextSamples.h"
+#include "../Texts/GetterCalls.h"
+#include "../Texts/TextSamples.h"
 
 namespace quorvel {
 namespace {

@@ -1,13 +1,13 @@
-#include "ProductUI/Models/Texts/SeriesTexts.h"
+#include "ProductUI/Models/Series/SeriesTexts.h"
 
 #include <gtest/gtest.h>
 
-#include "GetterCalls.h"
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "../Texts/GetterCalls.h"
+#include "../Texts/TextSamples.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
 #include "ProductUI/Models/Texts/QuantityTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
-#include "TextSamples.h"
 
 namespace quorvel {
 namespace {

@@ -1,9 +1,9 @@
-#include "ProductUI/Models/Texts/ShellTexts.h"
+#include "ProductUI/Models/Settings/ShellTexts.h"
 
 #include <gtest/gtest.h>
 
-#include "GetterCalls.h"
-#include "TextSamples.h"
+#include "../Texts/GetterCalls.h"
+#include "../Texts/TextSamples.h"
 
 namespace quorvel {
 namespace {

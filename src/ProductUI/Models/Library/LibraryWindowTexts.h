@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ProductUI/Models/Dates/Calendar.h"
+#include "ProductUI/Models/Texts/Calendar.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
 
 namespace quorvel {
@@ -25,8 +25,6 @@ struct LibraryWindowCount;
 struct LibraryWindowNotice;
 
 namespace L10n::Library {
-
-inline constexpr std::string_view table = "Library";
 
 // Window, commands and toolbar
 LocalizedText showLibrary();

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/RecordingTexts.h"
+#include "ProductUI/Models/Recording/RecordingTexts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/ExportTexts.h"
+#include "ProductUI/Models/ExportWindow/ExportTexts.h"
 
 #include "Export/Values/ExportError.h"
 #include "Export/Values/ExportEstimate.h"

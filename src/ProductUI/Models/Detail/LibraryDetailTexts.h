@@ -1,11 +1,12 @@
 #pragma once
-// Texts of the table "Library" for the detail of an opened item (recording, series, screenshot) and
-// the explainer of the speech-recognition files.
+// Texts of the table "Library" for the detail of an opened item (recording, series, screenshot), the
+// explainer of the speech-recognition files, and the place inside its item where a search result was
+// found, which the results word with the detail's own sentences.
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "ProductUI/Models/Texts/LibraryWindowTexts.h"
+#include "ProductUI/Models/Library/LibraryWindowTexts.h"
 
 namespace quorvel {
 
@@ -17,6 +18,8 @@ enum class LibrarySeriesNotice;
 enum class LibraryShotTextState;
 struct PictureZoom;
 struct SpeechAssetPhase;
+struct LibrarySearchRow;
+enum class LibrarySearchLabel;
 
 namespace L10n::Library {
 
@@ -85,6 +88,12 @@ LocalizedText speechButton();
 LocalizedText speechCheckAgain();
 // None while the files are checked or missing.
 std::optional<LocalizedText> speechSentence(const SpeechAssetPhase& phase);
+
+// Search results: where in its item a row's words were found (with the words, when the row has any),
+// then which item. A place in a recording is worded as the recording's detail words it.
+std::string searchRowLabel(const LibrarySearchRow& row, const Calendar& calendar, const std::string& locale);
+LocalizedText searchPlace(const LibrarySearchRow& row);
+LocalizedText searchLabel(LibrarySearchLabel label);
 
 }  // namespace L10n::Library
 
