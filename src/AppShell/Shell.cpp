@@ -19,7 +19,7 @@
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/Shots/LiveShotsFolder.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
-#include "ProductUI/Widgets/Help/ApplicationKeys.h"
+#include "ProductUI/Widgets/Panels/ApplicationKeys.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Product/Logging.h"
 

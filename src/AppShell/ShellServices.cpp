@@ -6,7 +6,7 @@
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
-#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "ProductUI/Widgets/Shortcuts/ActiveWindowKeys.h"
 
 namespace quorvel {
 

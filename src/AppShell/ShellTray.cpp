@@ -5,7 +5,7 @@
 #include <QSystemTrayIcon>
 
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
-#include "ProductUI/Widgets/Help/ApplicationKeys.h"
+#include "ProductUI/Widgets/Panels/ApplicationKeys.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <QMenu>
 
 #include "OffscreenApplication.h"
-#include "ProductUI/Widgets/Help/ApplicationKeys.h"
+#include "ProductUI/Widgets/Panels/ApplicationKeys.h"
 
 namespace quorvel {
 namespace {

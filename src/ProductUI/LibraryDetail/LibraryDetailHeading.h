@@ -1,6 +1,6 @@
 #pragma once
 // A pane's title, which screen readers announce as a heading.
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 namespace quorvel {
 

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 namespace quorvel {
 

@@ -14,7 +14,7 @@
 #include "ProductUI/Models/Texts/DateTexts.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"

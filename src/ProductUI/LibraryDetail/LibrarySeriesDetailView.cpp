@@ -19,8 +19,8 @@
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Texts/DateTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 
 namespace quorvel {

@@ -19,12 +19,12 @@
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Detail/PictureFitting.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 #include "ProductUI/LibraryDetail/LibraryDetailHeading.h"
 #include "ProductUI/LibraryDetail/LibraryDetailSentence.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 
 namespace quorvel {

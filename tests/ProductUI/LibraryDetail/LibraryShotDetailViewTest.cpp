@@ -22,8 +22,8 @@
 #include "ProductUI/LibraryDetail/LibraryShotTextPane.h"
 #include "ProductUI/LibraryDetail/LibraryWordBoxes.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 namespace quorvel {
 namespace {

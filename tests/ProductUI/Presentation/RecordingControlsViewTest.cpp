@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ProductUI/Models/Doubles/FakeRecordingControls.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StatusPill.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Patience.h"

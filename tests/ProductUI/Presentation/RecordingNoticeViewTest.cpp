@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ProductUI/Models/Recording/RecordingTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

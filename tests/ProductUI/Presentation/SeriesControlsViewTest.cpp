@@ -9,8 +9,8 @@
 #include "ProductUI/Models/Doubles/FakeSeriesControls.h"
 #include "ProductUI/Models/Doubles/SeriesSample.h"
 #include "ProductUI/Models/Series/SeriesTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -18,7 +18,7 @@
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
-#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "ProductUI/Widgets/Shortcuts/ActiveWindowKeys.h"
 #include "ProductUI/Widgets/Settings/CaptureShortcutSection.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"

@@ -13,11 +13,11 @@
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Bar/CaptureKeyboard.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

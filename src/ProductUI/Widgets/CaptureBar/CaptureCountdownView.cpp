@@ -6,9 +6,9 @@
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

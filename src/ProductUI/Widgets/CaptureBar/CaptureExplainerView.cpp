@@ -4,8 +4,8 @@
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 

@@ -3,10 +3,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 
 namespace quorvel {
 

@@ -8,10 +8,10 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportChoiceButtonStyle.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -7,8 +7,6 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportDragSource.h"
 #include "ProductUI/Widgets/Export/ExportFileNameLabel.h"
@@ -16,6 +14,8 @@
 #include "ProductUI/Widgets/Look/FileDragHandle.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -7,10 +7,10 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportOutcomeLayout.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -14,12 +14,12 @@
 #include "ProductUI/Models/ExportWindow/ExportTrimBarState.h"
 #include "ProductUI/Models/ExportWindow/ExportTrimSteps.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

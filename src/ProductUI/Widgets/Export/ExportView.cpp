@@ -13,8 +13,6 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportLowerPane.h"
 #include "ProductUI/Widgets/Export/ExportPicturePaneView.h"
@@ -22,6 +20,8 @@
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "ProductUI/Widgets/Look/NoteLabel.h"
 
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 namespace quorvel {
 

@@ -15,11 +15,11 @@
 #include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Models/Texts/MarkupTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Markup/MarkupStyleRow.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ProductUI/Models/Settings/ShellTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Settings/KeysSpokenInWords.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -14,15 +14,15 @@
 #include <utility>
 
 #include "ProductUI/Models/Settings/ShellTexts.h"
-#include "ProductUI/Widgets/Help/ApplicationKeys.h"
-#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
+#include "ProductUI/Widgets/Panels/ApplicationKeys.h"
 #include "ProductUI/Widgets/Settings/AboutPaneView.h"
 #include "ProductUI/Widgets/Settings/CaptureSettingsView.h"
 #include "ProductUI/Widgets/Settings/GeneralPaneView.h"
+#include "ProductUI/Widgets/Settings/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
 #include "ProductUI/Widgets/Settings/ShortcutsPaneView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

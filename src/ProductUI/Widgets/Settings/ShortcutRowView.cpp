@@ -5,9 +5,9 @@
 #include <QPainter>
 
 #include "ProductUI/Models/Settings/ShellTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Settings/KeyCapsView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

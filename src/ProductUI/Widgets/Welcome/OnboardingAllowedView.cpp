@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Welcome/OnboardingSentenceView.h"
 
 namespace quorvel {

@@ -5,8 +5,8 @@
 
 #include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Widgets/Accessibility/AccessibleHeading.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "ProductUI/Widgets/Welcome/OnboardingSentenceView.h"
 

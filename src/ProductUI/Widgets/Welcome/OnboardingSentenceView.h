@@ -2,7 +2,7 @@
 // One sentence of a welcome page in a palette colour, wrapping onto as many lines as it needs and as
 // wide as the page allows. A screen reader hears its key glyphs as the keys' names.
 #include "ProductUI/Models/Texts/LocalizedText.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 namespace quorvel {
 

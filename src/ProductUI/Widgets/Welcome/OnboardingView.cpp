@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "ProductUI/Models/Settings/ShellTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "ProductUI/Widgets/Welcome/OnboardingIntroPageView.h"
 #include "ProductUI/Widgets/Welcome/OnboardingLibraryPageView.h"

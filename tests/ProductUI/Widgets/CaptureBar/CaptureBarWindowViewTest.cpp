@@ -15,8 +15,8 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureCountdownView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureExplainerView.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureFailureView.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/MonoClock.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -10,9 +10,9 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportChoiceButtonStyle.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "Support/Patience.h"
 

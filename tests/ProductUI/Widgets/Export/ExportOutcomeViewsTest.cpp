@@ -11,7 +11,6 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportAnchors.h"
 #include "ProductUI/Widgets/Export/ExportDoneView.h"
 #include "ProductUI/Widgets/Export/ExportDragSource.h"
@@ -21,6 +20,7 @@
 #include "ProductUI/Widgets/Export/ExportProgressView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

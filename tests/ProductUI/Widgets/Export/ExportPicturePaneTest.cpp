@@ -13,10 +13,10 @@
 #include "Export/Models/ExportWindowModel.h"
 #include "ExportViewFixture.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
 #include "ProductUI/Widgets/Export/ExportPicturing.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

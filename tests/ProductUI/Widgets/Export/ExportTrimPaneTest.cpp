@@ -8,9 +8,9 @@
 #include "ExportViewFixture.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "Support/Patience.h"
 

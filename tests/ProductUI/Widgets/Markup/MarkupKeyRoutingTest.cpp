@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "CaptureBar/Keys/KeyName.h"
-#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
 #include "ProductUI/Widgets/Panels/KeyEventCodes.h"
 #include "ProductUI/Widgets/Panels/WindowKeyFilter.h"
+#include "ProductUI/Widgets/Shortcuts/ActiveWindowKeys.h"
 #include "Support/Patience.h"
 
 namespace quorvel {

@@ -8,8 +8,8 @@
 
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Models/Texts/MarkupTexts.h"
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

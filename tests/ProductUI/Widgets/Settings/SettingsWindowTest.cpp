@@ -31,7 +31,7 @@
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Settings/RegisteredShortcutKeys.h"
 #include "ProductUI/Models/Settings/ShellTexts.h"
-#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Settings/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"

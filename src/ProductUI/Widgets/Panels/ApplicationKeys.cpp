@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/Help/ApplicationKeys.h"
+#include "ProductUI/Widgets/Panels/ApplicationKeys.h"
 
 #include <QAction>
 #include <QApplication>

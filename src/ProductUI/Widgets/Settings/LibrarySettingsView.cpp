@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
+#include "ProductUI/Widgets/Settings/LibrarySettingsView.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/Panels/ActiveWindowKeys.h"
+#include "ProductUI/Widgets/Shortcuts/ActiveWindowKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

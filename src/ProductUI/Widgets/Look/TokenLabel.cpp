@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/CaptureBar/TokenLabel.h"
+#include "ProductUI/Widgets/Look/TokenLabel.h"
 
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 

@@ -1,4 +1,4 @@
-#include "ProductUI/Widgets/CaptureBar/TokenSymbol.h"
+#include "ProductUI/Widgets/Look/TokenSymbol.h"
 
 #include <QPainter>
 

@@ -10,15 +10,15 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "../Library/LibraryPictureFiles.h"
 #include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Keys/AnsiKeyLabels.h"
-#include "LibraryPictureFiles.h"
 #include "ProductUI/Models/Doubles/FakeLibraryFiles.h"
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Widgets/Library/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "ProductUI/Widgets/Settings/LibrarySettingsView.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
