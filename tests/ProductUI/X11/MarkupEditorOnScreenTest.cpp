@@ -32,7 +32,7 @@
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Panels/LiveMarkupSavePanel.h"
 #include "ProductServices/X11/X11Connection.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"

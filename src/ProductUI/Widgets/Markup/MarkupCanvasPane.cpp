@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "Markup/Window/MarkupWindowModel.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Markup/Window/MarkupWindowModel.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Texts/WholeNumber.h"
 
 namespace quorvel {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Library/StandardizedPath.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasView.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorAnchors.h"

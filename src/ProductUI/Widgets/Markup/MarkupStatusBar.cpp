@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "Markup/Window/MarkupWindowModel.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/FileDragHandle.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MarkupCanvasFixture.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 
 namespace quorvel {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "MarkupCanvasFixture.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"

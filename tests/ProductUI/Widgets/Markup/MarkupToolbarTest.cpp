@@ -5,8 +5,8 @@
 #include <QGraphicsOpacityEffect>
 
 #include "MarkupCanvasFixture.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
-#include "ProductUI/Models/Texts/MarkupTexts.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"

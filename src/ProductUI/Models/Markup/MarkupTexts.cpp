@@ -1,4 +1,4 @@
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "ProductUI/Models/Texts/MarkupTexts.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 
 #include <gtest/gtest.h>
 
-#include "GetterCalls.h"
+#include "../Texts/GetterCalls.h"
 
 namespace quorvel {
 namespace {
