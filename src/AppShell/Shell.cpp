@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "AppShell/AppShellModule.h"
+#include "AppShell/Services/AppShellModule.h"
 #include "AppShell/LaunchSweep.h"
 #include "AppShell/ShellFacts.h"
 #include "AppShell/ShellTray.h"

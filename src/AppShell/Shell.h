@@ -6,7 +6,7 @@
 // order in which objects are first needed decides when each is made.
 #include <memory>
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "AppShell/Windows/CaptureWindows.h"
 #include "AppShell/Windows/HelpWindow.h"
 #include "AppShell/Windows/LibraryWindow.h"

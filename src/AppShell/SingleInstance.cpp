@@ -18,7 +18,7 @@
 #include <string>
 #include <utility>
 
-#include "AppShell/AppShellModule.h"
+#include "AppShell/Services/AppShellModule.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Product/Logging.h"
 

@@ -20,7 +20,7 @@
 #include <variant>
 #include <vector>
 
-#include "AppShell/AppShellModule.h"
+#include "AppShell/Services/AppShellModule.h"
 #include "AppShell/EventLoopEnd.h"
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "AppShell/DayChangeTimer.h"
+#include "AppShell/Services/DayChangeTimer.h"
 #include "Support/Patience.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 // The library's notices around a file that leaves, with no window made, the markup editor only, and
 // both the editor and the export window.
-#include "AppShell/LibraryFileNotices.h"
+#include "AppShell/Services/LibraryFileNotices.h"
 
 #include <gtest/gtest.h>
 

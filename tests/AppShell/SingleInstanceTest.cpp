@@ -13,7 +13,7 @@
 #include <string>
 #include <variant>
 
-#include "AppShell/AppShellModule.h"
+#include "AppShell/Services/AppShellModule.h"
 #include "AppShell/SingleInstance.h"
 #include "OffscreenApplication.h"
 #include "QuorvelCore/PrivateBus.h"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "AppShell/AppShellModule.h"
-#include "AppShell/ShellServices.h"
-#include "AppShell/UsableScreenArea.h"
+#include "AppShell/Services/AppShellModule.h"
+#include "AppShell/Services/ShellServices.h"
+#include "AppShell/Services/UsableScreenArea.h"
 #include "AppShell/Windows/ShellMarkupEditor.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "CaptureBar/Settings/CaptureSettingsModel.h"

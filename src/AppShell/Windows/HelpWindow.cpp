@@ -1,6 +1,6 @@
 #include "AppShell/Windows/HelpWindow.h"
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "AppShell/Windows/ShellHelp.h"
 #include "AppShell/Windows/WelcomeWindow.h"
 #include "CaptureBar/Series/SeriesTerms.h"

@@ -7,10 +7,10 @@
 #include <QMessageBox>
 #include <utility>
 
-#include "AppShell/AppShellModule.h"
-#include "AppShell/DayChangeTimer.h"
-#include "AppShell/LibraryFileNotices.h"
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/AppShellModule.h"
+#include "AppShell/Services/DayChangeTimer.h"
+#include "AppShell/Services/LibraryFileNotices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "AppShell/Windows/CaptureWindows.h"
 #include "AppShell/Windows/ShellExportWindow.h"
 #include "AppShell/Windows/ShellMarkupEditor.h"

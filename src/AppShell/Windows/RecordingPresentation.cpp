@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductUI/Models/Recording/RecordingMenuModel.h"
 #include "ProductUI/Presentation/RecordingCommands.h"

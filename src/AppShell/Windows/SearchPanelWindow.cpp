@@ -4,9 +4,9 @@
 #include <chrono>
 #include <utility>
 
-#include "AppShell/AppShellModule.h"
-#include "AppShell/ShellServices.h"
-#include "AppShell/UsableScreenArea.h"
+#include "AppShell/Services/AppShellModule.h"
+#include "AppShell/Services/ShellServices.h"
+#include "AppShell/Services/UsableScreenArea.h"
 #include "AppShell/Windows/LibraryWindow.h"
 #include "ProductServices/Composition/JoinedLibraryWindow.h"
 #include "ProductServices/Composition/LiveServices.h"

@@ -1,6 +1,6 @@
 #include "AppShell/Windows/SeriesPresentation.h"
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "AppShell/Windows/CaptureWindows.h"
 #include "AppShell/Windows/LibraryWindow.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <utility>
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "AppShell/Windows/CaptureWindows.h"
 #include "AppShell/Windows/SearchPanelWindow.h"
 #include "AppShell/Windows/WelcomeWindow.h"

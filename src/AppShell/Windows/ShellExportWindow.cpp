@@ -1,7 +1,7 @@
 #include "AppShell/Windows/ShellExportWindow.h"
 
-#include "AppShell/AppShellModule.h"
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/AppShellModule.h"
+#include "AppShell/Services/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Panels/PanelWindow.h"

@@ -1,6 +1,6 @@
 #include "AppShell/Windows/ShellMarkupEditor.h"
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"
 #include "ProductServices/Panels/PanelWindow.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
 

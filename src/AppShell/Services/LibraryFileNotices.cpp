@@ -1,4 +1,4 @@
-#include "AppShell/LibraryFileNotices.h"
+#include "AppShell/Services/LibraryFileNotices.h"
 
 #include "ProductUI/Widgets/Export/ExportController.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorController.h"

@@ -1,4 +1,4 @@
-#include "AppShell/UsableScreenArea.h"
+#include "AppShell/Services/UsableScreenArea.h"
 
 #include <cmath>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "AppShell/ShellServices.h"
+#include "AppShell/Services/ShellServices.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "AppShell/DayChangeTimer.h"
+#include "AppShell/Services/DayChangeTimer.h"
 
 #include <sys/timerfd.h>
 #include <unistd.h>
