@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -99,14 +101,16 @@ TEST_F(LibraryRoundTripTest, AScreenshotHandedInIsFoundAndListed) {
   testing::endedWith(spawn(caller, runtime->stop()), "the stop");
 }
 
-// Reads no text until the test lets it, and never gives up on its own.
+// Reads no text until the test lets it, and never gives up on its own; it notes when its reading is
+// cancelled meanwhile.
 class HeldTextRecogniser final : public TextRecognising {
  public:
   Task<Expected<RecognisedText, UnderstandingError>> recogniseText(RecognitionImage) override {
-    co_await gate.pass();
+    co_await withCancellationHandler(gate.pass(), [this] { cancelled = true; });
     co_return RecognisedText{};
   }
   HeldCalls gate;
+  std::atomic<bool> cancelled = false;
 };
 
 TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
@@ -138,7 +142,10 @@ TEST(LibraryRuntimeQuitTest, AStopThatHangsIsGivenUpAtItsBoundWithOneLogLine) {
   EXPECT_THAT(log.messages("ProductServices"),
               ::testing::Contains("the library had not stopped when the app quit").Times(1));
 
-  // The reading let go is put back into the journal; the queue is idle once a later call went through it.
+  // The stop given up on goes on behind the quit; a busy machine may not have run it yet. Once it has
+  // cancelled the reading, the reading let go is put back into the journal; the queue is idle once a
+  // later call went through it.
+  ASSERT_TRUE(testing::eventually([&] { return reader->cancelled.load(); })) << "the stop never reached the reading";
   reader->gate.releaseAll();
   ASSERT_TRUE(testing::eventually([&] {
     const std::vector<std::string> lines = log.messages("ProductServices");
