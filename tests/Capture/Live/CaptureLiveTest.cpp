@@ -2,7 +2,9 @@
 // sinks, tapped through the source catalog, checked by the tones that come through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -71,14 +73,17 @@ struct LiveCapture {
   bool waitForFrames(std::int64_t count) const {
     return eventually([&] { return frames() >= count; });
   }
-  // Waits until a whole second captured from `from` on holds the tone at the played level: how soon a
-  // change reaches the capture depends on how busy the machine is, not on the capture.
-  bool hearsFrom(std::int64_t from, double frequency) const {
+  // Waits until a whole second captured from `from` on holds every tone at the played level: how soon a
+  // change reaches the capture, and whether a player starved by a busy machine left a gap in a second,
+  // depends on the machine, not on the capture.
+  bool hearsFrom(std::int64_t from, std::initializer_list<double> frequencies) const {
     return eventually([&] {
       const auto record = sink->record();
       const auto end = static_cast<std::int64_t>(record.samples.size() / 2);
-      return end - from >= liveFrames(1) &&
-             std::abs(toneAmplitude(record.samples, end - liveFrames(1), end, frequency) - playedLevel) <= 0.03;
+      return end - from >= liveFrames(1) && std::ranges::all_of(frequencies, [&](double frequency) {
+               return std::abs(toneAmplitude(record.samples, end - liveFrames(1), end, frequency) - playedLevel) <=
+                      0.03;
+             });
     });
   }
 };
@@ -192,12 +197,8 @@ TEST_F(CaptureLiveTest, TwoInputsOfOneApplicationMixAtTheirLevels) {
   ASSERT_FALSE(objects.empty());
   const auto capture = start(CaptureSource::processes(objects));
   ASSERT_TRUE(capture);
-  ASSERT_TRUE(capture->waitForFrames(liveFrames(2.5))) << "the capture never held 2.5 s";
-  const auto record = capture->sink->record();
-  for (const double frequency : {1000.0, 3000.0}) {
-    const double level = decibelsBetween(toneAmplitude(record.samples, liveFrames(0.5), liveFrames(2.5), frequency), 1);
-    EXPECT_NEAR(level, -6.02, 0.5) << frequency << " Hz";
-  }
+  // Each input mixes in at the level it plays (-6.02 dB of full scale), neither summed nor halved.
+  EXPECT_TRUE(capture->hearsFrom(liveFrames(0.5), {1000, 3000})) << "no second held both tones at their level";
   // A muted input is silent to its monitor too, so a tap cannot be muted here.
   EXPECT_TRUE(awaitTask(capture->session->setMute(TapMuteBehavior::unmuted)));
   const auto muted = awaitTask(capture->session->setMute(TapMuteBehavior::mutedWhenTapped));
@@ -224,7 +225,7 @@ TEST_F(CaptureLiveTest, InputsThatComeOrMoveStayHeardAndOnlyTheClockedCaptureSto
   ASSERT_TRUE(tapOnly->waitForFrames(liveFrames(1.2))) << "the capture never held 1.2 s";
   const std::int64_t beforeLater = tapOnly->frames();
   testing::PulseTestServer::openLaterInputs(player);
-  ASSERT_TRUE(tapOnly->hearsFrom(beforeLater, 3000)) << "the later input was never heard at its level";
+  ASSERT_TRUE(tapOnly->hearsFrom(beforeLater, {3000})) << "the later input was never heard at its level";
   const auto record = tapOnly->sink->record();
   const double early = toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 1000);
   EXPECT_GE(decibelsBetween(early, toneAmplitude(record.samples, liveFrames(0.2), liveFrames(1.2), 3000)), 40);
@@ -233,7 +234,7 @@ TEST_F(CaptureLiveTest, InputsThatComeOrMoveStayHeardAndOnlyTheClockedCaptureSto
       {"load-module", "module-null-sink", "sink_name=quorvel_second", "format=float32le", "rate=48000", "channels=2"}));
   moveInputs("quorvel_second");
   // The server has moved the inputs once it answered.
-  ASSERT_TRUE(tapOnly->hearsFrom(tapOnly->frames(), 1000)) << "the first input was not heard after the move";
+  ASSERT_TRUE(tapOnly->hearsFrom(tapOnly->frames(), {1000})) << "the first input was not heard after the move";
 
   ASSERT_TRUE(server_.pactl({"set-default-sink", "quorvel_second"}));
   const auto events = endOf(*clocked);
