@@ -42,7 +42,7 @@
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 // Durability is not what the large library's fill is for: while it is made, flushes to the disk are
 // skipped, in this process only, so that 100,000 items take minutes rather than an hour.

@@ -20,8 +20,8 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureWindowing.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel {
 namespace {

@@ -23,7 +23,7 @@
 #include "ProductServices/Clipboard/LivePasteboard.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "TextPicture.h"
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 namespace quorvel {
 namespace {

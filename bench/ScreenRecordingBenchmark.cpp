@@ -40,8 +40,8 @@
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "VideoCapture/LiveVideoPlatform.h"
 #include "VideoEngine/WindowVideoEngine.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel {
 namespace {

@@ -34,8 +34,8 @@
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "TextPicture.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel {
 namespace {

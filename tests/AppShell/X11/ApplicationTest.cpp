@@ -50,8 +50,8 @@
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 #include "Understanding/Doubles/FakeTextRecogniser.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 extern char** environ;
 

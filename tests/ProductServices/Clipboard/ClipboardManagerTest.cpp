@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 extern char** environ;
 

@@ -19,8 +19,8 @@
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "Support/Patience.h"
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 namespace quorvel::testing {
 

@@ -20,8 +20,8 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "Support/Eventually.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 namespace {

@@ -11,8 +11,8 @@
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 

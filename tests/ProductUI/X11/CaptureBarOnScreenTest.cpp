@@ -30,10 +30,10 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
-#include "FakeKeys.h"
-#include "WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
+#include "Support/X11/WaitOnScreen.h"
 
 namespace quorvel::testing {
 namespace {

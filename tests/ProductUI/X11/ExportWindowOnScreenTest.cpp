@@ -31,10 +31,10 @@
 #include "ProductUI/Widgets/Export/ExportView.h"
 #include "ProductUI/Widgets/Library/LibraryFileDrag.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "FakeKeys.h"
-#include "WaitOnScreen.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
+#include "Support/X11/WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 #include "XdndTarget.h"
 
 namespace quorvel {

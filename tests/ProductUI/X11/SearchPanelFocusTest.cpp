@@ -24,8 +24,8 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Desktop/ShortcutPressTime.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 #include "Support/Patience.h"
 
 namespace quorvel {

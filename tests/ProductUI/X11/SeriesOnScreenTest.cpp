@@ -32,9 +32,9 @@
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
-#include "WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
+#include "Support/X11/WaitOnScreen.h"
 #include "Support/Patience.h"
 
 namespace quorvel {

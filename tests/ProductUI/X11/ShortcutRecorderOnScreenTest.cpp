@@ -25,10 +25,10 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "FakeKeys.h"
-#include "WaitOnScreen.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
+#include "Support/X11/WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 namespace {

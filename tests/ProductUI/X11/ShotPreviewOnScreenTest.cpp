@@ -22,9 +22,9 @@
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
-#include "WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
+#include "Support/X11/WaitOnScreen.h"
 
 namespace quorvel {
 namespace {

@@ -14,9 +14,9 @@
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "ProductUI/Widgets/Welcome/OnboardingWindowController.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "WaitOnScreen.h"
-#include "X11/PrivateXServer.h"
-#include "X11/TestClient.h"
+#include "Support/X11/WaitOnScreen.h"
+#include "Support/X11/PrivateXServer.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Understanding/Pictures/PixelRect.h"
-#include "X11/TestClient.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 

@@ -1,4 +1,4 @@
-#include "X11/PrivateXServer.h"
+#include "Support/X11/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "X11/TestClient.h"
+#include "Support/X11/TestClient.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "X11/TestClient.h"
+#include "Support/X11/TestClient.h"
 
 namespace quorvel::testing {
 
