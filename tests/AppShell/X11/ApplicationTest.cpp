@@ -9,7 +9,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <QApplication>
@@ -52,6 +51,7 @@
 #include "Understanding/Doubles/FakeTranscriber.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
 
 extern char** environ;
 
@@ -169,7 +169,7 @@ class ApplicationTest : public ::testing::Test {
     return static_cast<std::uint8_t>(xkb_keymap_key_by_name(keyboard->keymap(), position));
   }
   void fake(std::uint8_t type, const char* position) {
-    xcb_test_fake_input(client.xcb(), type, keycode(position), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    testing::fakeKey(client, type, keycode(position));
     client.sync();
   }
   void tap(const char* position) {
@@ -342,12 +342,7 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   const XcbReply<xcb_get_geometry_reply_t> chipPlace(
       xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *item), nullptr));
   ASSERT_NE(chipPlace, nullptr);
-  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
-                      static_cast<std::int16_t>(chipPlace->x + chipPlace->width / 2),
-                      static_cast<std::int16_t>(chipPlace->y + chipPlace->height / 2), 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  client.sync();
+  testing::click(client, chipPlace->x + chipPlace->width / 2, chipPlace->y + chipPlace->height / 2);
   ASSERT_TRUE(testing::eventually([&] { return belongsTo(inputFocus(), application) && inputFocus() != *reminder; }))
       << "the controls never held the keyboard";
   tap("RTRN");
@@ -364,12 +359,8 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   const XcbReply<xcb_get_geometry_reply_t> noticePlace(
       xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *notice), nullptr));
   ASSERT_NE(noticePlace, nullptr);
-  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
-                      static_cast<std::int16_t>(noticePlace->x + noticePlace->width - 21 - 100),
-                      static_cast<std::int16_t>(noticePlace->y + noticePlace->height - 21 - 17), 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  client.sync();
+  testing::click(client, noticePlace->x + noticePlace->width - 21 - 100,
+                 noticePlace->y + noticePlace->height - 21 - 17);
   EXPECT_TRUE(testing::eventually([&] { return libraryWindow(application).has_value(); }))
       << "the library window never came up\n"
       << readAll(log);

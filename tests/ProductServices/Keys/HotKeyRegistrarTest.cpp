@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "Support/Eventually.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
 
 namespace quorvel::testing {
 namespace {
@@ -61,20 +61,14 @@ class HotKeyRegistrarTest : public ::testing::Test {
   }
   std::uint8_t keycodeOf(std::uint32_t keyCode) const { return *keyboard->keycode(keyCode); }
 
-  void fake(std::uint8_t type, std::uint8_t keycode) {
-    xcb_test_fake_input(client.xcb(), type, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  }
-  void tap(std::uint8_t keycode) {
-    fake(XCB_KEY_PRESS, keycode);
-    fake(XCB_KEY_RELEASE, keycode);
-  }
   // Control + shift + the key, as a person types it.
   void typeShortcut(std::uint32_t keyCode) {
-    fake(XCB_KEY_PRESS, keycode("LCTL"));
-    fake(XCB_KEY_PRESS, keycode("LFSH"));
-    tap(keycodeOf(keyCode));
-    fake(XCB_KEY_RELEASE, keycode("LFSH"));
-    fake(XCB_KEY_RELEASE, keycode("LCTL"));
+    fakeKey(client, XCB_KEY_PRESS, keycode("LCTL"));
+    fakeKey(client, XCB_KEY_PRESS, keycode("LFSH"));
+    fakeKey(client, XCB_KEY_PRESS, keycodeOf(keyCode));
+    fakeKey(client, XCB_KEY_RELEASE, keycodeOf(keyCode));
+    fakeKey(client, XCB_KEY_RELEASE, keycode("LFSH"));
+    fakeKey(client, XCB_KEY_RELEASE, keycode("LCTL"));
     client.sync();
   }
 
@@ -122,9 +116,9 @@ TEST_F(HotKeyRegistrarTest, EveryStreamGetsEachPressWhateverLocksAreOn) {
   const double typedFrom = std::chrono::duration<double>(HostClock::now().time_since_epoch()).count();
   typeShortcut(keyFive);
   for (const char* lock : {"CAPS", "NMLK"}) {
-    tap(keycode(lock));
+    tapKey(client, keycode(lock));
     typeShortcut(keyFive);
-    tap(keycode(lock));
+    tapKey(client, keycode(lock));
   }
   const std::vector<HotKeyName> captures(3, HotKeyName::captureBar());
   EXPECT_EQ(pressesUpToMarker(first), captures);

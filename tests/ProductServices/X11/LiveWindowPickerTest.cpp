@@ -3,7 +3,6 @@
 // refused while another program holds the pointer, and lets go of pointer and keyboard at every end.
 #include <gtest/gtest.h>
 #include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -19,6 +18,7 @@
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 #include "Support/Patience.h"
+#include "Support/X11/XTestInput.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -49,13 +49,6 @@ class LiveWindowPickerTest : public ScreenFixture {
     return outcomes_.size();
   }
 
-  void click(std::int16_t x, std::int16_t y, std::uint8_t button = 1) {
-    xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), x, y, 0);
-    xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    client.sync();
-  }
-
   void pressEscape() {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(client.xcb());
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, 0xff1b);
@@ -63,9 +56,7 @@ class LiveWindowPickerTest : public ScreenFixture {
     const xcb_keycode_t escape = codes[0];
     std::free(codes);
     xcb_key_symbols_free(symbols);
-    xcb_test_fake_input(client.xcb(), XCB_KEY_PRESS, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(client.xcb(), XCB_KEY_RELEASE, escape, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    client.sync();
+    tapKey(client, escape);
   }
 
   // Whether another program can take the pointer and the keyboard now; lets them go again.
@@ -100,7 +91,7 @@ TEST_F(LiveWindowPickerTest, ALeftClickTakesTheWindowUnderItLookingThroughOurOwn
   client.create({.rect = {150, 150, 100, 100}, .title = "Ours", .processID = ownProcess});
   ownPanel({180, 180, 50, 50}, 0x00FF00);
   picker.present();
-  click(200, 200);
+  click(client, 200, 200);
   const auto picked = outcome();
   ASSERT_TRUE(picked.has_value());
   ASSERT_EQ(picked->kind, WindowPickerOutcome::Kind::chosen);
@@ -113,7 +104,7 @@ TEST_F(LiveWindowPickerTest, ALeftClickTakesTheWindowUnderItLookingThroughOurOwn
 TEST_F(LiveWindowPickerTest, EscapeCancelsAfterAClickOnBareDesktopWasIgnored) {
   client.create({.rect = {100, 100, 300, 200}, .title = "Other program"});
   picker.present();
-  click(900, 600);
+  click(client, 900, 600);
   pressEscape();
   const auto picked = outcome();
   ASSERT_TRUE(picked.has_value());
@@ -125,7 +116,7 @@ TEST_F(LiveWindowPickerTest, EscapeCancelsAfterAClickOnBareDesktopWasIgnored) {
 TEST_F(LiveWindowPickerTest, AnotherButtonCancels) {
   client.create({.rect = {100, 100, 300, 200}, .title = "Other program"});
   picker.present();
-  click(200, 200, 3);
+  click(client, 200, 200, 3);
   const auto picked = outcome();
   ASSERT_TRUE(picked.has_value());
   EXPECT_EQ(*picked, WindowPickerOutcome::cancelled());
@@ -156,7 +147,7 @@ TEST_F(LiveWindowPickerTest, CancellingTakesThePickerAwayWithoutAnOutcome) {
   picker.present();
   picker.cancel();
   EXPECT_TRUE(grabsAreFree());
-  click(200, 200);
+  click(client, 200, 200);
   EXPECT_EQ(outcomeCount(), 0u);
 }
 
@@ -171,7 +162,7 @@ TEST_F(LiveWindowPickerTest, TheChooserHearsTheClickOnThePickersThreadAndParksTh
       [] { return std::vector<ContentWindow>{}; }, 1.0, nullptr, nullptr);
   auto request = spawn(main, [&] { return chooser->chooseWindow(); });
   main.runUntilIdle();
-  click(200, 200);
+  click(client, 200, 200);
   // The answer comes from the picker's thread through the main executor.
   ASSERT_TRUE(eventually([&] {
     main.runUntilIdle();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -158,8 +157,7 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
 };
 
 TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarOnTop) {
-  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(), 900, 420, 0);
-  client.sync();
+  movePointer(client, 900, 420);
   presentOnScreen(shotArea);
   // The scene shows where the pointer is before it moves, under the overlays' own crosshair.
   EXPECT_EQ(model->scene(primary).crosshair, (ScreenPoint{900, 420}));

@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -80,16 +79,7 @@ class ExportWindowOnScreenTest : public ::testing::Test {
   }
   ExportView& view() const { return *controller->view(); }
 
-  void movePointer(QPoint to) {
-    xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
-                        static_cast<std::int16_t>(to.x()), static_cast<std::int16_t>(to.y()), 0);
-    client.sync();
-  }
-  void button(bool down) {
-    xcb_test_fake_input(client.xcb(), down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                        0);
-    client.sync();
-  }
+  void movePointer(QPoint to) { testing::movePointer(client, to.x(), to.y()); }
 
   // Drags from the outcome's handle to `to` and drops once `arrived` says the drag got there. The hand
   // runs beside the main thread, which the drag holds, and moves on only when the drag has begun;
@@ -110,7 +100,7 @@ class ExportWindowOnScreenTest : public ::testing::Test {
     const QDeadlineTimer giveUp(testing::patienceMs);
     std::thread hand([&] {
       movePointer(from);
-      button(true);
+      testing::pressButton(client);
       for (int step = 1; !started && !giveUp.hasExpired(); ++step) {
         movePointer(from + QPoint(4 + step % 4, 0));
         std::this_thread::yield();
@@ -118,7 +108,7 @@ class ExportWindowOnScreenTest : public ::testing::Test {
       for (int nudge = 0; started && !arrived() && !giveUp.hasExpired(); ++nudge) {
         movePointer(to + QPoint(nudge % 2, 0));
       }
-      button(false);
+      testing::releaseButton(client);
     });
     const bool finished = testing::waitOnScreen([&] { return ended.load(); });
     hand.join();

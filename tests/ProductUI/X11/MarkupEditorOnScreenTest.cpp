@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QDir>
@@ -194,12 +193,7 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  void pointer(std::uint8_t type, QPoint at = {}) {
-    xcb_test_fake_input(client.xcb(), type, type == XCB_MOTION_NOTIFY ? 0 : 1, XCB_CURRENT_TIME,
-                        type == XCB_MOTION_NOTIFY ? client.root() : XCB_NONE, static_cast<std::int16_t>(at.x()),
-                        static_cast<std::int16_t>(at.y()), 0);
-    client.sync();
-  }
+  void movePointer(QPoint to) { testing::movePointer(client, to.x(), to.y()); }
 
   testing::TestClient client{testing::PrivateXServer::shared().display()};
   testing::TemporaryFolder folder;
@@ -349,9 +343,9 @@ TEST_F(MarkupEditorOnScreenTest, TheDragHandlesFileDroppedOnAnotherClientIsCopie
     target.serve();
     switch (step) {
       case Step::press:
-        pointer(XCB_MOTION_NOTIFY, from);
-        pointer(XCB_BUTTON_PRESS);
-        pointer(XCB_MOTION_NOTIFY, from + QPoint(-6, -6));
+        movePointer(from);
+        testing::pressButton(client);
+        movePointer(from + QPoint(-6, -6));
         step = Step::waitForDrag;
         break;
       case Step::waitForDrag:
@@ -359,15 +353,15 @@ TEST_F(MarkupEditorOnScreenTest, TheDragHandlesFileDroppedOnAnotherClientIsCopie
         break;
       case Step::moveOver:
         ++moves;
-        pointer(XCB_MOTION_NOTIFY, from + (to - from) * moves / 8);
+        movePointer(from + (to - from) * moves / 8);
         if (moves == 8) step = Step::waitForPosition;
         break;
       case Step::waitForPosition:
         if (target.positioned) {
-          pointer(XCB_BUTTON_RELEASE);
+          testing::releaseButton(client);
           step = Step::waitForFinish;
         } else {
-          pointer(XCB_MOTION_NOTIFY, to + QPoint(moves++ % 2, 0));
+          movePointer(to + QPoint(moves++ % 2, 0));
         }
         break;
       case Step::waitForFinish:

@@ -2,7 +2,6 @@
 // client's window, and the first click on a panel that does not have it.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QTest>
 
@@ -18,6 +17,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
 #include "Support/X11/WaitOnScreen.h"
 #include "Support/Patience.h"
 
@@ -67,11 +67,7 @@ TEST_F(RecordingNoticeOnScreenTest, TheFirstClickOnAnUnfocusedOKDismissesTheNoti
   ASSERT_EQ(recordingFocus(client), other);
   StyledButton* ok = panel.view()->buttons().back();
   const QPoint centre = ok->mapToGlobal(ok->rect().center());
-  xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
-                      static_cast<std::int16_t>(centre.x()), static_cast<std::int16_t>(centre.y()), 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(client.xcb(), XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  client.sync();
+  testing::click(client, centre.x(), centre.y());
   EXPECT_TRUE(testing::waitOnScreen([&] {
     main.runUntilIdle();
     return controls->state() == RecordingState::idle();

@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -24,6 +23,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
+#include "Support/X11/XTestInput.h"
 #include "Support/X11/WaitOnScreen.h"
 
 namespace quorvel {
@@ -64,12 +64,6 @@ class ShotPreviewOnScreenTest : public ::testing::Test {
     return window;
   }
 
-  void movePointer(int x, int y) {
-    xcb_test_fake_input(client.xcb(), XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, client.root(),
-                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0);
-    client.sync();
-  }
-
   testing::TestClient client{testing::PrivateXServer::shared().display()};
   ManualExecutor main;
   std::shared_ptr<FakeShotFiles> files = std::make_shared<FakeShotFiles>(true);
@@ -78,7 +72,7 @@ class ShotPreviewOnScreenTest : public ::testing::Test {
 };
 
 TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHearsThePointer) {
-  movePointer(10, 10);
+  testing::movePointer(client, 10, 10);
   QWidget other;
   other.resize(200, 200);
   other.show();
@@ -106,7 +100,7 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
   bool entered = false;
   panel.onHover = [&](bool inside) { entered = entered || inside; };
   const QRect frame = *controller->frame();
-  movePointer(frame.center().x(), frame.center().y());
+  testing::movePointer(client, frame.center().x(), frame.center().y());
   EXPECT_TRUE(testing::waitOnScreen([&] { return entered; }));
 }
 
