@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +26,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "RecordingDetailSamples.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
 
@@ -290,27 +290,25 @@ TEST_F(LibraryRecordingDetailViewTest, InTheLibraryWindowSpacePlaysAndEscapeLeav
 TEST_F(LibraryRecordingDetailViewTest, PicturesAreWrittenInLightAndDark) {
   ManualAppearanceSource source;
   Palette::follow(source);
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/library-detail/" + (dark ? "dark" : "light"));
-    ASSERT_TRUE(folder.mkpath("."));
+  testing::AppearancePictures pictures{source, "library-detail"};
+  pictures.forEach([&] {
     // Pictured once the transcript has scrolled to the hit.
-    const auto write = [this, &folder](const char* name) {
+    const auto write = [this, &pictures](const char* name) {
       settle();
       ASSERT_TRUE(QTest::qWaitFor([this] { return view->list() == nullptr || !view->list()->isFollowAnimating(); },
                                   testing::patienceMs))
           << "the follow animation never ended";
-      ASSERT_TRUE(view->grab().save(folder.filePath(name)));
+      pictures.save(*view, name);
     };
 
     auto pictured = std::make_shared<samples::PicturedPlayback>(sample.playback);
     make(samples::hit(sample.item, SearchSource::spoken, {samples::match("garden", 2.5), samples::match("roses", 9.3)}),
          pictured);
     pictured->push(QSize(320, 200), QColor(70, 110, 150));
-    write("recording-hit.png");
+    write("recording-hit");
 
     model->setPane(LibraryRecordingPane::screenText);
-    write("recording-screen-text.png");
+    write("recording-screen-text");
 
     const auto assets = std::make_shared<FakeSpeechAssets>();
     assets->setState(SpeechAssetState::notInstalled);
@@ -318,11 +316,11 @@ TEST_F(LibraryRecordingDetailViewTest, PicturesAreWrittenInLightAndDark) {
     sample.item.indexing.transcript = IndexingState::assetNotInstalled;
     sample.playback->plays = false;
     make();
-    write("recording-speech-files-failed-player.png");
+    write("recording-speech-files-failed-player");
     sample.item.indexing.transcript = IndexingState::done;
     sample.playback->plays = true;
     sample.speechAsset.reset();
-  }
+  });
   source.set(DesktopAppearance{});
 }
 

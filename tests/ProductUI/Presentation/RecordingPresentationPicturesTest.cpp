@@ -3,7 +3,6 @@
 // (recording-presentation/<appearance>/<name>.png), for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QMenu>
 #include <QTest>
 
@@ -22,18 +21,11 @@
 #include "ProductUI/Presentation/StatusChip.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
-
-void writeRecordingPicture(const QDir& folder, const std::string& name, QWidget& widget) {
-  widget.setFocus(Qt::OtherFocusReason);
-  widget.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::patienceMs));
-  const QString path = folder.filePath(QString::fromStdString(name + ".png"));
-  EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
-}
 
 TEST(RecordingPresentationPictures, AreWrittenInLightAndDark) {
   ManualAppearanceSource source;
@@ -62,30 +54,27 @@ TEST(RecordingPresentationPictures, AreWrittenInLightAndDark) {
       {"finishing", FakeRecordingControls::finishing(65)},
       {"idle", RecordingState::idle()},
   };
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/recording-presentation/" + (dark ? "dark" : "light"));
-    ASSERT_TRUE(folder.mkpath("."));
-
+  testing::AppearancePictures pictures{source, "recording-presentation"};
+  pictures.forEach([&] {
     for (const auto& [name, notice] : notices) {
       RecordingNoticeView view(notice, "Quorvel", nullptr);
-      writeRecordingPicture(folder, std::string("notice-") + name, view);
+      pictures.saveShown(view, std::string("notice-") + name);
     }
     for (const auto& [name, state] : phases) {
       const auto controls = std::make_shared<FakeRecordingControls>(state);
       RecordingControlsView view(main, controls);
-      writeRecordingPicture(folder, std::string("controls-") + name, view);
+      pictures.saveShown(view, std::string("controls-") + name);
       if (const auto indicator = RecordingIndicator::from(state)) {
         StatusChip chip(nullptr);
         chip.update(RecordingStatusItem::look(*indicator, RecordingMenuBarMark::image()));
-        writeRecordingPicture(folder, std::string("chip-") + name, chip);
+        pictures.saveShown(chip, std::string("chip-") + name);
       }
       auto model = std::make_shared<RecordingMenuModel>();
       model->follow(controls);
       RecordingCommands menu(main, model);
-      writeRecordingPicture(folder, std::string("menu-") + name, menu);
+      pictures.saveShown(menu, std::string("menu-") + name);
     }
-  }
+  });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // (series-presentation/<appearance>/<name>.png), for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -20,58 +19,48 @@
 #include "ProductUI/Presentation/SeriesStatusItem.h"
 #include "ProductUI/Presentation/StatusChip.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
 namespace {
 
-void writeSeriesPicture(const QDir& folder, const std::string& name, QWidget& widget) {
-  // As in their windows, the views have the keyboard, not their first button.
-  widget.setFocus(Qt::OtherFocusReason);
-  widget.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, testing::patienceMs));
-  const QString path = folder.filePath(QString::fromStdString(name + ".png"));
-  EXPECT_TRUE(widget.grab().toImage().save(path)) << path.toStdString();
-}
-
-void writeNoticePicture(const QDir& folder, const std::string& name, SeriesNotice notice) {
+void writeNoticePicture(testing::AppearancePictures& pictures, const std::string& name, SeriesNotice notice) {
   SeriesNoticeView view(std::move(notice), "Quorvel", nullptr);
-  writeSeriesPicture(folder, "notice-" + name, view);
+  pictures.saveShown(view, "notice-" + name);
 }
 
 TEST(SeriesPresentationPictures, AreWrittenInLightAndDark) {
   ManualAppearanceSource source;
   Palette::follow(source);
   using Kind = SeriesEnding::Kind;
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/series-presentation/" + (dark ? "dark" : "light"));
-    ASSERT_TRUE(folder.mkpath("."));
-
-    writeNoticePicture(folder, "reminder", SeriesNotice::reminder());
-    writeNoticePicture(folder, "saved", SeriesNotice::ended(SeriesEnding::ran(Kind::stopped, 12)));
-    writeNoticePicture(folder, "longest", SeriesNotice::ended(SeriesEnding::ran(Kind::atLongest, 4210)));
-    writeNoticePicture(folder, "window-gone", SeriesNotice::ended(SeriesEnding::ran(Kind::windowGone, 3)));
-    writeNoticePicture(folder, "disk-full", SeriesNotice::ended(SeriesEnding::ran(Kind::diskFull, 3)));
-    writeNoticePicture(folder, "not-started", SeriesNotice::ended(SeriesEnding::notStarted(SeriesRefusal::notAllowed)));
-    writeNoticePicture(folder, "no-screenshot", SeriesNotice::ended(SeriesEnding::noScreenshot()));
-    writeNoticePicture(folder, "recovered", SeriesNotice::recovered(2));
+  testing::AppearancePictures pictures{source, "series-presentation"};
+  pictures.forEach([&] {
+    writeNoticePicture(pictures, "reminder", SeriesNotice::reminder());
+    writeNoticePicture(pictures, "saved", SeriesNotice::ended(SeriesEnding::ran(Kind::stopped, 12)));
+    writeNoticePicture(pictures, "longest", SeriesNotice::ended(SeriesEnding::ran(Kind::atLongest, 4210)));
+    writeNoticePicture(pictures, "window-gone", SeriesNotice::ended(SeriesEnding::ran(Kind::windowGone, 3)));
+    writeNoticePicture(pictures, "disk-full", SeriesNotice::ended(SeriesEnding::ran(Kind::diskFull, 3)));
+    writeNoticePicture(pictures, "not-started",
+                       SeriesNotice::ended(SeriesEnding::notStarted(SeriesRefusal::notAllowed)));
+    writeNoticePicture(pictures, "no-screenshot", SeriesNotice::ended(SeriesEnding::noScreenshot()));
+    writeNoticePicture(pictures, "recovered", SeriesNotice::recovered(2));
 
     const auto progress = SeriesSample::progress(12, 340, 5'000'000);
     for (const auto& [name, state] : {std::pair{"controls-running", SeriesState{SeriesState::Running{progress}}},
                                       std::pair{"controls-finishing", SeriesState{SeriesState::Finishing{progress}}},
                                       std::pair{"controls-idle", SeriesState{}}}) {
       SeriesControlsView view(std::make_shared<FakeSeriesControls>(state));
-      writeSeriesPicture(folder, name, view);
+      pictures.saveShown(view, name);
     }
 
     StatusChip chip(nullptr);
     chip.update(SeriesStatusItem::look(SeriesIndicator{12, true}, RecordingMenuBarMark::image()));
-    writeSeriesPicture(folder, "chip", chip);
+    pictures.saveShown(chip, "chip");
     StatusChip wide(nullptr);
     wide.update(SeriesStatusItem::look(SeriesIndicator{123456789012345, true}, std::nullopt));
-    writeSeriesPicture(folder, "chip-wide", wide);
-  }
+    pictures.saveShown(wide, "chip-wide");
+  });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // a person to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlaySceneView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
@@ -72,7 +72,7 @@ MagnifiedPixels stripedPixels() {
 class CaptureBarPicturesTest : public testing::CaptureBarTest {
  protected:
   // A sheet in the window colour around the content, grabbed to a file.
-  static void write(const QDir& folder, const std::string& name, QWidget* content) {
+  static void write(testing::AppearancePictures& pictures, const std::string& name, QWidget* content) {
     QWidget sheet;
     sheet.setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(&sheet);
@@ -82,11 +82,10 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     layout->addWidget(content);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, testing::patienceMs));
-    const QString path = folder.filePath(QString::fromStdString(name + ".png"));
-    EXPECT_TRUE(sheet.grab().toImage().save(path)) << path.toStdString();
+    pictures.save(sheet, name);
   }
 
-  static void writeOverlays(const QDir& folder) {
+  static void writeOverlays(testing::AppearancePictures& pictures) {
     const DisplayDescription display{DisplayID{1}, {0, 0, 640, 400}, 2, 0};
     OverlayScene area;
     area.isShown = true;
@@ -98,7 +97,7 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     area.size = PixelSize{440, 260};
     area.magnifier = Magnifier({c.maxX(), c.maxY()}, display, area.size);
     area.magnifierPixels = stripedPixels();
-    write(folder, "overlay-area", new Desktop(area));
+    write(pictures, "overlay-area", new Desktop(area));
 
     OverlayScene window;
     window.isShown = true;
@@ -106,12 +105,12 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     window.clear = ScreenRect{60, 50, 300, 220};
     window.clearIsWindow = true;
     window.windowAppName = "Notes";
-    write(folder, "overlay-window", new Desktop(window));
+    write(pictures, "overlay-window", new Desktop(window));
 
     OverlayScene whole;
     whole.isShown = true;
     whole.outlinesDisplay = true;
-    write(folder, "overlay-display", new Desktop(whole));
+    write(pictures, "overlay-display", new Desktop(whole));
 
     OverlayScene pointing;
     pointing.isShown = true;
@@ -119,12 +118,12 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     pointing.crosshair = ScreenPoint{200, 150};
     pointing.magnifier = Magnifier({200, 150}, display, std::nullopt);
     pointing.magnifierPixels = stripedPixels();
-    write(folder, "overlay-crosshair", new Desktop(pointing));
+    write(pictures, "overlay-crosshair", new Desktop(pointing));
   }
 
   // The primary display as the controller puts its windows on it: the overlay over a drawn desktop,
   // the bar above.
-  void writeScreen(const QDir& folder) {
+  void writeScreen(testing::AppearancePictures& pictures) {
     model = makeModel();
     CaptureOverlayController controller(model, main, "Quorvel", CaptureWindowing::offscreen({700, 500}, true));
     controller.prepare(displays->layout);
@@ -140,18 +139,18 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
     controller.overlayPanel(DisplayID{1})->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     controller.barPanel()->render(&painter, controller.barFrame()->topLeft(), QRegion(), QWidget::DrawChildren);
     painter.end();
-    const QString path = folder.filePath("screen-area.png");
-    EXPECT_TRUE(screen.save(path)) << path.toStdString();
+    pictures.save(screen, "screen-area");
     model->cancel();
     settle();
   }
 
   // The window view over a fresh model brought to a state.
-  void writeState(const QDir& folder, const std::string& name, const std::function<void()>& bringTo) {
+  void writeState(testing::AppearancePictures& pictures, const std::string& name,
+                  const std::function<void()>& bringTo) {
     model = makeModel();
     model->seriesLauncher = std::make_shared<CollectingSeriesLauncher>(main);
     bringTo();
-    write(folder, name, new CaptureBarWindowView(model, main, "Quorvel", [](QSize) {}));
+    write(pictures, name, new CaptureBarWindowView(model, main, "Quorvel", [](QSize) {}));
     model->cancel();
     settle();
   }
@@ -160,34 +159,31 @@ class CaptureBarPicturesTest : public testing::CaptureBarTest {
 TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
   ManualAppearanceSource source;
   Palette::follow(source);
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/capture-bar/" + (dark ? "dark" : "light"));
-    ASSERT_TRUE(folder.mkpath("."));
-
-    writeState(folder, "bar-area", [this] {
+  testing::AppearancePictures pictures{source, "capture-bar"};
+  pictures.forEach([&] {
+    writeState(pictures, "bar-area", [this] {
       presentAndList(shotArea);
       drawArea({100, 100, 200, 150});
     });
-    writeState(folder, "bar-presented", [this] { model->present(std::nullopt); });
-    writeState(folder, "bar-series", [this] {
+    writeState(pictures, "bar-presented", [this] { model->present(std::nullopt); });
+    writeState(pictures, "bar-series", [this] {
       presentAndList(CaptureEntry::shot(ShotMode::window));
       model->chooseSeries(SeriesInterval::threeSeconds);
       model->cycleSelfTimer();
     });
-    writeState(folder, "bar-record-app", [this] { presentAndList(CaptureEntry::record(RecordMode::app)); });
-    writeState(folder, "bar-record-screen", [this] {
+    writeState(pictures, "bar-record-app", [this] { presentAndList(CaptureEntry::record(RecordMode::app)); });
+    writeState(pictures, "bar-record-screen", [this] {
       CaptureOptions options = model->options();
       options.systemSound = RecordingIntent::SystemSound::all;
       model->setOptions(options);
       presentAndList(CaptureEntry::record(RecordMode::screen));
     });
-    writeState(folder, "bar-refusal", [this] {
+    writeState(pictures, "bar-refusal", [this] {
       model->activity = [] { return CaptureActivity::recording; };
       presentAndList(shotArea);
       model->handle(CaptureKey::ofCharacter("e"));
     });
-    writeState(folder, "countdown", [this] {
+    writeState(pictures, "countdown", [this] {
       presentAndList(shotArea);
       drawArea({100, 100, 200, 150});
       CaptureOptions options = model->options();
@@ -203,8 +199,8 @@ TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
       model = makeModel();
       presentAndList(shotArea);
     };
-    writeState(folder, "explainer", explain);
-    writeState(folder, "explainer-asked", [this, &explain] {
+    writeState(pictures, "explainer", explain);
+    writeState(pictures, "explainer-asked", [this, &explain] {
       permission = std::make_shared<FakeScreenRecordingPermission>(false, false);
       explain();
       spawn(main, model->requestScreenRecording());
@@ -212,7 +208,7 @@ TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
     });
     lister = std::make_shared<FakeWindowLister>(FakeWindowLister::sampleWindows(), std::nullopt);
     permission = std::make_shared<FakeScreenRecordingPermission>(true, true);
-    writeState(folder, "failure", [this] {
+    writeState(pictures, "failure", [this] {
       capturer->setError(ScreenshotError::targetUnavailable());
       presentAndList(shotArea);
       drawArea({100, 100, 200, 150});
@@ -222,14 +218,14 @@ TEST_F(CaptureBarPicturesTest, AreWrittenInLightAndDark) {
     });
     auto* copied = new CaptureFailureView(model);
     copied->setError(ShotError::save(ShotFileError::diskFull(), true));
-    write(folder, "failure-copied", copied);
+    write(pictures, "failure-copied", copied);
 
     Magnifier magnifier({12, 300}, DisplayDescription{DisplayID{1}, {0, 0, 1440, 900}, 2, 0}, std::nullopt);
-    write(folder, "magnifier", new CaptureMagnifierView(magnifier, stripedPixels()));
+    write(pictures, "magnifier", new CaptureMagnifierView(magnifier, stripedPixels()));
 
-    writeOverlays(folder);
-    writeScreen(folder);
-  }
+    writeOverlays(pictures);
+    writeScreen(pictures);
+  });
 }
 
 }  // namespace

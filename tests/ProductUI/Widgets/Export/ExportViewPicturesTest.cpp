@@ -1,8 +1,7 @@
 // Draws the export window's panes stacked as the window shows them, in the states a person should look
-// at, light and dark, as PNG files under the build tree (export/<appearance>-<picture>.png).
+// at, light and dark, as PNG files under the build tree (export/<appearance>/<picture>.png).
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -27,6 +26,7 @@
 #include "ProductUI/Widgets/Export/ExportTrimPaneView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
@@ -78,8 +78,7 @@ class ExportViewPicturesTest : public testing::ExportViewFixture {
   // The window's panes over the shown recording, with `lower` as the lower pane.
   void draw(const std::string& name, const std::function<QWidget*(QWidget*)>& lower,
             const std::function<void(QWidget&, ExportTrimPaneView&)>& before = {}) {
-    for (const bool dark : {false, true}) {
-      appearance.set(DesktopAppearance{dark, false, false});
+    pictures.forEach([&] {
       QWidget window;
       window.resize(880, 740);
       auto* layout = new QVBoxLayout(&window);
@@ -98,19 +97,14 @@ class ExportViewPicturesTest : public testing::ExportViewFixture {
       layout->addWidget(card);
       window.show();
       if (before) before(window, *trim);
-      QCoreApplication::processEvents();
-      const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/export");
-      ASSERT_TRUE(folder.mkpath("."));
-      const QString path =
-          folder.filePath(QString::fromStdString(std::string(dark ? "dark" : "light") + "-" + name + ".png"));
-      EXPECT_TRUE(window.grab().toImage().save(path)) << path.toStdString();
-    }
-    appearance.set(DesktopAppearance{});
+      pictures.save(window, name);
+    });
   }
 
   QWidget* choices(QWidget* parent) { return new ExportChoicesView(sample.model, sample.model->exportModel(), parent); }
 
   ManualAppearanceSource appearance;
+  testing::AppearancePictures pictures{appearance, "export"};
   std::shared_ptr<ExportPicturesSink> picture = std::make_shared<ExportPicturesSink>();
 };
 

@@ -1,6 +1,7 @@
 // The export window's content over the export sample: which page each phase shows, the lower pane's
 // views by the export's phase, and the fixed height of that pane. Pictures of the whole window in its
-// phases, light and dark, go to /tmp/export-window-pngs for a person to look at.
+// phases, light and dark, go under the build tree (export-window/<appearance>/<picture>.png) for a person
+// to look at.
 #include "ProductUI/Widgets/Export/ExportView.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "../Look/AppearancePictures.h"
 #include "Export/Doubles/ExportSample.h"
 #include "Export/Values/ExportPlaybackEvent.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
@@ -28,6 +28,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/AppearancePictures.h"
 
 namespace quorvel {
 namespace {

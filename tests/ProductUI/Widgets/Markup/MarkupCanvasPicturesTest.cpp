@@ -1,7 +1,7 @@
 // Draws the markup canvas pane in its phases, with every kind of annotation and overlay, the whole
 // editor window in its states, and the markup button looks in every state, light and dark, as PNG
 // files under the build tree
-// (markup/<appearance>-<picture>.png) for a person to look at.
+// (markup/<appearance>/<picture>.png) for a person to look at.
 #include <gtest/gtest.h>
 
 #include <QHBoxLayout>
@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "../Look/AppearancePictures.h"
 #include "MarkupCanvasFixture.h"
 #include "ProductUI/Widgets/Look/MarkupButtonStyles.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Markup/MarkupEditorView.h"
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+#include "Support/AppearancePictures.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 
 #include <functional>
 #include <string>
@@ -14,6 +13,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Welcome/OnboardingView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/AppearancePictures.h"
 
 namespace quorvel {
 namespace {
@@ -70,10 +70,8 @@ TEST(OnboardingPictures, AreWrittenInLightAndDark) {
 
   ManualAppearanceSource source;
   Palette::follow(source);
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/welcome/" + (dark ? "dark" : "light"));
-    ASSERT_TRUE(folder.mkpath("."));
+  testing::AppearancePictures writer{source, "welcome"};
+  writer.forEach([&] {
     for (const auto& [name, page, arrange] : pictures) {
       WelcomeSample sample(main);
       OnboardingView view(sample.model, main);
@@ -83,13 +81,12 @@ TEST(OnboardingPictures, AreWrittenInLightAndDark) {
       main.runUntilIdle();
       QApplication::processEvents();
       QApplication::processEvents();
-      const QString path = folder.filePath(QString::fromStdString(name + ".png"));
-      EXPECT_TRUE(view.grab().toImage().save(path)) << path.toStdString();
+      writer.save(view, name);
       sample.screen->release();
       sample.voice->release();
       main.runUntilIdle();
     }
-  }
+  });
 }
 
 }  // namespace
