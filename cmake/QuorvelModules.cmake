@@ -93,6 +93,30 @@ function(quorvel_tests name)
   endif()
 endfunction()
 
+# A test binary of widgets on the offscreen platform. Its tests run in one Qt application made before the
+# first (WidgetTestApplication.cpp, a source of each binary: in a library, an object nothing calls would
+# not be linked) and share the widget tests' fixtures, included by name from their folder.
+function(quorvel_widget_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  quorvel_tests(${name}
+    SOURCES "${PROJECT_SOURCE_DIR}/tests/ProductUI/Widgets/WidgetTestApplication.cpp" ${ARG_SOURCES}
+    DEPS ${ARG_DEPS}
+    LABELS ${ARG_LABELS}
+    ENVIRONMENT QT_QPA_PLATFORM=offscreen ${ARG_ENVIRONMENT})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/ProductUI/Widgets")
+endfunction()
+
+# A test binary of windows on the X server of its own process (tests/Support/X11), in one Qt application
+# on that server made before the first test (X11TestApplication.cpp, a source of each binary as above).
+function(quorvel_x11_widget_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  quorvel_tests(${name}
+    SOURCES "${PROJECT_SOURCE_DIR}/tests/ProductUI/X11/X11TestApplication.cpp" ${ARG_SOURCES}
+    DEPS QuorvelTestSupport ${ARG_DEPS}
+    LABELS x11 ${ARG_LABELS}
+    ENVIRONMENT ${ARG_ENVIRONMENT})
+endfunction()
+
 # Compiles a JSON file into the binary as the text behind `quorvel::embeddedInfoJson()`, so that the
 # product identity is read at run time without Qt resources in the core library.
 function(quorvel_generate_info basename json)
