@@ -9,7 +9,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "../Widgets/Library/LibraryPictureFiles.h"
 #include "LibraryDetailFixture.h"
 #include "ProductUI/LibraryDetail/LibraryDetailView.h"
 #include "ProductUI/LibraryDetail/LibraryShotDetailView.h"
@@ -18,6 +17,7 @@
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "Support/Patience.h"
 #include "Support/TaskEnd.h"
+#include "Support/WidgetPicture.h"
 #include "Understanding/Doubles/FakeSeriesPictures.h"
 
 namespace quorvel {
@@ -96,8 +96,8 @@ class LibraryDetailPictures : public ::testing::Test, protected testing::DetailC
 
   void save(QWidget& widget, const std::string& name, bool dark) {
     settle();
-    EXPECT_TRUE(
-        samples::saveLibraryPicture(widget, QString::fromStdString("detail-" + name + (dark ? "-dark" : "-light"))));
+    EXPECT_TRUE(testing::savePicture(widget, "library",
+                                     QString::fromStdString("detail-" + name + (dark ? "-dark" : "-light"))));
   }
 
   ManualAppearanceSource appearance;

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "LibraryPictureFiles.h"
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -71,9 +71,9 @@ TEST(LibraryEmptyView, buttonsRunTheirOwnActionAndLoadingShowsOnlyItsWord) {
   LibraryEmptyView empty(
       LibraryEmptyView::Kind::noItems("Ctrl+Shift+5"), [] {}, [] {});
   empty.resize(700, 460);
-  EXPECT_TRUE(samples::saveLibraryPicture(empty, "empty-library"));
+  EXPECT_TRUE(testing::savePicture(empty, "library", "empty-library"));
   filtered.resize(700, 460);
-  EXPECT_TRUE(samples::saveLibraryPicture(filtered, "empty-filter"));
+  EXPECT_TRUE(testing::savePicture(filtered, "library", "empty-filter"));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "../../Models/Search/SearchSamples.h"
-#include "LibraryPictureFiles.h"
 #include "LibraryWindowSamples.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
@@ -19,6 +18,7 @@
 #include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -126,7 +126,7 @@ TEST_F(LibrarySearchResultsFixture, movingTheSelectionScrollsItsRowJustIntoView)
 TEST_F(LibrarySearchResultsFixture, picturesForAPersonToLookAt) {
   type("invoice total");
   search->moveSelection(1);
-  EXPECT_TRUE(samples::saveLibraryPicture(*results, "search-results"));
+  EXPECT_TRUE(testing::savePicture(*results, "library", "search-results"));
 }
 
 TEST(LibrarySearchEmptyView, buttonsByKindAndForm) {
@@ -148,9 +148,9 @@ TEST(LibrarySearchEmptyView, buttonsByKindAndForm) {
   unavailable.presentation()->button()->click();
   EXPECT_EQ(retried, 1);
   unavailable.resize(600, 400);
-  EXPECT_TRUE(samples::saveLibraryPicture(unavailable, "search-unavailable"));
+  EXPECT_TRUE(testing::savePicture(unavailable, "library", "search-unavailable"));
   gifs.resize(420, 160);
-  EXPECT_TRUE(samples::saveLibraryPicture(gifs, "search-nothing-compact"));
+  EXPECT_TRUE(testing::savePicture(gifs, "library", "search-nothing-compact"));
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include "../../../QuorvelCore/TemporaryFolder.h"
 #include "../../../UnderstandingLive/FrameMovie.h"
 #include "../../Models/Search/SearchSamples.h"
-#include "LibraryPictureFiles.h"
 #include "LibraryWindowSamples.h"
 #include "LookPixels.h"
 #include "ProductUI/Models/Doubles/FakeLibraryBrowser.h"
@@ -41,6 +40,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Patience.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -360,16 +360,16 @@ TEST_F(LibraryWindowFixture, picturesForAPersonToLookAt) {
   window->resize(1100, 760);
   model->select(items[2].id);
   QApplication::processEvents();
-  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-grid"));
+  EXPECT_TRUE(testing::savePicture(*window, "library", "window-grid"));
   model->setSearchQuery("invoice");
   main.runUntilIdle();
   QApplication::processEvents();
-  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-search"));
+  EXPECT_TRUE(testing::savePicture(*window, "library", "window-search"));
   model->setSearchQuery("");
   model->preset({}, LibraryWindowModel::Phase::ready);
   main.runUntilIdle();
   QApplication::processEvents();
-  EXPECT_TRUE(samples::saveLibraryPicture(*window, "window-empty"));
+  EXPECT_TRUE(testing::savePicture(*window, "library", "window-empty"));
 }
 
 // The header and the status line stand on the window's own background, which follows a switch as the grid

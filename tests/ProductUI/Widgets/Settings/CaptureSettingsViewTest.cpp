@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,17 +24,12 @@
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel::testing {
 namespace {
 
 using Parts = CaptureSettingsView::Parts;
-
-bool saveSettingsPicture(QWidget& widget, const QString& name) {
-  QDir folder(QDir::current().filePath("capture-settings"));
-  folder.mkpath(".");
-  return widget.grab().toImage().save(folder.filePath(name + ".png"));
-}
 
 class CaptureSettingsViewTest : public CaptureBarTest {
  protected:
@@ -90,7 +84,7 @@ TEST_F(CaptureSettingsViewTest, recordingARefusedThenAnAcceptedShortcut) {
             shown(L10n::Capture::settingsShortcutValue(L10n::Shell::spoken("⌃⇧5"))));
   EXPECT_FALSE(recorder.sideButton()->isVisible()) << "the default needs no restore";
   EXPECT_FALSE(section.problem()->isVisible());
-  EXPECT_TRUE(saveSettingsPicture(recorder, "recorder-idle"));
+  EXPECT_TRUE(savePicture(recorder, "capture-settings", "recorder-idle"));
 
   recorder.field()->click();
   EXPECT_TRUE(settingsModel->isRecordingShortcut());
@@ -105,8 +99,8 @@ TEST_F(CaptureSettingsViewTest, recordingARefusedThenAnAcceptedShortcut) {
   EXPECT_TRUE(section.problem()->isVisible());
   EXPECT_EQ(section.problem()->text(),
             shown(L10n::Capture::shortcutRefused(HotKeyError::notUsable(KeyCombination::Missing::anotherModifier))));
-  EXPECT_TRUE(saveSettingsPicture(*pane, "pane-refused"));
-  EXPECT_TRUE(saveSettingsPicture(recorder, "recorder-listening"));
+  EXPECT_TRUE(savePicture(*pane, "capture-settings", "pane-refused"));
+  EXPECT_TRUE(savePicture(recorder, "capture-settings", "recorder-listening"));
 
   type(*recorder.catcher(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_FALSE(settingsModel->isRecordingShortcut());
@@ -118,7 +112,7 @@ TEST_F(CaptureSettingsViewTest, recordingARefusedThenAnAcceptedShortcut) {
   QApplication::processEvents();
   EXPECT_EQ(recorder.catcher(), nullptr);
   EXPECT_FALSE(settingsModel->isRecordingShortcut()) << "the catcher's last cancel changes nothing";
-  EXPECT_TRUE(saveSettingsPicture(*pane, "pane"));
+  EXPECT_TRUE(savePicture(*pane, "capture-settings", "pane"));
 
   recorder.sideButton()->click();
   EXPECT_EQ(registrar->registered().at(bar), KeyCombination::captureBarDefault);
@@ -175,7 +169,7 @@ TEST_F(CaptureSettingsViewTest, aRefusedDefaultIsTriedAgainNotRestored) {
   EXPECT_EQ(recorder.field()->label().title, QStringLiteral("Ctrl+Shift+5"));
   EXPECT_TRUE(recorder.sideButton()->isVisible());
   EXPECT_EQ(recorder.sideButton()->label().title, shown(L10n::Capture::settingsShortcutRetry()));
-  EXPECT_TRUE(saveSettingsPicture(*pane, "pane-default-refused"));
+  EXPECT_TRUE(savePicture(*pane, "capture-settings", "pane-default-refused"));
 
   registrar->heldBySystem.clear();
   recorder.sideButton()->click();

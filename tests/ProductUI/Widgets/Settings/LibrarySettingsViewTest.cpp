@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "../Library/LibraryPictureFiles.h"
 #include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Keys/AnsiKeyLabels.h"
@@ -22,6 +21,7 @@
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -128,7 +128,7 @@ TEST_F(LibrarySettingsFixture, recordingARefusedThenAnAcceptedCombination) {
   EXPECT_EQ(recorder.field()->label().title, QStringLiteral("Ctrl+Alt+K"));
   EXPECT_TRUE(recorder.sideButton()->isVisible()) << "restore the default";
   QApplication::processEvents();
-  EXPECT_TRUE(samples::saveLibraryPicture(*view, "settings"));
+  EXPECT_TRUE(testing::savePicture(*view, "library", "settings"));
 }
 
 // A layout whose keys type a combining mark, which in a line of glyphs would join the Shift glyph before
@@ -153,7 +153,7 @@ TEST_F(LibrarySettingsFixture, aKeyThatTypesACombiningMarkLeavesTheShortcutsModi
   EXPECT_EQ(recorder.field()->accessibleDescription().toStdString(),
             L10n::Capture::settingsShortcutValue("Ctrl-Shift-\u0301").resolved());
   QApplication::processEvents();
-  EXPECT_TRUE(samples::saveLibraryPicture(pane, "settings-combining-mark"));
+  EXPECT_TRUE(testing::savePicture(pane, "library", "settings-combining-mark"));
   marked->stop();
   main.runUntilIdle();
 }

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,6 +47,7 @@
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "Support/Eventually.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel::testing {
 namespace {
@@ -92,9 +92,7 @@ class SettingsWindowTest : public CaptureBarTest {
 
   void savePicture(QWidget& widget, const QString& name) {
     QApplication::processEvents();
-    QDir folder(QDir::current().filePath("settings-window"));
-    folder.mkpath(".");
-    EXPECT_TRUE(widget.grab().toImage().save(folder.filePath(name + ".png")));
+    EXPECT_TRUE(testing::savePicture(widget, "settings-window", name));
   }
 
   std::shared_ptr<FakeHotKeyRegistrar> registrar = std::make_shared<FakeHotKeyRegistrar>(main);

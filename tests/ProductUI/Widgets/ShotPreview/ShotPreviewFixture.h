@@ -4,7 +4,6 @@
 // look at: capture-preview/<name>.png under the build tree.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QWidget>
 
@@ -30,12 +29,6 @@ inline QImage previewSamplePicture(int width, int height) {
     for (int x = width / 8; x < width / 2; ++x) picture.setPixelColor(x, y, QColor(0xF7, 0xF7, 0xF5));
   }
   return picture;
-}
-
-inline bool savePreviewPicture(QWidget& widget, const QString& name) {
-  QDir folder(QDir::current().filePath("capture-preview"));
-  folder.mkpath(".");
-  return widget.grab().toImage().save(folder.filePath(name + ".png"));
 }
 
 class ShotPreviewFixture : public ::testing::Test {

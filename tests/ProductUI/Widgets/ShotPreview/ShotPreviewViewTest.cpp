@@ -16,6 +16,7 @@
 #include "ProductUI/Widgets/ShotPreview/ShotDragSource.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "ShotPreviewFixture.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(ShotPreviewViewTest, buttonsShareTheRowAndNameTheirKeys) {
     EXPECT_EQ(buttons.back()->toolTip(), shown(L10n::Capture::withKey(L10n::Capture::previewDeleteHelp(), "D")));
     EXPECT_EQ(view->closeButton()->toolTip(),
               shown(L10n::Capture::withKey(L10n::Capture::previewClose(), L10n::Capture::escapeKey().resolved())));
-    EXPECT_TRUE(testing::savePreviewPicture(*view, annotates ? "preview-annotate" : "preview"));
+    EXPECT_TRUE(testing::savePicture(*view, "capture-preview", annotates ? "preview-annotate" : "preview"));
     model->dismiss();
   }
 }
@@ -99,7 +100,7 @@ TEST_F(ShotPreviewViewTest, theStatusLineShowsTheNoticeOrTheSize) {
   QLabel& status = *view->statusLine();
   EXPECT_EQ(status.text(), shown(L10n::Capture::previewSize(1440, 900)));
   EXPECT_EQ(status.palette().color(QPalette::WindowText), Palette::color(Palette::Token::textSecondary));
-  EXPECT_TRUE(testing::savePreviewPicture(*view, "preview-no-picture"));
+  EXPECT_TRUE(testing::savePicture(*view, "capture-preview", "preview-no-picture"));
   model->show(firstPreviewShot, ShotPreviewNotice::copied());
   EXPECT_EQ(status.text(), shown(L10n::Capture::previewNotice(ShotPreviewNotice::copied())));
   EXPECT_EQ(status.palette().color(QPalette::WindowText), Palette::color(Palette::Token::textSecondary));
@@ -109,7 +110,7 @@ TEST_F(ShotPreviewViewTest, theStatusLineShowsTheNoticeOrTheSize) {
   EXPECT_EQ(status.palette().color(QPalette::WindowText), Palette::color(Palette::Token::error));
   EXPECT_EQ(view->dragSource(), nullptr) << "no drag file, no drag";
   view->adjustSize();
-  EXPECT_TRUE(testing::savePreviewPicture(*view, "preview-notice"));
+  EXPECT_TRUE(testing::savePicture(*view, "capture-preview", "preview-notice"));
 }
 
 TEST_F(ShotPreviewViewTest, draggingStartsAtThreePointsAndADropDismisses) {
