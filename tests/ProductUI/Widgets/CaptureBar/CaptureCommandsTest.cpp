@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
 
 #include "ProductUI/Models/Doubles/FakeSeriesControls.h"
 #include "ProductUI/Models/Doubles/SeriesSample.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel {
 namespace {
@@ -64,9 +64,7 @@ TEST(CaptureCommandsTest, stopSeriesIsEnabledWhileASeriesRuns) {
   controls->setState({SeriesState::Running{SeriesSample::progress(2)}});
   EXPECT_TRUE(menu.stopSeries()->isEnabled());
   menu.show();
-  QDir folder(QDir::current().filePath("capture-menu"));
-  folder.mkpath(".");
-  EXPECT_TRUE(menu.grab().toImage().save(folder.filePath("menu.png")));
+  EXPECT_TRUE(testing::savePicture(menu, "capture-menu", "menu"));
   menu.hide();
   menu.stopSeries()->trigger();
   EXPECT_EQ(controls->stops(), 1);

@@ -4,7 +4,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,6 +17,7 @@
 #include "ProductUI/Widgets/Settings/NumberedStepsView.h"
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/WidgetPicture.h"
 
 namespace quorvel::testing {
 namespace {
@@ -82,9 +82,7 @@ TEST(ShortcutRowView, ShowsTheCapsOrTheWarningWhenNotRegistered) {
   EXPECT_EQ(first->width(), second->width()) << "rows take the full width";
   EXPECT_EQ(first->keyCaps()->geometry().right(), first->width() - 1 - 12);
   EXPECT_EQ(second->notRegistered()->geometry().right(), second->width() - 1 - 12);
-  QDir folder(QDir::current().filePath("shortcut-views"));
-  folder.mkpath(".");
-  EXPECT_TRUE(page.grab().toImage().save(folder.filePath("rows.png")));
+  EXPECT_TRUE(savePicture(page, "shortcut-views", "rows"));
 }
 
 TEST(NumberedStepsView, NumbersItsLinesFromOneInTheFontItIsGiven) {
