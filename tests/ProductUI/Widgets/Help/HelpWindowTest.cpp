@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +41,7 @@
 #include "ProductUI/Widgets/Settings/ShortcutRowView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Patience.h"
 
 namespace quorvel {
@@ -327,18 +327,15 @@ TEST_F(HelpWindowTest, TheWholeWindowTakesTheAppearanceTheDesktopSwitchesTo) {
 }
 
 TEST_F(HelpWindowTest, PicturesInLightAndDark) {
-  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/help-window");
-  ASSERT_TRUE(folder.mkpath("."));
   ManualAppearanceSource source;
   Palette::follow(source);
-  const auto save = [&folder](QWidget& widget, const QString& name) {
+  testing::AppearancePictures pictures{source, "help-window"};
+  const auto save = [&pictures](QWidget& widget, const std::string& name) {
     // A new page shows on the next turn, and its licence texts take their heights once they have widths.
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
-    EXPECT_TRUE(widget.grab().toImage().save(folder.filePath(name + ".png")));
+    pictures.save(widget, name);
   };
-  for (const bool dark : {false, true}) {
-    source.set(DesktopAppearance{dark, false, false});
-    const QString look = dark ? "-dark" : "-light";
+  pictures.forEach([&] {
     // A window of its own per look, made in it.
     shortcuts = ShellShortcuts::defaults();
     model = HelpModel::make(
@@ -349,21 +346,20 @@ TEST_F(HelpWindowTest, PicturesInLightAndDark) {
     controller->show();
     controller->window()->show();
     main.runUntilIdle();
-    save(*controller->window(), "first-topic" + look);
+    save(*controller->window(), "first-topic");
     controller->show(HelpTopic::shortcuts);
-    save(*controller->window(), "shortcuts-why" + look);
+    save(*controller->window(), "shortcuts-why");
     shortcuts.capture = ShortcutKeys({Modifier::control, Modifier::shift}, "Print");
     model->close();
     controller->show(HelpTopic::shortcuts);
-    save(*controller->window(), "shortcuts-done" + look);
+    save(*controller->window(), "shortcuts-done");
     controller->show(HelpTopic::acknowledgements);
-    save(*controller->window(), "acknowledgements" + look);
+    save(*controller->window(), "acknowledgements");
     model->setQuery("microphone");
-    save(*controller->window(), "narrowed" + look);
+    save(*controller->window(), "narrowed");
     model->setQuery("  zzzq ");
-    save(*controller->window(), "no-topic" + look);
-  }
-  source.set(DesktopAppearance{false, false, false});
+    save(*controller->window(), "no-topic");
+  });
 }
 
 }  // namespace

@@ -46,6 +46,7 @@
 #include "ProductUI/Widgets/Shortcuts/ShortcutKeyCatcher.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecorderView.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
+#include "Support/AppearancePictures.h"
 #include "Support/Eventually.h"
 #include "Support/WidgetPicture.h"
 
@@ -474,8 +475,8 @@ TEST_F(SettingsWindowTest, ALongNoteWrapsWithinTheWidth) {
 TEST_F(SettingsWindowTest, EveryPaneIsPicturedInTheLightAndTheDarkAppearance) {
   ManualAppearanceSource appearance;
   Palette::follow(appearance);
-  for (const bool dark : {false, true}) {
-    appearance.set(DesktopAppearance{.dark = dark});
+  testing::AppearancePictures pictures{appearance, "settings-window"};
+  pictures.forEach([&] {
     SettingsWindowController controller(parts(), showing());
     controller.show();
     for (int index = 0; index < controller.tabs()->count(); ++index) {
@@ -492,11 +493,9 @@ TEST_F(SettingsWindowTest, EveryPaneIsPicturedInTheLightAndTheDarkAppearance) {
         QApplication::processEvents();
         QApplication::processEvents();
       }
-      const std::string name = std::string(dark ? "dark-" : "light-") + std::string(toString(controller.panes()[static_cast<std::size_t>(index)]));
-      savePicture(*controller.window(), QString::fromStdString(name));
+      pictures.save(*controller.window(), std::string(toString(controller.panes()[static_cast<std::size_t>(index)])));
     }
-  }
-  appearance.set(DesktopAppearance{});
+  });
 }
 
 // The window is made once and kept: a switch while it is open, or while it is closed, reaches every pane,
