@@ -19,9 +19,11 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
   AVFormatContext* format = container->format();
   std::vector<TrackFacts> tracks;
   std::vector<bool> started;
-  // Fragmented movies keep no duration FFmpeg reads back for a picture: it lasts until the next one.
+  // Fragmented movies keep no duration FFmpeg reads back for a picture: it lasts until the next one, and
+  // the last one until the track's end as the container states it. Guessing the last one's length from
+  // the gap before it would stretch a track whose last picture follows a few lost ones.
   std::vector<std::int64_t> lastStart;
-  std::vector<std::int64_t> lastDuration;
+  std::vector<bool> lastWithoutDuration;
   for (unsigned int index = 0; index < format->nb_streams; ++index) {
     const AVStream& stream = *format->streams[index];
     TrackFacts track;
@@ -38,7 +40,7 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
     tracks.push_back(track);
     started.push_back(false);
     lastStart.push_back(0);
-    lastDuration.push_back(0);
+    lastWithoutDuration.push_back(false);
   }
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   while (av_read_frame(format, packet.get()) >= 0) {
@@ -51,15 +53,18 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
       const double start = static_cast<double>(packet->pts) * av_q2d(base);
       if (!started[index]) track.start = start;
       started[index] = true;
-      if (packet->duration > 0) {
-        lastDuration[index] = packet->duration;
-      } else if (packet->pts > lastStart[index]) {
-        lastDuration[index] = packet->pts - lastStart[index];
-      }
       lastStart[index] = packet->pts;
-      track.end = std::max(track.end, static_cast<double>(packet->pts + lastDuration[index]) * av_q2d(base));
+      lastWithoutDuration[index] = packet->duration <= 0;
+      track.end = std::max(track.end, static_cast<double>(packet->pts + packet->duration) * av_q2d(base));
     }
     av_packet_unref(packet.get());
+  }
+  for (std::size_t index = 0; index < tracks.size(); ++index) {
+    const AVStream& stream = *format->streams[index];
+    if (!lastWithoutDuration[index] || stream.duration == AV_NOPTS_VALUE) continue;
+    const std::int64_t origin = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    tracks[index].end =
+        std::max(tracks[index].end, static_cast<double>(origin + stream.duration) * av_q2d(stream.time_base));
   }
   return tracks;
 }
