@@ -22,7 +22,6 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
   // Fragmented movies keep no duration FFmpeg reads back for a picture: it lasts until the next one, and
   // the last one until the track's end as the container states it. Guessing the last one's length from
   // the gap before it would stretch a track whose last picture follows a few lost ones.
-  std::vector<std::int64_t> lastStart;
   std::vector<bool> lastWithoutDuration;
   for (unsigned int index = 0; index < format->nb_streams; ++index) {
     const AVStream& stream = *format->streams[index];
@@ -39,7 +38,6 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
     track.name = storedTrackName(stream);
     tracks.push_back(track);
     started.push_back(false);
-    lastStart.push_back(0);
     lastWithoutDuration.push_back(false);
   }
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
@@ -53,7 +51,6 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
       const double start = static_cast<double>(packet->pts) * av_q2d(base);
       if (!started[index]) track.start = start;
       started[index] = true;
-      lastStart[index] = packet->pts;
       lastWithoutDuration[index] = packet->duration <= 0;
       track.end = std::max(track.end, static_cast<double>(packet->pts + packet->duration) * av_q2d(base));
     }
