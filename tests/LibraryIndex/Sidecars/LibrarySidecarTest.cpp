@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "QuorvelCore/TemporaryFolder.h"
 #include "SampleItems.h"
 
 namespace quorvel {
@@ -151,42 +153,46 @@ TEST(LibrarySidecarTest, APathThatIsNotUtf8IsWrittenAsEscapedBytesAndReadBackExa
 }
 
 TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
-  const nlohmann::json valid = nlohmann::json::parse(*screenshotSidecar().encoded());
-  ASSERT_TRUE(LibrarySidecar::decoded(valid.dump()));
-  const std::pair<const char*, nlohmann::json> changes[] = {
-      {"version", 2},
-      {"version", nullptr},
-      {"indexing", nullptr},
-      {"kind", "photo"},
-      {"state", "gone"},
-      {"id", "not-a-uuid"},
-      {"createdAt", "1970-01-01T00:00:00.250+01:00"},
-      {"createdAt", 0},
-      {"sizeBytes", 1.5},
-      {"pixelWidth", "800"},
-      {"recovered", "yes"},
-      {"file", "../../.ssh/x"},
-      {"file", "/etc/passwd"},
-      {"file", ""},
-      {"file", "a//b.png"},
-      {"file", std::string("a\0.png", 6)},
-      {"file", std::string("a\0zz.png", 8)},
-      {"file", std::string("a\0e", 3)},
+  struct Case {
+    const char* folder;
+    std::optional<LibrarySidecar> read;
   };
-  for (const auto& [key, value] : changes) {
-    nlohmann::json changed = valid;
-    if (value.is_null()) {
-      changed.erase(key);
-    } else {
-      changed[key] = value;
-    }
-    EXPECT_EQ(LibrarySidecar::decoded(changed.dump()), std::nullopt) << key << " = " << value.dump();
+  // One folder per case under Cases/LibrarySidecar/, holding the sidecar as the index folder holds it;
+  // to add a case, add its folder and a row here. "screenshot" is the sidecar the refused ones change in
+  // one key each, so that each is refused for that key alone.
+  const Case cases[] = {
+      {"screenshot", screenshotSidecar()},
+      {"version-2", std::nullopt},
+      {"version-missing", std::nullopt},
+      {"indexing-missing", std::nullopt},
+      {"unknown-kind", std::nullopt},
+      {"unknown-state", std::nullopt},
+      {"unknown-indexing-state", std::nullopt},
+      {"id-not-a-uuid", std::nullopt},
+      {"created-at-with-an-offset", std::nullopt},
+      {"created-at-as-a-number", std::nullopt},
+      {"size-with-a-fraction", std::nullopt},
+      {"width-as-text", std::nullopt},
+      {"recovered-as-text", std::nullopt},
+      {"file-leaving-the-folder", std::nullopt},
+      {"file-absolute", std::nullopt},
+      {"file-empty", std::nullopt},
+      {"file-with-an-empty-component", std::nullopt},
+      {"file-byte-escape-without-digits", std::nullopt},
+      {"file-byte-escape-with-letters", std::nullopt},
+      {"file-byte-escape-cut-short", std::nullopt},
+      {"empty-file", std::nullopt},
+      {"array", std::nullopt},
+      {"cut-object", std::nullopt},
+      {"string", std::nullopt},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.folder);
+    const std::filesystem::path file = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/LibrarySidecar") /
+                                       each.folder / "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(LibrarySidecar::decoded(testing::readFile(file)), each.read);
   }
-  nlohmann::json badState = valid;
-  badState["indexing"]["shotText"] = "finished";
-  EXPECT_EQ(LibrarySidecar::decoded(badState.dump()), std::nullopt);
-  for (const char* text : {"", "[]", "{", "\"sidecar\""})
-    EXPECT_EQ(LibrarySidecar::decoded(text), std::nullopt) << text;
 }
 
 TEST(LibrarySidecarTest, ReadsNullAsAbsentAndDropsUnknownKeys) {

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
+using testing::readFile;
 using testing::TemporaryFolder;
 using testing::writeFile;
 
@@ -55,34 +56,38 @@ TEST(SeriesManifestSummaryTest, ReadsStartDatesInTheWritersFormsAndOthers) {
 
 TEST(SeriesManifestSummaryTest, ToleratesDamageLineByLine) {
   struct Case {
-    std::string manifest;
+    const char* folder;
     std::optional<std::int64_t> screenshots;
     double duration;
   };
-  const std::string h = header;
+  // One folder per case under Cases/SeriesManifestSummary/, holding the manifest as a series folder holds
+  // it; to add a case, add its folder and a row here (no screenshots: the manifest gives no summary).
   const Case cases[] = {
-      {"", std::nullopt, 0},
-      {"\n\n\n", std::nullopt, 0},
-      {picture(0) + "\n" + h, std::nullopt, 0},
-      {"garbage\n[1,2]\n" + h + "\n" + picture(0), 1, 0},
-      {h, 0, 0},
-      {h + "\n" + picture(0) + "\n" + picture(5), 2, 10},
-      {h + "\n" + picture(0) + "\n" + picture(5) + "\n" + R"({"kept":2})", 2, 10},
-      {h + "\n" + picture(5) + "\n" + footer + "\n" + R"({"kept":3})", 3, 10},
-      {h + "\n" + picture(1) + "\n" + R"({"kept":9,"sec)", 1, 2},
-      {h + "\r\n" + picture(1) + "\r\n", 1, 2},
-      {R"({"series":7,"interval":"2"})" + std::string("\n") + picture(0), std::nullopt, 0},
+      {"empty-file", std::nullopt, 0},
+      {"only-line-feeds", std::nullopt, 0},
+      {"picture-before-the-header", std::nullopt, 0},
+      {"garbage-before-the-header", 1, 0},
+      {"header-alone", 0, 0},
+      {"pictures-without-a-footer", 2, 10},
+      {"footer-without-seconds", 2, 10},
+      {"a-later-footer-replaces-the-first", 3, 10},
+      {"cut-footer", 1, 2},
+      {"carriage-returns", 1, 2},
+      {"header-with-a-mistyped-interval", std::nullopt, 0},
       // Numbers beyond a double's range damage their line only.
-      {R"({"series":1e999})" + std::string("\n") + picture(0), std::nullopt, 0},
-      {h + "\n" + picture(1) + "\n" + R"({"at":4e999,"file":"far.png"})" + "\n" + R"({"kept":2,"seconds":-1E400})", 1,
-       2},
+      {"header-number-beyond-a-double", std::nullopt, 0},
+      {"numbers-beyond-a-double-after-the-header", 1, 2},
   };
   for (const Case& test : cases) {
-    const auto summary = parsed(test.manifest);
-    EXPECT_EQ(summary.has_value(), test.screenshots.has_value()) << test.manifest;
+    SCOPED_TRACE(test.folder);
+    const fs::path file = fs::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/SeriesManifestSummary") / test.folder /
+                          ".quorvel-series.jsonl";
+    ASSERT_TRUE(fs::is_regular_file(file));
+    const auto summary = parsed(readFile(file));
+    EXPECT_EQ(summary.has_value(), test.screenshots.has_value());
     if (!summary || !test.screenshots) continue;
-    EXPECT_EQ(summary->screenshots(), *test.screenshots) << test.manifest;
-    EXPECT_EQ(summary->durationSeconds(), test.duration) << test.manifest;
+    EXPECT_EQ(summary->screenshots(), *test.screenshots);
+    EXPECT_EQ(summary->durationSeconds(), test.duration);
   }
 }
 
