@@ -133,65 +133,53 @@ TEST(SeriesManifestReaderTest, ReportsACutLastLineAndIgnoresIt) {
   EXPECT_EQ(SeriesManifestReader::read(complete + end.substr(0, end.size() - 1))->footer, std::nullopt);
 }
 
-TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeader) {
-  const std::string head = *line(header(), "UTC");
-  const std::string one = *line(firstPicture);
-  const std::string two = *line(secondPicture);
-  const std::string end = *line(footer(), "UTC");
-  const std::string otherEnd = *line(footer("windowGone"), "UTC");
-  // Numbers beyond a double's range damage their line only.
-  std::string farPicture = one;
-  farPicture.replace(farPicture.find("1.5"), 3, "1.5e999");
-  std::string farEnd = end;
-  farEnd.replace(farEnd.find("570.25"), 6, "-570e999");
-  struct Case {
-    const char* name;
-    std::string bytes;
+TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeaderAndIsUnusableWithoutACompleteHeaderFirst) {
+  struct Read {
     std::size_t pictures;
     std::optional<std::string> footerReason;
   };
+  struct Case {
+    const char* folder;
+    // Nothing: the manifest is unusable.
+    std::optional<Read> read;
+  };
+  // One folder per case under Cases/SeriesManifestReader/, holding the manifest as a series folder holds
+  // it; to add a case, add its folder and a row here.
   const Case cases[] = {
-      {"garbage between pictures", head + one + "{not json\n[1,2]\n{\"at\":1}\n" + two, 2, std::nullopt},
-      {"two footers", head + one + end + otherEnd, 1, "windowGone"},
-      {"picture after the footer", head + end + one, 1, "stopped"},
-      {"second header", head + head + one, 1, std::nullopt},
-      {"empty lines", "\n" + head + "\n\n" + one, 1, std::nullopt},
-      {"numbers beyond a double", head + farPicture + two + farEnd, 1, std::nullopt},
-      {"names that leave the folder",
-       head +
-           "{\"at\":1,\"bytes\":1,\"file\":\"../x.heic\"}\n{\"at\":1,\"bytes\":1,\"file\":\"/etc/passwd\"}\n"
-           "{\"at\":1,\"bytes\":1,\"file\":\".my-app-series.jsonl\"}\n{\"at\":1,\"bytes\":1,\"file\":\"\"}\n" +
-           one,
-       1, std::nullopt},
+      {"garbage-between-pictures", Read{2, std::nullopt}},
+      {"two-footers", Read{1, "windowGone"}},
+      {"picture-after-the-footer", Read{1, "stopped"}},
+      {"second-header", Read{1, std::nullopt}},
+      {"empty-lines", Read{1, std::nullopt}},
+      // Numbers beyond a double's range damage their line only.
+      {"numbers-beyond-a-double", Read{1, std::nullopt}},
+      {"names-that-leave-the-folder", Read{1, std::nullopt}},
+      {"empty-file", std::nullopt},
+      {"header-without-its-line-feed", std::nullopt},
+      {"unknown-target", std::nullopt},
+      {"start-date-in-month-13", std::nullopt},
+      {"picture-before-the-header", std::nullopt},
+      {"header-missing-its-keys", std::nullopt},
+      {"header-number-beyond-a-double", std::nullopt},
   };
   for (const Case& c : cases) {
-    const auto contents = SeriesManifestReader::read(c.bytes);
-    ASSERT_TRUE(contents) << c.name;
-    EXPECT_EQ(contents->pictures.size(), c.pictures) << c.name;
-    EXPECT_EQ(contents->footer ? std::optional(contents->footer->reason) : std::nullopt, c.footerReason) << c.name;
-    EXPECT_EQ(contents->completeLength, static_cast<std::int64_t>(c.bytes.size())) << c.name;
-    EXPECT_FALSE(contents->hasCutLine) << c.name;
+    SCOPED_TRACE(c.folder);
+    const std::filesystem::path file =
+        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Series/Cases/SeriesManifestReader") / c.folder /
+        fileName(identity);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    const std::string bytes = testing::readFile(file);
+    const auto contents = SeriesManifestReader::read(bytes);
+    if (!c.read) {
+      EXPECT_EQ(contents, std::nullopt);
+      continue;
+    }
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->pictures.size(), c.read->pictures);
+    EXPECT_EQ(contents->footer ? std::optional(contents->footer->reason) : std::nullopt, c.read->footerReason);
+    EXPECT_EQ(contents->completeLength, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_FALSE(contents->hasCutLine);
   }
-}
-
-TEST(SeriesManifestReaderTest, IsUnusableWithoutACompleteHeaderFirst) {
-  std::string unknownTarget = *line(header(), "UTC");
-  unknownTarget.replace(unknownTarget.find("window"), 6, "screen");
-  std::string badDate = *line(header(), "UTC");
-  badDate.replace(badDate.find("2024-01-15T"), 11, "2024-13-15T");
-  const std::string head = *line(header(), "UTC");
-  std::string farWidth = head;
-  farWidth.replace(farWidth.find("1440"), 4, "1440e999");
-  const std::string cases[] = {
-      "",
-      head.substr(0, head.size() - 1),  // the only line is cut
-      unknownTarget,
-      badDate,
-      *line(firstPicture) + head,
-      "{\"series\":1}\n",
-      farWidth + *line(firstPicture),
-  };
-  for (const std::string& bytes : cases) EXPECT_EQ(SeriesManifestReader::read(bytes), std::nullopt) << bytes;
 }
 
 TEST(SeriesManifestReaderTest, ReadsOnlyARealManifestFileOfTheFolder) {
