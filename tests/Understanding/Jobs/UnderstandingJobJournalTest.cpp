@@ -53,13 +53,6 @@ std::string update(char letter, int attempts) {
 }
 std::string remove(char letter) { return R"({"remove":")" + idText(letter) + "\"}\n"; }
 
-struct ReplayCase {
-  std::string name;
-  std::string text;
-  // Nothing: unreadable.
-  std::optional<UnderstandingJobJournal::Contents> contents;
-};
-
 // The line with its first `from` replaced by `to`.
 std::string replaced(std::string line, const std::string& from, const std::string& to) {
   return line.replace(line.find(from), from.size(), to);
@@ -67,61 +60,53 @@ std::string replaced(std::string line, const std::string& from, const std::strin
 
 TEST(UnderstandingJobJournal, ReplaysItsLines) {
   using Contents = UnderstandingJobJournal::Contents;
-  const std::string half = put('A').substr(0, 60);
-  const std::vector<ReplayCase> cases = {
-      {"a removed job is gone", journalHeader + put('A') + put('B') + remove('A'), Contents{{entry('B')}, 3, false}},
-      {"a second put replaces in place", journalHeader + put('A') + put('B') + put('A', 2),
-       Contents{{entry('A', 2), entry('B')}, 3, false}},
-      {"an update without a reason clears it", journalHeader + put('A', 0, "assetNotInstalled") + update('A', 1),
-       Contents{{entry('A', 1)}, 2, false}},
-      {"a job put again after its removal goes last", journalHeader + put('A') + put('B') + remove('A') + put('A'),
-       Contents{{entry('B'), entry('A')}, 4, false}},
-      {"a waiting reason is read", journalHeader + put('A', 1, "languageNotSupported"),
-       Contents{{entry('A', 1, TranscriptionUnavailable::languageNotSupported)}, 1, false}},
-      {"a cut last line is skipped but counted", journalHeader + put('A') + half, Contents{{entry('A')}, 2, true}},
-      {"changes for unknown jobs change nothing", journalHeader + put('A') + update('B', 2) + remove('C'),
-       Contents{{entry('A')}, 3, false}},
-      {"a header alone without a line feed", "{\"version\":2}", Contents{{}, 0, true}},
-      {"a header alone", journalHeader, Contents{{}, 0, false}},
-      {"put decides over remove", journalHeader + R"({"remove":")" + idText('A') + R"(","put":)" + put('A').substr(7),
-       Contents{{entry('A')}, 1, false}},
-      {"null keys are absent",
-       journalHeader + put('A') + R"({"put":null,"update":null,"remove":")" + idText('A') + "\"}\n",
-       Contents{{}, 2, false}},
-      {"spaces, other key orders, unknown keys and nulls",
-       journalHeader +
-           R"({ "put" : { "waitingFor" : null, "job" : { "kind" : "shotText", "part" : null, "language" : null,)"
-           R"( "item" : "0f8fad5b-d9cb-469f-a165-70867728950e", "id" : ")" +
-           idText('A') +
-           R"(", "file" : "file:///shots/a%20b.png", "addedAt" : 789654321.5, "colour" : 1 }, "attempts" : 0 } })"
-           "\n",
-       Contents{{entry('A')}, 1, false}},
-      {"a half line followed by a line feed", journalHeader + put('A') + half + "\n", std::nullopt},
-      {"an empty line in the middle", journalHeader + put('A') + "\n" + put('B'), std::nullopt},
-      {"a line with none of the three keys", journalHeader + "{\"other\":1}\n" + put('A'), std::nullopt},
-      {"a job of an unknown kind", journalHeader + replaced(put('A'), "shotText", "ShotText"), std::nullopt},
-      {"an added time beyond a double", journalHeader + replaced(put('A'), "789654321.5", "789654321e999"),
-       std::nullopt},
-      {"attempts beyond a double", journalHeader + put('B') + replaced(update('B', 1), "1", "-1E400"), std::nullopt},
-      {"a version beyond a double", "{\"version\":2e999}\n" + put('A'), std::nullopt},
-      {"an added time past the clock", journalHeader + replaced(put('A'), "789654321.5", "1e300"), std::nullopt},
-      {"version 1", "{\"version\":1}\n" + put('A'), std::nullopt},
-      {"version 3", "{\"version\":3}\n", std::nullopt},
-      {"no header", put('A'), std::nullopt},
-      {"an empty file", "", std::nullopt},
-      {"only a line feed", "\n", std::nullopt},
+  struct Case {
+    const char* folder;
+    // Nothing: unreadable.
+    std::optional<Contents> contents;
   };
-  for (const ReplayCase& c : cases) {
-    TemporaryFolder folder;
-    const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
-    writeFile(journal.file(), c.text);
+  // One folder per case under Cases/UnderstandingJobJournal/, holding the journal as the support folder
+  // holds it; to add a case, add its folder and a row here. Their lines name the jobs that job() makes.
+  const Case cases[] = {
+      {"a-removed-job-is-gone", Contents{{entry('B')}, 3, false}},
+      {"a-second-put-replaces-in-place", Contents{{entry('A', 2), entry('B')}, 3, false}},
+      {"an-update-without-a-reason-clears-it", Contents{{entry('A', 1)}, 2, false}},
+      {"a-job-put-again-after-its-removal-goes-last", Contents{{entry('B'), entry('A')}, 4, false}},
+      {"a-waiting-reason-is-read", Contents{{entry('A', 1, TranscriptionUnavailable::languageNotSupported)}, 1, false}},
+      {"a-cut-last-line-is-skipped-but-counted", Contents{{entry('A')}, 2, true}},
+      {"changes-for-unknown-jobs-change-nothing", Contents{{entry('A')}, 3, false}},
+      {"a-header-alone-without-a-line-feed", Contents{{}, 0, true}},
+      {"a-header-alone", Contents{{}, 0, false}},
+      {"put-decides-over-remove", Contents{{entry('A')}, 1, false}},
+      {"null-keys-are-absent", Contents{{}, 2, false}},
+      {"spaces-other-key-orders-unknown-keys-and-nulls", Contents{{entry('A')}, 1, false}},
+      {"a-half-line-followed-by-a-line-feed", std::nullopt},
+      {"an-empty-line-in-the-middle", std::nullopt},
+      {"a-line-with-none-of-the-three-keys", std::nullopt},
+      {"a-job-of-an-unknown-kind", std::nullopt},
+      {"an-added-time-beyond-a-double", std::nullopt},
+      {"attempts-beyond-a-double", std::nullopt},
+      {"a-version-beyond-a-double", std::nullopt},
+      {"an-added-time-past-the-clock", std::nullopt},
+      {"version-1", std::nullopt},
+      {"version-3", std::nullopt},
+      {"no-header", std::nullopt},
+      {"an-empty-file", std::nullopt},
+      {"only-a-line-feed", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const UnderstandingJobJournal journal(
+        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Jobs/Cases/UnderstandingJobJournal") / c.folder /
+        "Understanding jobs.json");
+    ASSERT_TRUE(std::filesystem::is_regular_file(journal.file()));
     const auto read = journal.read();
     if (c.contents) {
-      ASSERT_TRUE(read.has_value()) << c.name;
-      EXPECT_EQ(*read, *c.contents) << c.name;
-      EXPECT_EQ(journal.load().value(), c.contents->entries) << c.name;
+      ASSERT_TRUE(read.has_value());
+      EXPECT_EQ(*read, *c.contents);
+      EXPECT_EQ(journal.load().value(), c.contents->entries);
     } else {
-      EXPECT_FALSE(read.has_value()) << c.name;
+      EXPECT_FALSE(read.has_value());
     }
   }
 }
