@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "Markup/Document/MarkupDocument.h"
 #include "MarkupEditorFixture.h"
+#include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
 namespace {
@@ -27,17 +27,10 @@ MarkupDocument allKinds() {
       });
 }
 
-std::string goldenText() {
-  std::ifstream file(QUORVEL_TEST_SOURCE_DIR "/Fixtures/AllKinds.json", std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 TEST(MarkupDocumentTest, WritesTheGoldenBytesAndReadsThemBack) {
   const auto written = allKinds().encoded();
   ASSERT_TRUE(written);
-  EXPECT_EQ(*written, goldenText());
+  EXPECT_EQ(*written, testing::readFile(QUORVEL_TEST_SOURCE_DIR "/Fixtures/AllKinds.json"));
   const auto read = MarkupDocument::decoded(*written);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, allKinds());
@@ -60,49 +53,43 @@ TEST(MarkupDocumentTest, CropIsWrittenOnlyWhenThereIsOne) {
 
 TEST(MarkupDocumentTest, RefusesWhatIsNotAVersionOneDocument) {
   using Error = MarkupDocumentError;
-  const std::string picture = R"("picture": {"width": 10, "height": 10})";
-  const std::string arrowKeys = R"("from": {"x": 1, "y": 2}, "to": {"x": 3, "y": 4}, "width": 2)";
-  const std::string id = R"("id": "0A1B2C3D-0000-4000-8000-00000000000A")";
   struct Case {
-    std::string bytes;
+    const char* folder;
     Error expected;
   };
+  // One folder per case under Cases/MarkupDocument/, holding the document as the markup folder holds it
+  // for a picture named Shot.png; to add a case, add its folder and a row here.
   const Case cases[] = {
-      {R"({"version": 2})", Error::unsupportedVersion(2)},
-      {R"({"version": 2, "picture": "none"})", Error::unsupportedVersion(2)},
-      {R"({"version": "1", )" + picture + R"(, "annotations": []})", Error::malformed()},
-      {R"({)" + picture + R"(, "annotations": []})", Error::malformed()},
-      {"not json", Error::malformed()},
-      {"[1]", Error::malformed()},
-      {"", Error::malformed()},
-      {R"({"version": 1, "picture": {"width": 0, "height": 10}, "annotations": []})", Error::malformed()},
-      {R"({"version": 1, "picture": {"width": 10, "height": -1}, "annotations": []})", Error::malformed()},
-      {R"({"version": 1, "picture": {"width": 10.5, "height": 10}, "annotations": []})", Error::malformed()},
-      {R"({"version": 1, )" + picture + "}", Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [], "crop": {"x": 0.5, "y": 0, "width": 1, "height": 1}})",
-       Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id + R"(, "kind": "circle", "color": "red", )" +
-           arrowKeys + "}]}",
-       Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id + R"(, "kind": "arrow", "color": "Red", )" +
-           arrowKeys + "}]}",
-       Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{"id": "x", "kind": "arrow", "color": "red", )" +
-           arrowKeys + "}]}",
-       Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id +
-           R"(, "kind": "pixelate", "rect": {"x": 0, "y": 0, "width": 1, "height": 1}, "block": 2.5}]})",
-       Error::malformed()},
-      {R"({"version": 1, )" + picture + R"(, "annotations": [{)" + id +
-           R"(, "kind": "arrow", "color": "red", "to": {"x": 3, "y": 4}, "width": 2}]})",
-       Error::malformed()},
-      {std::string(300, '[') + std::string(300, ']'), Error::malformed()},
+      {"version-2", Error::unsupportedVersion(2)},
+      {"version-2-with-a-bad-picture", Error::unsupportedVersion(2)},
+      {"version-as-text", Error::malformed()},
+      {"version-missing", Error::malformed()},
+      {"not-json", Error::malformed()},
+      {"array", Error::malformed()},
+      {"empty-file", Error::malformed()},
+      {"zero-width", Error::malformed()},
+      {"negative-height", Error::malformed()},
+      {"width-with-a-fraction", Error::malformed()},
+      {"annotations-missing", Error::malformed()},
+      {"crop-with-a-fraction", Error::malformed()},
+      {"unknown-kind", Error::malformed()},
+      {"unknown-color", Error::malformed()},
+      {"id-not-a-uuid", Error::malformed()},
+      {"block-with-a-fraction", Error::malformed()},
+      {"arrow-without-its-start", Error::malformed()},
   };
   for (const Case& each : cases) {
-    const auto read = MarkupDocument::decoded(each.bytes);
-    ASSERT_FALSE(read) << each.bytes;
-    EXPECT_EQ(read.error(), each.expected) << each.bytes;
+    SCOPED_TRACE(each.folder);
+    const std::filesystem::path file =
+        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/MarkupDocument") / each.folder / "Shot.png.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    const auto read = MarkupDocument::decoded(testing::readFile(file));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), each.expected);
   }
+  const auto nested = MarkupDocument::decoded(std::string(300, '[') + std::string(300, ']'));
+  ASSERT_FALSE(nested);
+  EXPECT_EQ(nested.error(), Error::malformed());
 }
 
 TEST(MarkupDocumentTest, DropsKeysTheFormatDoesNotName) {
