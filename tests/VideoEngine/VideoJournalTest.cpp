@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -63,26 +64,36 @@ TEST(VideoJournalTest, ReadsBackWhatItWroteButFractionsOfTheStartAndTheMatchTitl
 }
 
 TEST(VideoJournalTest, RefusesAWholeJournalWithAnyFieldAmiss) {
-  const std::string good = journalText(plainJournal("/lib"));
-  ASSERT_TRUE(VideoJournal::decoded(good));
-  const auto replaced = [&](const std::string& from, const std::string& to) {
-    std::string text = good;
-    text.replace(text.find(from), from.size(), to);
-    return text;
+  VideoJournal plain = plainJournal("/lib");
+  plain.startedAt = journalTime(7);
+  struct Case {
+    const char* folder;
+    // Nothing: refused.
+    std::optional<VideoJournal> read;
   };
-  const std::vector<std::pair<const char*, std::string>> cases = {
-      {"fraction of a second", replaced("09:05:07Z", "09:05:07.345Z")},
-      {"offset instead of Z", replaced("09:05:07Z", "09:05:07+00:00")},
-      {"frame rate 25", replaced("\"frameRate\":60", "\"frameRate\":25")},
-      {"unknown codec", replaced("\"hevc\"", "\"vp9\"")},
-      {"unknown resolution", replaced("\"native\"", "\"p4k\"")},
-      {"missing key", replaced("\"libraryRoot\"", "\"libraryroot\"")},
-      {"mistyped path", replaced("\"libraryRoot\":\"\\/lib\"", "\"libraryRoot\":7")},
-      {"cut short", good.substr(0, good.size() / 2)},
-      {"not an object", "[]"},
+  // One folder per case under Cases/VideoJournal/, holding the journal as the journals folder holds it;
+  // to add a case, add its folder and a row here. "recording" is the journal the refused ones change in
+  // one place each, so that each is refused for that change alone.
+  const Case cases[] = {
+      {"recording", plain},
+      {"protected-cut-null", plain},
+      {"start-with-a-fraction-of-a-second", std::nullopt},
+      {"start-with-an-offset-instead-of-z", std::nullopt},
+      {"frame-rate-25", std::nullopt},
+      {"unknown-codec", std::nullopt},
+      {"unknown-resolution", std::nullopt},
+      {"library-root-key-misspelt", std::nullopt},
+      {"library-root-as-a-number", std::nullopt},
+      {"cut-short", std::nullopt},
+      {"array", std::nullopt},
   };
-  for (const auto& [what, text] : cases) EXPECT_FALSE(VideoJournal::decoded(text)) << what;
-  EXPECT_EQ(VideoJournal::decoded(replaced("{", "{\"protectedCutAt\":null,"))->protectedCutAt, std::nullopt);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.folder);
+    const std::filesystem::path file = VideoFiles::journalURL(
+        journalID, std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/VideoJournal") / each.folder);
+    ASSERT_TRUE(std::filesystem::is_regular_file(file));
+    EXPECT_EQ(VideoJournal::decoded(readFile(file)), each.read);
+  }
 }
 
 TEST(VideoJournalTest, NamesTheWritersOwnMovieAndItsCopiesBesideIt) {
@@ -131,8 +142,12 @@ TEST_F(VideoJournalFilesTest, ANumberThatIsNotFiniteIsRefusedAndTheJournalBefore
   static constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   static constexpr double infinity = std::numeric_limits<double>::infinity();
   const std::vector<std::function<void(VideoJournal&)>> spoilers = {
-      [](VideoJournal& journal) { journal.source.display = VideoDisplayArea{1, CaptureRect{nan, 0, 10, 10}}; },
-      [](VideoJournal& journal) { journal.source.display = VideoDisplayArea{1, CaptureRect{0, 0, -infinity, 10}}; },
+      [](VideoJournal& journal) {
+        journal.source.display = VideoDisplayArea{1, CaptureRect{nan, 0, 10, 10}};
+      },
+      [](VideoJournal& journal) {
+        journal.source.display = VideoDisplayArea{1, CaptureRect{0, 0, -infinity, 10}};
+      },
       [](VideoJournal& journal) { journal.source.pixelScale = nan; },
       [](VideoJournal& journal) { journal.protectedCutAt = infinity; },
   };
