@@ -16,6 +16,7 @@
 #include "GatedIngest.h"
 #include "LibraryIndex/Doubles/InMemoryItemTags.h"
 #include "LibraryIndex/Store/LibraryStore.h"
+#include "ProductServices/Composition/LibraryRecorderFollowing.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductServices/LibraryRuntime/LibraryLocations.h"
 #include "ProductServices/LibraryRuntime/LibraryRuntime.h"
@@ -162,7 +163,7 @@ TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHan
   const auto handIn = std::make_shared<LibraryHandIn>(
       library, tags, [notes = folder / "notes"] { return notes; }, std::chrono::hours(1), caller);
   run(runtime->start(), "the start");
-  runtime->followRecorder(feed, handIn, caller);
+  followRecorder(runtime, feed, handIn, caller);
   // The events are read in order, each after the one before has been dealt with.
   const auto pausedBecomes = [this](bool expected) {
     return testing::eventually([&] {
@@ -204,7 +205,7 @@ TEST_F(LibraryRuntimeTest, AReadingStartedBeforeARecordingWaitsForItsEndAndThenF
                            std::make_shared<FakeSpeechAssets>()));
   const std::shared_ptr<RecordingFeed> feed = RecordingFeed::make();
   run(reading->start(), "the start");
-  reading->followRecorder(feed, nullptr, caller);
+  followRecorder(reading, feed, reading, caller);
 
   const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
   fs::create_directories(locations.folders.movies());

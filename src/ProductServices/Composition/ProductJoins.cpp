@@ -5,6 +5,7 @@
 
 #include "CaptureBar/Shots/ShotSinkGroup.h"
 #include "ProductServices/Composition/CaptureBarRecordingLauncher.h"
+#include "ProductServices/Composition/LibraryRecorderFollowing.h"
 #include "ProductServices/Library/AnnotatedLibraryThumbnailer.h"
 #include "ProductServices/Library/LibraryItemCopier.h"
 #include "ProductServices/Library/LibraryLeavingTrash.h"
@@ -28,7 +29,7 @@ ProductJoins::ProductJoins(Executor& main, Executor& pool, LibraryServices libra
 
 void ProductJoins::connect() {
   if (following_) return;
-  following_ = library_.runtime->followRecorder(recorder_->feed(), handIn_, pool_);
+  following_ = followRecorder(library_.runtime, recorder_->feed(), handIn_, pool_);
   spawn(pool_, handIn_->fileWhatWaited());
 }
 

@@ -7,15 +7,13 @@
 #include "LibraryIndex/Items/ExtendedAttributeTags.h"
 #include "LibraryIndex/Store/LibraryStore.h"
 #include "LibraryIndex/Store/LocalMoveFiles.h"
-#include "ProductServices/LibraryRuntime/LibraryHandIn.h"
-#include "ProductServices/LibraryRuntime/LibraryVideoSink.h"
 #include "ProductServices/LibraryRuntime/UnfinishedRecordings.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Files/PrivateFolder.h"
 #include "QuorvelCore/Product/Logging.h"
-#include "Recording/RecordingFeed.h"
 #include "Understanding/Jobs/UnderstandingJobQueue.h"
 
 namespace quorvel {
@@ -104,8 +102,7 @@ Task<void> LibraryRuntime::recordingStarted(StartedRecording recording) {
 
 namespace {
 
-// Saved and recovered movies arrive through the feed's library sink, not here.
-Task<void> followRecordingEvents(std::shared_ptr<LibraryRuntime> runtime, AsyncStream<RecordingEvent> events) {
+Task<void> runtimeFollowsRecordingEvents(std::shared_ptr<LibraryRuntime> runtime, AsyncStream<RecordingEvent> events) {
   while (true) {
     std::optional<RecordingEvent> event = co_await events.next();
     if (!event) break;
@@ -121,12 +118,8 @@ Task<void> followRecordingEvents(std::shared_ptr<LibraryRuntime> runtime, AsyncS
 
 }  // namespace
 
-TaskHandle<void> LibraryRuntime::followRecorder(const std::shared_ptr<RecordingFeed>& feed,
-                                                std::shared_ptr<LibraryHandIn> handIn, Executor& executor) {
-  std::shared_ptr<LibraryIngesting> target = handIn;
-  if (!target) target = shared_from_this();
-  feed->connect(std::make_shared<LibraryVideoSink>(std::move(target)));
-  return spawn(executor, followRecordingEvents(shared_from_this(), feed->events()));
+Task<void> LibraryRuntime::followRecordingEvents(AsyncStream<RecordingEvent> events) {
+  return runtimeFollowsRecordingEvents(shared_from_this(), std::move(events));
 }
 
 Task<void> LibraryRuntime::recordingSaved(SavedRecordingFile recording) {

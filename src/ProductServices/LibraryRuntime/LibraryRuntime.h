@@ -13,19 +13,18 @@
 
 #include "LibraryIndex/Store/LibraryIngesting.h"
 #include "LibraryIndex/Store/LibraryMover.h"
-#include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Concurrency/AsyncStream.h"
+#include "QuorvelCore/Concurrency/Task.h"
 #include "ProductServices/LibraryRuntime/LibraryEnvironment.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
+#include "Recording/RecordingEvent.h"
 #include "Understanding/Jobs/ManualPauseSource.h"
 #include "Understanding/Jobs/UnderstandingQueueEvent.h"
 
 namespace quorvel {
 
-class LibraryHandIn;
 class LibraryIndexer;
 class LibraryStore;
-class RecordingFeed;
 class UnderstandingJobQueue;
 
 class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_from_this<LibraryRuntime> {
@@ -72,11 +71,10 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   Task<void> fileSaved(std::filesystem::path fileURL) override;
   Task<void> seriesSaved(SavedSeriesFolder series) override;
 
-  // Every movie the recorder saves reaches `handIn` (the runtime itself when none) through the feed's
-  // library sink; on `executor`, until the feed's events end, a running recording holds the
-  // understanding queue and each started one is announced to the indexer. The task holds the runtime.
-  TaskHandle<void> followRecorder(const std::shared_ptr<RecordingFeed>& feed, std::shared_ptr<LibraryHandIn> handIn,
-                                  Executor& executor);
+  // Until the recording feed's `events` end, a running recording holds the understanding queue and each
+  // started one is announced to the indexer; saved and recovered movies arrive through the feed's library
+  // sink, not here. The task holds the runtime. Only for a runtime owned by a shared_ptr.
+  Task<void> followRecordingEvents(AsyncStream<RecordingEvent> events);
 
   // Moves library folders on the local file systems; it refuses while this runtime holds the queue for a
   // recording, and for a folder below which a journal in `recordingJournals` names an unfinished
