@@ -1,11 +1,13 @@
 #pragma once
 // What the application records windows, areas and displays with: where recordings and their journals
 // go, the one feed through which the recorder announces what it starts and saves, the live recorder
-// that finds windows and displays for the engine, and the composition that builds the recorder on
-// first use. Making it builds no engine and touches no file. A plain value: copies share every service.
+// that finds windows and displays for the engine, the maker of the recorder's parts, and the
+// composition that builds the recorder with them on first use. Making it builds no engine and touches
+// no file. A plain value: copies share every service.
 #include <memory>
 
 #include "ProductServices/Composition/RecorderComposition.h"
+#include "ProductServices/Composition/RecorderPartsMaker.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "ProductServices/Recorder/RecordingFolders.h"
 
@@ -25,6 +27,8 @@ struct RecordingServices {
   RecordingFolders folders;
   std::shared_ptr<RecordingFeed> feed;
   std::shared_ptr<LiveRecorder> live;
+  // Held weakly by `recorder`, which asks it once; its engine queue lasts as long as it does.
+  std::shared_ptr<RecorderPartsMaker> parts;
   std::shared_ptr<RecorderComposition> recorder;
 };
 

@@ -4,20 +4,9 @@
 
 #include <utility>
 
-#include "Library/SystemTrash.h"
-#include "ProductServices/Permissions/LiveMicrophoneAccess.h"
-#include "ProductServices/Permissions/LiveScreenRecordingAccess.h"
-#include "ProductServices/Recorder/LiveRecordingSettings.h"
-#include "ProductServices/Recorder/LiveWindowPicker.h"
-#include "ProductServices/Recorder/RecordingFolders.h"
 #include "ProductServices/Recorder/RecordingLookup.h"
-#include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
-#include "Recording/RecordingFeed.h"
-#include "SourceCatalog/Live/LiveProcessInfoProvider.h"
-#include "VideoCapture/LiveVideoPlatform.h"
-#include "VideoEngine/WindowVideoEngine.h"
 
 namespace quorvel {
 namespace {
@@ -68,16 +57,10 @@ Task<std::optional<LiveContentLookup::DisplayListing>> recorderDisplayOf(std::we
 
 }  // namespace
 
-LiveRecorder::LiveRecorder(Services services, std::string displayName)
+LiveRecorder::LiveRecorder(Services services)
     : identity_(services.identity),
-      main_(*services.main),
-      pixelScale_(services.pixelScale),
-      displayName_(std::move(displayName)),
       ownProcessID_(static_cast<std::int32_t>(getpid())),
-      connection_(services.connection),
       windows_(services.windows),
-      storage_(services.storage),
-      processInfo_(services.processInfo),
       contentLookup_(std::make_shared<LiveContentLookup>(services.connection, services.displays,
                                                          PanelMarker::atomName(services.identity))) {}
 
@@ -106,41 +89,12 @@ Task<std::optional<LiveContentLookup::DisplayListing>> LiveRecorder::findDisplay
   co_return contentLookup_->display(DisplayID{displayID});
 }
 
-RecorderParts LiveRecorder::makeParts(const std::filesystem::path& journalFolder, std::shared_ptr<RecordingFeed> feed) {
-  // The chooser parks what it finds here; the screen capture takes it when the recording starts.
-  const auto registry = std::make_shared<ContentFilterRegistry>();
+LiveRecorder::LookUpWindow LiveRecorder::chooserWindowLookup() {
+  return [recorder = weak_from_this()](std::uint32_t windowID) { return recorderWindowOf(recorder, windowID); };
+}
 
-  WindowVideoEngine::Environment environment(
-      std::make_shared<ScreenCaptureBackend>(registry, ProcessTapSoundBackend::Environment::live(processInfo_),
-                                             displayName_, PanelMarker::atomName(identity_)),
-      liveVideoPlatform());
-  environment.sound = nullptr;
-  environment.library = std::move(feed);
-  environment.trash = std::make_shared<SystemTrash>();
-  environment.now = [] { return std::chrono::system_clock::now(); };
-  environment.minimumFreeBytes = RecordingFolders::minimumFreeBytes;
-  environment.monitor = ProtectedContentMonitor::Configuration::standard;
-  environment.fragmentInterval = 2.0;
-  environment.tickInterval = std::chrono::seconds(1);
-  if (!engineQueue_) engineQueue_ = std::make_unique<SerialExecutor>(identity_.label("video.engine"));
-  auto engine = std::make_shared<WindowVideoEngine>(*engineQueue_, journalFolder, std::move(environment));
-
-  const std::weak_ptr<LiveRecorder> recorder = weak_from_this();
-  auto lookUpWindowOfRecorder = [recorder](std::uint32_t windowID) { return recorderWindowOf(recorder, windowID); };
-  auto lookUpDisplayOfRecorder = [recorder](std::uint32_t displayID) { return recorderDisplayOf(recorder, displayID); };
-  auto listWindows = [windows = windows_]() -> Expected<std::vector<ContentWindow>, std::string> {
-    auto listed = windows->listContent();
-    if (!listed) return unexpected(listed.error().reason());
-    return std::move(listed->windows);
-  };
-  auto chooser = std::make_shared<ContentSharingWindowPicker>(
-      main_, registry,
-      std::make_shared<LiveWindowPicker>(displayName_, PanelMarker::atomName(identity_), ownProcessID_),
-      std::move(listWindows), pixelScale_, std::move(lookUpWindowOfRecorder), std::move(lookUpDisplayOfRecorder));
-
-  return RecorderParts{std::move(engine), std::move(chooser), std::make_shared<LiveRecordingSettings>(storage_),
-                       std::make_shared<LiveMicrophoneAccess>(),
-                       std::make_shared<LiveScreenRecordingReader>(connection_)};
+LiveRecorder::LookUpDisplay LiveRecorder::chooserDisplayLookup() {
+  return [recorder = weak_from_this()](std::uint32_t displayID) { return recorderDisplayOf(recorder, displayID); };
 }
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 #pragma once
-// The five services a recording model is made with, as the live recorder makes them for the
-// application.
+// The five services a recording model is made with, as the composition's parts maker makes them for
+// the application.
 #include <memory>
 
 #include "Recording/MicrophoneAccess.h"

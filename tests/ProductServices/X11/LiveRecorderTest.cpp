@@ -1,11 +1,12 @@
 // The recorder's live side on a display of the test's own: its lookups answer from the capture bar's
 // listing while that is fresh and list once more for a window the listing lacks; before they are
-// pointed at the listing they list afresh; and the parts it makes record the window the chooser took.
+// pointed at the listing they list afresh; and the parts made over it record the window the chooser took.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "ProductServices/Composition/CaptureServices.h"
+#include "ProductServices/Composition/RecorderPartsMaker.h"
 #include "ProductServices/Composition/RecordingServices.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -48,8 +49,7 @@ class LiveRecorderTest : public ScreenFixture {
 
   ManualExecutor main;
   CaptureServices capture{ProductIdentity::current(), connect(), 1, std::make_shared<InMemorySettingsStorage>(), main};
-  std::shared_ptr<LiveRecorder> recorder =
-      std::make_shared<LiveRecorder>(RecordingServices::recorderServices(capture), server.display());
+  std::shared_ptr<LiveRecorder> recorder = std::make_shared<LiveRecorder>(RecordingServices::recorderServices(capture));
 };
 
 TEST_F(LiveRecorderTest, AFreshListingAnswersAndAWindowItLacksIsFoundAfterOneNewListing) {
@@ -104,7 +104,8 @@ TEST_F(LiveRecorderTest, ThePartsRecordTheWindowTheChooserTook) {
   TemporaryFolder folder;
   const xcb_window_t window = client.create({.rect = {100, 100, 320, 240}, .colour = 0x3366CC, .title = "Recorded"});
   auto sink = std::make_shared<CollectingVideoLibrarySink>();
-  const RecorderParts parts = recorder->makeParts(folder / "Journals", RecordingFeed::make(sink));
+  RecorderPartsMaker maker(capture, server.display(), *recorder);
+  const RecorderParts parts = maker.make(folder / "Journals", RecordingFeed::make(sink));
   ASSERT_TRUE(parts.engine && parts.chooser && parts.settings && parts.microphone && parts.screenRecording);
   const WindowChoice choice = onMain([&] { return parts.chooser->chooseWindowWithID(window); });
   ASSERT_EQ(choice.kind, WindowChoice::Kind::chosen);
