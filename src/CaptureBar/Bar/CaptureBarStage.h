@@ -6,8 +6,8 @@
 #include <utility>
 #include <variant>
 
-#include "CaptureBar/Bar/CaptureEntry.h"
-#include "CaptureBar/Bar/RecordingIntent.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
+#include "CaptureBar/Choices/RecordingIntent.h"
 #include "CaptureBar/Series/SeriesRequest.h"
 #include "CaptureBar/Shots/ShotError.h"
 #include "CaptureBar/Shots/ShotResult.h"

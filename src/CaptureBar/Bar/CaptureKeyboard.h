@@ -2,7 +2,7 @@
 // The letters and digits of the capture bar's keys, which its buttons show as their key equivalents.
 #include <string_view>
 
-#include "CaptureBar/Bar/CaptureEntry.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
 
 namespace quorvel::CaptureKeyboard {
 

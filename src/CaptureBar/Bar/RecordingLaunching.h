@@ -1,6 +1,6 @@
 #pragma once
 // Hands a confirmed recording over to the recording feature, which takes over from there.
-#include "CaptureBar/Bar/RecordingIntent.h"
+#include "CaptureBar/Choices/RecordingIntent.h"
 #include "QuorvelCore/Concurrency/Task.h"
 
 namespace quorvel {

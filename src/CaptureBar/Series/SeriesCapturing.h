@@ -3,7 +3,7 @@
 // pointer or sound. Frames the series cannot take in time are lost before they reach it.
 #include <cstdint>
 
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "CaptureBar/Series/SeriesCaptureError.h"
 #include "CaptureBar/Series/SeriesCaptureEvent.h"
 #include "CaptureBar/Series/SeriesInterval.h"

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "CaptureBar/Series/FinishedSeriesFolder.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Series/SeriesFolderError.h"
 #include "CaptureBar/Series/SeriesFolderTagging.h"
 #include "CaptureBar/Series/SeriesManifest.h"

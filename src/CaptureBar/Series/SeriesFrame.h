@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "QuorvelCore/Product/Expected.h"
 #include "Understanding/Pictures/FrameSignature.h"
 

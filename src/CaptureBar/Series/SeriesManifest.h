@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/RawValueTable.h"
 #include "QuorvelCore/Text/Uuid.h"

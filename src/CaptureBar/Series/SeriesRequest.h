@@ -1,6 +1,6 @@
 #pragma once
 // What the capture bar asks of the series feature when the person confirms a series.
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "CaptureBar/Series/SeriesInterval.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 // The fixed terms of every series of screenshots.
 #include <cstdint>
 
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 
 namespace quorvel::SeriesTerms {
 

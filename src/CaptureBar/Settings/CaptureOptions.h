@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "CaptureBar/Bar/CaptureEntry.h"
-#include "CaptureBar/Bar/RecordingIntent.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
+#include "CaptureBar/Choices/RecordingIntent.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "QuorvelCore/Settings/SettingsStorage.h"
 
 namespace quorvel {

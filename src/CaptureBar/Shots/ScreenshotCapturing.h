@@ -4,7 +4,7 @@
 // need not watch for it.
 #include "CaptureBar/Shots/CapturedShot.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Product/Expected.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 
 namespace quorvel {
 

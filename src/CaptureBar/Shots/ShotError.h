@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 
 namespace quorvel {

@@ -23,7 +23,7 @@
 #include <system_error>
 #include <vector>
 
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
 #include "QuorvelCore/Files/ExclusivePlacement.h"

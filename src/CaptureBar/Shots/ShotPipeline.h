@@ -11,8 +11,8 @@
 #include <optional>
 
 #include "CaptureBar/Shots/ScreenshotCapturing.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "CaptureBar/Shots/ShotError.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "CaptureBar/Shots/ShotPasteboard.h"

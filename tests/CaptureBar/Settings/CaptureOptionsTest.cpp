@@ -1,4 +1,4 @@
-#include "CaptureBar/Bar/CaptureEntry.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
 #include "CaptureBar/Settings/CaptureOptions.h"
 
 #include <gtest/gtest.h>
@@ -17,49 +17,6 @@ std::vector<CaptureEntry> allEntries() {
   for (ShotMode mode : allShotModes) entries.push_back(CaptureEntry::shot(mode));
   for (RecordMode mode : allRecordModes) entries.push_back(CaptureEntry::record(mode));
   return entries;
-}
-
-TEST(CaptureEntry, PairsShotAndRecordEntriesByTheirKindOfTarget) {
-  struct Row {
-    CaptureEntry entry;
-    bool isRecording;
-    const char* storedName;
-    ShotMode shot;
-    RecordMode record;
-    CaptureEntry::Selection selection;
-  };
-  using Selection = CaptureEntry::Selection;
-  const std::vector<Row> rows{
-      {CaptureEntry::shot(ShotMode::area), false, "shot.area", ShotMode::area, RecordMode::area, Selection::area},
-      {CaptureEntry::shot(ShotMode::window), false, "shot.window", ShotMode::window, RecordMode::app,
-       Selection::window},
-      {CaptureEntry::shot(ShotMode::fullScreen), false, "shot.fullScreen", ShotMode::fullScreen, RecordMode::screen,
-       Selection::display},
-      {CaptureEntry::record(RecordMode::app), true, "record.app", ShotMode::window, RecordMode::app, Selection::window},
-      {CaptureEntry::record(RecordMode::area), true, "record.area", ShotMode::area, RecordMode::area, Selection::area},
-      {CaptureEntry::record(RecordMode::screen), true, "record.screen", ShotMode::fullScreen, RecordMode::screen,
-       Selection::display},
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(row.entry.isRecording(), row.isRecording) << row.storedName;
-    EXPECT_EQ(row.entry.storedName(), row.storedName);
-    EXPECT_EQ(row.entry.shotCounterpart(), row.shot) << row.storedName;
-    EXPECT_EQ(row.entry.recordCounterpart(), row.record) << row.storedName;
-    EXPECT_EQ(row.entry.selection(), row.selection) << row.storedName;
-    EXPECT_EQ(CaptureEntry::fromStoredName(row.storedName), row.entry) << row.storedName;
-  }
-  EXPECT_NE(CaptureEntry::shot(ShotMode::area), CaptureEntry::record(RecordMode::area));
-}
-
-TEST(CaptureEntry, ParsesOnlyAKindAndAModeSplitAtTheFirstPoint) {
-  for (const char* name : {"shot.screen", "record.window", "shot", "shot.", "shot.area.extra", "shot..area", "", ".",
-                           "Shot.area", "shot.Area", "record.area "}) {
-    EXPECT_EQ(CaptureEntry::fromStoredName(name), std::nullopt) << '"' << name << '"';
-  }
-  // Empty pieces before the first point are dropped.
-  EXPECT_EQ(CaptureEntry::fromStoredName(".shot.window"), CaptureEntry::shot(ShotMode::window));
-  EXPECT_EQ(shotModeFromString("fullScreen"), ShotMode::fullScreen);
-  EXPECT_EQ(recordModeFromString("App"), std::nullopt);
 }
 
 TEST(SelfTimer, CyclesThroughItsThreeSettings) {

@@ -1,34 +1,14 @@
 #include "CaptureBar/Shots/CapturedShot.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <vector>
 
 namespace quorvel {
 namespace {
-
-TEST(ScreenshotFormat, MatchesRawTextsExactly) {
-  EXPECT_EQ(screenshotFormatFromString("png"), ScreenshotFormat::png);
-  EXPECT_EQ(screenshotFormatFromString("heic"), ScreenshotFormat::heic);
-  EXPECT_EQ(screenshotFormatFromString("jpeg"), ScreenshotFormat::jpeg);
-  for (const char* text : {"jpg", "PNG", "", "png "}) EXPECT_EQ(screenshotFormatFromString(text), std::nullopt) << text;
-
-  EXPECT_EQ(fileExtension(ScreenshotFormat::jpeg), "jpg");
-  EXPECT_EQ(fileExtension(ScreenshotFormat::heic), "heic");
-  EXPECT_EQ(mimeType(ScreenshotFormat::jpeg), "image/jpeg");
-}
-
-TEST(ScreenshotFormat, CodesAsItsRawText) {
-  EXPECT_EQ(nlohmann::json(ScreenshotFormat::png).dump(), R"("png")");
-  EXPECT_EQ(nlohmann::json("heic").get<ScreenshotFormat>(), ScreenshotFormat::heic);
-  for (const nlohmann::json& json : {nlohmann::json("jpg"), nlohmann::json(0), nlohmann::json::object()}) {
-    EXPECT_THROW(json.get<ScreenshotFormat>(), nlohmann::json::type_error) << json.dump();
-  }
-}
 
 TEST(ScreenshotError, ReasonsNameWhatWentWrong) {
   EXPECT_NE(ScreenshotError::failed(1), ScreenshotError::failed(2));

@@ -1,7 +1,7 @@
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 
 #include "CaptureBar/Bar/CaptureActivity.h"
-#include "CaptureBar/Bar/CaptureEntry.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
 #include "CaptureBar/Keys/HotKeyError.h"
 #include "CaptureBar/Keys/KeyName.h"
 #include "CaptureBar/Series/SeriesInterval.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureBar/Bar/CaptureActivity.h"
-#include "CaptureBar/Bar/CaptureEntry.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
 #include "CaptureBar/Keys/HotKeyError.h"
 #include "CaptureBar/Keys/KeyName.h"
 #include "CaptureBar/Series/SeriesInterval.h"

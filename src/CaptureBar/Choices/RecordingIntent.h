@@ -2,7 +2,7 @@
 // What the capture bar hands to the recording feature when the person chose to record.
 #include <variant>
 
-#include "CaptureBar/Shots/ScreenshotTarget.h"
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "CaptureBar/Shots/ScreenshotFormat.h"
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 
 #include <string>
 

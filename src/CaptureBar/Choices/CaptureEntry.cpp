@@ -1,4 +1,4 @@
-#include "CaptureBar/Bar/CaptureEntry.h"
+#include "CaptureBar/Choices/CaptureEntry.h"
 
 namespace quorvel {
 
