@@ -7,7 +7,7 @@
 #include "AppShell/Services/UsableScreenArea.h"
 #include "AppShell/Windows/ShellMarkupEditor.h"
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Composition/ProductJoins.h"

@@ -6,7 +6,7 @@
 
 #include "CaptureBar/Doubles/CaptureBarPreview.h"
 #include "CaptureBar/Doubles/FakeHotKeyRegistrar.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 
 namespace quorvel {
 

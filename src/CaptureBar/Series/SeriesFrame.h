@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Choices/ScreenshotFormat.h"
+#include "CaptureBar/Shots/ScreenshotError.h"
 #include "QuorvelCore/Product/Expected.h"
 #include "Understanding/Pictures/FrameSignature.h"
 

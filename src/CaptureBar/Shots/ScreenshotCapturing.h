@@ -2,9 +2,9 @@
 // Takes one screenshot. The shot pipeline calls it once per screenshot, before anything touches the
 // clipboard or the disk, and checks for cancellation only once it has returned, so an implementation
 // need not watch for it.
+#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "CaptureBar/Shots/CapturedShot.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Choices/ScreenshotTarget.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Product/Expected.h"
 

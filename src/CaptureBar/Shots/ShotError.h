@@ -2,8 +2,8 @@
 // Why a screenshot failed, and whether its picture reached the clipboard before the failure.
 #include <string>
 
-#include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Choices/ScreenshotFormat.h"
+#include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 
 namespace quorvel {

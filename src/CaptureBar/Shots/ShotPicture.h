@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "CaptureBar/Shots/ScreenshotError.h"
 #include "CaptureBar/Choices/ScreenshotFormat.h"
+#include "CaptureBar/Shots/ScreenshotError.h"
 #include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {

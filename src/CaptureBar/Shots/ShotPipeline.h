@@ -10,9 +10,9 @@
 #include <memory>
 #include <optional>
 
-#include "CaptureBar/Shots/ScreenshotCapturing.h"
 #include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Choices/ScreenshotTarget.h"
+#include "CaptureBar/Shots/ScreenshotCapturing.h"
 #include "CaptureBar/Shots/ShotError.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "CaptureBar/Shots/ShotPasteboard.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "CaptureBar/Shots/ShotAnnotating.h"
 #include "CaptureBar/Shots/ShotPipeline.h"
 #include "CaptureBar/Shots/ShotPreviewModel.h"

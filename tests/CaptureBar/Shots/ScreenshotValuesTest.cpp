@@ -1,6 +1,6 @@
+#include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/CapturedShot.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "CaptureBar/Choices/ScreenshotFormat.h"
 
 #include <gtest/gtest.h>
 

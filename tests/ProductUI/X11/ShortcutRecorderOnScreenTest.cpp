@@ -13,7 +13,7 @@
 
 #include "CaptureBar/Doubles/CaptureBarPreview.h"
 #include "CaptureBar/Keys/AnsiKeyLabels.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"

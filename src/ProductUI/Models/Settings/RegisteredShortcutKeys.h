@@ -2,7 +2,7 @@
 // The capture bar's and the search panel's shortcuts as key caps, absent while not registered.
 #include <optional>
 
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Settings/ShortcutKeys.h"
 

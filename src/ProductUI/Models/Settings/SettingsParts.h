@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductUI/Models/Observation/Observed.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Settings/AboutSettingsModel.h"

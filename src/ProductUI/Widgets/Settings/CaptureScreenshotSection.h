@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 
 class QCheckBox;
 class QComboBox;

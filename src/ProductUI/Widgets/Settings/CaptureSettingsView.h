@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 
 namespace quorvel {
 

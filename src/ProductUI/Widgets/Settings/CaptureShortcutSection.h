@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductUI/Models/Texts/LocalizedText.h"
 
 class QLabel;

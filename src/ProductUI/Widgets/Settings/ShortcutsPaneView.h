@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductUI/Models/Help/HelpContent.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 

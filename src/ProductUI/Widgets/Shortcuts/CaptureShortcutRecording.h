@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 #include "ProductUI/Widgets/Shortcuts/ShortcutRecording.h"
 
 namespace quorvel {

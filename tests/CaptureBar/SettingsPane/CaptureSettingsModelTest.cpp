@@ -1,4 +1,4 @@
-#include "CaptureBar/Settings/CaptureSettingsModel.h"
+#include "CaptureBar/SettingsPane/CaptureSettingsModel.h"
 
 #include <gtest/gtest.h>
 
