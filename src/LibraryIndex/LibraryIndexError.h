@@ -2,7 +2,7 @@
 // The one failure of the library's index, sidecar and store operations.
 #include <string>
 
-#include "LibraryIndex/Database/DatabaseError.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 // rows of one item get ascending identifiers in the order they are written.
 #include <cstdint>
 
-#include "LibraryIndex/Database/DatabaseError.h"
-#include "LibraryIndex/Database/IndexSession.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/IndexSession.h"
 #include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::ContentRowIDs {

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Database/DatabaseError.h"
-#include "LibraryIndex/Database/IndexConnection.h"
-#include "LibraryIndex/Database/IndexSession.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/IndexConnection.h"
+#include "LibraryIndex/Sql/IndexSession.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Items/LibraryFolder.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
@@ -28,7 +28,7 @@
 #include "LibraryIndex/Search/SearchHit.h"
 #include "LibraryIndex/Search/SearchQuery.h"
 #include "LibraryIndex/Items/SeriesFacts.h"
-#include "LibraryIndex/Database/SqlValue.h"
+#include "LibraryIndex/Sql/SqlValue.h"
 #include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 

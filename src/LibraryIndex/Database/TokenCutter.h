@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "LibraryIndex/Database/DatabaseError.h"
-#include "LibraryIndex/Database/IndexSession.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/IndexSession.h"
 #include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {

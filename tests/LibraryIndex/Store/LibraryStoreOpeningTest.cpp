@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "LibraryIndex/Database/IndexConnection.h"
+#include "LibraryIndex/Sql/IndexConnection.h"
 #include "LibraryStoreFixture.h"
 #include "QuorvelCore/Product/Logging.h"
 

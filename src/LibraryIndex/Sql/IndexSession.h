@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Database/DatabaseError.h"
-#include "LibraryIndex/Database/SqlValue.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/SqlValue.h"
 #include "QuorvelCore/Product/Expected.h"
 
 struct sqlite3;

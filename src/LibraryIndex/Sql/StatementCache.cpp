@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/StatementCache.h"
+#include "LibraryIndex/Sql/StatementCache.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/DatabaseError.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
 
 namespace quorvel {
 

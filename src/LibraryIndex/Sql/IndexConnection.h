@@ -12,8 +12,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "LibraryIndex/Database/DatabaseError.h"
-#include "LibraryIndex/Database/IndexSession.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/IndexSession.h"
 #include "QuorvelCore/Product/Expected.h"
 
 namespace SQLite {

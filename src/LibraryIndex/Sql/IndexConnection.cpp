@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/IndexConnection.h"
+#include "LibraryIndex/Sql/IndexConnection.h"
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "LibraryIndex/Database/StatementCache.h"
+#include "LibraryIndex/Sql/StatementCache.h"
 
 namespace quorvel {
 namespace {

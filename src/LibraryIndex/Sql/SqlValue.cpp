@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/SqlValue.h"
+#include "LibraryIndex/Sql/SqlValue.h"
 
 namespace quorvel {
 
