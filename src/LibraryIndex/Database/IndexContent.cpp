@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "LibraryIndex/Database/CharacterClasses.h"
-#include "LibraryIndex/Database/IndexUnits.h"
+#include "LibraryIndex/Text/CharacterClasses.h"
+#include "LibraryIndex/Text/IndexUnits.h"
 #include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "LibraryIndex/Database/CharacterClasses.h"
+#include "LibraryIndex/Text/CharacterClasses.h"
 #include "QuorvelCore/Text/GraphemeText.h"
 #include "QuorvelCore/Text/UnicodeText.h"
 

@@ -1,6 +1,6 @@
 #include "LibraryIndex/Search/QueryCharacter.h"
 
-#include "LibraryIndex/Database/CharacterClasses.h"
+#include "LibraryIndex/Text/CharacterClasses.h"
 
 namespace quorvel {
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Database/TokenCutter.h"
 #include "LibraryIndex/Search/SearchMark.h"
 #include "LibraryIndex/Search/SearchQuery.h"
 #include "LibraryIndex/Sql/DatabaseError.h"
 #include "LibraryIndex/Sql/IndexSession.h"
+#include "LibraryIndex/Text/TokenCutter.h"
 #include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {

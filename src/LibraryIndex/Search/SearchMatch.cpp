@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "LibraryIndex/Database/IndexUnits.h"
 #include "LibraryIndex/Search/SearchHit.h"
+#include "LibraryIndex/Text/IndexUnits.h"
 #include "QuorvelCore/HashCombine.h"
 
 namespace quorvel {

@@ -1,7 +1,7 @@
 #include "LibraryIndex/Search/SearchQuery.h"
 #include "QuorvelCore/Text/GraphemeText.h"
 
-#include "LibraryIndex/Database/CharacterClasses.h"
+#include "LibraryIndex/Text/CharacterClasses.h"
 #include "QuorvelCore/Text/UnicodeText.h"
 
 namespace quorvel::SearchQuery {

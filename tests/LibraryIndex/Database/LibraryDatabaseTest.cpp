@@ -8,7 +8,7 @@
 #include <string>
 
 #include "LibraryIndex/Database/IndexContent.h"
-#include "LibraryIndex/Database/IndexUnits.h"
+#include "LibraryIndex/Text/IndexUnits.h"
 #include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndexPrinting.h"
 #include "SampleItems.h"

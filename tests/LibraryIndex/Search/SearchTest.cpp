@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "LibraryIndex/Database/IndexUnits.h"
 #include "LibraryIndex/Database/LibraryDatabase.h"
 #include "LibraryIndex/Search/LibrarySearch.h"
 #include "LibraryIndex/Search/SearchMarker.h"
 #include "LibraryIndex/Search/SearchMatch.h"
 #include "LibraryIndex/Search/SearchSource.h"
+#include "LibraryIndex/Text/IndexUnits.h"
 #include "LibraryIndexPrinting.h"
 #include "SampleItems.h"
 

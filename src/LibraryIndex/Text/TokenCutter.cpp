@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/TokenCutter.h"
+#include "LibraryIndex/Text/TokenCutter.h"
 
 #include <sqlite3.h>
 

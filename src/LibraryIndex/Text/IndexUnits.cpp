@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/IndexUnits.h"
+#include "LibraryIndex/Text/IndexUnits.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Database/CharacterClasses.h"
+#include "LibraryIndex/Text/CharacterClasses.h"
 
 #include <unicode/uchar.h>
 
