@@ -23,8 +23,8 @@
 
 #include "LibraryIndex/Database/IndexContent.h"
 #include "LibraryIndex/Database/LibraryDatabase.h"
-#include "LibraryIndex/Search/LibrarySearch.h"
 #include "LibraryIndex/Search/SearchQuery.h"
+#include "LibraryIndex/Store/LibrarySearch.h"
 #include "ProductUI/Models/Search/LibrarySearchResults.h"
 #include "QuorvelCore/TemporaryFolder.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "LibraryIndex/Store/IsolatedLibraryStore.h"
-#include "LibraryIndex/Search/LibrarySearch.h"
+#include "LibraryIndex/Store/LibrarySearch.h"
 
 namespace quorvel {
 namespace {

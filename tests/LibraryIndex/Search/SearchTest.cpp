@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "LibraryIndex/Database/LibraryDatabase.h"
-#include "LibraryIndex/Search/LibrarySearch.h"
 #include "LibraryIndex/Search/SearchMarker.h"
 #include "LibraryIndex/Search/SearchMatch.h"
 #include "LibraryIndex/Search/SearchSource.h"
+#include "LibraryIndex/Store/LibrarySearch.h"
 #include "LibraryIndex/Text/IndexUnits.h"
 #include "LibraryIndexPrinting.h"
 #include "SampleItems.h"

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Search/LibrarySearch.h"
+#include "LibraryIndex/Store/LibrarySearch.h"
 
 #include "LibraryIndex/Search/SearchQuery.h"
 
