@@ -9,7 +9,7 @@
 
 #include "LibraryIndex/Items/LibraryFolder.h"
 #include "LibraryIndex/Items/LibraryItemKind.h"
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 
 namespace quorvel {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Library/LibraryPathRules.h"
-#include "LibraryIndex/Sidecars/OptionalJsonFields.h"
+#include "LibraryIndex/Items/OptionalJsonFields.h"
 #include "QuorvelCore/HashCombine.h"
 #include "QuorvelCore/Json/JsonFields.h"
 

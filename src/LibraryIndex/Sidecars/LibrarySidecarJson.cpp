@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Library/LibraryPathRules.h"
-#include "LibraryIndex/Sidecars/OptionalJsonFields.h"
+#include "LibraryIndex/Items/OptionalJsonFields.h"
 #include "LibraryIndex/Sidecars/SidecarPathText.h"
 #include "QuorvelCore/Json/JsonFields.h"
 #include "QuorvelCore/Json/RawValueJson.h"

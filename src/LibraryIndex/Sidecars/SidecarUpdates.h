@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "LibraryIndex/Items/FoundFile.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
 #include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel::SidecarUpdates {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "CaptureBar/Series/SeriesManifest.h"
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 
 namespace quorvel {
 

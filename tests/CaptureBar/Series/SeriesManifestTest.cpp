@@ -11,7 +11,7 @@
 
 #include "CaptureBar/Series/SeriesManifest.h"
 #include "CaptureBar/Series/SeriesManifestReader.h"
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleShots.h"
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "LibraryIndex/Sidecars/SeriesManifestSummary.h"
+#include "LibraryIndex/Items/SeriesManifestSummary.h"
 
 #include <sys/stat.h>
 

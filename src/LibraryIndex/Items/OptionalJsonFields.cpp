@@ -1,4 +1,4 @@
-#include "LibraryIndex/Sidecars/OptionalJsonFields.h"
+#include "LibraryIndex/Items/OptionalJsonFields.h"
 
 #include <nlohmann/json.hpp>
 #include <string>
