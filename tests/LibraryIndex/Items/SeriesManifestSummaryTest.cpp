@@ -80,7 +80,7 @@ TEST(SeriesManifestSummaryTest, ToleratesDamageLineByLine) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.folder);
-    const fs::path file = fs::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/SeriesManifestSummary") / test.folder /
+    const fs::path file = fs::path(QUORVEL_TEST_SOURCE_DIR "/Items/Cases/SeriesManifestSummary") / test.folder /
                           ".quorvel-series.jsonl";
     ASSERT_TRUE(fs::is_regular_file(file));
     const auto summary = parsed(readFile(file));
