@@ -24,9 +24,9 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "Export/Engine/GIFPlayback.h"
 #include "Export/Engine/ExportTestMovie.h"
-#include "Export/Engine/MediaExporter.h"
+#include "Export/Engine/Exporter/MediaExporter.h"
+#include "Export/Engine/GIFPlayback.h"
 #include "Export/Plan/ExportPlan.h"
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"

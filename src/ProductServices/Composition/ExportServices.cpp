@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Export/Engine/ExportMovieListings.h"
-#include "Export/Engine/MediaExporter.h"
+#include "Export/Engine/Exporter/MediaExporter.h"
 #include "ProductServices/Export/LiveExportFolders.h"
 #include "ProductServices/Export/LiveExportRevealer.h"
 #include "ProductServices/Library/LiveLibraryRevealer.h"

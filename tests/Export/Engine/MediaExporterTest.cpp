@@ -1,4 +1,4 @@
-#include "Export/Engine/MediaExporter.h"
+#include "Export/Engine/Exporter/MediaExporter.h"
 
 #include <gtest/gtest.h>
 

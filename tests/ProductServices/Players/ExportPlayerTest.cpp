@@ -16,7 +16,7 @@
 
 #include "EventLoopWaits.h"
 #include "Export/Engine/ExportMovieListings.h"
-#include "Export/Engine/MediaExporter.h"
+#include "Export/Engine/Exporter/MediaExporter.h"
 #include "Players/CountingMovie.h"
 #include "ProductServices/Players/ExportStillFrames.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
