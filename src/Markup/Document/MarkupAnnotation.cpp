@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "Markup/Document/MarkupShapeVisitor.h"
-#include "Markup/Editor/MarkupTextMeasuring.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 #include "Markup/Geometry/MarkupRectHandles.h"
 
 namespace quorvel {

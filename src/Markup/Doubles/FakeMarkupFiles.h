@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "Markup/Window/MarkupFileWriting.h"
+#include "Markup/HandOut/MarkupFileWriting.h"
 
 namespace quorvel {
 

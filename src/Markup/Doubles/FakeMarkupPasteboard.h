@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Markup/Window/MarkupPasteboardWriting.h"
+#include "Markup/HandOut/MarkupPasteboardWriting.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Measures every character alike: a fixed advance and line height per unit of font size.
-#include "Markup/Editor/MarkupTextMeasuring.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 
 namespace quorvel {
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Markup/Document/MarkupDocument.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupCropSession.h"
 #include "Markup/Editor/MarkupEditorGesture.h"
 #include "Markup/Editor/MarkupHandlePlace.h"
@@ -31,7 +32,6 @@
 #include "Markup/Editor/MarkupStyleSet.h"
 #include "Markup/Editor/MarkupTextEdit.h"
 #include "Markup/Editor/MarkupTextEntry.h"
-#include "Markup/Editor/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupTool.h"
 #include "Markup/Editor/MarkupUndoHistory.h"
 #include "Markup/Pictures/MarkupPictureInfo.h"

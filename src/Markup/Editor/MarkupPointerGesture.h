@@ -13,9 +13,9 @@
 
 #include "Markup/Document/MarkupAnnotation.h"
 #include "Markup/Document/MarkupDocument.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupEditorGesture.h"
 #include "Markup/Editor/MarkupStyleSet.h"
-#include "Markup/Editor/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupTool.h"
 #include "Markup/Geometry/MarkupHandle.h"
 #include "Markup/Geometry/MarkupPoint.h"

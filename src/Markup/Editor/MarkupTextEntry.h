@@ -10,8 +10,8 @@
 
 #include "Markup/Document/MarkupAnnotation.h"
 #include "Markup/Document/MarkupDocument.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 #include "Markup/Editor/MarkupTextEdit.h"
-#include "Markup/Editor/MarkupTextMeasuring.h"
 #include "Markup/Geometry/MarkupRect.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 

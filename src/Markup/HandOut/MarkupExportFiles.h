@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Markup/Window/MarkupFileWriting.h"
+#include "Markup/HandOut/MarkupFileWriting.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 
 namespace quorvel {

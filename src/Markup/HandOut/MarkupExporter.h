@@ -10,8 +10,8 @@
 
 #include "Markup/Document/MarkupDocument.h"
 #include "Markup/Flattening/MarkupFlattener.h"
-#include "Markup/Window/MarkupFileWriting.h"
-#include "Markup/Window/MarkupPasteboardWriting.h"
+#include "Markup/HandOut/MarkupFileWriting.h"
+#include "Markup/HandOut/MarkupPasteboardWriting.h"
 #include "QuorvelCore/Concurrency/Task.h"
 
 namespace quorvel {

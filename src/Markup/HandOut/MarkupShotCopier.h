@@ -6,7 +6,7 @@
 
 #include "CaptureBar/Shots/ShotFileCopying.h"
 #include "Markup/HandOut/MarkupExporter.h"
-#include "Markup/Window/MarkupPasteboardWriting.h"
+#include "Markup/HandOut/MarkupPasteboardWriting.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Markup/Editor/MarkupTextMeasuring.h"
+#include "Markup/Document/MarkupTextMeasuring.h"
 
 class QFont;
 

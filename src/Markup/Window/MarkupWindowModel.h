@@ -28,7 +28,7 @@
 #include "Markup/Flattening/MarkupFlattener.h"
 #include "Markup/Flattening/MarkupSession.h"
 #include "Markup/HandOut/MarkupExporter.h"
-#include "Markup/Window/MarkupPasteboardWriting.h"
+#include "Markup/HandOut/MarkupPasteboardWriting.h"
 #include "Markup/Window/MarkupSaveLocationChoosing.h"
 #include "Markup/Window/MarkupSharing.h"
 #include "Markup/Window/MarkupWindowNotice.h"

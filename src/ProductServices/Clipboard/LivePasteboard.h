@@ -11,7 +11,7 @@
 
 #include "CaptureBar/Shots/ShotFileCopying.h"
 #include "CaptureBar/Shots/ShotPasteboard.h"
-#include "Markup/Window/MarkupPasteboardWriting.h"
+#include "Markup/HandOut/MarkupPasteboardWriting.h"
 #include "QuorvelCore/Desktop/PasteboardWriting.h"
 
 namespace quorvel {
