@@ -4,8 +4,8 @@
 // opened, and its streams probed.
 #include <memory>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 struct AVFormatContext;
 

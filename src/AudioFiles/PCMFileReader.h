@@ -7,7 +7,7 @@
 #include "AudioFiles/AudioFileError.h"
 #include "AudioFiles/PCMAudio.h"
 #include "AudioFiles/PCMFormat.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::PCMFileReader {
 

@@ -9,7 +9,7 @@
 #include "AudioFiles/AudioFileError.h"
 #include "AudioFiles/PCMFormat.h"
 #include "AudioFiles/SoundFileWriter.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 // Converts sound in memory to another sample rate with a band-limited filter of high quality.
 #include "AudioFiles/AudioFileError.h"
 #include "AudioFiles/PCMAudio.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::PCMResampler {
 

@@ -5,8 +5,8 @@
 #include <span>
 
 #include "AudioFiles/AudioFileError.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::SoundFileAccess {
 

@@ -9,8 +9,8 @@
 #include "AudioFiles/AudioFileError.h"
 #include "AudioFiles/PCMFormat.h"
 #include "AudioFiles/WAVFile.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

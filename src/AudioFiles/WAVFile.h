@@ -10,8 +10,8 @@
 
 #include "AudioFiles/AudioFileError.h"
 #include "AudioFiles/PCMFormat.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::WAVFile {
 

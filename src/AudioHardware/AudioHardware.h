@@ -14,7 +14,7 @@
 
 #include "AudioHardware/AudioHardwareError.h"
 #include "AudioHardware/FourCharCode.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

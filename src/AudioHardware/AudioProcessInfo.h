@@ -7,7 +7,7 @@
 
 #include "AudioHardware/AudioHardware.h"
 #include "AudioHardware/AudioHardwareError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

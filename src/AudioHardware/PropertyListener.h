@@ -13,7 +13,7 @@
 #include "AudioHardware/AudioHardware.h"
 #include "AudioHardware/AudioHardwareError.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 
 #include "Capture/AggregateComposition.h"
 #include "Capture/CaptureError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -16,7 +16,7 @@
 #include "Capture/CaptureConfiguration.h"
 #include "Capture/CaptureError.h"
 #include "Capture/TapFormat.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

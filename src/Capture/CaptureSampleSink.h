@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MediaModel/TimelineMark.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

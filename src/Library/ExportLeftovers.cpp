@@ -4,9 +4,9 @@
 #include "QuorvelCore/Json/Json.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
+#include "QuorvelCore/SaturatingTime.h"
 #include "QuorvelCore/Text/UnicodeText.h"
 #include "QuorvelCore/Text/Uuid.h"
-#include "QuorvelCore/Time/SaturatingTime.h"
 
 #include <nlohmann/json.hpp>
 #include <signal.h>

@@ -19,7 +19,7 @@
 #include "Library/TemplateField.h"
 #include "Library/TemplateNode.h"
 #include "MediaModel/TrackMetadata.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

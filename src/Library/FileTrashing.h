@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -1,7 +1,7 @@
 #include "Library/LibraryError.h"
 
 #include "Library/LibraryPlacer.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

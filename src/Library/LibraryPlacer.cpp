@@ -3,7 +3,7 @@
 #include "Library/NumberedName.h"
 #include "QuorvelCore/Files/ExclusivePlacement.h"
 #include "QuorvelCore/Files/FolderWithoutLinks.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 #include "QuorvelCore/Text/Uuid.h"

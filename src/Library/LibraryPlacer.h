@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "Library/LibraryError.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::LibraryPlacer {
 

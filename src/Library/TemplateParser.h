@@ -5,7 +5,7 @@
 
 #include "Library/TemplateError.h"
 #include "Library/TemplateNode.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::TemplateParser {
 

@@ -13,8 +13,8 @@
 
 #include "MediaModel/CaptureTimeline.h"
 #include "MediaModel/NowPlayingEvent.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

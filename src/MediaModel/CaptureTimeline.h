@@ -12,7 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "MediaModel/TimelineMark.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "AudioFiles/FFmpegInput.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 struct AVFormatContext;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/MovieFrame.h"
 #include "Understanding/UnderstandingError.h"
 

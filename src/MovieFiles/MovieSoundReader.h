@@ -13,7 +13,7 @@
 #include <optional>
 #include <span>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel {

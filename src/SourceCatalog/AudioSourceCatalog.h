@@ -21,7 +21,7 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "SourceCatalog/AudioSource.h"
 #include "SourceCatalog/ProcessInfoProviding.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel {

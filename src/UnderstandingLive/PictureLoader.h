@@ -3,7 +3,7 @@
 // are shared, not copied), a picture file decoded whole. PNG, JPEG and HEIC files are told apart by
 // their first bytes; the file is opened as an untrusted one (UntrustedFile) and refused beyond
 // PictureLimits. Partly transparent pictures are laid onto white.
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/Text/RecognitionImage.h"
 #include "Understanding/UnderstandingError.h"

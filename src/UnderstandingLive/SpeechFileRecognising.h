@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/UnderstandingError.h"
 #include "UnderstandingLive/SpeechFileRecognition.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/UnderstandingError.h"
 #include "UnderstandingLive/RawTextLine.h"

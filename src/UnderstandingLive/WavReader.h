@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "AudioFiles/WAVFile.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/Json/JsonFields.h"
-#include "QuorvelCore/QuorvelCore.h"
+#include "QuorvelCore/Product/QuorvelCore.h"
 
 namespace quorvel {
 namespace {

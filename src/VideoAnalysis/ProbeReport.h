@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Json/Json.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "VideoAnalysis/AudioLevelSummary.h"
 #include "VideoAnalysis/FrameGeometry.h"
 #include "VideoAnalysis/FrameTally.h"

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoAnalysis/ProbeWindow.h"
 
 namespace quorvel {

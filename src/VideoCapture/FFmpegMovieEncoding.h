@@ -15,8 +15,8 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "VideoCapture/MovieEncoding.h"
 #include "VideoRecorderModel/CaptureProblems.h"
 #include "VideoRecorderModel/VideoFormat.h"

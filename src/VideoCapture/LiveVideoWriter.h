@@ -3,7 +3,7 @@
 // path, encoded on FFmpeg, behind the writer pipeline.
 #include <memory>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoEngine/VideoWriterRequest.h"
 #include "VideoEngine/VideoWriting.h"
 #include "VideoRecorderModel/CaptureProblems.h"

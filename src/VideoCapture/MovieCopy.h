@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoEngine/VideoFileError.h"
 
 namespace quorvel {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 #include "VideoEngine/VideoFileError.h"
 #include "VideoEngine/VideoJournal.h"

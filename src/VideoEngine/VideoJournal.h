@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Json/Json.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 #include "VideoRecorderModel/VideoFormat.h"
 #include "VideoRecorderModel/VideoSource.h"

@@ -3,7 +3,7 @@
 
 #include "QuorvelCore/Files/BoundedFileRead.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "VideoEngine/VideoFiles.h"
 
 namespace quorvel::VideoFiles {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
 #include "VideoEngine/VideoFileError.h"
 #include "VideoEngine/VideoWriterRequest.h"

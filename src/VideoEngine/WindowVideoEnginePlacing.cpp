@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/VideoLog.h"
 #include "VideoEngine/WindowVideoEngine.h"

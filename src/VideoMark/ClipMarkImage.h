@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoAnalysis/PixelBufferView.h"
 #include "VideoMark/ClipMarkError.h"
 #include "VideoMark/ClipMarkLayout.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoAnalysis/PixelBufferView.h"
 #include "VideoMark/ClipMarkError.h"
 #include "VideoMark/ClipMarkImage.h"

@@ -6,7 +6,7 @@
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoRecorderModel/CaptureProblems.h"
 #include "VideoRecorderModel/CaptureSamples.h"
 #include "VideoRecorderModel/VideoSound.h"

@@ -13,7 +13,7 @@
 
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoRecorderModel/WebURL.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

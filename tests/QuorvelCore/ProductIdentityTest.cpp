@@ -1,5 +1,5 @@
 #include "QuorvelCore/Product/ProductIdentity.h"
-#include "QuorvelCore/QuorvelCore.h"
+#include "QuorvelCore/Product/QuorvelCore.h"
 
 #include <gtest/gtest.h>
 

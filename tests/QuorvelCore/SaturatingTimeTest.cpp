@@ -1,4 +1,4 @@
-#include "QuorvelCore/Time/SaturatingTime.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 #include <gtest/gtest.h>
 

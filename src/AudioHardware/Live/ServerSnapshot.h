@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AudioHardware/AudioHardware.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include "CaptureBar/Keys/HotKeyName.h"
 #include "CaptureBar/Keys/KeyCombination.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

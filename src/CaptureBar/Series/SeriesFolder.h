@@ -22,12 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "CaptureBar/Series/FinishedSeriesFolder.h"
 #include "CaptureBar/Choices/ScreenshotFormat.h"
+#include "CaptureBar/Series/FinishedSeriesFolder.h"
 #include "CaptureBar/Series/SeriesFolderError.h"
 #include "CaptureBar/Series/SeriesFolderTagging.h"
 #include "CaptureBar/Series/SeriesManifest.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 #include "QuorvelCore/Product/ProductIdentity.h"

@@ -15,9 +15,9 @@
 #include "CaptureBar/Series/SeriesTimeZone.h"
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "QuorvelCore/Files/HiddenLeftovers.h"
+#include "QuorvelCore/SaturatingTime.h"
 #include "QuorvelCore/Text/GraphemeText.h"
 #include "QuorvelCore/Text/UnicodeText.h"
-#include "QuorvelCore/Time/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/FrameSignature.h"
 
 namespace quorvel {

@@ -6,7 +6,7 @@
 #include "CaptureBar/Shots/CapturedShot.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "CaptureBar/CaptureBarModule.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/Text/Uuid.h"
 #include "QuorvelCore/Time/CalendarFields.h"

@@ -26,9 +26,9 @@
 #include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ShotFileError.h"
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/ExclusivePlacement.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {

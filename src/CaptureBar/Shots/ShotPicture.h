@@ -8,7 +8,7 @@
 
 #include "CaptureBar/Choices/ScreenshotFormat.h"
 #include "CaptureBar/Shots/ScreenshotError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -21,7 +21,7 @@
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {

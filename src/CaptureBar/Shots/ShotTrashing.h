@@ -4,7 +4,7 @@
 
 #include "CaptureBar/Shots/ShotTrashError.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

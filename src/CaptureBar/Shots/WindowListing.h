@@ -5,7 +5,7 @@
 #include "CaptureBar/Shots/WindowListingError.h"
 #include "CaptureBar/Shots/WindowRecords.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -9,7 +9,7 @@
 #include "Export/Values/ExportRequest.h"
 #include "Export/Values/ExportSource.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

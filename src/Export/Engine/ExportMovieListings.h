@@ -12,7 +12,7 @@
 #include "Export/Engine/ExportCancellation.h"
 #include "Export/Engine/ExportOpenedMovie.h"
 #include "Export/Values/ExportError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -19,7 +19,7 @@
 #include "Export/Values/ExportFrames.h"
 #include "Export/Values/ExportPixelSize.h"
 #include "Export/Values/ExportSource.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 struct AVFormatContext;
 

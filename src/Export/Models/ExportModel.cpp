@@ -8,7 +8,7 @@
 #include "Export/Plan/ExportPlan.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
-#include "QuorvelCore/Time/SaturatingTime.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

@@ -16,8 +16,8 @@
 
 #include "Export/Placer/ExportStagedFile.h"
 #include "Export/Values/ExportError.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace quorvel {

@@ -10,7 +10,7 @@
 #include "QuorvelCore/Concurrency/AsyncStream.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 
 #include "LibraryIndex/Sql/DatabaseError.h"
 #include "LibraryIndex/Sql/IndexSession.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::ContentRowIDs {
 

@@ -16,20 +16,20 @@
 #include <string_view>
 #include <vector>
 
-#include "LibraryIndex/Sql/DatabaseError.h"
-#include "LibraryIndex/Sql/IndexConnection.h"
-#include "LibraryIndex/Sql/IndexSession.h"
 #include "LibraryIndex/Items/LibraryFilter.h"
 #include "LibraryIndex/Items/LibraryFolder.h"
 #include "LibraryIndex/Items/LibraryFolders.h"
-#include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Items/LibraryItem.h"
-#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "LibraryIndex/Items/SeriesFacts.h"
+#include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Search/SearchHit.h"
 #include "LibraryIndex/Search/SearchQuery.h"
-#include "LibraryIndex/Items/SeriesFacts.h"
+#include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "LibraryIndex/Sql/DatabaseError.h"
+#include "LibraryIndex/Sql/IndexConnection.h"
+#include "LibraryIndex/Sql/IndexSession.h"
 #include "LibraryIndex/Sql/SqlValue.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {

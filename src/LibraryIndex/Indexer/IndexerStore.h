@@ -17,7 +17,7 @@
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
 #include "LibraryIndex/Store/IngestedFile.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 

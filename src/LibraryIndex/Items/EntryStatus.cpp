@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "QuorvelCore/Time/SaturatingTime.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 namespace quorvel {
 namespace {

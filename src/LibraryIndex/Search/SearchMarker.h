@@ -15,7 +15,7 @@
 #include "LibraryIndex/Sql/DatabaseError.h"
 #include "LibraryIndex/Sql/IndexSession.h"
 #include "LibraryIndex/Text/TokenCutter.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -19,8 +19,8 @@
 
 #include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {

@@ -14,7 +14,7 @@
 
 #include "LibraryIndex/Sql/DatabaseError.h"
 #include "LibraryIndex/Sql/IndexSession.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace SQLite {
 class Database;

@@ -10,7 +10,7 @@
 
 #include "LibraryIndex/Sql/DatabaseError.h"
 #include "LibraryIndex/Sql/SqlValue.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 struct sqlite3;
 

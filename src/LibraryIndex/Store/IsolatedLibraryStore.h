@@ -40,7 +40,7 @@
 #include "LibraryIndex/Store/LibraryStoreConfiguration.h"
 #include "LibraryIndex/Store/StoredSidecar.h"
 #include "QuorvelCore/Concurrency/AsyncStream.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"

@@ -1,6 +1,6 @@
 #include "LibraryIndex/Store/LibraryMoveError.h"
 
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 namespace quorvel {
 namespace {

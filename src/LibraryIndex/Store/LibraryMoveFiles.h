@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "QuorvelCore/Files/PosixHelpers.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 namespace quorvel {
 

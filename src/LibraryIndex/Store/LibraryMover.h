@@ -22,7 +22,7 @@
 #include "LibraryIndex/Store/LibraryMoveError.h"
 #include "LibraryIndex/Store/LibraryMoveFiles.h"
 #include "LibraryIndex/Store/LibraryMoveReport.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include "LibraryIndex/Items/LibraryFolders.h"
 #include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Search/SearchHit.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::LibrarySearch {
 

@@ -12,7 +12,7 @@
 #include "Markup/Document/MarkupDocumentError.h"
 #include "Markup/Geometry/MarkupPixelRect.h"
 #include "Markup/Geometry/MarkupPixelSize.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "Markup/Store/MarkupStoreError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

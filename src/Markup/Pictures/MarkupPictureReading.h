@@ -4,7 +4,7 @@
 
 #include "Markup/Pictures/MarkupOriginal.h"
 #include "Markup/Pictures/MarkupPictureError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

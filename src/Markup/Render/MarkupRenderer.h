@@ -15,7 +15,7 @@
 #include "Markup/Pictures/MarkupInks.h"
 #include "Markup/Pictures/MarkupRenderError.h"
 #include "Markup/Render/MarkupTextLayout.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 class QImage;
 class QPainter;

@@ -6,7 +6,7 @@
 
 #include "Markup/Document/MarkupDocument.h"
 #include "Markup/Store/MarkupStoreError.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
 
 namespace quorvel {

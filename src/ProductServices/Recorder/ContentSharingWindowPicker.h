@@ -19,7 +19,7 @@
 #include "ProductServices/X11/LiveContentLookup.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Executor.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoRecorderModel/VideoRecordingEngineProtocol.h"
 
 namespace quorvel {

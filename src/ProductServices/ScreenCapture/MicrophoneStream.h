@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoRecorderModel/CaptureBackends.h"
 
 namespace quorvel {

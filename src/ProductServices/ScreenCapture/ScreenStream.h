@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "ProductServices/ScreenCapture/ContentFilter.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 #include "VideoRecorderModel/CaptureBackends.h"
 
 namespace quorvel {

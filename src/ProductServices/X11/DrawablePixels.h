@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ProductServices/X11/X11Connection.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/Pictures/PixelRect.h"
 

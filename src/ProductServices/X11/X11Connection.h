@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 struct xcb_connection_t;
 

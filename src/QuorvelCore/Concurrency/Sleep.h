@@ -14,8 +14,8 @@
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/Rendezvous.h"
-#include "QuorvelCore/Product/Expected.h"
-#include "QuorvelCore/Time/SaturatingTime.h"
+#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/SaturatingTime.h"
 
 namespace quorvel {
 namespace detail {

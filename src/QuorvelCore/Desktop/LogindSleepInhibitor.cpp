@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "QuorvelCore/Desktop/SdBus.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {

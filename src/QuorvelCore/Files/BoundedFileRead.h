@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::BoundedFileRead {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/Files/PosixHelpers.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 struct evp_md_ctx_st;
 

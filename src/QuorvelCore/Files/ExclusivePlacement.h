@@ -7,8 +7,8 @@
 // clear. Synchronous; any number of placements may run at once.
 #include <filesystem>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::ExclusivePlacement {
 

@@ -3,7 +3,7 @@
 // leaks it. Move-only.
 #include <string_view>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel {
 

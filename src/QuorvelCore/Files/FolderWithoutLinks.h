@@ -4,9 +4,9 @@
 // itself may be a link: the person chose it.
 #include <filesystem>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
-#include "QuorvelCore/Product/Expected.h"
 
 namespace quorvel::FolderWithoutLinks {
 

@@ -3,7 +3,7 @@
 // users, so scratch files live in a folder of this user's own instead.
 #include <filesystem>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

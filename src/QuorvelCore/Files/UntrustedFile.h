@@ -5,9 +5,9 @@
 // neither block nor feed a decoder endlessly. BoundedFileRead reads what it opens.
 #include <filesystem>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 namespace quorvel::UntrustedFile {
 

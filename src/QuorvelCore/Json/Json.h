@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel::Json {
 

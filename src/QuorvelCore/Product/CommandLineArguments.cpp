@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "QuorvelCore/Files/PosixHelpers.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Text/AsciiCharacters.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "QuorvelCore/Product/Logging.h"
 
-#include "QuorvelCore/QuorvelCore.h"
+#include "QuorvelCore/Product/QuorvelCore.h"
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>

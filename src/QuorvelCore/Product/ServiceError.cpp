@@ -1,8 +1,8 @@
 #include "QuorvelCore/Product/ServiceError.h"
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
 #include "QuorvelCore/HashCombine.h"
+#include "QuorvelCore/PosixHelpers.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

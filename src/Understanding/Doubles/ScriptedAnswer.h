@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QuorvelCore/Concurrency/Cancellation.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel {

@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "QuorvelCore/Files/NativeFilePath.h"
-#include "Understanding/FileUrlText.h"
 #include "QuorvelCore/HashCombine.h"
 #include "QuorvelCore/Json/JsonFields.h"
-#include "QuorvelCore/Time/SaturatingTime.h"
+#include "QuorvelCore/SaturatingTime.h"
+#include "Understanding/FileUrlText.h"
 
 namespace quorvel {
 namespace {

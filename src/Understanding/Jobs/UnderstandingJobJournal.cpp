@@ -13,8 +13,8 @@
 #include "QuorvelCore/Files/BoundedFileRead.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Json/Json.h"
-#include "QuorvelCore/Files/PosixHelpers.h"
 #include "QuorvelCore/Json/JsonFields.h"
+#include "QuorvelCore/PosixHelpers.h"
 
 namespace quorvel {
 namespace {

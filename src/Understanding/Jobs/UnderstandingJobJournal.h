@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 #include "QuorvelCore/Text/Uuid.h"
-#include "Understanding/Speech/SpeechAssetState.h"
 #include "Understanding/Jobs/UnderstandingJournalEntry.h"
+#include "Understanding/Speech/SpeechAssetState.h"
 
 namespace quorvel {
 

@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Text/Uuid.h"
-#include "Understanding/UnderstandingError.h"
 #include "Understanding/Jobs/UnderstandingJob.h"
 #include "Understanding/Jobs/UnderstandingJobKind.h"
 #include "Understanding/Jobs/UnderstandingResult.h"
+#include "Understanding/UnderstandingError.h"
 
 namespace quorvel {
 

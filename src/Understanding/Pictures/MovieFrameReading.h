@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/MovieFrame.h"
 #include "Understanding/UnderstandingError.h"
 

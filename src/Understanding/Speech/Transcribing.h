@@ -6,7 +6,7 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Speech/Transcript.h"
 #include "Understanding/UnderstandingError.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Text/ShownText.h"
 #include "Understanding/UnderstandingError.h"
 

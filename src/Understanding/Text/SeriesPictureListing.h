@@ -2,7 +2,7 @@
 // Lists the pictures of a series folder with their times. Synchronous: it reads one small manifest.
 #include <filesystem>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Text/SeriesPictureList.h"
 #include "Understanding/UnderstandingError.h"
 

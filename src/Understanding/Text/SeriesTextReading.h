@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Text/SeriesShownText.h"
 #include "Understanding/UnderstandingError.h"
 

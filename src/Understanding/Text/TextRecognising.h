@@ -2,7 +2,7 @@
 // Reads the text shown in a picture. The queue hands it screenshot files; the screen-text and series
 // text readers hand it sampled movie frames and series pictures.
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Text/RecognisedText.h"
 #include "Understanding/Text/RecognitionImage.h"
 #include "Understanding/UnderstandingError.h"

@@ -9,7 +9,7 @@
 
 #include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "QuorvelCore/Concurrency/Locked.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "VideoEngine/Doubles/ScriptedCaptureRun.h"
 
 namespace quorvel {

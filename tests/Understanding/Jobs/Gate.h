@@ -12,7 +12,7 @@
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/UnderstandingError.h"
 
 namespace quorvel {

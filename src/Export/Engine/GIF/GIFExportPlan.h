@@ -18,7 +18,7 @@
 #include "Export/Engine/GIF/GIFFrameSource.h"
 #include "Export/Values/ExportEstimate.h"
 #include "Export/Values/ExportKind.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

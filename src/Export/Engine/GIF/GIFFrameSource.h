@@ -9,7 +9,7 @@
 #include "Export/Values/ExportError.h"
 #include "Export/Values/ExportPixelSize.h"
 #include "Export/Values/ExportTime.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel {

@@ -21,7 +21,7 @@
 #include "Export/Engine/Movie/MovieOutputFile.h"
 #include "Export/Values/ExportError.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
-#include "QuorvelCore/Product/Expected.h"
 
 struct AVFormatContext;
 

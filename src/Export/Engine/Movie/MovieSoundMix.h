@@ -12,7 +12,7 @@
 
 #include "Export/Values/ExportError.h"
 #include "Export/Values/ExportTime.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

@@ -4,7 +4,7 @@
 
 #include "ProductUI/Models/Library/LibraryTrashError.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -8,7 +8,7 @@
 #include "LibraryIndex/LibraryIndexError.h"
 #include "LibraryIndex/Search/SearchHit.h"
 #include "QuorvelCore/Concurrency/Task.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -2,7 +2,7 @@
 // Reaches the desktop's record of the programs it starts at login. Main thread only.
 #include "ProductUI/Models/Settings/LoginItemError.h"
 #include "ProductUI/Models/Settings/LoginItemStatus.h"
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "QuorvelCore/Product/Expected.h"
+#include "QuorvelCore/Expected.h"
 
 namespace quorvel {
 

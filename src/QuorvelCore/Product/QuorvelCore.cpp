@@ -1,4 +1,4 @@
-#include "QuorvelCore/QuorvelCore.h"
+#include "QuorvelCore/Product/QuorvelCore.h"
 
 #include "QuorvelCore/Product/ProductIdentity.h"
 
