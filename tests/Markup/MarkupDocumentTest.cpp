@@ -6,6 +6,7 @@
 #include "Markup/Document/MarkupDocument.h"
 #include "MarkupEditorFixture.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/CaseFolders.h"
 
 namespace quorvel {
 namespace {
@@ -78,10 +79,11 @@ TEST(MarkupDocumentTest, RefusesWhatIsNotAVersionOneDocument) {
       {"block-with-a-fraction", Error::malformed()},
       {"arrow-without-its-start", Error::malformed()},
   };
+  const std::filesystem::path caseFolders = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/MarkupDocument");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);
-    const std::filesystem::path file =
-        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/MarkupDocument") / each.folder / "Shot.png.json";
+    const std::filesystem::path file = caseFolders / each.folder / "Shot.png.json";
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     const auto read = MarkupDocument::decoded(testing::readFile(file));
     ASSERT_FALSE(read);

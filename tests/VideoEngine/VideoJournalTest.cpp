@@ -8,6 +8,7 @@
 
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/CaseFolders.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/VideoJournal.h"
 
@@ -87,10 +88,11 @@ TEST(VideoJournalTest, RefusesAWholeJournalWithAnyFieldAmiss) {
       {"cut-short", std::nullopt},
       {"array", std::nullopt},
   };
+  const std::filesystem::path caseFolders = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/VideoJournal");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);
-    const std::filesystem::path file = VideoFiles::journalURL(
-        journalID, std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/VideoJournal") / each.folder);
+    const std::filesystem::path file = VideoFiles::journalURL(journalID, caseFolders / each.folder);
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(VideoJournal::decoded(readFile(file)), each.read);
   }

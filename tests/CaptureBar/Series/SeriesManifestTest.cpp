@@ -14,6 +14,7 @@
 #include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleShots.h"
+#include "Support/CaseFolders.h"
 
 namespace quorvel {
 namespace {
@@ -162,11 +163,12 @@ TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeaderAndIsUnusableWitho
       {"header-missing-its-keys", std::nullopt},
       {"header-number-beyond-a-double", std::nullopt},
   };
+  const std::filesystem::path caseFolders =
+      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Series/Cases/SeriesManifestReader");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const std::filesystem::path file =
-        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Series/Cases/SeriesManifestReader") / c.folder /
-        fileName(identity);
+    const std::filesystem::path file = caseFolders / c.folder / fileName(identity);
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     const std::string bytes = testing::readFile(file);
     const auto contents = SeriesManifestReader::read(bytes);

@@ -7,6 +7,7 @@
 
 #include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/CaseFolders.h"
 
 namespace quorvel {
 namespace {
@@ -78,10 +79,11 @@ TEST(SeriesManifestSummaryTest, ToleratesDamageLineByLine) {
       {"header-number-beyond-a-double", std::nullopt, 0},
       {"numbers-beyond-a-double-after-the-header", 1, 2},
   };
+  const fs::path caseFolders = fs::path(QUORVEL_TEST_SOURCE_DIR "/Items/Cases/SeriesManifestSummary");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& test : cases) {
     SCOPED_TRACE(test.folder);
-    const fs::path file = fs::path(QUORVEL_TEST_SOURCE_DIR "/Items/Cases/SeriesManifestSummary") / test.folder /
-                          ".quorvel-series.jsonl";
+    const fs::path file = caseFolders / test.folder / ".quorvel-series.jsonl";
     ASSERT_TRUE(fs::is_regular_file(file));
     const auto summary = parsed(readFile(file));
     EXPECT_EQ(summary.has_value(), test.screenshots.has_value());

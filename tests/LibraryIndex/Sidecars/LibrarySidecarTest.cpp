@@ -11,6 +11,7 @@
 #include "LibraryIndex/Sidecars/LibrarySidecar.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleItems.h"
+#include "Support/CaseFolders.h"
 
 namespace quorvel {
 namespace {
@@ -186,10 +187,12 @@ TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
       {"cut-object", std::nullopt},
       {"string", std::nullopt},
   };
+  const std::filesystem::path caseFolders =
+      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/LibrarySidecar");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);
-    const std::filesystem::path file = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/LibrarySidecar") /
-                                       each.folder / "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
+    const std::filesystem::path file = caseFolders / each.folder / "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
     EXPECT_EQ(LibrarySidecar::decoded(testing::readFile(file)), each.read);
   }

@@ -11,6 +11,7 @@
 #include "QuorvelCore/CallOrder.h"
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/CaseFolders.h"
 #include "Understanding/Jobs/UnderstandingJobJournal.h"
 
 namespace quorvel {
@@ -94,11 +95,12 @@ TEST(UnderstandingJobJournal, ReplaysItsLines) {
       {"an-empty-file", std::nullopt},
       {"only-a-line-feed", std::nullopt},
   };
+  const std::filesystem::path caseFolders =
+      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Jobs/Cases/UnderstandingJobJournal");
+  testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const UnderstandingJobJournal journal(
-        std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Jobs/Cases/UnderstandingJobJournal") / c.folder /
-        "Understanding jobs.json");
+    const UnderstandingJobJournal journal(caseFolders / c.folder / "Understanding jobs.json");
     ASSERT_TRUE(std::filesystem::is_regular_file(journal.file()));
     const auto read = journal.read();
     if (c.contents) {
