@@ -10,6 +10,7 @@
 #include "ProductUI/Widgets/Help/AboutPanel.h"
 #include "ProductUI/Widgets/Help/HelpMenu.h"
 #include "ProductUI/Widgets/Help/HelpWindowController.h"
+#include "ProductUI/Widgets/Panels/PanelFocus.h"
 
 namespace quorvel {
 namespace {
@@ -55,7 +56,7 @@ void ShellHelp::showAbout() {
   if (!about_) about_ = std::make_unique<AboutPanel>(productName_, version_);
   about_->show();
   about_->raise();
-  about_->activateWindow();
+  giveKeyboard(*about_);
 }
 
 QMenu* ShellHelp::makeHelpMenu(QWidget* parent) {

@@ -44,9 +44,8 @@ void ControlsWindow::open(QRect anchor) {
   // A window manager may have placed the window by a rule of its own when it mapped it.
   move(place);
   raise();
-  activateWindow();
   content_->setFocus(Qt::PopupFocusReason);
-  givePanelKeyboard(*this);
+  giveKeyboard(*this);
 }
 
 void ControlsWindow::keyPressEvent(QKeyEvent* event) {

@@ -11,18 +11,14 @@
 namespace quorvel {
 
 NoticePanel::Presenting NoticePanel::Presenting::onScreen() {
-  const auto makeKey = [](QWidget& window) {
-    window.activateWindow();
-    givePanelKeyboard(window);
-  };
   return {
-      [makeKey](QWidget& window, bool key) {
+      [](QWidget& window, bool key) {
         window.setAttribute(Qt::WA_ShowWithoutActivating, !key);
         window.show();
         window.raise();
-        if (key) makeKey(window);
+        if (key) giveKeyboard(window);
       },
-      makeKey,
+      [](QWidget& window) { giveKeyboard(window); },
       [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->availableGeometry() : QRect();

@@ -300,7 +300,7 @@ TEST(PanelFocusUnderAWindowManagerTest, ManagedWindowsAreActivatedThroughTheMana
     ASSERT_TRUE(waitOnScreen([&] { return window->windowHandle()->isExposed(); }));
   }
   for (QWidget* window : {&first, &second, &first}) {
-    givePanelKeyboard(*window);
+    giveKeyboard(*window);
     EXPECT_TRUE(waitOnScreen([&] { return focused() == static_cast<xcb_window_t>(window->winId()); }));
   }
 }

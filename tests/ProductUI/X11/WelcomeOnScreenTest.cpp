@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QExposeEvent>
+#include <QRegion>
 #include <QWindow>
 
 #include <cstdlib>
@@ -21,6 +23,25 @@
 namespace quorvel::testing {
 namespace {
 
+// Keeps a window's exposures from reaching it until released, then hands it the exposure it held back.
+class ExposureHold final : public QObject {
+ public:
+  explicit ExposureHold(QWidget& window) : window_(*window.windowHandle()) { window_.installEventFilter(this); }
+  ~ExposureHold() override { window_.removeEventFilter(this); }
+
+  void release() {
+    window_.removeEventFilter(this);
+    QExposeEvent late{QRegion(QRect(QPoint(), window_.size()))};
+    QCoreApplication::sendEvent(&window_, &late);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Expose; }
+
+ private:
+  QWindow& window_;
+};
+
 TEST(WelcomeOnScreen, ShowGivesTheKeyboardAndTheManagersCloseFinishes) {
   PrivateXServer::shared().startWindowManager();
   TestClient manager(PrivateXServer::shared().display());
@@ -32,20 +53,27 @@ TEST(WelcomeOnScreen, ShowGivesTheKeyboardAndTheManagersCloseFinishes) {
   ManualExecutor main;
   WelcomeSample sample(main);
   OnboardingWindowController controller(sample.model, main, CaptureWindowing::live());
-  // As at a launch: another window of ours asks to be active just before the welcome is first shown.
+  // As at a launch on a loaded machine: another window of ours is brought forward just before the welcome is
+  // first shown, the manager maps both only later, and the other window is exposed only once the welcome is
+  // up, so its ask for the keyboard comes last.
   QWidget other;
   other.resize(900, 660);
+  PrivateXServer::shared().pauseWindowManager();
   other.show();
   other.raise();
-  other.activateWindow();
+  giveKeyboard(other);
+  ExposureHold hold(other);
   ASSERT_TRUE(controller.showAtFirstLaunch());
+  PrivateXServer::shared().resumeWindowManager();
   ShellWindow& window = *controller.window();
   const auto id = static_cast<xcb_window_t>(window.winId());
-  EXPECT_TRUE(waitOnScreen([&] { return focused() == id; }));
-  EXPECT_TRUE(waitOnScreen([&] { return other.windowHandle()->isExposed(); }));
-  EXPECT_EQ(focused(), id) << "the other window took the keyboard once it was mapped";
+  ASSERT_TRUE(waitOnScreen([&] { return window.windowHandle()->isExposed() && other.windowHandle()->isExposed(); }));
+  ASSERT_TRUE(waitOnScreen([&] { return focused() == id; }));
+  hold.release();
+  ASSERT_TRUE(managerCaughtUp());
+  EXPECT_EQ(focused(), id) << "the other window took the keyboard once it was exposed";
   // Shown again while another window has the keyboard: it comes back to the welcome.
-  givePanelKeyboard(other);
+  giveKeyboard(other);
   ASSERT_TRUE(waitOnScreen([&] { return focused() == static_cast<xcb_window_t>(other.winId()); }));
   controller.show();
   EXPECT_TRUE(waitOnScreen([&] { return focused() == id; }));

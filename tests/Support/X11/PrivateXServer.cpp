@@ -35,6 +35,8 @@ pid_t spawn(std::vector<std::string> arguments, const posix_spawn_file_actions_t
 void stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
+  // A process held still (a paused window manager) acts on the end only once it goes on.
+  kill(pid, SIGCONT);
   waitpid(pid, nullptr, 0);
 }
 
@@ -178,6 +180,22 @@ void PrivateXServer::startWindowManager() {
 void PrivateXServer::stopWindowManager() {
   stop(windowManager_);
   windowManager_ = -1;
+}
+
+void PrivateXServer::pauseWindowManager() {
+  ASSERT_GT(windowManager_, 0) << "no window manager runs";
+  kill(windowManager_, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(waitpid(windowManager_, &status, WUNTRACED), windowManager_);
+  ASSERT_TRUE(WIFSTOPPED(status));
+}
+
+void PrivateXServer::resumeWindowManager() {
+  ASSERT_GT(windowManager_, 0) << "no window manager runs";
+  kill(windowManager_, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(windowManager_, &status, WCONTINUED), windowManager_);
+  ASSERT_TRUE(WIFCONTINUED(status));
 }
 
 }  // namespace quorvel::testing

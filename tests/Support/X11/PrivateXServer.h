@@ -24,6 +24,10 @@ class PrivateXServer {
   void startWindowManager();
   // Ends it, so that what runs later in the same process meets an unmanaged screen again.
   void stopWindowManager();
+  // Holds the running manager still, as a loaded machine can for seconds: what clients ask of it meanwhile
+  // waits in its queue until it goes on. Each returns once the manager has stopped or gone on.
+  void pauseWindowManager();
+  void resumeWindowManager();
 
  private:
   pid_t server_ = -1;

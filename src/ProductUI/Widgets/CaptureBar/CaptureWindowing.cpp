@@ -41,7 +41,7 @@ QPixmap liveDisplayStill(const QRect& frame) { return compositorRuns() ? QPixmap
 CaptureWindowing CaptureWindowing::live() {
   return {
       orderFrontLive,
-      [](QWidget& window) { givePanelKeyboard(window); },
+      [](QWidget& window) { giveKeyboard(window); },
       [](QWidget& window) { window.hide(); },
       livePointer,
       showCrosshairLive,

@@ -24,7 +24,7 @@ LibrarySearchPanelController::Presenting LibrarySearchPanelController::Presentin
   return {[](QWidget& window) {
             window.show();
             window.raise();
-            givePanelKeyboard(window);
+            giveKeyboard(window);
           },
           [](QWidget& window) { window.hide(); }, [] { return QCursor::pos(); }};
 }

@@ -26,6 +26,7 @@
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
+#include "ProductUI/Widgets/Panels/PanelFocus.h"
 
 namespace quorvel {
 
@@ -118,7 +119,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
     if (!window) return;
     window->show();
     window->raise();
-    window->activateWindow();
+    giveKeyboard(*window);
   });
 
   const auto refreshAll = [this] {

@@ -56,6 +56,21 @@ void askManagerToActivate(xcb_connection_t* xcb, xcb_window_t window) {
                  reinterpret_cast<const char*>(&message));
 }
 
+// The window most recently asked to take the keyboard. As on any desktop, the window brought forward last
+// is the one a person types into: one asked for earlier that the server maps or exposes only afterwards
+// must not take the keyboard from it, however late that comes (a loaded machine delays it by seconds).
+QPointer<QWidget>& latestAsked() {
+  static QPointer<QWidget> latest;
+  return latest;
+}
+
+bool askedForSince(const QWidget& panel) {
+  const QWidget* latest = latestAsked();
+  return latest != nullptr && latest != &panel && latest->isVisible();
+}
+
+void askForKeyboard(QWidget& panel);
+
 // Neither the server nor a manager gives the focus to a window that is not viewable yet; the first
 // exposure says it is.
 class FocusWhenExposed final : public QObject {
@@ -67,7 +82,7 @@ class FocusWhenExposed final : public QObject {
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Expose && panel_ != nullptr && panel_->windowHandle()->isExposed()) {
-      givePanelKeyboard(*panel_);
+      if (!askedForSince(*panel_)) askForKeyboard(*panel_);
       deleteLater();
     }
     return false;
@@ -77,17 +92,14 @@ class FocusWhenExposed final : public QObject {
   QPointer<QWidget> panel_;
 };
 
-}  // namespace
-
-void givePanelKeyboard(QWidget& panel) {
+void askForKeyboard(QWidget& panel) {
   xcb_connection_t* xcb = QtX11::connection();
-  if (xcb == nullptr || !panel.isVisible()) return;
+  if (!panel.isVisible()) return;
   const auto window = static_cast<xcb_window_t>(panel.winId());
   const XcbReply<xcb_get_window_attributes_reply_t> attributes(
       xcb_get_window_attributes_reply(xcb, xcb_get_window_attributes(xcb, window), nullptr));
   if (attributes == nullptr) return;
-  // A manager ignores a request for a window it has not mapped yet, and would activate a window asked for
-  // before it over this one once that one is mapped.
+  // A manager ignores a request for a window it has not mapped yet.
   if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
     new FocusWhenExposed(panel);
   } else if (attributes->override_redirect == 0 && windowManagerRuns(xcb)) {
@@ -96,6 +108,18 @@ void givePanelKeyboard(QWidget& panel) {
     xcb_set_input_focus(xcb, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
   }
   xcb_flush(xcb);
+}
+
+}  // namespace
+
+void giveKeyboard(QWidget& window) {
+  if (QtX11::connection() == nullptr) {
+    // Without X11 (the offscreen platform) Qt activates at once: nothing can arrive late.
+    window.activateWindow();
+    return;
+  }
+  latestAsked() = &window;
+  askForKeyboard(window);
 }
 
 }  // namespace quorvel

@@ -1,13 +1,15 @@
 #pragma once
-// Gives a panel of ours the keyboard on X11, for the capture bar, the shot preview and the search
-// panel. Override-redirect panels get the input focus straight from the server once they are mapped;
-// a window that a window manager handles is asked for through the manager, as a pager asks, once the
-// manager has mapped it. The keyboard is never grabbed: a grab would take every key, and the desktop's
-// and our own root shortcuts would go dead while the panel is up.
+// Gives a window of ours the keyboard on X11: the library window, the welcome, Settings, Help, the notices,
+// the capture bar, the shot preview and the search panel. Override-redirect panels get the input focus
+// straight from the server once they are mapped; a window that a window manager handles is asked for
+// through the manager, as a pager asks, once the manager has mapped it. The window asked for last keeps
+// the keyboard against any asked for before it whose map or exposure comes later. The keyboard is never
+// grabbed: a grab would take every key, and the desktop's and our own root shortcuts would go dead while
+// the panel is up.
 class QWidget;
 
 namespace quorvel {
 
-void givePanelKeyboard(QWidget& panel);
+void giveKeyboard(QWidget& window);
 
 }  // namespace quorvel
