@@ -74,22 +74,29 @@ function(quorvel_tests name)
   # Only a hang reaches it: the slowest test takes minutes under ThreadSanitizer on a loaded machine. The
   # tests' own waits (tests/Support/Patience.h) give up later than this, so a stuck test ends here.
   set(properties TIMEOUT ${QUORVEL_TEST_TIMEOUT})
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
-  endif()
   # Live sound tests keep real-time deadlines: they run alone, not beside a loaded test run.
   if("audio" IN_LIST ARG_LABELS)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
-  list(PREPEND properties PROPERTIES)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${properties})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
   # The discovery hands its properties on through several expansions, each of which splits a list value
-  # into separate arguments: a second label would become a property of its own and push the ones after
-  # it (RUN_SERIAL) out of place. The labels are set from a file CTest reads after the discovered tests.
-  if(ARG_LABELS)
-    set(labels "${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake")
-    file(WRITE "${labels}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels}")
+  # into separate arguments: of an environment only the first entry would arrive, and a second label would
+  # become a property of its own. The list-valued properties are set from a file CTest reads after the
+  # discovered tests, and a test beside the binary's checks that each of its tests carries every entry.
+  set(lists "")
+  foreach(property IN ITEMS LABELS ENVIRONMENT)
+    if(ARG_${property})
+      string(APPEND lists " ${property} [==[${ARG_${property}}]==]")
+    endif()
+  endforeach()
+  if(lists)
+    set(include "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(WRITE "${include}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES${lists})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+    add_test(NAME ${name}.PropertiesReachEveryTest
+             COMMAND "${PROJECT_SOURCE_DIR}/cmake/check-test-properties" "${CMAKE_CTEST_COMMAND}"
+                     "${CMAKE_CURRENT_BINARY_DIR}" $<TARGET_FILE:${name}>
+                     LABELS ${ARG_LABELS} ENVIRONMENT ${ARG_ENVIRONMENT})
   endif()
 endfunction()
 

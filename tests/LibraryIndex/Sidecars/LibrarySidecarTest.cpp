@@ -153,48 +153,75 @@ TEST(LibrarySidecarTest, APathThatIsNotUtf8IsWrittenAsEscapedBytesAndReadBackExa
   }
 }
 
+// A refused case shows the one fault it is named for only while it is the base sidecar in every other key:
+// were the base to gain a key the reader requires, every case would be refused for lacking that one.
+::testing::AssertionResult differsFromTheBaseSidecarInOnly(const nlohmann::json& base, const std::string& text,
+                                                           const std::string& key) {
+  nlohmann::json refused = nlohmann::json::parse(text, nullptr, false);
+  if (!refused.is_object()) return ::testing::AssertionFailure() << "is no JSON object";
+  if (refused.contains(key) == base.contains(key) && (!base.contains(key) || refused.at(key) == base.at(key))) {
+    return ::testing::AssertionFailure() << "has the base's " << key;
+  }
+  nlohmann::json rest = base;
+  rest.erase(key);
+  refused.erase(key);
+  if (refused != rest) return ::testing::AssertionFailure() << "differs from the base beside " << key << ": " << text;
+  return ::testing::AssertionSuccess();
+}
+
 TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
   struct Case {
     const char* folder;
+    // The one key in which a refused case differs from "screenshot", the base; none for the base itself
+    // and where the record is no JSON object at all.
+    const char* key;
     std::optional<LibrarySidecar> read;
   };
   // One folder per case under Cases/LibrarySidecar/, holding the sidecar as the index folder holds it;
-  // to add a case, add its folder and a row here. "screenshot" is the sidecar the refused ones change in
-  // one key each, so that each is refused for that key alone.
+  // to add a case, add its folder and a row here.
   const Case cases[] = {
-      {"screenshot", screenshotSidecar()},
-      {"version-2", std::nullopt},
-      {"version-missing", std::nullopt},
-      {"indexing-missing", std::nullopt},
-      {"unknown-kind", std::nullopt},
-      {"unknown-state", std::nullopt},
-      {"unknown-indexing-state", std::nullopt},
-      {"id-not-a-uuid", std::nullopt},
-      {"created-at-with-an-offset", std::nullopt},
-      {"created-at-as-a-number", std::nullopt},
-      {"size-with-a-fraction", std::nullopt},
-      {"width-as-text", std::nullopt},
-      {"recovered-as-text", std::nullopt},
-      {"file-leaving-the-folder", std::nullopt},
-      {"file-absolute", std::nullopt},
-      {"file-empty", std::nullopt},
-      {"file-with-an-empty-component", std::nullopt},
-      {"file-byte-escape-without-digits", std::nullopt},
-      {"file-byte-escape-with-letters", std::nullopt},
-      {"file-byte-escape-cut-short", std::nullopt},
-      {"empty-file", std::nullopt},
-      {"array", std::nullopt},
-      {"cut-object", std::nullopt},
-      {"string", std::nullopt},
+      {"screenshot", nullptr, screenshotSidecar()},
+      {"version-2", "version", std::nullopt},
+      {"version-missing", "version", std::nullopt},
+      {"indexing-missing", "indexing", std::nullopt},
+      {"unknown-kind", "kind", std::nullopt},
+      {"unknown-state", "state", std::nullopt},
+      {"unknown-indexing-state", "indexing", std::nullopt},
+      {"id-not-a-uuid", "id", std::nullopt},
+      {"created-at-with-an-offset", "createdAt", std::nullopt},
+      {"created-at-as-a-number", "createdAt", std::nullopt},
+      {"size-with-a-fraction", "sizeBytes", std::nullopt},
+      {"width-as-text", "pixelWidth", std::nullopt},
+      {"recovered-as-text", "recovered", std::nullopt},
+      {"file-leaving-the-folder", "file", std::nullopt},
+      {"file-absolute", "file", std::nullopt},
+      {"file-empty", "file", std::nullopt},
+      {"file-with-an-empty-component", "file", std::nullopt},
+      {"file-byte-escape-without-digits", "file", std::nullopt},
+      {"file-byte-escape-with-letters", "file", std::nullopt},
+      {"file-byte-escape-cut-short", "file", std::nullopt},
+      {"empty-file", nullptr, std::nullopt},
+      {"array", nullptr, std::nullopt},
+      {"cut-object", nullptr, std::nullopt},
+      {"string", nullptr, std::nullopt},
   };
   const std::filesystem::path caseFolders =
       std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/LibrarySidecar");
+  const std::string fileName = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
+  const nlohmann::json base = nlohmann::json::parse(testing::readFile(caseFolders / "screenshot" / fileName));
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);
-    const std::filesystem::path file = caseFolders / each.folder / "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
+    const std::filesystem::path file = caseFolders / each.folder / fileName;
     ASSERT_TRUE(std::filesystem::is_regular_file(file));
-    EXPECT_EQ(LibrarySidecar::decoded(testing::readFile(file)), each.read);
+    const std::string text = testing::readFile(file);
+    EXPECT_EQ(LibrarySidecar::decoded(text), each.read);
+    if (each.read) continue;
+    if (each.key) {
+      EXPECT_TRUE(differsFromTheBaseSidecarInOnly(base, text, each.key));
+    } else {
+      EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false).is_object()) << text;
+    }
   }
 }
 
