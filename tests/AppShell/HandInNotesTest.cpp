@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GatedIngest.h"
@@ -39,6 +40,15 @@ void writeNoteFile(const fs::path& file, const std::string& text) { std::ofstrea
 
 class HandInNotesTest : public ::testing::Test {
  protected:
+  // The libraries let every held hand-in go on, an earlier run's too, and the executors run them to
+  // their end, so that none is left waiting on a library's gate when the fixture goes.
+  void TearDown() override {
+    for (const auto& held : {library, earlierLibrary}) {
+      if (held) held->gate.releaseAll();
+    }
+    pump();
+  }
+
   std::unique_ptr<LibraryHandIn> makeHandIn(std::chrono::nanoseconds patience) {
     return std::make_unique<LibraryHandIn>(
         library, tags, [notes = notes] { return notes; }, patience, pool);
@@ -74,6 +84,8 @@ class HandInNotesTest : public ::testing::Test {
   ManualExecutor caller;
   ManualExecutor pool;
   std::shared_ptr<testing::GatedIngest> library = std::make_shared<testing::GatedIngest>();
+  // The library of an earlier run, once a test has started the next one.
+  std::shared_ptr<testing::GatedIngest> earlierLibrary;
   std::shared_ptr<InMemoryItemTags> tags = std::make_shared<InMemoryItemTags>();
 };
 
@@ -168,7 +180,7 @@ TEST_F(HandInNotesTest, TheNextStartFilesWhatWaitedInNameOrderAndRemovesWhatCann
                 "{\"file\":\"/m/x.mov\",\"startedAt\":0,\"durationSeconds\":3}");
   writeNoteFile(notes / "notes.txt", "not a note");
 
-  library = std::make_shared<testing::GatedIngest>();
+  earlierLibrary = std::exchange(library, std::make_shared<testing::GatedIngest>());
   const auto handIn = makeHandIn(1h);
   library->gate.hold();
   // A note of this run, still being filed, is not filed twice.

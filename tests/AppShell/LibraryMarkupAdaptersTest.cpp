@@ -48,6 +48,10 @@ LibraryItem markupItemOf(LibraryItemKind kind, const fs::path& file) {
 
 class LibraryMarkupAdaptersTest : public MarkupFlatteningFixture {
  protected:
+  // A library window stopped as a test ends resumes the tasks it cancelled on the main executor, which
+  // must run them before the fixture takes it down.
+  void TearDown() override { main.runUntilIdle(); }
+
   // Runs `task` on the main executor until it has ended.
   void completed(Task<void> task) {
     finished([](Task<void> running) -> Task<bool> {

@@ -29,6 +29,8 @@ const ProductIdentity quitIdentity{"Quit App", "org.example.quit"};
 
 class QuitSequenceTest : public ::testing::Test {
  protected:
+  void TearDown() override { recorder.end(); }
+
   std::unique_ptr<ProductJoins> makeJoins(bool withSeries) {
     ProductJoins::SeriesParts parts;
     if (withSeries) {

@@ -13,6 +13,8 @@ using namespace std::chrono_literals;
 
 class RecorderCompositionTest : public ::testing::Test {
  protected:
+  void TearDown() override { doubles.end(); }
+
   // The deadline comes from the timer thread.
   bool runUntilAnswered() {
     return testing::eventually([this] {

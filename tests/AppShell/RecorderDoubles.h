@@ -42,6 +42,16 @@ struct RecorderDoubles {
     main.runUntilIdle();
   }
 
+  // As a test ends: a held start goes on without a picture, the engine's streams end and the recorder
+  // goes, and the main executor runs what that resumes, so that no task of the recorder is left waiting
+  // on the engine or on an executor that nobody runs again.
+  void end() {
+    engine->releaseStart(false);
+    engine->finish();
+    recorder.reset();
+    main.runUntilIdle();
+  }
+
   ManualExecutor& main;
   std::shared_ptr<FakeVideoRecordingEngine> engine =
       FakeVideoRecordingEngine::make({VideoRecorderSnapshot{},

@@ -69,6 +69,7 @@ TEST(CaptureBarRecordingLauncherTest, EachLauncherStartsOnTheOneRecorderItsFirst
   main.runUntilIdle();
   EXPECT_EQ(doubles.partsMade, 1);
   EXPECT_EQ(doubles.engine->startRequests().size(), 2u);
+  doubles.end();
 }
 
 class UnfinishedRecordingsTest : public ::testing::Test {

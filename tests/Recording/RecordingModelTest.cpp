@@ -51,6 +51,13 @@ class RecordingModelTest : public ::testing::Test {
     main.runUntilIdle();
   }
   void SetUp() override { build(); }
+  // The model's observation ends with the engine's streams, and its going cancels what it still waits
+  // on; both resume on the main executor, which must run them before the fixture takes it down.
+  void TearDown() override {
+    engine->finish();
+    model.reset();
+    main.runUntilIdle();
+  }
 
   template <class MakeTask>
   TaskHandle<void> run(MakeTask makeTask) {

@@ -37,6 +37,12 @@ class AudioSourceCatalogTest : public ::testing::Test {
     setProcess(11, 101, false);
     setProcessList({10, 11});
   }
+  // Stopping ends the observation's stream and cancels its pending list; the main executor runs the
+  // consumers and reads that this resumes before the fixture takes it down.
+  void TearDown() override {
+    catalog_->stopObserving();
+    main_.runUntilIdle();
+  }
 
   void setProcess(AudioObjectID id, std::int32_t pid, bool output) {
     hardware_.setValue(id, catalogAddress(AudioProperty::processPID), pid);

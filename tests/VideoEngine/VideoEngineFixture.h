@@ -85,11 +85,13 @@ class VideoEngineFixture : public ::testing::Test {
     executor.runUntilIdle();
     seen->clear();
   }
+  // The engine's going cancels its ticker's sleep and ends its event stream; the executor runs what
+  // that resumes, so that no task of the engine is left waiting on an executor that nobody runs again.
   void dropEngine() {
     if (listener) listener->cancel();
-    executor.runUntilIdle();
     listener.reset();
     engine.reset();
+    executor.runUntilIdle();
   }
 
   template <class MakeTask>

@@ -70,53 +70,59 @@ class Listener {
 
 const std::vector<fs::path> libraryFolders = {"/L/Pictures", "/L/Movies"};
 
-TEST(ManualFolderWatcherTest, NotifiesEveryLiveStreamMergingBatchesThatWait) {
+class ManualFolderWatcherTest : public ::testing::Test {
+ protected:
+  // Going away, the watcher ends the streams still open; their readers end on the executor before it goes.
+  void TearDown() override {
+    watcher.reset();
+    executor.runUntilIdle();
+  }
+
   ManualExecutor executor;
-  ManualFolderWatcher watcher;
-  watcher.notify();
-  EXPECT_EQ(watcher.listenerCount(), 0U);
+  std::unique_ptr<ManualFolderWatcher> watcher = std::make_unique<ManualFolderWatcher>();
+};
+
+TEST_F(ManualFolderWatcherTest, NotifiesEveryLiveStreamMergingBatchesThatWait) {
+  watcher->notify();
+  EXPECT_EQ(watcher->listenerCount(), 0U);
 
   // Neither listener has begun to read: both batches wait in its stream.
-  Listener first(executor, watcher.changes(libraryFolders));
-  Listener second(executor, watcher.changes({"/elsewhere"}));
-  EXPECT_EQ(watcher.listenerCount(), 2U);
-  watcher.notify();
-  watcher.notify();
+  Listener first(executor, watcher->changes(libraryFolders));
+  Listener second(executor, watcher->changes({"/elsewhere"}));
+  EXPECT_EQ(watcher->listenerCount(), 2U);
+  watcher->notify();
+  watcher->notify();
   executor.runUntilIdle();
   EXPECT_EQ(first.received(), 1);
   EXPECT_EQ(second.received(), 1);
 
-  watcher.notify();
+  watcher->notify();
   executor.runUntilIdle();
   EXPECT_EQ(first.received(), 2);
   EXPECT_EQ(second.received(), 2);
 }
 
-TEST(ManualFolderWatcherTest, ForgetsAStreamWhoseReaderStopsAndKeepsEveryFolderListAskedFor) {
-  ManualExecutor executor;
-  ManualFolderWatcher watcher;
-  Listener staying(executor, watcher.changes(libraryFolders));
-  Listener leaving(executor, watcher.changes(libraryFolders));
-  { const FolderChanges dropped = watcher.changes({"/dropped"}); }
+TEST_F(ManualFolderWatcherTest, ForgetsAStreamWhoseReaderStopsAndKeepsEveryFolderListAskedFor) {
+  Listener staying(executor, watcher->changes(libraryFolders));
+  Listener leaving(executor, watcher->changes(libraryFolders));
+  { const FolderChanges dropped = watcher->changes({"/dropped"}); }
   executor.runUntilIdle();
-  EXPECT_EQ(watcher.listenerCount(), 2U);
+  EXPECT_EQ(watcher->listenerCount(), 2U);
 
   leaving.cancel();
   executor.runUntilIdle();
   EXPECT_TRUE(leaving.ended());
-  EXPECT_EQ(watcher.listenerCount(), 1U);
+  EXPECT_EQ(watcher->listenerCount(), 1U);
 
-  watcher.notify();
+  watcher->notify();
   executor.runUntilIdle();
   EXPECT_EQ(staying.received(), 1);
   EXPECT_EQ(leaving.received(), 0);
-  EXPECT_EQ(watcher.watchedFolders(),
+  EXPECT_EQ(watcher->watchedFolders(),
             (std::vector<std::vector<fs::path>>{libraryFolders, libraryFolders, {"/dropped"}}));
 }
 
-TEST(ManualFolderWatcherTest, AStreamOutlivingItsWatcherEndsWithoutReachingIt) {
-  ManualExecutor executor;
-  auto watcher = std::make_unique<ManualFolderWatcher>();
+TEST_F(ManualFolderWatcherTest, AStreamOutlivingItsWatcherEndsWithoutReachingIt) {
   Listener listener(executor, watcher->changes(libraryFolders));
   executor.runUntilIdle();
   watcher->notify();

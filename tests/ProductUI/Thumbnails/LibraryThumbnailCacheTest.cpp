@@ -77,6 +77,12 @@ class LibraryThumbnailCacheTest : public ::testing::Test {
     main.runUntilIdle();
   }
 
+  // Every load still waiting on the source ends without a picture, and so does each one that an ending
+  // lets start, so that no request is left waiting when the main executor goes.
+  void TearDown() override {
+    while (!source->pending.empty()) answer(std::nullopt);
+  }
+
   ManualExecutor main;
   std::shared_ptr<ManualThumbnailSource> source = std::make_shared<ManualThumbnailSource>();
   std::vector<TaskHandle<void>> handles;

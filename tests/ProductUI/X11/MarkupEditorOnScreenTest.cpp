@@ -52,6 +52,7 @@
 namespace quorvel {
 namespace {
 
+using testing::cancelledOnScreen;
 using testing::markupMainExecutor;
 using testing::waitOnScreen;
 
@@ -167,8 +168,13 @@ class MarkupEditorOnScreenTest : public ::testing::Test {
     controller = MarkupEditorController::make(markupMainExecutor(), model, CaptureWindowing::live());
     panelWindow->follow(controller);
   }
-  ~MarkupEditorOnScreenTest() override {
+  // The window goes with its controller. A command still under way (a save dialog's answer, a copy)
+  // holds the window model until it has ended on the main executor, so Qt's event loop runs until the
+  // fixture alone holds the model.
+  void TearDown() override {
     if (QWidget* window = controller->hostWindow()) window->hide();
+    controller.reset();
+    EXPECT_TRUE(waitOnScreen([&] { return model.use_count() == 1; })) << "a command of the window never ended";
   }
 
   QFileDialog* saveDialog() const {
@@ -315,6 +321,7 @@ TEST_F(MarkupEditorOnScreenTest, TheSearchShortcutsKeysInTheEditorSaveACopyAndSe
   tapWithControlShift(client, sKeycode);
   EXPECT_TRUE(waitOnScreen([&] { return searches == std::vector{HotKeyName::search()}; }));
   EXPECT_EQ(saveDialog(), nullptr);
+  EXPECT_TRUE(cancelledOnScreen(collecting)) << "the presses were never let go";
 }
 
 // The press, the drag to the other window and the release come one after another as the drag reaches

@@ -51,9 +51,13 @@ class ShortcutRecorderOnScreenTest : public ::testing::Test {
     hotKeys->offerPressesFirst(&activeWindowTakesKeys);
     bar.model->startShortcut(hotKeys);
   }
-  ~ShortcutRecorderOnScreenTest() override {
-    collecting.cancel();
+  // Both tasks that follow the presses end before the main executor goes with the fixture. A cancel
+  // queues the task's resumption at once and the executor runs jobs in order, so once the test's own
+  // task, cancelled last, has ended, the bar's has too.
+  void TearDown() override {
     section.hide();
+    bar.model->stopListeningForShortcut();
+    EXPECT_TRUE(cancelledOnScreen(collecting)) << "the presses were never let go";
   }
 
   TestClient client{PrivateXServer::shared().display()};

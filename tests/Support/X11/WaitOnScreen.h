@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "Support/Patience.h"
 
 namespace quorvel::testing {
@@ -25,6 +26,15 @@ inline bool waitOnScreen(const std::function<bool()>& condition) {
     QThread::msleep(5);
   }
   return true;
+}
+
+// Cancels a task of the test that resumes on Qt's main thread and runs the event loop until it has
+// ended, so that it is not left waiting on an executor that nobody runs again; false only when it never
+// ended within the patience. A blocking wait would hold the very thread the task needs.
+template <class T>
+bool cancelledOnScreen(const TaskHandle<T>& task) {
+  task.cancel();
+  return waitOnScreen([&] { return task.isFinished(); });
 }
 
 // Lets Qt handle what has arrived, then waits until the X server has handled every request the

@@ -71,6 +71,15 @@ class LibrarySearchPanelFixture : public ::testing::Test {
     controller->start();
   }
 
+  // Held searches go on and the library's change streams end; the panel goes, and the main executor runs
+  // what that resumes before the fixture takes it down.
+  void TearDown() override {
+    searcher->release();
+    for (const auto& feed : feeds) feed.finish();
+    controller.reset();
+    main.runUntilIdle();
+  }
+
   void press(double at) {
     clock = at;
     model->toggle(at);

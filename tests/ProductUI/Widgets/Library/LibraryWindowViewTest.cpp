@@ -82,6 +82,16 @@ class LibraryWindowFixture : public ::testing::Test {
     main.runUntilIdle();
   }
 
+  // Held searches go on and the library's change streams end; the window and its model go, and the main
+  // executor runs what that resumes before the fixture takes it down.
+  void TearDown() override {
+    if (searcher) searcher->release();
+    if (library) library->finish();
+    window.reset();
+    model.reset();
+    main.runUntilIdle();
+  }
+
   ManualExecutor main;
   std::vector<LibraryItem> items;
   std::shared_ptr<FakeLibrarySearcher> searcher;

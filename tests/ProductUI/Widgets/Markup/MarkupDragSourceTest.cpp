@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "MarkupCanvasFixture.h"
@@ -28,7 +29,16 @@ class MarkupDragSourceTest : public ::testing::Test {
     });
   }
 
-  MarkupDragSource& source() { return *bar.dragSource(); }
+  // A press leaves a task that waits for the finished file and holds the window model until it has
+  // ended on the main executor. Once the status bar, the model's other holder, has gone, Qt's event loop
+  // runs until the sample alone holds the model.
+  void TearDown() override {
+    bar.reset();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return sample.model.use_count() == 1; }, testing::patienceMs))
+        << "a task of the drag source never ended";
+  }
+
+  MarkupDragSource& source() { return *bar->dragSource(); }
 
   void mouse(QEvent::Type type, QPointF at) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -41,7 +51,7 @@ class MarkupDragSourceTest : public ::testing::Test {
   }
 
   MarkupEditorSample sample;
-  MarkupStatusBar bar{markupMainExecutor(), sample.model, nullptr};
+  std::unique_ptr<MarkupStatusBar> bar = std::make_unique<MarkupStatusBar>(markupMainExecutor(), sample.model, nullptr);
   std::vector<std::vector<std::filesystem::path>> dragged;
   std::vector<QImage> pictures;
 };

@@ -48,6 +48,12 @@ class LibrarySettingsFixture : public ::testing::Test {
     view->show();
   }
 
+  // Stopping ends the task that follows the search shortcut's presses; it resumes on the main executor.
+  void TearDown() override {
+    model->stop();
+    main.runUntilIdle();
+  }
+
   QString text(const LocalizedText& localized) { return QString::fromStdString(localized.resolved()); }
 
   void type(int key, Qt::KeyboardModifiers modifiers) {

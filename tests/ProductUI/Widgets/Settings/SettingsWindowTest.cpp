@@ -64,7 +64,12 @@ class SettingsWindowTest : public CaptureBarTest {
     search->start();
     settle();
   }
-  ~SettingsWindowTest() override { search->stop(); }
+  // The search shortcut stops following presses before the bar's teardown runs the main executor, which
+  // ends the task that followed them.
+  void TearDown() override {
+    search->stop();
+    CaptureBarTest::TearDown();
+  }
 
   SettingsParts parts() {
     return {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,24 @@ class HeldThumbnails {
     co_return co_await withContinuation<std::optional<QImage>>(
         [this](Continuation<std::optional<QImage>> answer) { waiting.push_back(answer); });
   }
-  void finish(std::size_t index, int width) { waiting.at(index).resume(testing::previewSamplePicture(width, 100)); }
+  void finish(std::size_t index, int width) { answer(index, testing::previewSamplePicture(width, 100)); }
+  // Every load not finished yet ends without a picture.
+  void finishRest() {
+    for (std::size_t index = 0; index < waiting.size(); ++index) {
+      if (!answered.contains(index)) answer(index, std::nullopt);
+    }
+  }
 
   std::vector<std::filesystem::path> asked;
   std::vector<Continuation<std::optional<QImage>>> waiting;
+
+ private:
+  void answer(std::size_t index, std::optional<QImage> picture) {
+    waiting.at(index).resume(std::move(picture));
+    answered.insert(index);
+  }
+
+  std::set<std::size_t> answered;
 };
 
 Task<std::optional<std::filesystem::path>> sameFile(std::filesystem::path file) { co_return file; }
@@ -56,6 +71,14 @@ CaptureWindowing recordingWindowing(std::shared_ptr<WindowCalls> log, std::share
 
 class ShotPreviewControllerTest : public testing::ShotPreviewFixture {
  protected:
+  // The loads still waiting end, so that the controllers' tasks waiting on them resume on the main
+  // executor, which the preview's teardown runs once the controller has gone.
+  void TearDown() override {
+    thumbnails.finishRest();
+    controller.reset();
+    ShotPreviewFixture::TearDown();
+  }
+
   std::unique_ptr<ShotPreviewController> makeController() {
     return std::make_unique<ShotPreviewController>(
         main, model, recordingWindowing(windows, pointer), [this](QPoint) { return usable; },
