@@ -87,8 +87,6 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QString::fromStdString(identity.bundleID));
   QApplication::setWindowIcon(
       QIcon(QStringLiteral(":/AppShell/") + QString::fromStdString(identity.bundleID) + QStringLiteral(".svg")));
-  // Kept until the process ends: pool threads the quit gave up on may still enqueue.
-  auto* main = new quorvel::MainExecutor();
   const quorvel::LaunchReason reason = launchReason(argc, argv);
   const auto logger = quorvel::QuorvelCore::logger(quorvel::AppShellModule::logCategory);
 
@@ -110,6 +108,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Made once this instance is the one that runs, so that a second launch ends owning nothing. Kept
+  // until the process ends: pool threads the quit gave up on may still enqueue.
+  auto* main = new quorvel::MainExecutor();
   auto storage =
       std::make_shared<quorvel::LiveLibraryPreferences>(quorvel::LiveLibraryPreferences::standardFile(identity));
   // Never deleted, like the executor: the services own threads the quit may have given up on.

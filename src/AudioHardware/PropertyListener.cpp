@@ -23,7 +23,7 @@ struct PropertyListener::Shared {
 };
 
 // The client data of one registration: the address it serves. Owned by the registration, freed once
-// the server gave the registration back.
+// the server gave the registration back, kept for the rest of the process when it would not.
 struct PropertyListener::Target {
   AudioObjectPropertyAddress address;
   std::shared_ptr<Shared> shared;
@@ -125,16 +125,26 @@ void PropertyListener::cancel() {
   if (onCancel) onCancel();
 }
 
+void PropertyListener::keepForTheProcess(Target* target) {
+  // The server may still call the target: it stays, inactive, for the rest of the process, held where it
+  // is reachable rather than leaked. The registry is never destroyed, so that a call that comes while the
+  // process exits still finds its target.
+  static std::mutex mutex;
+  static auto& kept = *new std::vector<Target*>;
+  std::lock_guard lock(mutex);
+  kept.push_back(target);
+}
+
 void PropertyListener::removeRegistrations() {
   for (Target* target : registrations_) {
     if (auto removed = hardware_->removePropertyListener(objectID_, target->address, notify, target); removed) {
       delete target;
     } else {
-      // The server may still call it: it stays, inactive, for the rest of the process.
       const AudioHardwareError error{removed.error(), "removing the listener for property " +
                                                           addressText(target->address) + " of audio object " +
                                                           std::to_string(objectID_)};
       QuorvelCore::logger("AudioHardware")->error("{}", error.errorDescription());
+      keepForTheProcess(target);
     }
   }
   registrations_.clear();

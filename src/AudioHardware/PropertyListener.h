@@ -58,6 +58,8 @@ class PropertyListener {
   static void notify(AudioObjectID object, std::span<const AudioObjectPropertyAddress> addresses, void* clientData);
   // Removes the registrations made so far, logging each the server refuses.
   void removeRegistrations();
+  // A target whose registration the server would not give back.
+  static void keepForTheProcess(Target* target);
 
   AudioHardware* hardware_;
   AudioObjectID objectID_;

@@ -78,6 +78,11 @@ TEST(AcknowledgedPackages, TextsAreTheInstalledOnesWithTheirDigests) {
 }
 
 TEST(AcknowledgedPackages, EveryLibraryTheProgramLoadsIsFromAListedPackage) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' link adds their runtimes and keeps libraries the ordinary link leaves out, none of which
+  // the released program loads: this build's program is not the one the acknowledgements describe.
+  GTEST_SKIP() << "the sanitizers' link names libraries the released program does not load";
+#endif
   std::set<QString> listed = toolchainPackages;
   for (const Package& package : Acknowledgements::packages()) listed.insert(QString::fromStdString(package.package));
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
+#include <span>
 
 namespace quorvel {
 namespace {
@@ -16,7 +17,8 @@ AudioObjectPropertyAddress global(std::uint32_t selector) { return {selector, Au
 std::vector<std::uint32_t> words(const ServerObjects::Answer& answer) {
   const auto& bytes = std::get<std::vector<std::byte>>(answer);
   std::vector<std::uint32_t> values(bytes.size() / sizeof(std::uint32_t));
-  std::memcpy(values.data(), bytes.data(), values.size() * sizeof(std::uint32_t));
+  const std::span<std::byte> into = std::as_writable_bytes(std::span(values));
+  std::copy_n(bytes.begin(), into.size(), into.begin());
   return values;
 }
 
@@ -75,6 +77,17 @@ TEST(ServerObjectsTest, DevicesAnswerTheirPropertiesInTheirScope) {
   EXPECT_EQ(objects.answer(snapshot, ServerObjects::objectID(Kind::sink, 4), global(AudioProperty::deviceIsAlive), {})
                 .error(),
             AudioStatusCode::badObject);
+}
+
+// A server with nothing on it: the system object's lists are there, and empty.
+TEST(ServerObjectsTest, AnEmptyServerAnswersEmptyLists) {
+  ServerObjects objects;
+  const ServerSnapshot empty;
+  for (const std::uint32_t list : {AudioProperty::devices, AudioProperty::processObjectList}) {
+    const auto answered = objects.answer(empty, AudioObjects::systemObject, global(list), {});
+    ASSERT_TRUE(answered) << list;
+    EXPECT_TRUE(words(*answered).empty()) << list;
+  }
 }
 
 TEST(ServerObjectsTest, ChangesAreAnnouncedOnTheObjectsTheyConcern) {

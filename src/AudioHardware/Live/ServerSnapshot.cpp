@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace quorvel {
@@ -17,10 +18,11 @@ ServerObjects::Answer valueOf(const T& value) {
   return bytes;
 }
 
+// Copied as a range, not with memcpy: an empty list's data() may be null, which memcpy may not be given
+// even for no bytes.
 ServerObjects::Answer idsOf(const std::vector<AudioObjectID>& ids) {
-  std::vector<std::byte> bytes(ids.size() * sizeof(AudioObjectID));
-  std::memcpy(bytes.data(), ids.data(), bytes.size());
-  return bytes;
+  const std::span<const std::byte> bytes = std::as_bytes(std::span(ids));
+  return std::vector<std::byte>(bytes.begin(), bytes.end());
 }
 
 Kind kindOf(AudioObjectID object) { return static_cast<Kind>(object >> 28); }

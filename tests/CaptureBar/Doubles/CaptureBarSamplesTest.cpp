@@ -33,16 +33,17 @@ class CaptureBarSamplesTest : public ::testing::Test {
     runtime_ ? ::setenv("XDG_RUNTIME_DIR", runtime_->c_str(), 1) : ::unsetenv("XDG_RUNTIME_DIR");
   }
 
-  // A full-screen shot of the sample display, waited for until its file is in `folder` or the shot has
-  // failed.
-  void takeShot(CaptureBarPreview& preview, const fs::path& folder) {
+  // A full-screen shot of the sample display, waited for until it has ended, done or failed. Its file is
+  // there before its end: the shot then resumes on `main` once more, which must not outlive the test.
+  void takeShot(CaptureBarPreview& preview) {
     preview.model->present(CaptureEntry::shot(ShotMode::fullScreen));
     main.runUntilIdle();
     preview.model->pointerDown({10, 10}, DisplayID{1});
     ASSERT_TRUE(testing::eventually([&] {
       main.runUntilIdle();
-      return holdsPicture(folder) || std::holds_alternative<CaptureBarStage::Failed>(preview.model->stage().value);
-    })) << "the shot neither was written nor failed";
+      const CaptureBarStage& stage = preview.model->stage();
+      return stage.is<CaptureBarStage::Done>() || stage.is<CaptureBarStage::Failed>();
+    })) << "the shot neither was taken nor failed";
   }
 
   static bool holdsPicture(const fs::path& folder) {
@@ -70,7 +71,7 @@ TEST_F(CaptureBarSamplesTest, APreviewShotIsWrittenIntoAPrivateFolderOfTheUsersO
   EXPECT_EQ(made.st_mode & 0777, 0700U);
   EXPECT_EQ(made.st_uid, ::getuid());
 
-  ASSERT_NO_FATAL_FAILURE(takeShot(preview, folder));
+  ASSERT_NO_FATAL_FAILURE(takeShot(preview));
   EXPECT_TRUE(holdsPicture(folder));
   preview.model->dismiss();
   main.runUntilIdle();
@@ -83,7 +84,7 @@ TEST_F(CaptureBarSamplesTest, APreviewWritesNothingThroughALinkPlantedWhereItsFo
   fs::create_directory_symlink(elsewhere, CaptureBarPreview::folder());
 
   CaptureBarPreview preview(main, FixedDisplayLister::sampleLayout(), CaptureOptions{}, false);
-  ASSERT_NO_FATAL_FAILURE(takeShot(preview, elsewhere));
+  ASSERT_NO_FATAL_FAILURE(takeShot(preview));
   EXPECT_FALSE(holdsPicture(elsewhere));
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_TRUE(std::holds_alternative<CaptureBarStage::Failed>(preview.model->stage().value))
