@@ -1,7 +1,7 @@
 #pragma once
 // Counts operator new calls (every form: plain, aligned, array, nothrow) made on the current thread while
-// a trap is armed, to prove that the real-time path allocates nothing. ThreadSanitizer supplies its own allocator, so there the trap
-// cannot be set and `available` is false.
+// a trap is armed, to prove that the real-time path allocates nothing. ThreadSanitizer supplies its own
+// allocator, so there the trap cannot be set and `available` is false.
 #include <cstdint>
 
 namespace quorvel::AllocationTrap {
