@@ -201,9 +201,11 @@ TEST(LiveVisionTextReaderTest, CancellingMidwayStopsEveryBand) {
   ASSERT_FALSE(hung) << "the reading did not get half-way";
   EXPECT_EQ(lines, unexpected(UnderstandingError::cancelled()));
   // From half-way a band left reading would do about a quarter of the whole reading's work. Not weighed
-  // under ThreadSanitizer, whose own thread and instrumentation take a share of the process's time that
-  // has nothing to do with the reading; the cancellation itself is checked there all the same.
-#if !defined(__SANITIZE_THREAD__)
+  // under the sanitizers, whose own threads and instrumentation take a share of the process's time that
+  // has nothing to do with the reading (AddressSanitizer's runs unwind a full stack at every allocation, a
+  // cost that falls unevenly on reading and on stopping); the cancellation itself is checked there all the
+  // same.
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(stopping, whole / 8) << std::chrono::duration_cast<std::chrono::milliseconds>(stopping).count()
                                  << " ms of work to stop a reading of "
                                  << std::chrono::duration_cast<std::chrono::milliseconds>(whole).count() << " ms";
