@@ -1,9 +1,10 @@
 // The application's entry. The order matters: the thread limit of the reading engine before anything
-// loads it, the quit signals blocked before any thread exists, the display checked before Qt would
-// abort on its absence, one instance per person, then the services, the look, and on the first turn of
-// the main loop the launch. The end is as deliberate: the quit sequence's bounded waits may leave
-// threads running, so the process ends with quick_exit once the windows are closed, the clipboard is
-// handed over and the log is flushed, without joining them.
+// loads it, the quit signals blocked before any thread exists, the libraries' messages routed into the
+// log before any of them speaks, the display checked before Qt would abort on its absence, one instance
+// per person, then the services, the look, and on the first turn of the main loop the launch. The end
+// is as deliberate: the quit sequence's bounded waits may leave threads running, so the process ends
+// with quick_exit once the windows are closed, the clipboard is handed over and the log is flushed,
+// without joining them.
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "AppShell/Services/AppShellModule.h"
+#include "AppShell/Services/LibraryMessages.h"
 #include "AppShell/EventLoopEnd.h"
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"
@@ -68,6 +70,7 @@ quorvel::LaunchReason launchReason(int argc, char** argv) {
 int main(int argc, char** argv) {
   limitReadingThreads(argv);
   quorvel::QuitSignals::block();
+  quorvel::LibraryMessages::routeIntoLog();
   const auto launchedAt = std::chrono::system_clock::now();
   const quorvel::ProductIdentity& identity = quorvel::ProductIdentity::current();
 

@@ -133,9 +133,12 @@ class Decoding {
   }
 
   // The stream's length when its header gives one, at the rate reading gives (the first frame is decoded
-  // for it); else counted by decoding.
+  // for it); else counted by decoding. FFmpeg's guess from the file's size and first bit rate (an MP3
+  // with no frame count in its first frame) is no length: it misses every change of bit rate or sample
+  // rate, so such a stream is counted too.
   Expected<std::int64_t, AudioFileError> length() {
-    const bool timed = stream_->duration != AV_NOPTS_VALUE && stream_->duration >= 0;
+    const bool timed = stream_->duration != AV_NOPTS_VALUE && stream_->duration >= 0 &&
+                       input_.format()->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
     std::int64_t frames = 0;
     auto counted = decode([&](const float*, std::int64_t count) {
       frames += count;

@@ -4,8 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <random>
+#include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+}
 
 #include "AudioFiles/PCMFileReader.h"
 #include "AudioFiles/PCMFileWriter.h"
@@ -181,10 +189,10 @@ TEST(PCMFileTest, AStreamThatChangesItsChannelsOrRateMidwayReadsInTheFormatItBeg
     EXPECT_EQ(read->format, (PCMFormat{8000, 2}));
     // Every frame after a change of rate is taken at its own rate: the count is off by rounding alone.
     EXPECT_NEAR(static_cast<double>(read->frameCount()), example.frames, 2);
-    // The length the header gives (guessed from the bit rate) counts frames at the rate of reading.
+    // The length counts the frames reading gives, at the rate of reading.
     const auto length = PCMFileReader::frameCount(file);
     ASSERT_TRUE(length) << length.error().reason();
-    EXPECT_NEAR(static_cast<double>(*length), example.frames, 576);
+    EXPECT_EQ(*length, read->frameCount());
     // Even an empty stretch is read in the format of the whole.
     const auto stretch = PCMFileReader::read(file, 0, 0);
     ASSERT_TRUE(stretch) << stretch.error().reason();
@@ -198,6 +206,100 @@ TEST(PCMFileTest, AStreamThatChangesItsChannelsOrRateMidwayReadsInTheFormatItBeg
       loudest = std::max(loudest, std::abs(left[index]));
     }
     EXPECT_GT(loudest, 0.05F);
+  }
+}
+
+// MP3 frames as the encoder gives them, one after another, with no frame of the file's own that counts
+// them: the file's length is then only FFmpeg's guess from its size and first bit rate. `bitRate` 0
+// encodes at a constant quality, a bit rate of its own for each frame.
+std::string mp3Frames(int rate, const std::vector<float>& samples, std::int64_t bitRate) {
+  const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
+  if (codec == nullptr) {
+    ADD_FAILURE() << "no MP3 encoder";
+    return {};
+  }
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> context(
+      avcodec_alloc_context3(codec), [](AVCodecContext* made) { avcodec_free_context(&made); });
+  context->sample_rate = rate;
+  context->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  av_channel_layout_default(&context->ch_layout, 1);
+  if (bitRate > 0) {
+    context->bit_rate = bitRate;
+  } else {
+    context->flags |= AV_CODEC_FLAG_QSCALE;
+    context->global_quality = FF_QP2LAMBDA * 2;
+  }
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+    ADD_FAILURE() << "the MP3 encoder did not open at " << rate << " Hz";
+    return {};
+  }
+  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* made) { av_frame_free(&made); });
+  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
+                                                        [](AVPacket* made) { av_packet_free(&made); });
+  std::string bytes;
+  const auto collect = [&] {
+    while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
+      bytes.append(reinterpret_cast<const char*>(packet->data), static_cast<std::size_t>(packet->size));
+      av_packet_unref(packet.get());
+    }
+  };
+  const auto size = static_cast<std::size_t>(context->frame_size);
+  for (std::size_t start = 0; start < samples.size(); start += size) {
+    frame->nb_samples = static_cast<int>(std::min(size, samples.size() - start));
+    frame->format = context->sample_fmt;
+    frame->sample_rate = rate;
+    av_channel_layout_copy(&frame->ch_layout, &context->ch_layout);
+    if (av_frame_get_buffer(frame.get(), 0) < 0) {
+      ADD_FAILURE() << "no room for a frame";
+      return {};
+    }
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(start), frame->nb_samples,
+                reinterpret_cast<float*>(frame->data[0]));
+    EXPECT_EQ(avcodec_send_frame(context.get(), frame.get()), 0);
+    av_frame_unref(frame.get());
+    collect();
+  }
+  avcodec_send_frame(context.get(), nullptr);
+  collect();
+  return bytes;
+}
+
+std::vector<float> noise(std::int64_t frames) {
+  std::minstd_rand random(7);
+  std::uniform_real_distribution<float> level(-0.5F, 0.5F);
+  std::vector<float> samples(static_cast<std::size_t>(frames));
+  for (float& sample : samples) sample = level(random);
+  return samples;
+}
+
+TEST(PCMFileTest, AnMP3WithoutAFrameCountIsAsLongAsReadingItGives) {
+  TemporaryFolder folder;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // Half the rate and a quarter of the bit rate after five seconds; a quiet second, then a noisy
+  // stretch that takes many times the bit rate of the quiet frames.
+  std::vector<float> quietThenNoisy = tone(440, 44100, 44100, 1);
+  std::ranges::transform(quietThenNoisy, quietThenNoisy.begin(), [](float sample) { return sample / 50; });
+  const std::vector<float> noisy = noise(4 * 44100);
+  quietThenNoisy.insert(quietThenNoisy.end(), noisy.begin(), noisy.end());
+  const std::vector<Case> cases = {
+      {"44100-then-22050.mp3", mp3Frames(44100, tone(440, 44100, 5 * 44100, 1), 128000) +
+                                   mp3Frames(22050, tone(440, 22050, 5 * 22050, 1), 32000)},
+      {"variable.mp3", mp3Frames(44100, quietThenNoisy, 0)},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.name);
+    const auto file = folder / example.name;
+    testing::writeFile(file, example.bytes);
+    const auto read = PCMFileReader::read(file);
+    ASSERT_TRUE(read) << read.error().reason();
+    EXPECT_EQ(read->format, (PCMFormat{44100, 1}));
+    EXPECT_GT(read->frameCount(), 5 * 44100);
+    const auto length = PCMFileReader::frameCount(file);
+    ASSERT_TRUE(length) << length.error().reason();
+    EXPECT_EQ(*length, read->frameCount());
   }
 }
 

@@ -145,4 +145,78 @@ std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t h
   return bytes;
 }
 
+namespace {
+
+std::string bigEndian(std::uint64_t value, int bytes) {
+  std::string field;
+  for (int index = bytes - 1; index >= 0; --index) field += static_cast<char>(value >> (8 * index) & 0xFF);
+  return field;
+}
+
+std::string box(const std::string& type, const std::string& payload) {
+  return bigEndian(8 + payload.size(), 4) + type + payload;
+}
+
+std::string fullBox(const std::string& type, int version, int flags, const std::string& payload) {
+  return box(type,
+             bigEndian(static_cast<std::uint64_t>(version) << 24 | static_cast<std::uint64_t>(flags), 4) + payload);
+}
+
+// A box of the file, header included, found by its type.
+std::string boxOf(const std::string& file, const std::string& type) {
+  const std::size_t at = file.find(type);
+  if (at == std::string::npos || at < 4) {
+    ADD_FAILURE() << "no " << type << " box";
+    return {};
+  }
+  std::uint64_t size = 0;
+  for (std::size_t index = at - 4; index < at; ++index) size = size << 8 | static_cast<std::uint8_t>(file[index]);
+  return file.substr(at - 4, size);
+}
+
+}  // namespace
+
+std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
+                     std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height) {
+  const std::string tileData = boxOf(tile, "mdat").substr(8);
+  // Items 1 to n the tiles, hidden, each an item of its own (libheif refuses one decoded again and
+  // again) over the same data; item n + 1 the grid, the primary picture.
+  const int tiles = rows * columns;
+  const int gridID = tiles + 1;
+  const std::string grid = bigEndian(0, 1) + bigEndian(1, 1) + bigEndian(rows - 1, 1) + bigEndian(columns - 1, 1) +
+                           bigEndian(canvasWidth, 4) + bigEndian(canvasHeight, 4);
+  std::string entries = bigEndian(tiles + 1, 2);
+  std::string references = bigEndian(gridID, 2) + bigEndian(tiles, 2);
+  std::string associations = bigEndian(tiles + 1, 4);
+  for (int id = 1; id <= tiles; ++id) {
+    entries += fullBox("infe", 2, 1, bigEndian(id, 2) + bigEndian(0, 2) + "hvc1" + '\0');
+    references += bigEndian(id, 2);
+    // Essential: the coding configuration, property 1; the tile's size, property 2.
+    associations += bigEndian(id, 2) + bigEndian(2, 1) + bigEndian(0x81, 1) + bigEndian(2, 1);
+  }
+  entries += fullBox("infe", 2, 0, bigEndian(gridID, 2) + bigEndian(0, 2) + "grid" + '\0');
+  associations += bigEndian(gridID, 2) + bigEndian(1, 1) + bigEndian(3, 1);
+  const std::string properties =
+      box("iprp", box("ipco", boxOf(tile, "hvcC") + boxOf(tile, "ispe") +
+                                  fullBox("ispe", 0, 0, bigEndian(width, 4) + bigEndian(height, 4))) +
+                      fullBox("ipma", 0, 0, associations));
+  const auto head = [&](std::uint64_t dataAt) {
+    // Offsets and lengths of four bytes, no base offset; one extent an item.
+    std::string locations = bigEndian(0x4400, 2) + bigEndian(tiles + 1, 2);
+    for (int id = 1; id <= tiles; ++id) {
+      locations +=
+          bigEndian(id, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(dataAt, 4) + bigEndian(tileData.size(), 4);
+    }
+    locations += bigEndian(gridID, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(dataAt + tileData.size(), 4) +
+                 bigEndian(grid.size(), 4);
+    return box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic") +
+           fullBox("meta", 0, 0,
+                   fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
+                       fullBox("pitm", 0, 0, bigEndian(gridID, 2)) + fullBox("iloc", 0, 0, locations) +
+                       fullBox("iinf", 0, 0, entries) + fullBox("iref", 0, 0, box("dimg", references)) + properties);
+  };
+  // The data follows the boxes before it, whose size does not depend on where it lies.
+  return head(head(0).size() + 8) + box("mdat", tileData + grid);
+}
+
 }  // namespace quorvel::testing

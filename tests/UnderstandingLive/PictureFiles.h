@@ -22,4 +22,10 @@ std::string heicBytes(const PixelImage& image);
 // compressed data stays as it was.
 std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height);
 
+// A HEIC file whose picture is a grid of `rows` × `columns` tiles, every one the picture of `tile` (a
+// HEIC file of one coded picture), on a canvas of `canvasWidth` × `canvasHeight`; its size property
+// claims `width` × `height`.
+std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
+                     std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height);
+
 }  // namespace quorvel::testing
