@@ -117,6 +117,16 @@ TEST(HelpContent, PagesFollowTheFacts) {
   }
 }
 
+// A GIF export lands beside the screenshots and an MP4 export where the save dialog points: the files
+// page must not send a person to the recordings' folder for either.
+TEST(HelpContent, FilesPageSaysWhereEachExportLands) {
+  const std::string pictures = Shell::filesPictures("~/Pictures/Quorvel").inLocale("en").resolved();
+  const std::string movies = Shell::filesMovies("~/Videos/Quorvel").inLocale("en").resolved();
+  EXPECT_NE(pictures.find("GIF exports are saved in ~/Pictures/Quorvel"), std::string::npos) << pictures;
+  EXPECT_EQ(movies.find("exports are saved in"), std::string::npos) << movies;
+  EXPECT_NE(movies.find("MP4 export is saved where you choose"), std::string::npos) << movies;
+}
+
 TEST(HelpContent, ShortcutsPageShowsTheKeysAndTheHandOver) {
   const ShortcutKeys tool({Modifier::control, Modifier::shift}, "Print");
   const ShellShortcuts defaults = ShellShortcuts::defaults();
