@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
@@ -19,6 +18,7 @@
 #include "ProductUI/LibraryDetail/LibraryTransportView.h"
 #include "ProductUI/LibraryDetail/SpeechAssetExplainerView.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
+#include "ProductUI/Widgets/Look/SegmentedPicker.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Texts/ShownText.h"
@@ -133,21 +133,10 @@ QWidget* LibraryRecordingDetailView::makeTextColumn() {
   column->setContentsMargins(recordingPadding, recordingPadding, recordingPadding, recordingPadding);
   column->setSpacing(8);
 
-  auto* picker = new QWidget(textColumn_);
-  picker->setAccessibleName(shown(L10n::Library::paneLabel()));
-  auto* segments = new QHBoxLayout(picker);
-  segments->setContentsMargins(0, 0, 0, 0);
-  segments->setSpacing(0);
-  panes_ = new QButtonGroup(picker);
-  panes_->setExclusive(true);
+  auto* picker = new SegmentedPicker(shown(L10n::Library::paneLabel()), textColumn_);
+  panes_ = &picker->segments();
   for (const LibraryRecordingPane pane : {LibraryRecordingPane::transcript, LibraryRecordingPane::screenText}) {
-    auto* segment = new QToolButton(picker);
-    segment->setText(shown(L10n::Library::pane(pane)));
-    segment->setCheckable(true);
-    segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    panes_->addButton(segment, static_cast<int>(pane));
-    segments->addWidget(segment);
+    picker->addSegment(shown(L10n::Library::pane(pane)), static_cast<int>(pane));
   }
   connect(panes_, &QButtonGroup::idClicked, this,
           [this](int id) { model_->setPane(static_cast<LibraryRecordingPane>(id)); });

@@ -1,6 +1,7 @@
 #pragma once
 // Pixel checks for painted look pieces: colours compared per channel with a small tolerance for
-// rounding, a colour laid over another as painting does, and how much of a picture is in a colour.
+// rounding, a colour laid over another as painting does, how much of a picture is in a colour, and
+// how far two colours stand apart to the eye.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quorvel::testing {
@@ -51,6 +53,24 @@ inline double shareOf(const QImage& picture, const QColor& color, int tolerance 
     }
   }
   return opaque == 0 ? 0 : static_cast<double>(matching) / static_cast<double>(opaque);
+}
+
+// The luminance the eye perceives of an sRGB colour, 0 for black to 1 for white, as the Web Content
+// Accessibility Guidelines define it.
+inline double relativeLuminance(const QColor& color) {
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  const QColor rgb = color.toRgb();
+  return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+// The guidelines' contrast ratio, from 1 (the same luminance) to 21 (black on white); text wants 4.5,
+// the parts of a control that show its state 3.
+inline double contrastRatio(const QColor& one, const QColor& other) {
+  const double a = relativeLuminance(one);
+  const double b = relativeLuminance(other);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
 // A whole window in one appearance: its background shows, and no more of it has the other appearance's

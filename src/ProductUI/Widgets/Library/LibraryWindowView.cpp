@@ -23,6 +23,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/SegmentedPicker.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
 #include "ProductUI/Widgets/Look/TextStyle.h"
 #include "ProductUI/Widgets/Look/Hairline.h"
@@ -173,24 +174,16 @@ void LibraryWindowView::buildHeader(QVBoxLayout& column) {
   row->setContentsMargins(16, 10, 16, 10);
   row->setSpacing(6);
 
-  auto* filterBox = new QWidget(header_);
-  auto* filterRow = new QHBoxLayout(filterBox);
-  filterRow->setContentsMargins(0, 0, 0, 0);
-  filterRow->setSpacing(0);
-  filterBox->setAccessibleName(windowText(L10n::Library::filterLabel()));
-  filters_ = new QButtonGroup(filterBox);
-  filters_->setExclusive(true);
+  auto* filterPicker = new SegmentedPicker(windowText(L10n::Library::filterLabel()), header_);
+  filters_ = &filterPicker->segments();
   for (const LibraryFilter filter :
        {LibraryFilter::all, LibraryFilter::screenshots, LibraryFilter::recordings, LibraryFilter::gifs}) {
-    auto* segment = new QPushButton(windowText(L10n::Library::filter(filter)), filterBox);
-    segment->setCheckable(true);
-    segment->setChecked(filter == model_->filter().get());
-    filters_->addButton(segment, static_cast<int>(filter));
-    filterRow->addWidget(segment);
+    filterPicker->addSegment(windowText(L10n::Library::filter(filter)), static_cast<int>(filter))
+        ->setChecked(filter == model_->filter().get());
   }
   connect(filters_, &QButtonGroup::idClicked, this,
           [this](int id) { model_->setFilter(static_cast<LibraryFilter>(id)); });
-  row->addWidget(filterBox);
+  row->addWidget(filterPicker);
   row->addSpacing(12);
   row->addStretch(1);
 

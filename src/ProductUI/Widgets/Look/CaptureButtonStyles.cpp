@@ -134,6 +134,23 @@ void ShortcutFieldButtonStyle::paint(QPainter& painter, const QRectF& bounds, co
   });
 }
 
+// Segment
+
+QSize SegmentButtonStyle::sizeHint(const ButtonLabel& label) const {
+  return paddedSize(rowLabelSize(label, textFont(TextStyle::callout)), 10, 24);
+}
+
+void SegmentButtonStyle::paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
+                               bool pressed) const {
+  const QColor foreground = !enabled      ? Palette::color(Token::textTertiary)
+                            : isSelected_ ? Palette::color(Token::card)
+                                          : Palette::color(Token::textPrimary);
+  const QColor background = isSelected_ ? Palette::color(Token::accent) : QColor(Qt::transparent);
+  paintButton(painter, bounds, shape(), {foreground, background, pressed ? 0.75 : 1.0}, [&](QPainter& target) {
+    paintRowLabel(target, bounds, label, textFont(TextStyle::callout), foreground);
+  });
+}
+
 // Round
 
 QSize CaptureRoundButtonStyle::sizeHint(const ButtonLabel&) const { return QSize(side, side); }

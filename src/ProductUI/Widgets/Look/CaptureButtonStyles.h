@@ -109,6 +109,24 @@ class ShortcutFieldButtonStyle final : public CaptureButtonStyle {
   bool isListening_;
 };
 
+// A segment of a segmented picker (SegmentedPicker.h): the chosen one is filled with the accent and
+// titled in the card colour, as a primary button is, so that it stands apart from the others on the
+// picker's track in either appearance; the others show only their title.
+class SegmentButtonStyle final : public CaptureButtonStyle {
+ public:
+  explicit SegmentButtonStyle(bool isSelected) : isSelected_(isSelected) {}
+
+  bool isSelected() const { return isSelected_; }
+
+  QSize sizeHint(const ButtonLabel& label) const override;
+  void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, bool enabled,
+             bool pressed) const override;
+  RoundedShape shape() const override { return RoundedShape::roundedRectangle(6); }
+
+ private:
+  bool isSelected_;
+};
+
 // A small round icon button, 24 by 24 whatever its symbol.
 class CaptureRoundButtonStyle final : public CaptureButtonStyle {
  public:
