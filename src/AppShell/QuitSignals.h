@@ -1,7 +1,7 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP as ordinary events of the main loop: blocked in every thread from the
-// start of the process and read through a signalfd, so that a signal asks the application to quit the
-// same way its Quit command does, with no work in a signal handler.
+// start of the process and read through a signalfd, so that a signal asks the application to quit
+// through the same quit sequence as its Quit command, with no work in a signal handler.
 #include <functional>
 #include <memory>
 

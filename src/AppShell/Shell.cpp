@@ -141,9 +141,11 @@ ApplicationKeys& Shell::getApplicationKeys() {
   return *keys_;
 }
 
-void Shell::requestQuit() {
+void Shell::requestQuit(QuitSource source) {
   const std::function<void()>& endLoop = services_.start().endLoop;
-  if (ProductJoins* joins = services_.peekProductJoins(); joins && joins->finishBeforeQuitting(endLoop)) return;
+  if (ProductJoins* joins = services_.peekProductJoins(); joins && joins->finishBeforeQuitting(endLoop, source)) {
+    return;
+  }
   endLoop();
 }
 

@@ -17,6 +17,7 @@
 #include "AppShell/Windows/ShellExportWindow.h"
 #include "AppShell/Windows/ShellMarkupEditor.h"
 #include "AppShell/Windows/WelcomeWindow.h"
+#include "ProductServices/Composition/QuitSource.h"
 #include "ProductUI/Models/Settings/ShellFolders.h"
 #include "ProductUI/Models/Settings/ShellShortcuts.h"
 
@@ -44,8 +45,9 @@ class Shell {
   void showLibraryWindow();
   // Makes the settings window and its models when missing and brings it forward on the pane last chosen.
   void showSettings();
-  // Every way of quitting: runs the quit sequence and ends the loop now or once it is done.
-  void requestQuit();
+  // Every way of quitting: runs the quit sequence and ends the loop now or once it is done. Only a quit
+  // from the interface waits for the person over markup that could not be stored.
+  void requestQuit(QuitSource source = QuitSource::interface);
   // While the application ends: the clipboard keeps its picture and the library stops.
   void applicationWillTerminate();
   // The last step before the application object goes: the windows, the panels and the tray.

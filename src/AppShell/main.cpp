@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
   quorvel::QuitSignals quitSignals([shell, &logger](int signal) {
     logger->info("quit signal {} received", signal);
-    shell->requestQuit();
+    shell->requestQuit(quorvel::QuitSource::signal);
   });
   QObject::connect(application.get(), &QCoreApplication::aboutToQuit, [shell] { shell->applicationWillTerminate(); });
   QTimer::singleShot(0, [shell] { shell->launch(); });

@@ -125,7 +125,7 @@ TEST_F(QuitSequenceTest, ARunningSeriesIsStoppedFirstAndThenComesOnceAfterTheSte
 
 TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
   const auto joins = makeJoins(true);
-  joins->setSaveMarkup([this] {
+  joins->setSaveMarkup([this](QuitSource) {
     steps.push_back("markup");
     return true;
   });
@@ -143,7 +143,8 @@ TEST_F(QuitSequenceTest, MarkupIsStoredFirstWithoutWaitingForARunningSeries) {
 TEST_F(QuitSequenceTest, MarkupThatCouldNotBeStoredHoldsTheQuitWithNothingElseDone) {
   const auto joins = makeJoins(true);
   bool stores = false;
-  joins->setSaveMarkup([&] {
+  joins->setSaveMarkup([&](QuitSource source) {
+    EXPECT_EQ(source, QuitSource::interface);
     steps.push_back("markup");
     return stores;
   });
@@ -165,9 +166,31 @@ TEST_F(QuitSequenceTest, MarkupThatCouldNotBeStoredHoldsTheQuitWithNothingElseDo
   EXPECT_EQ(thens, 1);
 }
 
+// Nobody answers a quit signal: the markup step is told so, and whatever it answers, the rest follows.
+TEST_F(QuitSequenceTest, AQuitSignalGoesOnPastMarkupThatCouldNotBeStored) {
+  const auto joins = makeJoins(true);
+  std::vector<QuitSource> asked;
+  joins->setSaveMarkup([&](QuitSource source) {
+    asked.push_back(source);
+    steps.push_back("markup");
+    return false;
+  });
+  joins->setStopExport([this](double) { steps.push_back("export"); });
+  spawn(main, [&joins] { return joins->series()->launch({WindowTarget{WindowID{7}}, SeriesInterval::threeSeconds}); });
+  settle(*joins);
+
+  int thens = 0;
+  EXPECT_TRUE(joins->finishBeforeQuitting([&thens] { ++thens; }, QuitSource::signal));
+  settle(*joins);
+  EXPECT_THAT(asked, ::testing::ElementsAre(QuitSource::signal));
+  EXPECT_THAT(steps, ::testing::ElementsAre("markup", "export", "promise"));
+  EXPECT_EQ(thens, 1);
+  EXPECT_FALSE(joins->series()->isRunning());
+}
+
 TEST_F(QuitSequenceTest, AnExportIsStoppedAfterTheMarkupWithThreeSecondsBeforeTheSeriesIsAsked) {
   const auto joins = makeJoins(true);
-  joins->setSaveMarkup([this] {
+  joins->setSaveMarkup([this](QuitSource) {
     steps.push_back("markup");
     return true;
   });

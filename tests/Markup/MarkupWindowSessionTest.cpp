@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,6 +6,7 @@
 
 #include "MarkupEditorFixture.h"
 #include "MarkupWindowFixture.h"
+#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
 namespace {
@@ -158,6 +160,31 @@ TEST_F(MarkupWindowSessionTest, AFailingStoreCostsOneMoreDone) {
   EXPECT_FALSE(model->warnedNotStored());
   EXPECT_EQ(finished.size(), 1u);
   EXPECT_TRUE(store->documents().empty());
+}
+
+// As the application ends with nobody to answer (a quit signal): the markup is stored when it can be;
+// when it cannot, nothing waits for a second ask and the log names the picture whose markup is lost.
+TEST_F(MarkupWindowSessionTest, AnEndingStoresTheMarkupOrNamesThePictureWhoseMarkupIsLost) {
+  for (const bool stores : {true, false}) {
+    SCOPED_TRACE(stores ? "stored" : "not stored");
+    const std::filesystem::path picture = stores ? pictureA : pictureB;
+    openAndWait(picture);
+    store->setFailure(stores ? std::nullopt : std::optional(MarkupStoreError::diskFull()));
+    drawArrow({100, 100}, {300, 200});
+    const QuorvelCore::LogCapture log;
+
+    model->storeBeforeEnding();
+    EXPECT_EQ(store->documents().contains(picture), stores);
+    EXPECT_FALSE(model->warnedNotStored());
+    EXPECT_EQ(model->phase(), MarkupWindowPhase::editing());
+    const auto lost =
+        ::testing::Contains("the markup of " + picture.string() + " was not stored when the app quit and is lost");
+    if (stores) {
+      EXPECT_THAT(log.messages("Markup"), ::testing::Not(lost));
+    } else {
+      EXPECT_THAT(log.messages("Markup"), lost);
+    }
+  }
 }
 
 TEST_F(MarkupWindowSessionTest, FitFollowsViewportAndPictureScale) {

@@ -16,9 +16,12 @@ const std::shared_ptr<MarkupEditorController>& ShellMarkupEditor::get() {
     editor_ = MarkupEditorController::make(services_.main(), markup.makeWindowModel(), CaptureWindowing::live());
     markup.window->follow(editor_);
     const std::weak_ptr<MarkupEditorController> editor = editor_;
-    services_.getProductJoins().setSaveMarkup([editor] {
+    services_.getProductJoins().setSaveMarkup([editor](QuitSource source) {
       const auto held = editor.lock();
-      return !held || held->storeBeforeQuitting();
+      if (!held) return true;
+      if (source == QuitSource::interface) return held->storeBeforeQuitting();
+      held->model()->storeBeforeEnding();
+      return true;
     });
   }
   return editor_;

@@ -1,7 +1,8 @@
 #pragma once
 // The one markup editor of the application, made at its first use (the first Annotate, or the shot
 // preview, which opens its shots in it): its save panel and share sheet open over its window, and the
-// quit stores the markup being edited first. Main thread only.
+// quit stores the markup being edited first, held once for the person's answer only when it comes from
+// the interface. Main thread only.
 #include <memory>
 
 namespace quorvel {

@@ -1,5 +1,8 @@
 #include "Markup/Window/MarkupWindowModel.h"
 
+#include "Markup/MarkupModule.h"
+#include "QuorvelCore/Product/Logging.h"
+
 namespace quorvel {
 
 std::shared_ptr<MarkupWindowModel> MarkupWindowModel::make(
@@ -136,6 +139,15 @@ bool MarkupWindowModel::storeBeforeLeaving() {
   if (!session_->model->saveProblem() || warnedNotStored_) return true;
   assign(warnedNotStored_, true);
   return false;
+}
+
+void MarkupWindowModel::storeBeforeEnding() {
+  if (!session_) return;
+  finishEditing();
+  if (!session_->model->saveProblem()) return;
+  QuorvelCore::logger(MarkupModule::logCategory)
+      ->error("the markup of {} was not stored when the app quit and is lost",
+              session_->original.info.fileURL.string());
 }
 
 void MarkupWindowModel::done() {

@@ -106,6 +106,9 @@ class MarkupWindowModel final : public std::enable_shared_from_this<MarkupWindow
   // could not be stored and the person has not been told: the warning is set now and the picture
   // stays; asked again, it gives way. True without a picture.
   bool storeBeforeLeaving();
+  // Stores the markup as the application ends with nobody to ask, as on a quit signal: nothing is held
+  // and no warning is set; markup that could not be stored is lost, and the log names its picture.
+  void storeBeforeEnding();
 
   // Zoom; nothing without a picture, but for zoomToFit().
   void zoomIn();

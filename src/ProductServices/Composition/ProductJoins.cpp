@@ -107,8 +107,8 @@ bool ProductJoins::exported(const ExportedFile& file) {
   return true;
 }
 
-bool ProductJoins::finishBeforeQuitting(std::function<void()> then) {
-  if (saveMarkup_ && !saveMarkup_()) return true;
+bool ProductJoins::finishBeforeQuitting(std::function<void()> then, QuitSource source) {
+  if (saveMarkup_ && !saveMarkup_(source) && source == QuitSource::interface) return true;
   if (stopExport_) stopExport_(patience_.exports);
   if (series_ && series_->isRunning()) {
     spawn(main_, stopSeriesThenFinish(this, std::move(then)));

@@ -21,6 +21,7 @@
 #include "ProductServices/Composition/JoinedLibraryWindow.h"
 #include "ProductServices/Composition/LibraryServices.h"
 #include "ProductServices/Composition/LibraryWork.h"
+#include "ProductServices/Composition/QuitSource.h"
 #include "ProductServices/Composition/RecorderComposition.h"
 #include "ProductServices/LibraryRuntime/LibraryHandIn.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailing.h"
@@ -82,12 +83,13 @@ class ProductJoins {
   // The quit sequence. False: everything is finished when it returns and `then` is never called. True:
   // a series is being stopped or a recording finished; `then` is called exactly once on the main
   // executor when that and the finishing steps are done, or the recorder's patience is over. Also true
-  // when the markup step holds the quit: then nothing else runs and `then` is never called. It keeps no
-  // state: a second call runs every step again.
-  bool finishBeforeQuitting(std::function<void()> then);
-  // The quit's first step, once the markup editor exists: it stores the markup being edited and answers
-  // false when the person is to be asked about markup it could not store, which holds the quit.
-  void setSaveMarkup(std::function<bool()> saveMarkup) { saveMarkup_ = std::move(saveMarkup); }
+  // when the markup step holds a quit from the interface: then nothing else runs and `then` is never
+  // called. It keeps no state: a second call runs every step again.
+  bool finishBeforeQuitting(std::function<void()> then, QuitSource source = QuitSource::interface);
+  // The quit's first step, once the markup editor exists: told where the quit comes from, it stores the
+  // markup being edited and answers false when the person is to be asked about markup it could not
+  // store, which holds a quit from the interface. A quit signal goes on whatever it answers.
+  void setSaveMarkup(std::function<bool(QuitSource)> saveMarkup) { saveMarkup_ = std::move(saveMarkup); }
   // The quit's second step, once the export window exists: it stops a running export, waiting at most
   // the seconds given.
   void setStopExport(std::function<void(double)> stopExport) { stopExport_ = std::move(stopExport); }
@@ -103,7 +105,7 @@ class ProductJoins {
 
   Executor& main_;
   Executor& pool_;
-  std::function<bool()> saveMarkup_;
+  std::function<bool(QuitSource)> saveMarkup_;
   std::function<void(double)> stopExport_;
   LibraryServices library_;
   std::shared_ptr<RecorderComposition> recorder_;

@@ -2,7 +2,7 @@
 // what making its services leaves on disk, and the whole path a person takes, from the capture
 // shortcut to a search hit, then a second launch and a quit signal; the library window a person's launch
 // shows, with the settings and the help from its shortcuts, the application's keys in the help and the
-// settings, and none at a launch by the login entry.
+// settings, and none at a launch by the login entry; a quit signal past markup that could not be stored.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,12 +29,15 @@
 
 #include "CaptureBar/Shots/ShotFileWriter.h"
 #include "LibraryIndex/Items/ExtendedAttributeTags.h"
+#include "Markup/Store/MarkupFileStore.h"
 #include "ProductServices/Composition/LiveServices.h"
 #include "ProductServices/Keys/KeyboardMap.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreSearcher.h"
 #include "ProductServices/Session/LiveLaunchEvent.h"
 #include "ProductServices/X11/X11Connection.h"
+#include "ProductUI/Models/Markup/MarkupTexts.h"
 #include "ProductUI/Models/Settings/ShellTexts.h"
+#include "ProductUI/Widgets/ShotPreview/ShotPreviewView.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -590,6 +593,68 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   ASSERT_EQ(hits->size(), 1U);
   EXPECT_EQ(hits->front().item.fileURL, *png);
   testing::endedWith(spawn(caller, runtime->stop()), "the library's stop");
+}
+
+// Where a quit from the interface would wait once for the person over markup that could not be stored,
+// a quit signal (a logout, a service manager) has nobody to answer: the application ends, and its log
+// names the picture whose markup is lost. A file in the markup folder's place keeps the store from
+// writing, also for root.
+TEST_F(ApplicationTest, AQuitSignalEndsTheApplicationPastMarkupThatCouldNotBeStored) {
+  ASSERT_TRUE(keyboard.has_value());
+  const fs::path shots = home / "Pictures" / identity.name;
+  fs::create_directories(shots);
+  std::ofstream(MarkupFileStore::folder(shots, identity)) << "not a folder";
+
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launchAtLogin(log);
+  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
+  pressWithControlShift("AE05");
+  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  tap("AC04");
+  std::optional<fs::path> png;
+  ASSERT_TRUE(testing::eventually([&] {
+    for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
+      if (entry.path().extension() == ".png") png = entry.path();
+    }
+    return png.has_value();
+  })) << "no screenshot was saved\n"
+      << readAll(log);
+
+  // Annotate, the first button below the preview's picture.
+  std::optional<xcb_window_t> preview;
+  ASSERT_TRUE(testing::eventually([&] { return (preview = shownWindow(application, identity.name)).has_value(); }))
+      << "the preview never came up\n"
+      << readAll(log);
+  const XcbReply<xcb_get_geometry_reply_t> previewPlace(
+      xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *preview), nullptr));
+  ASSERT_NE(previewPlace, nullptr);
+  testing::click(client, previewPlace->x + 40, previewPlace->y + 10 + ShotPreviewView::pictureHeight + 8 + 12);
+  std::optional<xcb_window_t> editor;
+  ASSERT_TRUE(testing::eventually([&] {
+    return (editor = shownWindow(application, L10n::Markup::windowTitle().resolved())).has_value();
+  })) << "the markup editor never came up\n"
+      << readAll(log);
+
+  // An arrow across the middle of the picture, drawn again until its store has failed.
+  const XcbReply<xcb_get_geometry_reply_t> editorPlace(
+      xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), *editor), nullptr));
+  ASSERT_NE(editorPlace, nullptr);
+  const int middleX = editorPlace->x + editorPlace->width / 2, middleY = editorPlace->y + editorPlace->height / 2;
+  ASSERT_TRUE(testing::eventually([&] {
+    testing::movePointer(client, middleX - 80, middleY - 40);
+    testing::pressButton(client);
+    testing::movePointer(client, middleX, middleY);
+    testing::movePointer(client, middleX + 80, middleY + 40);
+    testing::releaseButton(client);
+    return readAll(log).find("a markup document was not stored") != std::string::npos;
+  })) << "no mark was ever drawn and failed to be stored\n"
+      << readAll(log);
+
+  ::kill(application, SIGTERM);
+  expectExit(application, 0, log);
+  EXPECT_NE(readAll(log).find("the markup of " + png->string() + " was not stored when the app quit and is lost"),
+            std::string::npos)
+      << readAll(log);
 }
 
 // Pixels of the screen in the mark's yellow (the mark multiplied over white).
