@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "../Widgets/Library/LibraryWindowSamples.h"
 #include "Markup/Doubles/MarkupEditorSample.h"
@@ -44,7 +45,7 @@ class AskedWindow {
   virtual QWidget& ask() = 0;
 };
 
-// As a second launch, the tray's Show Library and Ctrl+0 ask.
+// As a second launch, the tray's Show Library, Ctrl+0 and a search hit ask.
 class LibraryWindowAsked final : public AskedWindow {
  public:
   QWidget& ask() override {
