@@ -54,9 +54,7 @@ void ShellHelp::showHelp(HelpTopic topic) { window().show(topic); }
 
 void ShellHelp::showAbout() {
   if (!about_) about_ = std::make_unique<AboutPanel>(productName_, version_);
-  about_->show();
-  about_->raise();
-  giveKeyboard(*about_);
+  bringForward(*about_);
 }
 
 QMenu* ShellHelp::makeHelpMenu(QWidget* parent) {

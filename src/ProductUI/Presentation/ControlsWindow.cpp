@@ -40,10 +40,9 @@ void ControlsWindow::open(QRect anchor) {
     place.setY(std::clamp(place.y(), usable.top(), std::max(usable.top(), usable.bottom() + 1 - height())));
   }
   move(place);
-  show();
+  showInFront(*this);
   // A window manager may have placed the window by a rule of its own when it mapped it.
   move(place);
-  raise();
   content_->setFocus(Qt::PopupFocusReason);
   giveKeyboard(*this);
 }

@@ -14,9 +14,11 @@ NoticePanel::Presenting NoticePanel::Presenting::onScreen() {
   return {
       [](QWidget& window, bool key) {
         window.setAttribute(Qt::WA_ShowWithoutActivating, !key);
-        window.show();
-        window.raise();
-        if (key) giveKeyboard(window);
+        if (key) {
+          bringForward(window);
+        } else {
+          showInFront(window);
+        }
       },
       [](QWidget& window) { giveKeyboard(window); },
       [] {

@@ -15,8 +15,7 @@ namespace quorvel {
 namespace {
 
 void orderFrontLive(QWidget& window) {
-  window.show();
-  window.raise();
+  showInFront(window);
   window.update();
 }
 

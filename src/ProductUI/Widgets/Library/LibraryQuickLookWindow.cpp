@@ -14,6 +14,7 @@
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Panels/PanelFocus.h"
 
 namespace quorvel {
 
@@ -51,8 +52,7 @@ void LibraryQuickLookWindow::follow() {
     loading_ = spawn(main_, load(QPointer<LibraryQuickLookWindow>(this), thumbnails_, *item, ++turn_));
     if (item->kind == LibraryItemKind::recording) play(*item);
   }
-  show();
-  raise();
+  showInFront(*this);
   update();
 }
 

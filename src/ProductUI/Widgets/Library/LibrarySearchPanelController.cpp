@@ -21,11 +21,7 @@ constexpr double panelRoomBelow = 336;
 }  // namespace
 
 LibrarySearchPanelController::Presenting LibrarySearchPanelController::Presenting::onScreen() {
-  return {[](QWidget& window) {
-            window.show();
-            window.raise();
-            giveKeyboard(window);
-          },
+  return {[](QWidget& window) { bringForward(window); },
           [](QWidget& window) { window.hide(); }, [] { return QCursor::pos(); }};
 }
 

@@ -117,10 +117,7 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
                                   {[this] { return findAction(); },
                                    [this]() -> std::optional<LibraryMenuActions> { return model_->menuActions(); }});
   LibraryWindowOpener::capture([window = QPointer<LibraryWindowView>(this)] {
-    if (!window) return;
-    window->show();
-    window->raise();
-    giveKeyboard(*window);
+    if (window) bringForward(*window);
   });
 
   const auto refreshAll = [this] {

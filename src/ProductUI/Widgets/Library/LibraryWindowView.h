@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
@@ -21,7 +22,6 @@
 
 class QButtonGroup;
 class QLabel;
-class QMessageBox;
 class QToolButton;
 class QVBoxLayout;
 

@@ -121,8 +121,6 @@ void MarkupEditorController::open(SavedShot shot, bool returnsToPreview) {
 }
 
 void MarkupEditorController::bringForward() {
-  // Also out of the task bar: what it comes forward for is to be seen.
-  window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
   windowing_.orderFront(*window_);
   windowing_.makeKey(*window_);
 }

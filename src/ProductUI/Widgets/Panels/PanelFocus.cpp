@@ -122,4 +122,17 @@ void giveKeyboard(QWidget& window) {
   askForKeyboard(window);
 }
 
+void showInFront(QWidget& window) {
+  // On X11 Qt maps a window that leaves the minimised state again, which the manager takes as the request
+  // to restore it.
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+}
+
+void bringForward(QWidget& window) {
+  showInFront(window);
+  giveKeyboard(window);
+}
+
 }  // namespace quorvel

@@ -225,13 +225,10 @@ TEST_F(MarkupEditorControllerTest, TheQuitWaitsForASecondRequestWhenTheMarkupCou
 
   const auto marked = markUnstorable();
   const int before = shows;
-  QWidget& window = *controller->hostWindow();
-  window.setWindowState(Qt::WindowMinimized);
   EXPECT_FALSE(controller->storeBeforeQuitting());
   EXPECT_EQ(sample.model->editor(), marked);
   EXPECT_TRUE(sample.model->closesWithoutSaving());
   EXPECT_EQ(shows, before + 1) << "the window comes forward with its warning";
-  EXPECT_FALSE(window.windowState().testFlag(Qt::WindowMinimized));
 
   EXPECT_TRUE(controller->storeBeforeQuitting());
   EXPECT_TRUE(controller->isShown());
