@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <utility>
 
+#include "ProductServices/Panels/DialogFolder.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
 
@@ -26,8 +27,8 @@ QString filterText(const SavePanelRequest::Filter& filter) {
 // type's suffix, and asks about replacing the file under the name that will be written.
 class SaveDialog final : public QFileDialog {
  public:
-  SaveDialog(QWidget* parent, std::vector<SavePanelRequest::Filter> filters)
-      : QFileDialog(parent), filters_(std::move(filters)) {
+  SaveDialog(QWidget* parent, std::vector<SavePanelRequest::Filter> filters, std::filesystem::path folder)
+      : QFileDialog(parent), filters_(std::move(filters)), folder_(std::move(folder)) {
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
@@ -40,6 +41,23 @@ class SaveDialog final : public QFileDialog {
       const qsizetype index = texts.indexOf(chosen);
       if (index >= 0) setDefaultSuffix(QString::fromStdString(filters_[index].suffixes.front()));
     });
+    if (!folder_.text().isEmpty()) setDirectory(folder_.text());
+  }
+
+  // Qt remembers the last folder and the folders visited, for later dialogs and in its settings file,
+  // where a link to a descriptor would name whatever file later takes its number.
+  ~SaveDialog() override {
+    if (!folder_.isLink()) return;
+    QStringList visited = history();
+    visited.removeIf([this](const QString& folder) { return folder_.isUnderLink(folder); });
+    setDirectory(folder_.lastingText());
+    setHistory(visited);
+  }
+
+  // The file the name in the dialog stands for, by its bytes; empty when there is none.
+  std::filesystem::path chosenPath() const {
+    const QString file = chosenFile();
+    return file.isEmpty() ? std::filesystem::path() : folder_.pathOf(file);
   }
 
   // The file the name in the dialog stands for; empty when there is none.
@@ -79,14 +97,14 @@ class SaveDialog final : public QFileDialog {
   }
 
   const std::vector<SavePanelRequest::Filter> filters_;
+  const DialogFolder folder_;
 };
 
 SaveDialog* makeSaveDialog(SavePanelRequest request) {
   QWidget* host = request.host != nullptr && request.host->isVisible() ? request.host : nullptr;
-  auto* dialog = new SaveDialog(host, std::move(request.filters));
+  auto* dialog = new SaveDialog(host, std::move(request.filters), std::move(request.folder));
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   if (!request.message.empty()) dialog->setWindowTitle(QString::fromStdString(request.message));
-  if (!request.folder.empty()) dialog->setDirectory(QString::fromStdString(request.folder.string()));
   dialog->selectFile(QString::fromStdString(request.suggestedName));
   return dialog;
 }
@@ -108,8 +126,8 @@ Task<std::optional<std::filesystem::path>> runSavePanel(SavePanelRequest request
   });
   const Choice chosen = co_await withContinuation<Choice>([dialog](Continuation<Choice> resume) {
     QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, resume](int result) {
-      const QString file = dialog->chosenFile();
-      resume.resume(result == QDialog::Accepted && !file.isEmpty() ? Choice(file.toStdString()) : std::nullopt);
+      std::filesystem::path file = dialog->chosenPath();
+      resume.resume(result == QDialog::Accepted && !file.empty() ? Choice(std::move(file)) : std::nullopt);
     });
     // open() makes the dialog modal to its host; a free-standing one holds the whole application.
     if (dialog->parentWidget() != nullptr) {

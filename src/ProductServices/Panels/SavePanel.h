@@ -34,7 +34,8 @@ struct SavePanelRequest {
   std::vector<Filter> filters;
 };
 
-// The file the person named, or none when they cancelled or the task was cancelled.
+// The file the person named, by its bytes (a folder whose name is not UTF-8 keeps its own), or none when
+// they cancelled or the task was cancelled.
 Task<std::optional<std::filesystem::path>> runSavePanel(SavePanelRequest request);
 
 }  // namespace quorvel

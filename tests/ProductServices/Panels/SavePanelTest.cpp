@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -270,6 +271,40 @@ TEST_F(SavePanelTest, TheMarkupPanelOpensInTheScreenshotsFolderOfTheMoment) {
     EXPECT_EQ(answer(main_, handle), std::optional(std::optional(folder / "Copy.png")));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// Qt holds file names as Unicode text; a folder whose name is not UTF-8 is still the one the dialog
+// shows and the one its answer names, byte for byte, and no later dialog is left pointing at a stand-in.
+TEST_F(SavePanelTest, AFolderWhoseNameIsNotUTF8IsShownAndAnsweredByItsBytes) {
+  const fs::path odd = folder_ / "Bilder \xe9\xff";
+  fs::create_directories(odd / "Inner");
+  testing::writeFile(odd / "Earlier.png", "picture");
+  const auto shots = std::make_shared<FixedShotsFolder>(odd);
+  LiveMarkupSavePanel panel(shots, noWindow_);
+  // Typed in the dialog's own folder: a name, a name in a folder inside.
+  const std::pair<std::string, fs::path> cases[] = {{"Copy", odd / "Copy.png"}, {"Inner/Copy", odd / "Inner/Copy.png"}};
+  for (const auto& [typed, expected] : cases) {
+    const auto handle = spawn(main_, [&panel] { return panel.chooseSaveLocation("Copy", MarkupPictureFormat::png); });
+    main_.runUntilIdle();
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QDir shown = dialog->directory();
+    EXPECT_TRUE(shown.exists("Earlier.png")) << "the dialog opened in " << shown.absolutePath().toStdString();
+    dialog->selectFile(shown.absoluteFilePath(QString::fromStdString(typed)));
+    static_cast<QDialog*>(dialog)->accept();
+    EXPECT_EQ(answer(main_, handle), std::optional(std::optional(expected))) << typed;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  const auto handle = spawn(main_, [] { return LiveLibraryTextSaver::chooseWithDialog("Transcript"); });
+  main_.runUntilIdle();
+  QFileDialog* later = openDialog();
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(fs::path(later->directory().absolutePath().toStdString()), folder_.path());
+  for (const QString& visited : later->history()) EXPECT_FALSE(visited.startsWith("/proc/")) << visited.toStdString();
+  static_cast<QDialog*>(later)->reject();
+  EXPECT_EQ(answer(main_, handle), std::optional<std::optional<fs::path>>(std::in_place));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <cmath>
 #include <algorithm>
 #include <functional>
@@ -238,13 +240,25 @@ TEST_F(LibraryPlayerWithoutSoundTest, ARecordingWithSoundPlaysSilentToItsEnd) {
             started);
 }
 
-TEST_F(LibraryPlayerTest, AMovieNamedBeyondASCIILoads) {
-  const fs::path named = folder_ / "Xmessage \u2013 \u00e9cran 2026-12-15 04.33.55.mov";
-  fs::copy_file(movie_, named);
-  LiveLibraryPlayer player;
-  const Subscriber subscriber(player.events());
-  player.load(named);
-  EXPECT_GE(subscriber.waitFor(isReady), 0);
+// A window recording's name holds the window's title; a file copied from an older system may have a name
+// that is not UTF-8 at all.
+TEST_F(LibraryPlayerTest, AMovieLoadsAndShowsItsPictureWhateverBytesItsNameHolds) {
+  const std::string names[] = {"Xmessage \u2013 \u00e9cran 2026-12-15 04.33.55.mov", "Vid\xe9o \xff.mov"};
+  for (const std::string& name : names) {
+    const fs::path named = folder_ / name;
+    fs::copy_file(movie_, named);
+    LiveLibraryPlayer player;
+    QVideoSink* sink = player.makePictureLayer();
+    const Subscriber subscriber(player.events());
+    player.load(named);
+    const int settled = subscriber.waitFor(
+        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    ASSERT_GE(settled, 0) << name;
+    const LibraryEvent opened = subscriber.events()[static_cast<std::size_t>(settled)];
+    ASSERT_TRUE(isReady(opened)) << name;
+    EXPECT_GT(opened.seconds, 14) << name;
+    EXPECT_TRUE(testing::processEventsUntil([sink] { return sink->videoFrame().isValid(); })) << name;
+  }
 }
 
 TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfresh) {

@@ -1,7 +1,8 @@
 #pragma once
 // Hands a movie file to a Qt player as an opened file rather than by its URL: Qt's FFmpeg backend
 // cannot open a file by a URL whose path has characters outside ASCII, as every window recording's
-// name does.
+// name does, and Qt's own file names are Unicode text, which cannot name a file whose name is not UTF-8.
+// The file is opened by its bytes, as every other reading of a library file is.
 #include <QFile>
 
 #include <filesystem>
