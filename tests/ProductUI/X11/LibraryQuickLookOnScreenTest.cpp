@@ -76,10 +76,12 @@ TEST_F(LibraryQuickLookOnScreenTest, OpensCentredOverTheLibraryWindowAndWithinTh
     SCOPED_TRACE(each.name);
     window->move(each.libraryAt);
     window->show();
+    // Until Qt has heard where the manager put the window and how wide its frame is, it knows the window's
+    // place only as it asked for it.
     ASSERT_TRUE(waitOnScreen([&] {
-      return client.isViewable(static_cast<xcb_window_t>(window->winId())) &&
-             frameOnScreen(client, *window).topLeft() == each.libraryAt &&
-             window->frameGeometry().topLeft() == each.libraryAt;
+      const QRect frame = frameOnScreen(client, *window);
+      return client.isViewable(static_cast<xcb_window_t>(window->winId())) && frame.topLeft() == each.libraryAt &&
+             window->frameGeometry() == frame;
     })) << "the library window never stood where it was put";
     const QRect library = frameOnScreen(client, *window);
 
