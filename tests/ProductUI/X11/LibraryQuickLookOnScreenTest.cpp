@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <QApplication>
+// The window's header hands out its trash dialog through a QPointer, which needs the whole class.
 #include <QMessageBox>
 
 #include <memory>
