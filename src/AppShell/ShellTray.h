@@ -1,6 +1,6 @@
 #pragma once
 // The application's icon in the tray, which holds its menu while no window is open: the capture menu,
-// the Recording menu, Show Library, Settings and Quit.
+// the Recording menu, Show Library, Settings and Quit. A left or a right click on the icon opens it.
 #include <functional>
 #include <memory>
 #include <string>

@@ -154,12 +154,14 @@ void TestClient::raise(xcb_window_t window) {
 
 void TestClient::sync() { std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr)); }
 
+bool TestClient::isViewable(xcb_window_t window) {
+  const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 void TestClient::waitUntilViewable(xcb_window_t window) {
-  const bool viewable = eventually([&] {
-    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(xcb_, xcb_get_window_attributes(xcb_, window), nullptr));
-    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-  });
+  const bool viewable = eventually([&] { return isViewable(window); });
   EXPECT_TRUE(viewable) << "window " << window << " never became viewable: it hung";
 }
 

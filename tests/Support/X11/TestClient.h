@@ -55,6 +55,8 @@ class TestClient {
   void raise(xcb_window_t window);
   // Waits until the server has handled every request so far.
   void sync();
+  // Mapped, and so are all its ancestors.
+  bool isViewable(xcb_window_t window);
 
   xcb_atom_t atom(std::string_view name);
   xcb_window_t root() const { return root_; }

@@ -14,6 +14,7 @@
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
+#include "ProductUI/Widgets/Look/WindowPlacement.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 
 namespace quorvel {
@@ -52,6 +53,9 @@ void LibraryQuickLookWindow::follow() {
     loading_ = spawn(main_, load(QPointer<LibraryQuickLookWindow>(this), thumbnails_, *item, ++turn_));
     if (item->kind == LibraryItemKind::recording) play(*item);
   }
+  // Each opening comes over the library window it was asked from; stepping through the files leaves it
+  // where it is.
+  if (!isVisible() && parentWidget() != nullptr) centreOver(*this, *parentWidget());
   showInFront(*this);
   update();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The quick preview of the library window: a window showing the picture of the file the window model
-// names, among the selected files, which the arrow keys step through. Closing it, or Escape or Space,
-// closes the preview through the model. Pictures come from the thumbnail cache's source at full size;
-// a recording shows its still frame until its movie plays, once, with its sound.
+// names, among the selected files, which the arrow keys step through. It opens centred over the library
+// window. Closing it, or Escape or Space, closes the preview through the model. Pictures come from the
+// thumbnail cache's source at full size; a recording shows its still frame until its movie plays, once,
+// with its sound.
 #include <cstdint>
 #include <memory>
 #include <optional>
