@@ -42,6 +42,8 @@ struct LiveLibraryPlayer::State {
   std::optional<LibraryPlaybackEvent> standing;
   bool isPlaying = false;
   std::optional<double> pendingSeek;
+  // While a seek after the end stops the player first.
+  bool rewinding = false;
 
   void send(const LibraryPlaybackEvent& event) {
     std::vector<Feed> told;
@@ -73,12 +75,13 @@ struct LiveLibraryPlayer::State {
     if (!ready() || standing == LibraryPlaybackEvent::failed()) return;
     const double seconds = static_cast<double>(player->duration()) / 1000;
     const double duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-    if (standing == LibraryPlaybackEvent::ready(duration)) return;
-    standing = LibraryPlaybackEvent::ready(duration);
-    send(*standing);
-    if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
+    if (standing != LibraryPlaybackEvent::ready(duration)) {
+      standing = LibraryPlaybackEvent::ready(duration);
+      send(*standing);
+      if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
+    }
     // Qt's player hands over the picture at its position, and at each later seek, only while paused:
-    // stopped, as a movie opens, it leaves the picture empty until played.
+    // stopped, as a movie opens or is stopped, it leaves the picture empty until played.
     if (player->mediaStatus() == QMediaPlayer::LoadedMedia && player->playbackState() == QMediaPlayer::StoppedState) {
       player->pause();
     }
@@ -101,7 +104,17 @@ struct LiveLibraryPlayer::State {
     if (player) send(LibraryPlaybackEvent::time(std::max<double>(0, static_cast<double>(player->position()) / 1000)));
   }
 
-  void seekNow(double seconds) { player->setPosition(std::llround(std::max(0.0, seconds) * 1000)); }
+  void seekNow(double seconds) {
+    // Qt's player, stopped at the movie's end, reads no more of it until stopped anew: a seek there moves
+    // its clock but shows no picture. Stopped, it is loaded again, and paused (above) it shows each seek's
+    // picture. The start the stop rewinds to on the way is no position anyone asked for.
+    if (player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+      rewinding = true;
+      player->stop();
+      rewinding = false;
+    }
+    player->setPosition(std::llround(std::max(0.0, seconds) * 1000));
+  }
 };
 
 LiveLibraryPlayer::LiveLibraryPlayer() : state_(std::make_unique<State>()) {
@@ -129,7 +142,7 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&state] { state.playingChanged(); });
   // Jumps while not playing (seeks) are told at once; while playing the ticks tell the position.
   QObject::connect(player, &QMediaPlayer::positionChanged, player, [&state] {
-    if (!state.isPlaying) state.tellTime();
+    if (!state.isPlaying && !state.rewinding) state.tellTime();
   });
   state.file = setPlayerSource(*player, file);
 }

@@ -173,6 +173,43 @@ TEST_F(LibraryPlayerTest, AnOpenedMovieShowsThePictureAtThePlayheadWithoutPlayin
   for (const LibraryEvent& event : subscriber.events()) EXPECT_NE(event, LibraryEvent::playing(true));
 }
 
+// Qt's player stops at the end of a movie and gives no pictures while stopped: a transcript line or the
+// timeline clicked afterwards still shows the picture it moved to, without playing.
+TEST_F(LibraryPlayerTest, AMoviePlayedToItsEndShowsThePictureAtEachLaterSeek) {
+  const fs::path indexed = folder_ / "Indexed.mov";
+  testing::ExportTestMovie movie;
+  movie.frameCount = 45;
+  testing::writeExportTestMovie(indexed, movie);
+  const auto player = std::make_shared<LiveLibraryPlayer>();
+  LibraryPlayerView view(player, false, std::nullopt, "Recording");
+  view.resize(160, 120);
+  view.show();
+  const Subscriber subscriber(player->events());
+  const auto shows = [&view](int index) {
+    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
+  };
+  const auto playing = [](bool on) {
+    return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+  };
+  player->load(indexed);
+  ASSERT_TRUE(shows(0));
+  player->seek(1);
+  ASSERT_TRUE(shows(30));
+  player->play();
+  const int started = subscriber.waitFor(playing(true));
+  ASSERT_GE(started, 0);
+  const int ended = subscriber.waitFor(playing(false), static_cast<std::size_t>(started));
+  ASSERT_GT(ended, started);
+
+  player->seek(0.5);
+  ASSERT_TRUE(shows(15)) << "the picture at half a second after the end";
+  player->seek(1.2);
+  ASSERT_TRUE(shows(36)) << "the picture at the next seek";
+  const std::vector<LibraryEvent> events = subscriber.events();
+  EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::playing(true)), 0);
+  EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::time(0)), 0) << "no rewind on the way";
+}
+
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
   LiveLibraryPlayer player;
   const Subscriber subscriber(player.events());
