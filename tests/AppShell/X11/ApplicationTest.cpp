@@ -71,6 +71,18 @@ std::string readAll(const fs::path& file) {
   return text.str();
 }
 
+// A screenshot under its final name: the bytes are written first to a hidden working file that ends in
+// ".png" too and is renamed once complete.
+std::optional<fs::path> savedScreenshot(const fs::path& shots) {
+  if (!fs::exists(shots)) return std::nullopt;
+  for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
+    if (entry.path().extension() == ".png" && entry.path().filename().string().starts_with("Screenshot ")) {
+      return entry.path();
+    }
+  }
+  return std::nullopt;
+}
+
 class ApplicationTest : public ::testing::Test {
  protected:
   ApplicationTest() {
@@ -519,17 +531,10 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
   const fs::path shots = home / "Pictures" / identity.name;
   std::optional<fs::path> png;
-  const auto saved = [&] {
-    if (!fs::exists(shots)) return false;
-    for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
-      if (entry.path().extension() == ".png" && entry.path().filename().string().starts_with("Screenshot ")) {
-        png = entry.path();
-      }
-    }
-    return png.has_value();
-  };
   tap("AC04");
-  ASSERT_TRUE(testing::eventually(saved)) << "no screenshot was saved\n" << readAll(log);
+  ASSERT_TRUE(testing::eventually([&] { return (png = savedScreenshot(shots)).has_value(); }))
+      << "no screenshot was saved\n"
+      << readAll(log);
   const fs::path sidecars = shots / (identity.hiddenFileStem() + "index");
   ASSERT_TRUE(testing::eventually([&] {
     if (!fs::exists(sidecars)) return false;
@@ -612,12 +617,8 @@ TEST_F(ApplicationTest, AQuitSignalEndsTheApplicationPastMarkupThatCouldNotBeSto
   ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
   tap("AC04");
   std::optional<fs::path> png;
-  ASSERT_TRUE(testing::eventually([&] {
-    for (const fs::directory_entry& entry : fs::directory_iterator(shots)) {
-      if (entry.path().extension() == ".png") png = entry.path();
-    }
-    return png.has_value();
-  })) << "no screenshot was saved\n"
+  ASSERT_TRUE(testing::eventually([&] { return (png = savedScreenshot(shots)).has_value(); }))
+      << "no screenshot was saved\n"
       << readAll(log);
 
   // Annotate, the first button below the preview's picture.
