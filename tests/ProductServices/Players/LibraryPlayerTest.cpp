@@ -149,63 +149,61 @@ int shownIndex(LibraryPlayerView& view) {
   return testing::pictureIndex(picture);
 }
 
+// A movie whose every picture tells its frame's index, and the detail's view showing what its player plays.
+struct IndexedMovieOnView {
+  IndexedMovieOnView(fs::path movie, int frames) : file(std::move(movie)) {
+    testing::ExportTestMovie written;
+    written.frameCount = frames;
+    testing::writeExportTestMovie(file, written);
+    view.resize(160, 120);
+    view.show();
+  }
+
+  bool shows(int index) {
+    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
+  }
+
+  fs::path file;
+  std::shared_ptr<LiveLibraryPlayer> player = std::make_shared<LiveLibraryPlayer>();
+  LibraryPlayerView view{player, false, std::nullopt, "Recording"};
+  Subscriber subscriber{player->events()};
+};
+
 // The recording's detail shows the picture at the playhead as soon as the movie is open, and again after
 // each seek, without playing it.
 TEST_F(LibraryPlayerTest, AnOpenedMovieShowsThePictureAtThePlayheadWithoutPlaying) {
-  const fs::path indexed = folder_ / "Indexed.mov";
-  testing::ExportTestMovie movie;
-  movie.frameCount = 90;
-  testing::writeExportTestMovie(indexed, movie);
-  const auto player = std::make_shared<LiveLibraryPlayer>();
-  LibraryPlayerView view(player, false, std::nullopt, "Recording");
-  view.resize(160, 120);
-  view.show();
-  const Subscriber subscriber(player->events());
-  const auto shows = [&view](int index) {
-    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
-  };
-  player->load(indexed);
-  ASSERT_TRUE(shows(0)) << "the first picture once the movie is open";
-  player->seek(2);
-  ASSERT_TRUE(shows(60)) << "the picture at 2 seconds";
-  player->seek(0.5);
-  ASSERT_TRUE(shows(15)) << "the picture at half a second";
-  for (const LibraryEvent& event : subscriber.events()) EXPECT_NE(event, LibraryEvent::playing(true));
+  IndexedMovieOnView movie(folder_ / "Indexed.mov", 90);
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0)) << "the first picture once the movie is open";
+  movie.player->seek(2);
+  ASSERT_TRUE(movie.shows(60)) << "the picture at 2 seconds";
+  movie.player->seek(0.5);
+  ASSERT_TRUE(movie.shows(15)) << "the picture at half a second";
+  for (const LibraryEvent& event : movie.subscriber.events()) EXPECT_NE(event, LibraryEvent::playing(true));
 }
 
 // Qt's player stops at the end of a movie and gives no pictures while stopped: a transcript line or the
 // timeline clicked afterwards still shows the picture it moved to, without playing.
 TEST_F(LibraryPlayerTest, AMoviePlayedToItsEndShowsThePictureAtEachLaterSeek) {
-  const fs::path indexed = folder_ / "Indexed.mov";
-  testing::ExportTestMovie movie;
-  movie.frameCount = 45;
-  testing::writeExportTestMovie(indexed, movie);
-  const auto player = std::make_shared<LiveLibraryPlayer>();
-  LibraryPlayerView view(player, false, std::nullopt, "Recording");
-  view.resize(160, 120);
-  view.show();
-  const Subscriber subscriber(player->events());
-  const auto shows = [&view](int index) {
-    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
-  };
+  IndexedMovieOnView movie(folder_ / "Indexed.mov", 45);
   const auto playing = [](bool on) {
     return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
   };
-  player->load(indexed);
-  ASSERT_TRUE(shows(0));
-  player->seek(1);
-  ASSERT_TRUE(shows(30));
-  player->play();
-  const int started = subscriber.waitFor(playing(true));
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  movie.player->seek(1);
+  ASSERT_TRUE(movie.shows(30));
+  movie.player->play();
+  const int started = movie.subscriber.waitFor(playing(true));
   ASSERT_GE(started, 0);
-  const int ended = subscriber.waitFor(playing(false), static_cast<std::size_t>(started));
+  const int ended = movie.subscriber.waitFor(playing(false), static_cast<std::size_t>(started));
   ASSERT_GT(ended, started);
 
-  player->seek(0.5);
-  ASSERT_TRUE(shows(15)) << "the picture at half a second after the end";
-  player->seek(1.2);
-  ASSERT_TRUE(shows(36)) << "the picture at the next seek";
-  const std::vector<LibraryEvent> events = subscriber.events();
+  movie.player->seek(0.5);
+  ASSERT_TRUE(movie.shows(15)) << "the picture at half a second after the end";
+  movie.player->seek(1.2);
+  ASSERT_TRUE(movie.shows(36)) << "the picture at the next seek";
+  const std::vector<LibraryEvent> events = movie.subscriber.events();
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::playing(true)), 0);
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::time(0)), 0) << "no rewind on the way";
 }
