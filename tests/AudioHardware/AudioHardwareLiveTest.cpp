@@ -2,6 +2,7 @@
 // started again here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pulse/introspect.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include "AudioHardware/AudioProcessInfo.h"
 #include "AudioHardware/AudioSystem.h"
 #include "AudioHardware/Live/LiveAudioHardware.h"
+#include "AudioHardware/Live/PulseSetup.h"
 #include "AudioHardware/PropertyListener.h"
 #include "ListenerDeliveries.h"
 #include "QuorvelCore/TemporaryFolder.h"
@@ -58,6 +60,71 @@ class SoundServer {
 
   std::filesystem::path folder_;
   pid_t pid_ = -1;
+};
+
+// A client of the test's own, connected before anything listens, so that it is in every state the
+// listeners compare with and the sinks it adds are the only changes it brings.
+class ServerControl {
+ public:
+  ServerControl() : loop_(PulseSetup::startLoop()) {
+    if (loop_ == nullptr) return;
+    pa_threaded_mainloop_lock(loop_);
+    context_ = PulseSetup::makeContext(loop_, "quorvel-test", {&ServerControl::stateChanged, nullptr, loop_});
+    if (context_ != nullptr && PulseSetup::connect(context_)) {
+      while (PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) && pa_context_get_state(context_) != PA_CONTEXT_READY) {
+        pa_threaded_mainloop_wait(loop_);
+      }
+    }
+    pa_threaded_mainloop_unlock(loop_);
+  }
+  ~ServerControl() {
+    if (loop_ == nullptr) return;
+    pa_threaded_mainloop_lock(loop_);
+    PulseSetup::dropContext(context_);
+    pa_threaded_mainloop_unlock(loop_);
+    PulseSetup::endLoop(loop_);
+  }
+  ServerControl(const ServerControl&) = delete;
+  ServerControl& operator=(const ServerControl&) = delete;
+
+  bool ready() {
+    if (loop_ == nullptr || context_ == nullptr) return false;
+    pa_threaded_mainloop_lock(loop_);
+    const bool ready = pa_context_get_state(context_) == PA_CONTEXT_READY;
+    pa_threaded_mainloop_unlock(loop_);
+    return ready;
+  }
+
+  // True once the server made the sink.
+  bool addSink(const std::string& name) {
+    struct Loading {
+      pa_threaded_mainloop* loop;
+      bool loaded = false;
+    } loading{loop_};
+    pa_threaded_mainloop_lock(loop_);
+    pa_operation* operation = pa_context_load_module(
+        context_, "module-null-sink", ("sink_name=" + name).c_str(),
+        [](pa_context*, std::uint32_t index, void* userdata) {
+          auto& loading = *static_cast<Loading*>(userdata);
+          loading.loaded = index != PA_INVALID_INDEX;
+          pa_threaded_mainloop_signal(loading.loop, 0);
+        },
+        &loading);
+    while (operation != nullptr && pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    if (operation != nullptr) pa_operation_unref(operation);
+    pa_threaded_mainloop_unlock(loop_);
+    return loading.loaded;
+  }
+
+ private:
+  static void stateChanged(pa_context*, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+  }
+
+  pa_threaded_mainloop* loop_;
+  pa_context* context_ = nullptr;
 };
 
 class AudioHardwareLiveTest : public ::testing::Test {
@@ -121,34 +188,47 @@ TEST_F(AudioHardwareLiveTest, TheNullSinkIsTheDefaultDevice) {
 }
 
 TEST_F(AudioHardwareLiveTest, ListenersHearProcessesComeAndGoUntilCancelled) {
+  ServerControl control;
+  ASSERT_TRUE(control.ready()) << "the test's own client could not connect";
   LiveAudioHardware hardware;
   Deliveries cancelled;
   Deliveries kept;
-  auto first = PropertyListener::make(hardware, AudioObjects::systemObject, {AudioProperty::processObjectList},
-                                      AudioObjects::globalScope, 0, cancelled.handler());
-  auto second = PropertyListener::make(hardware, AudioObjects::systemObject, {AudioProperty::processObjectList},
-                                       AudioObjects::globalScope, 0, kept.handler());
+  // The device list as well: the sinks the test adds mark how far the announcements have come.
+  const std::vector<std::uint32_t> selectors{AudioProperty::processObjectList, AudioProperty::devices};
+  auto first = PropertyListener::make(hardware, AudioObjects::systemObject, selectors, AudioObjects::globalScope, 0,
+                                      cancelled.handler());
+  auto second = PropertyListener::make(hardware, AudioObjects::systemObject, selectors, AudioObjects::globalScope, 0,
+                                       kept.handler());
   ASSERT_TRUE(first && second);
   ASSERT_TRUE(AudioSystem::processObjectIDs(hardware));  // connected, so that the player's arrival is a change
-  // Each player is seen before it is stopped, so that it comes and goes as two changes; false when it
-  // never showed.
-  const auto playBriefly = [&] {
+  // A player is stopped only once the listener heard it come, so that its going is a change too: one
+  // that lived between two looks at the server is never announced. A sink added after the server let
+  // the player go is announced with its going or after it, so once the listener heard the sink, it
+  // heard all the player brought. Returns how many changes of the process list that was.
+  std::size_t marks = 0;
+  const auto playBriefly = [&](Deliveries& listener) -> std::size_t {
+    const std::size_t before = listener.announced(AudioProperty::processObjectList);
     const pid_t player = startPlayer();
-    const bool seen = eventually([&] {
+    const auto shows = [&](bool present) {
       const auto id = AudioSystem::processObject(hardware, player);
-      return id && id->has_value();
-    });
+      return id && id->has_value() == present;
+    };
+    const bool heard = listener.waitForAnnounced(AudioProperty::processObjectList, before + 1) &&
+                       eventually([&] { return shows(true); });
     endProgram(player);
-    return seen;
+    EXPECT_TRUE(heard) << "the player never showed as a process object";
+    EXPECT_TRUE(eventually([&] { return shows(false); })) << "the server kept the player after it ended";
+    ++marks;
+    EXPECT_TRUE(control.addSink("quorvel_mark" + std::to_string(marks)));
+    EXPECT_TRUE(listener.waitForAnnounced(AudioProperty::devices, marks)) << "the added sink was never announced";
+    return listener.announced(AudioProperty::processObjectList) - before;
   };
-  ASSERT_TRUE(playBriefly()) << "the player never showed as a process object";
-  ASSERT_TRUE(cancelled.waitFor(2)) << "the listener never heard the player come and go";
+  EXPECT_GE(playBriefly(cancelled), 2U) << "the listener did not hear the player come and go";
+  // Both heard the same; nothing is on its way to the cancelled one.
+  ASSERT_TRUE(kept.waitForAnnounced(AudioProperty::devices, marks));
   (*first)->cancel();
   const std::size_t heard = cancelled.count();
-  const std::size_t keptBefore = kept.count();
-  // A client can show its process ID only after it appeared, which is one more change.
-  ASSERT_TRUE(playBriefly()) << "the player never showed as a process object";
-  ASSERT_TRUE(kept.waitFor(keptBefore + 2)) << "the kept listener never heard the player come and go";
+  EXPECT_GE(playBriefly(kept), 2U) << "the kept listener did not hear the player come and go";
   EXPECT_EQ(cancelled.count(), heard);
 }
 
