@@ -138,12 +138,7 @@ class XdndCopyingTarget {
   }
 
   void send(std::string_view name, std::array<std::uint32_t, 5> data) {
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = source_;
-    message.type = client_.atom(name);
-    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    const xcb_client_message_event_t message = testing::clientMessage(source_, client_.atom(name), data);
     xcb_send_event(client_.xcb(), 0, source_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
   }
 

@@ -127,12 +127,9 @@ class MinimisedWindowOnScreen : public ::testing::TestWithParam<Asking> {
 
   // As a task bar's minimise button or xdotool's windowminimize asks the manager.
   void minimise(xcb_window_t window) {
-    xcb_client_message_event_t iconify{};
-    iconify.response_type = XCB_CLIENT_MESSAGE;
-    iconify.format = 32;
-    iconify.window = window;
-    iconify.type = manager.atom("WM_CHANGE_STATE");
-    iconify.data.data32[0] = 3;  // IconicState
+    const std::uint32_t iconicState = 3;
+    const xcb_client_message_event_t iconify =
+        testing::clientMessage(window, manager.atom("WM_CHANGE_STATE"), {iconicState});
     xcb_send_event(manager.xcb(), 0, manager.root(),
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&iconify));

@@ -89,14 +89,8 @@ TEST(SeriesOnScreenTest, WhereATrayRunsTheItemAsksToDockAndNoChipShows) {
       tray.create({.rect = {0, 0, 1, 1}, .colour = 0, .mapped = false});
   const xcb_atom_t selection = tray.atom("_NET_SYSTEM_TRAY_S0");
   xcb_set_selection_owner(tray.xcb(), manager, selection, XCB_CURRENT_TIME);
-  xcb_client_message_event_t announce{};
-  announce.response_type = XCB_CLIENT_MESSAGE;
-  announce.format = 32;
-  announce.window = tray.root();
-  announce.type = tray.atom("MANAGER");
-  announce.data.data32[0] = XCB_CURRENT_TIME;
-  announce.data.data32[1] = selection;
-  announce.data.data32[2] = manager;
+  const xcb_client_message_event_t announce =
+      testing::clientMessage(tray.root(), tray.atom("MANAGER"), {XCB_CURRENT_TIME, selection, manager});
   xcb_send_event(tray.xcb(), 0, tray.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&announce));
   tray.sync();
   ASSERT_TRUE(testing::waitOnScreen([] { return QSystemTrayIcon::isSystemTrayAvailable(); }));

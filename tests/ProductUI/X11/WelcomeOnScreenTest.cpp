@@ -78,13 +78,8 @@ TEST(WelcomeOnScreen, ShowGivesTheKeyboardAndTheManagersCloseFinishes) {
   controller.show();
   EXPECT_TRUE(waitOnScreen([&] { return focused() == id; }));
 
-  xcb_client_message_event_t close{};
-  close.response_type = XCB_CLIENT_MESSAGE;
-  close.format = 32;
-  close.window = id;
-  close.type = manager.atom("WM_PROTOCOLS");
-  close.data.data32[0] = manager.atom("WM_DELETE_WINDOW");
-  close.data.data32[1] = XCB_CURRENT_TIME;
+  const xcb_client_message_event_t close =
+      testing::clientMessage(id, manager.atom("WM_PROTOCOLS"), {manager.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME});
   xcb_send_event(manager.xcb(), false, id, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&close));
   manager.sync();
   EXPECT_TRUE(waitOnScreen([&] { return !window.isVisible(); }));

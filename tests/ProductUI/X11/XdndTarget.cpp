@@ -30,16 +30,7 @@ XdndTarget::~XdndTarget() {
 
 void XdndTarget::send(xcb_window_t to, xcb_atom_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
                       std::uint32_t d3, std::uint32_t d4) {
-  xcb_client_message_event_t message{};
-  message.response_type = XCB_CLIENT_MESSAGE;
-  message.format = 32;
-  message.window = to;
-  message.type = type;
-  message.data.data32[0] = d0;
-  message.data.data32[1] = d1;
-  message.data.data32[2] = d2;
-  message.data.data32[3] = d3;
-  message.data.data32[4] = d4;
+  const xcb_client_message_event_t message = clientMessage(to, type, {d0, d1, d2, d3, d4});
   xcb_send_event(client_.xcb(), 0, to, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
   xcb_flush(client_.xcb());
 }

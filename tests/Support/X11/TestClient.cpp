@@ -165,4 +165,14 @@ void TestClient::waitUntilViewable(xcb_window_t window) {
   EXPECT_TRUE(viewable) << "window " << window << " never became viewable: it hung";
 }
 
+xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = type;
+  std::copy(data.begin(), data.end(), message.data.data32);
+  return message;
+}
+
 }  // namespace quorvel::testing

@@ -3,6 +3,7 @@
 // properties a program would set. Kept apart from the connection under test, as a real program is.
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -69,5 +70,8 @@ class TestClient {
   xcb_window_t root_ = 0;
   xcb_visualid_t rootVisual_ = 0;
 };
+
+// A client message of five 32-bit words about `window`, for the caller to send where its protocol says.
+xcb_client_message_event_t clientMessage(xcb_window_t window, xcb_atom_t type, std::array<std::uint32_t, 5> data = {});
 
 }  // namespace quorvel::testing

@@ -14,20 +14,6 @@ constexpr std::uint32_t requestDock = 0;
 // The XEmbed message that tells a window it is embedded; an icon shows itself only then.
 constexpr std::uint32_t embeddedNotify = 0;
 
-xcb_client_message_event_t message(xcb_window_t window, xcb_atom_t type, std::uint32_t second, std::uint32_t third,
-                                   std::uint32_t fourth) {
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = window;
-  event.type = type;
-  event.data.data32[0] = XCB_CURRENT_TIME;
-  event.data.data32[1] = second;
-  event.data.data32[2] = third;
-  event.data.data32[3] = fourth;
-  return event;
-}
-
 }  // namespace
 
 TrayHost::TrayHost(TestClient& client, const PixelRect& strip)
@@ -38,7 +24,8 @@ TrayHost::TrayHost(TestClient& client, const PixelRect& strip)
   const xcb_atom_t selection = client_.atom("_NET_SYSTEM_TRAY_S0");
   xcb_set_selection_owner(client_.xcb(), window_, selection, XCB_CURRENT_TIME);
   // Programs that are already waiting for a tray learn of this one from the announcement.
-  const xcb_client_message_event_t manager = message(client_.root(), client_.atom("MANAGER"), selection, window_, 0);
+  const xcb_client_message_event_t manager =
+      clientMessage(client_.root(), client_.atom("MANAGER"), {XCB_CURRENT_TIME, selection, window_});
   xcb_send_event(client_.xcb(), 0, client_.root(), XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&manager));
   client_.sync();
@@ -72,7 +59,8 @@ const std::vector<xcb_window_t>& TrayHost::serve() {
     xcb_reparent_window(xcb, icon, window_, left, 0);
     const std::uint32_t size[] = {side, side};
     xcb_configure_window(xcb, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-    const xcb_client_message_event_t embedded = message(icon, client_.atom("_XEMBED"), embeddedNotify, 0, window_);
+    const xcb_client_message_event_t embedded =
+        clientMessage(icon, client_.atom("_XEMBED"), {XCB_CURRENT_TIME, embeddedNotify, 0, window_});
     xcb_send_event(xcb, 0, icon, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&embedded));
     icons_.push_back(icon);
   }
