@@ -41,18 +41,14 @@ class SaveDialog final : public QFileDialog {
       const qsizetype index = texts.indexOf(chosen);
       if (index >= 0) setDefaultSuffix(QString::fromStdString(filters_[index].suffixes.front()));
     });
-    if (!folder_.text().isEmpty()) setDirectory(folder_.text());
+    // Without a folder of its own, the dialog starts where Qt remembers: never in another dialog's link.
+    setDirectoryForgettingLinks(folder_.text().isEmpty() ? DialogFolder::outsideLinks(directory().absolutePath())
+                                                         : folder_.text());
   }
 
-  // Qt remembers the last folder and the folders visited, for later dialogs and in its settings file,
-  // where a link to a descriptor would name whatever file later takes its number.
-  ~SaveDialog() override {
-    if (!folder_.isLink()) return;
-    QStringList visited = history();
-    visited.removeIf([this](const QString& folder) { return folder_.isUnderLink(folder); });
-    setDirectory(folder_.lastingText());
-    setHistory(visited);
-  }
+  // Qt remembers the last folder also while a dialog shows its link, and every dialog writes it to Qt's
+  // settings file as it closes: it leaves a real folder in its place.
+  ~SaveDialog() override { setDirectoryForgettingLinks(DialogFolder::outsideLinks(directory().absolutePath())); }
 
   // The file the name in the dialog stands for, by its bytes; empty when there is none.
   std::filesystem::path chosenPath() const {
@@ -87,6 +83,15 @@ class SaveDialog final : public QFileDialog {
   }
 
  private:
+  // Qt offers the folders visited in its "Look in" list, and keeps them in its settings file for later
+  // dialogs and runs, where a link to a descriptor names whatever file later takes its number.
+  void setDirectoryForgettingLinks(const QString& folder) {
+    QStringList visited = history();
+    visited.removeIf(&DialogFolder::isLinkText);
+    setDirectory(folder);
+    setHistory(visited);
+  }
+
   bool endsInOfferedSuffix(const QString& file) const {
     for (const SavePanelRequest::Filter& filter : filters_) {
       for (const std::string& suffix : filter.suffixes) {

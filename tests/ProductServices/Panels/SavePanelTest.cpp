@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <array>
 #include <chrono>
@@ -44,11 +46,14 @@ class SavePanelTest : public ::testing::Test {
     return new QApplication(argc, argv);
   }
 
-  // The open save dialog, wherever it is.
-  static QFileDialog* openDialog() {
+  // The open save dialog, wherever it is, but `besides`.
+  static QFileDialog* openDialog(const QFileDialog* besides = nullptr) {
+    const auto isOpen = [besides](const QFileDialog* dialog) {
+      return dialog != nullptr && dialog != besides && dialog->isVisible();
+    };
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog != nullptr && dialog->isVisible()) return dialog;
-      if (auto* dialog = widget->findChild<QFileDialog*>(); dialog != nullptr && dialog->isVisible()) return dialog;
+      if (auto* dialog = qobject_cast<QFileDialog*>(widget); isOpen(dialog)) return dialog;
+      if (auto* dialog = widget->findChild<QFileDialog*>(); isOpen(dialog)) return dialog;
     }
     return nullptr;
   }
@@ -305,6 +310,69 @@ TEST_F(SavePanelTest, AFolderWhoseNameIsNotUTF8IsShownAndAnsweredByItsBytes) {
   static_cast<QDialog*>(later)->reject();
   EXPECT_EQ(answer(main_, handle), std::optional<std::optional<fs::path>>(std::in_place));
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The link a dialog shows a folder whose name is not UTF-8 through names another file once that dialog
+// is gone: a dialog opened meanwhile or later starts in a real folder and answers one, and Qt's settings
+// never keep the link for the next run. A link an earlier run left there is not offered either.
+TEST_F(SavePanelTest, ADialogBesideOrAfterOneInAFolderWhoseNameIsNotUTF8StartsInARealFolder) {
+  const fs::path odd = folder_ / "Bilder \xe9\xff";
+  fs::create_directories(odd);
+  testing::writeFile(odd / "Earlier.png", "picture");
+  LiveMarkupSavePanel panel(std::make_shared<FixedShotsFolder>(odd), noWindow_);
+  const auto copying = spawn(main_, [&panel] { return panel.chooseSaveLocation("Copy", MarkupPictureFormat::png); });
+  main_.runUntilIdle();
+  QFileDialog* first = openDialog();
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->directory().exists("Earlier.png")) << first->directory().absolutePath().toStdString();
+  const QString link = first->directory().absolutePath();
+
+  const auto rememberedFolder = [] {
+    QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));
+    return QUrl(settings.value("FileDialog/lastVisited").toString()).toLocalFile().toStdString();
+  };
+  // Opens a saved text's dialog beside whatever is open and names `typed` in the folder it starts in;
+  // the folder it started in and its answer.
+  const auto saveText = [this, &rememberedFolder](const QFileDialog* besides, const std::string& typed) {
+    const auto handle = spawn(main_, [] { return LiveLibraryTextSaver::chooseWithDialog("Transcript"); });
+    main_.runUntilIdle();
+    QFileDialog* dialog = openDialog(besides);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no dialog";
+      return std::pair<fs::path, std::optional<std::optional<fs::path>>>();
+    }
+    const QString started = dialog->directory().absolutePath();
+    for (const QString& visited : dialog->history())
+      EXPECT_FALSE(visited.startsWith("/proc/")) << visited.toStdString();
+    dialog->selectFile(QDir(started).absoluteFilePath(QString::fromStdString(typed)));
+    static_cast<QDialog*>(dialog)->accept();
+    std::optional<std::optional<fs::path>> answered = answer(main_, handle);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(rememberedFolder().starts_with("/proc/")) << rememberedFolder();
+    return std::pair(fs::path(started.toStdString()), answered);
+  };
+
+  // Beside the open dialog, and beside it after the first one beside it closed.
+  for (const std::string typed : {"Transcript", "Second"}) {
+    const auto [started, answered] = saveText(first, typed);
+    EXPECT_EQ(started, folder_.path()) << typed;
+    EXPECT_EQ(answered, std::optional(std::optional(folder_ / (typed + ".txt")))) << typed;
+  }
+
+  first->selectFile(link + QStringLiteral("/Copy"));
+  static_cast<QDialog*>(first)->accept();
+  EXPECT_EQ(answer(main_, copying), std::optional(std::optional(odd / "Copy.png")));
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(rememberedFolder().starts_with("/proc/")) << rememberedFolder();
+  const auto [after, saved] = saveText(nullptr, "After");
+  EXPECT_EQ(after, folder_.path());
+  EXPECT_EQ(saved, std::optional(std::optional(folder_ / "After.txt")));
+
+  // As an earlier run could have left the link in Qt's settings, where it names nothing or another file.
+  QFileDialog().setDirectory(link);
+  const auto [instead, kept] = saveText(nullptr, "Elsewhere");
+  EXPECT_EQ(instead, fs::current_path());
+  EXPECT_EQ(kept, std::optional(std::optional(fs::current_path() / "Elsewhere.txt")));
 }
 
 }  // namespace
