@@ -149,6 +149,9 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   tokens_.push_back(model_->keysTurn().observe(routeChanged));
   if (const std::shared_ptr<LibrarySearchModel>& search = model_->search()) {
     tokens_.push_back(search->phase().observe(refreshAll));
+    // One empty answer after another leaves the phase as it was: only the answered question tells
+    // which words the "nothing found" text quotes.
+    tokens_.push_back(search->answered().observe([this] { updateContent(); }));
     tokens_.push_back(search->groups().observe([this] { updateStatus(); }));
     tokens_.push_back(search->query().observe([this] {
       searchField_->show(QString::fromStdString(model_->search()->query().get()),

@@ -26,11 +26,13 @@
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
 #include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
+#include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
@@ -120,6 +122,31 @@ TEST_F(LibraryWindowFixture, theContentFollowsThePhaseTheFilterAndTheSearch) {
   model->setSearchQuery("");
   main.runUntilIdle();
   EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
+}
+
+// Typed key by key: "t" and "to" find the samples' "total", then every longer query finds nothing,
+// and the text quotes each one in full, not the first that found nothing.
+TEST_F(LibraryWindowFixture, theNothingFoundTextQuotesTheWholeQueryAtEveryKey) {
+  make(6, true, true);
+  window->activateWindow();
+  window->searchField()->setFocus();
+  QApplication::processEvents();
+  std::string typed;
+  for (const char key : std::string("toxic")) {
+    typed += key;
+    QTest::keyClick(window->searchField(), key);
+    main.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(window->searchField()->text().toStdString(), typed);
+    if (typed.size() < 3) {
+      EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::searchFound) << typed;
+      continue;
+    }
+    const auto* nothing = dynamic_cast<LibrarySearchEmptyView*>(window->contentView());
+    ASSERT_NE(nothing, nullptr) << typed;
+    EXPECT_EQ(nothing->presentation()->content().message.toStdString(),
+              L10n::Library::searchNone(typed, LibraryFilter::all).resolved());
+  }
 }
 
 TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {
