@@ -1,6 +1,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -298,6 +299,10 @@ void LibraryWindowView::updateContent() {
     return;
   }
   shown_ = wanted;
+  // The keyboard's place stays with the content, not with the leaving view: hidden with it, Qt would
+  // pass it on along the chain to the first filter segment, whose ring beside the chosen segment
+  // reads as a second choice (and the window would hand it there again when activated).
+  if (content_ && content_->isAncestorOf(QApplication::focusWidget())) contentHolder_->setFocus(Qt::OtherFocusReason);
   // Later, since the leaving view may be the one whose event brought the change.
   if (content_) {
     content_->hide();
