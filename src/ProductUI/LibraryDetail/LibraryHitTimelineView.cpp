@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Marker.h"
 #include "ProductUI/Widgets/Look/MarkerHitSwipe.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -40,10 +39,9 @@ void LibraryHitTimelineView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const double w = width();
   const double h = height();
-  const bool increasedContrast = Palette::inForce().increasedContrast;
   for (const double place : hits_) {
     const QRectF mark(xOf(place, w) - Marker::hitWidth / 2, (h - markHeight) / 2, Marker::hitWidth, markHeight);
-    MarkerHitSwipe::paint(painter, mark, 1, increasedContrast);
+    MarkerHitSwipe::paint(painter, mark, 1);
   }
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(ticks(w, h), Palette::color(Palette::Token::textTertiary));

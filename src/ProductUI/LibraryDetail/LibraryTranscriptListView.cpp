@@ -278,7 +278,7 @@ void LibraryTranscriptListView::paintWords(QPainter& painter, const TranscriptLi
   const std::set<std::size_t>& matched = model_->matchedWords().get();
   const LibraryWordFlow::Placed placed = placeWords(line);
   const QFontMetricsF metrics(wordFont_);
-  const MarkerTextRenderer marker{1, lineMarkEm, Palette::inForce().increasedContrast};
+  const MarkerTextRenderer marker{1, lineMarkEm};
   // A word wider than the column stands alone and is cut at the row's end.
   painter.setClipRect(content.adjusted(-lineContentLeading, 0, linePadTrailing, 0), Qt::IntersectClip);
   painter.setFont(wordFont_);
@@ -310,7 +310,7 @@ void LibraryTranscriptListView::paintShown(QPainter& painter, std::size_t index,
                   content.width() - 2 * lineShownPad);
   const QPointF at(content.left() + lineShownPad, content.top() + lineTextPadVertical);
   if (model_->matchedShown().get().contains(index)) {
-    const MarkerTextRenderer marker{1, lineMarkEm, Palette::inForce().increasedContrast};
+    const MarkerTextRenderer marker{1, lineMarkEm};
     marker.draw(painter, layout, at, Palette::color(Palette::Token::onMark));
     return;
   }

@@ -248,7 +248,7 @@ void LibrarySearchResultsView::paintEvent(QPaintEvent*) {
         const QPointF at(x + overhang, area.center().y() - (line.ascent() + line.descent()) / 2);
         painter.save();
         painter.setClipRect(area);
-        MarkerTextRenderer{1, resultsWordEm, false}.draw(painter, layout, at, Palette::color(Palette::Token::onMark));
+        MarkerTextRenderer{1, resultsWordEm}.draw(painter, layout, at, Palette::color(Palette::Token::onMark));
         painter.restore();
         x += line.naturalTextWidth() + 2 * overhang + 8;
       }

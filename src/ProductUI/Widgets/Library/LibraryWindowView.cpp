@@ -1,6 +1,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,6 +150,9 @@ LibraryWindowView::LibraryWindowView(Executor& mainExecutor, std::shared_ptr<Lib
   tokens_.push_back(model_->keysTurn().observe(routeChanged));
   if (const std::shared_ptr<LibrarySearchModel>& search = model_->search()) {
     tokens_.push_back(search->phase().observe(refreshAll));
+    // One empty answer after another leaves the phase as it was: only the answered question tells
+    // which words the "nothing found" text quotes.
+    tokens_.push_back(search->answered().observe([this] { updateContent(); }));
     tokens_.push_back(search->groups().observe([this] { updateStatus(); }));
     tokens_.push_back(search->query().observe([this] {
       searchField_->show(QString::fromStdString(model_->search()->query().get()),
@@ -295,6 +299,10 @@ void LibraryWindowView::updateContent() {
     return;
   }
   shown_ = wanted;
+  // The keyboard's place stays with the content, not with the leaving view: hidden with it, Qt would
+  // pass it on along the chain to the first filter segment, whose ring beside the chosen segment
+  // reads as a second choice (and the window would hand it there again when activated).
+  if (content_ && content_->isAncestorOf(QApplication::focusWidget())) contentHolder_->setFocus(Qt::OtherFocusReason);
   // Later, since the leaving view may be the one whose event brought the change.
   if (content_) {
     content_->hide();

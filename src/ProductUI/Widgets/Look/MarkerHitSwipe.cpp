@@ -2,11 +2,9 @@
 
 #include <QPainter>
 
-#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Marker.h"
 #include "ProductUI/Widgets/Look/MarkerDrawing.h"
 #include "ProductUI/Widgets/Look/MarkerSwipe.h"
-#include "ProductUI/Widgets/Look/PaletteColor.h"
 
 namespace quorvel {
 
@@ -17,16 +15,8 @@ MarkerHitSwipe::MarkerHitSwipe(QWidget* parent) : QWidget(parent), drawing_(std:
 
 MarkerHitSwipe::~MarkerHitSwipe() = default;
 
-void MarkerHitSwipe::paint(QPainter& painter, const QRectF& bounds, double progress, bool increasedContrast) {
-  const QPainterPath swipe = MarkerSwipe{progress, Marker::hitLean}.path(bounds);
-  if (swipe.isEmpty()) return;
-  painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(swipe, Palette::color(Palette::Token::mark));
-  if (increasedContrast) {
-    painter.strokePath(swipe, QPen(Palette::color(Palette::Token::markEdge), Marker::edgeWidth));
-  }
-  painter.restore();
+void MarkerHitSwipe::paint(QPainter& painter, const QRectF& bounds, double progress) {
+  MarkerSwipe{progress, Marker::hitLean}.paint(painter, bounds);
 }
 
 void MarkerHitSwipe::showEvent(QShowEvent* event) {
@@ -36,7 +26,7 @@ void MarkerHitSwipe::showEvent(QShowEvent* event) {
 
 void MarkerHitSwipe::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paint(painter, QRectF(rect()), drawing_->progress(), Palette::inForce().increasedContrast);
+  paint(painter, QRectF(rect()), drawing_->progress());
 }
 
 }  // namespace quorvel

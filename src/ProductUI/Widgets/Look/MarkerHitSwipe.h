@@ -15,7 +15,7 @@ class MarkerHitSwipe final : public QWidget {
   explicit MarkerHitSwipe(QWidget* parent = nullptr);
   ~MarkerHitSwipe() override;
 
-  static void paint(QPainter& painter, const QRectF& bounds, double progress, bool increasedContrast);
+  static void paint(QPainter& painter, const QRectF& bounds, double progress);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,9 +1,14 @@
 #include "ProductUI/Widgets/Look/MarkerSwipe.h"
 
+#include <QPainter>
 #include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/Marker.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 
 namespace quorvel {
 
@@ -20,6 +25,18 @@ QPainterPath MarkerSwipe::path(const QRectF& r) const {
   QPainterPath drawn;
   drawn.addRect(QRectF(r.left() - reach, r.top(), p * (r.width() + 2 * reach), r.height()));
   return band.intersected(drawn);
+}
+
+void MarkerSwipe::paint(QPainter& painter, const QRectF& in) const {
+  const QPainterPath band = path(in);
+  if (band.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(band, Palette::color(Palette::Token::mark));
+  if (Palette::inForce().increasedContrast) {
+    painter.strokePath(band, QPen(Palette::color(Palette::Token::markEdge), Marker::edgeWidth));
+  }
+  painter.restore();
 }
 
 }  // namespace quorvel

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+class QPainter;
+
 namespace quorvel {
 
 struct MarkerSwipe {
@@ -12,6 +14,10 @@ struct MarkerSwipe {
 
   // Empty for a progress not above 0 (or not a number) and for a rectangle without area.
   QPainterPath path(const QRectF& in) const;
+  // Fills the band in the mark colour and, while the desktop asks for increased contrast, outlines it
+  // in the mark's edge colour: every marker behind words or on a timeline draws its band here, so
+  // that all of them follow the contrast alike.
+  void paint(QPainter& painter, const QRectF& in) const;
 };
 
 }  // namespace quorvel

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 
-#include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/Marker.h"
 #include "ProductUI/Widgets/Look/MarkerDrawing.h"
 #include "ProductUI/Widgets/Look/MarkerSwipe.h"
@@ -54,16 +53,12 @@ void layOut(QTextLayout& layout, const QString& text, const QFont& font, double 
 void MarkerTextRenderer::draw(QPainter& painter, const QTextLayout& layout, const QPointF& position,
                               const QColor& textColor) const {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
   const MarkerSwipe swipe{progress, Marker::endLean};
   for (int index = 0; index < layout.lineCount(); ++index) {
     const QTextLine line = layout.lineAt(index);
     const QRectF bounds(position.x() + line.x(), position.y() + line.y(), line.naturalTextWidth(),
                         line.ascent() + line.descent());
-    const QPainterPath band = swipe.path(Marker::area(bounds, em));
-    if (band.isEmpty()) continue;
-    painter.fillPath(band, Palette::color(Token::mark));
-    if (outlined) painter.strokePath(band, QPen(Palette::color(Token::markEdge), Marker::edgeWidth));
+    swipe.paint(painter, Marker::area(bounds, em));
   }
   painter.setPen(textColor);
   layout.draw(&painter, position);
@@ -118,7 +113,7 @@ void MarkerTextModifier::paintEvent(QPaintEvent*) {
   layOut(layout, text_, font(), std::max(1.0, area.width()), std::max(1.0, area.height()));
   QPainter painter(this);
   const bool on = drawing_->isOn();
-  const MarkerTextRenderer renderer{drawing_->progress(), em_, Palette::inForce().increasedContrast};
+  const MarkerTextRenderer renderer{drawing_->progress(), em_};
   renderer.draw(painter, layout, area.topLeft(), Palette::color(on ? Token::onMark : otherwise_));
 }
 

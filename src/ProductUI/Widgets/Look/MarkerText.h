@@ -19,9 +19,8 @@ class MarkerDrawing;
 struct MarkerTextRenderer {
   double progress = 0;
   double em = 13;
-  bool outlined = false;
 
-  // Draws the layout's lines at `position`, each over its band.
+  // Draws the layout's lines at `position`, each over its band, outlined under increased contrast.
   void draw(QPainter& painter, const QTextLayout& layout, const QPointF& position, const QColor& textColor) const;
   // The room the bands take beyond the text: left and right, top and bottom.
   static QMarginsF padding(double em);

@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Look/SegmentedPicker.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -26,6 +27,11 @@ QAbstractButton* SegmentedPicker::addSegment(const QString& title, int id) {
   // The group checks and unchecks the segments; each one's look follows.
   connect(segment, &QAbstractButton::toggled, segment,
           [segment](bool on) { segment->setButtonStyle(std::make_unique<SegmentButtonStyle>(on)); });
+  // A segment takes the focus only from the keyboard; but once the keyboard is in the picker, a click
+  // takes it along to the chosen segment, so that the ring never stays on one while another is chosen.
+  connect(segment, &QAbstractButton::clicked, segment, [this, segment] {
+    if (isAncestorOf(QApplication::focusWidget())) segment->setFocus(Qt::MouseFocusReason);
+  });
   segments_->addButton(segment, id);
   row_->addWidget(segment, 1);
   return segment;

@@ -1,5 +1,6 @@
 // The search results over a search model: the height estimate, rows and their choosing, the scroll to
-// a selection, the empty forms, and pictures for a person to look at (library/search-*.png).
+// a selection, the marker behind the found words in either contrast, the empty forms, and pictures for
+// a person to look at (library/search-*.png).
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -9,14 +10,18 @@
 
 #include "../../Models/Search/SearchSamples.h"
 #include "LibraryWindowSamples.h"
+#include "LookPixels.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
+#include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Texts/TextLocale.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchResultsView.h"
+#include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/WidgetPicture.h"
 
@@ -121,6 +126,42 @@ TEST_F(LibrarySearchResultsFixture, movingTheSelectionScrollsItsRowJustIntoView)
   const int offset = results->verticalScrollBar()->value();
   search->select("no such row");
   EXPECT_EQ(results->verticalScrollBar()->value(), offset);
+}
+
+// The found words' marker is outlined in the mark's edge colour exactly when the desktop asks for
+// increased contrast, as the marker behind a transcript's words is. In the dark appearances the edge
+// (white under increased contrast) stands apart from the window, the band and the words alike.
+TEST_F(LibrarySearchResultsFixture, theFoundWordsMarkerIsOutlinedUnderIncreasedContrast) {
+  type("invoice");
+  const LibrarySearchRow& row = search->groups().get()[1].rows.front();
+  ASSERT_NE(search->selectedID().get(), row.id) << "a row that carries no selection ring";
+  const QRect frame = results->rowFrame(row.id)->toAlignedRect();
+  // Under standard contrast the edge token is the band's own yellow, so both passes look for the edge
+  // that increased contrast gives.
+  std::optional<QColor> edge;
+  for (const bool increased : {true, false}) {
+    ManualAppearanceSource appearance(DesktopAppearance{true, increased, false});
+    Palette::follow(appearance);
+    const QImage picture = results->viewport()->grab().toImage();
+    const QColor mark = Palette::color(Palette::Token::mark);
+    if (!edge) edge = Palette::color(Palette::Token::markEdge);
+    const int middle = frame.center().y();
+    int bandStart = frame.left();
+    while (bandStart < frame.right() && !testing::sameColor(picture.pixelColor(bandStart, middle), mark)) ++bandStart;
+    ASSERT_LT(bandStart, frame.right()) << "the band shows behind the words";
+    // Down the band's column from the row's top to the band: its top edge, then the band.
+    const int column = bandStart + 10;
+    bool edged = false;
+    for (int y = frame.top(); y < middle && !testing::sameColor(picture.pixelColor(column, y), mark); ++y) {
+      edged = edged || testing::sameColor(picture.pixelColor(column, y), *edge, 64);
+    }
+    EXPECT_EQ(edged, increased) << (increased ? "increased contrast" : "standard contrast");
+    if (increased) {
+      EXPECT_TRUE(testing::savePicture(*results, "library", "search-results-increased-contrast"));
+    }
+  }
+  ManualAppearanceSource standard;
+  Palette::follow(standard);
 }
 
 TEST_F(LibrarySearchResultsFixture, picturesForAPersonToLookAt) {

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFocusFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,18 +28,22 @@
 #include "ProductUI/Models/Doubles/FakeLibrarySearcher.h"
 #include "ProductUI/Models/Doubles/FakeLibraryTrash.h"
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
+#include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
 #include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
+#include "ProductUI/Widgets/Library/LibrarySearchEmptyView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
+#include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Patience.h"
 #include "Support/WidgetPicture.h"
@@ -120,6 +126,93 @@ TEST_F(LibraryWindowFixture, theContentFollowsThePhaseTheFilterAndTheSearch) {
   model->setSearchQuery("");
   main.runUntilIdle();
   EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::grid);
+}
+
+// Typed key by key: "t" and "to" find the samples' "total", then every longer query finds nothing,
+// and the text quotes each one in full, not the first that found nothing.
+TEST_F(LibraryWindowFixture, theNothingFoundTextQuotesTheWholeQueryAtEveryKey) {
+  make(6, true, true);
+  window->activateWindow();
+  window->searchField()->setFocus();
+  QApplication::processEvents();
+  std::string typed;
+  for (const char key : std::string("toxic")) {
+    typed += key;
+    QTest::keyClick(window->searchField(), key);
+    main.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(window->searchField()->text().toStdString(), typed);
+    if (typed.size() < 3) {
+      EXPECT_EQ(window->content().kind, LibraryWindowView::Content::Kind::searchFound) << typed;
+      continue;
+    }
+    const auto* nothing = dynamic_cast<LibrarySearchEmptyView*>(window->contentView());
+    ASSERT_NE(nothing, nullptr) << typed;
+    EXPECT_EQ(nothing->presentation()->content().message.toStdString(),
+              L10n::Library::searchNone(typed, LibraryFilter::all).resolved());
+  }
+}
+
+// Clicked through to a kind the library does not hold (the three samples have no GIF), the grid that
+// held the keyboard gives way to the empty view: the keyboard's place must not fall on to another
+// segment, whose ring would make two segments look chosen. And once the keyboard is in the filter, a
+// click takes it along to the chosen segment.
+TEST_F(LibraryWindowFixture, onlyTheChosenFilterSegmentLooksChosenAfterClicks) {
+  make(3, true, true);
+  window->activateWindow();
+  QApplication::processEvents();
+  std::map<LibraryFilter, StyledButton*> segments;
+  for (StyledButton* button : window->findChildren<StyledButton*>()) {
+    for (const LibraryFilter filter :
+         {LibraryFilter::all, LibraryFilter::screenshots, LibraryFilter::recordings, LibraryFilter::gifs}) {
+      if (button->text().toStdString() == L10n::Library::filter(filter).resolved()) segments[filter] = button;
+    }
+  }
+  ASSERT_EQ(segments.size(), 4u);
+  const auto click = [&](LibraryFilter filter) {
+    QTest::mouseClick(segments[filter], Qt::LeftButton);
+    main.runUntilIdle();
+    QApplication::processEvents();
+  };
+  // The titles of the segments that look chosen or carry the focus ring, other than `chosen`.
+  const auto markedBesides = [&](LibraryFilter chosen) {
+    std::vector<std::string> marked;
+    for (const auto& [filter, segment] : segments) {
+      const auto& look = dynamic_cast<const SegmentButtonStyle&>(segment->buttonStyle());
+      bool ringed = segment->hasFocus();
+      for (const QFocusFrame* ring : window->findChildren<QFocusFrame*>()) {
+        ringed = ringed || (ring->widget() == segment && ring->isVisible());
+      }
+      if (filter != chosen && (look.isSelected() || ringed)) marked.push_back(segment->text().toStdString());
+    }
+    return marked;
+  };
+
+  for (const LibraryFilter filter : {LibraryFilter::recordings, LibraryFilter::screenshots, LibraryFilter::gifs}) {
+    click(filter);
+    EXPECT_EQ(model->filter().get(), filter);
+    EXPECT_TRUE(dynamic_cast<const SegmentButtonStyle&>(segments[filter]->buttonStyle()).isSelected());
+    EXPECT_EQ(markedBesides(filter), std::vector<std::string>{}) << L10n::Library::filter(filter).resolved();
+  }
+  ASSERT_EQ(window->content().kind, LibraryWindowView::Content::Kind::nothingForFilter);
+  EXPECT_TRUE(testing::savePicture(*window, "library", "window-filter-clicked-to-nothing"));
+  {
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(window->isActiveWindow());
+  }
+  window->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isActiveWindow());
+  EXPECT_EQ(markedBesides(LibraryFilter::gifs), std::vector<std::string>{}) << "activated again";
+
+  click(LibraryFilter::recordings);
+  segments[LibraryFilter::all]->setFocus(Qt::TabFocusReason);
+  click(LibraryFilter::gifs);
+  EXPECT_TRUE(segments[LibraryFilter::gifs]->hasFocus()) << "the keyboard's place goes with the click";
+  EXPECT_EQ(markedBesides(LibraryFilter::gifs), std::vector<std::string>{});
 }
 
 TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {

@@ -125,7 +125,7 @@ TEST(Marker, GivesEachLineOfTextItsOwnBand) {
   ASSERT_EQ(layout.lineCount(), 2);
   QImage image = testing::canvas(QSize(300, static_cast<int>(y) + 20), Qt::white);
   QPainter painter(&image);
-  MarkerTextRenderer{1, 13, false}.draw(painter, layout, QPointF(20, 5), Qt::black);
+  MarkerTextRenderer{1, 13}.draw(painter, layout, QPointF(20, 5), Qt::black);
   painter.end();
   const QColor mark = Palette::color(Palette::Token::mark);
   for (int index = 0; index < 2; ++index) {
