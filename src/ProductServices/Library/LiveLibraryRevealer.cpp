@@ -19,7 +19,7 @@ namespace quorvel {
 namespace {
 
 // A file manager started on demand may take a while to answer.
-constexpr std::uint64_t callTimeoutMicroseconds = 10'000'000;
+constexpr std::uint64_t revealCallTimeoutMicroseconds = 10'000'000;
 
 // 0, or the negative errno of what failed.
 int showItems(const std::vector<std::string>& uris) {
@@ -41,7 +41,7 @@ int showItems(const std::vector<std::string>& uris) {
   if (result >= 0) result = sd_bus_message_append(call.get(), "s", "");
   if (result < 0) return result;
   SdBusError error;
-  result = sd_bus_call(bus.get(), call.get(), callTimeoutMicroseconds, error.get(), nullptr);
+  result = sd_bus_call(bus.get(), call.get(), revealCallTimeoutMicroseconds, error.get(), nullptr);
   return result < 0 ? result : 0;
 }
 

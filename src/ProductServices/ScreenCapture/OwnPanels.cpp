@@ -106,7 +106,12 @@ bool OwnPanels::lookAt(const std::vector<std::uint32_t>& rootChildren) {
       const Candidate& each = level[index];
       if (Xcb::property(xcb, marks[index], XCB_GET_PROPERTY_TYPE_ANY)) more = leaveOut(each.topLevel) || more;
       const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, trees[index], xcb_query_tree_reply);
-      if (!tree.reply) continue;
+      if (!tree.reply) {
+        // Gone before it was looked at: its end came before it was known here, so nothing else forgets
+        // it. The display composer makes such a window for each picture whose background it paints.
+        topLevelOf_.erase(each.window);
+        continue;
+      }
       const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
       const int count = xcb_query_tree_children_length(tree.reply.get());
       for (int child = 0; child < count; ++child) next.push_back({each.topLevel, first[child]});

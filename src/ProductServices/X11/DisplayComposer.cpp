@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ProductServices/X11/RootBackground.h"
 #include "ProductServices/X11/Xcb.h"
 
 namespace quorvel {
@@ -25,6 +26,18 @@ bool contains(const PixelRect& outer, const PixelRect& inner) {
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+  const std::int64_t x = std::max(a.x, b.x);
+  const std::int64_t y = std::max(a.y, b.y);
+  return {x, y, std::min(a.maxX(), b.maxX()) - x, std::min(a.maxY(), b.maxY()) - y};
+}
+
+PixelRect boundingBox(const PixelRect& a, const PixelRect& b) {
+  const std::int64_t x = std::min(a.x, b.x);
+  const std::int64_t y = std::min(a.y, b.y);
+  return {x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y};
 }
 
 // A picture over a drawable, released with it. Made in two steps, so that several can be asked for
@@ -178,18 +191,23 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
   const auto isLeftOut = [&](const Placed& each) {
     return std::ranges::find(topLevels, each.window) != topLevels.end();
   };
-  if (std::ranges::none_of(mapped, [&](const Placed& each) { return isLeftOut(each) && overlaps(each.rect, area); })) {
-    return reader.read(connection_->root(), area);
-  }
-  std::vector<Placed> shown;
+  std::vector<PixelRect> hidden;
   for (const Placed& each : mapped) {
-    if (!isLeftOut(each) && overlaps(each.rect, area)) shown.push_back(each);
+    if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));
   }
-  return composed(reader, area, shown);
+  if (hidden.empty()) return reader.read(connection_->root(), area);
+  std::vector<Placed> beneath;
+  for (const Placed& each : mapped) {
+    const bool coversHidden =
+        std::ranges::any_of(hidden, [&](const PixelRect& rect) { return overlaps(each.rect, rect); });
+    if (!isLeftOut(each) && coversHidden) beneath.push_back(each);
+  }
+  return composed(reader, area, hidden, beneath);
 }
 
 Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& reader, const PixelRect& area,
-                                                             const std::vector<Placed>& windows) {
+                                                             const std::vector<PixelRect>& hidden,
+                                                             const std::vector<Placed>& beneath) {
   const X11Connection& connection = *connection_;
   if (!connection.extensions().render || !connection.extensions().composite) return unexpected(std::uint8_t{0});
   xcb_connection_t* xcb = connection.xcb();
@@ -211,34 +229,48 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& rea
     canvas_.reset();
     return unexpected(std::uint8_t{0});
   }
-  const auto width = static_cast<std::uint16_t>(area.width);
-  const auto height = static_cast<std::uint16_t>(area.height);
 
-  // Windows below an opaque one that covers the whole area need not be drawn, nor the background.
+  // The screen as it shows, then, only where our windows hide it, what lies beneath them.
+  Picture screen(xcb);
+  if (!screen.make(connection.root(), *rootFormat)) return unexpected(std::uint8_t{0});
+  xcb_render_composite(xcb, XCB_RENDER_PICT_OP_SRC, screen.id(), XCB_NONE, target, static_cast<std::int16_t>(area.x),
+                       static_cast<std::int16_t>(area.y), 0, 0, 0, 0, static_cast<std::uint16_t>(area.width),
+                       static_cast<std::uint16_t>(area.height));
+  std::vector<xcb_rectangle_t> clip;
+  PixelRect bounds = hidden.front();
+  for (const PixelRect& rect : hidden) {
+    clip.push_back({static_cast<std::int16_t>(rect.x - area.x), static_cast<std::int16_t>(rect.y - area.y),
+                    static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rect.height)});
+    bounds = boundingBox(bounds, rect);
+  }
+  xcb_render_set_picture_clip_rectangles(xcb, target, 0, 0, static_cast<std::uint32_t>(clip.size()), clip.data());
+
+  // Windows below an opaque one that covers all that is hidden need not be drawn, nor the background.
   struct Source {
     Placed window;
     xcb_render_pictformat_t format;
     bool hasAlpha;
   };
   std::vector<Source> shown;
-  for (const Placed& each : windows) {
+  for (const Placed& each : beneath) {
     const auto format = formats.ofVisual(each.visual);
     if (!format) continue;
     const bool hasAlpha = formats.hasAlpha(*format);
-    if (!hasAlpha && contains(each.rect, area)) shown.clear();
+    if (!hasAlpha && contains(each.rect, bounds)) shown.clear();
     shown.push_back({each, *format, hasAlpha});
   }
-  if (shown.empty() || shown.front().hasAlpha || !contains(shown.front().window.rect, area)) {
-    // The desktop background, when a desktop program publishes one; black otherwise.
-    const xcb_rectangle_t whole{0, 0, width, height};
-    xcb_render_fill_rectangles(xcb, XCB_RENDER_PICT_OP_SRC, target, xcb_render_color_t{0, 0, 0, 0xFFFF}, 1, &whole);
-    if (const auto background =
-            Xcb::readCardinal(xcb, connection.root(), connection.atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP)) {
+  if (shown.empty() || shown.front().hasAlpha || !contains(shown.front().window.rect, bounds)) {
+    // Black where not even the server can tell the background.
+    xcb_render_fill_rectangles(xcb, XCB_RENDER_PICT_OP_SRC, target, xcb_render_color_t{0, 0, 0, 0xFFFF},
+                               static_cast<std::uint32_t>(clip.size()), clip.data());
+    if (const auto background = RootBackground::under(connection, bounds)) {
       Picture source(xcb);
-      if (source.make(*background, *rootFormat)) {
+      if (source.make(background->pixmap(), *rootFormat)) {
         xcb_render_composite(xcb, XCB_RENDER_PICT_OP_SRC, source.id(), XCB_NONE, target,
-                             static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y), 0, 0, 0, 0, width,
-                             height);
+                             static_cast<std::int16_t>(bounds.x - background->x()),
+                             static_cast<std::int16_t>(bounds.y - background->y()), 0, 0,
+                             static_cast<std::int16_t>(bounds.x - area.x), static_cast<std::int16_t>(bounds.y - area.y),
+                             static_cast<std::uint16_t>(bounds.width), static_cast<std::uint16_t>(bounds.height));
       }
     }
   }
@@ -264,6 +296,9 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& rea
   }
   // Pictures go before their pixmaps.
   pictures.clear();
+  // The canvas is kept for the next composition, which may hide other places.
+  const std::uint32_t noClip = XCB_NONE;
+  xcb_render_change_picture(xcb, target, XCB_RENDER_CP_CLIP_MASK, &noClip);
   return reader.read(canvas_->pixmap.id(), PixelRect{0, 0, area.width, area.height});
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A display's picture without some windows. X11 cannot leave a window out of a read of the root, so
-// when one of them shows over the area, the picture is composed anew: the desktop background, then
-// every other top-level window from the bottom up, each from the pixels the server keeps for it off
-// screen, blended by its alpha when it has one.
+// when one of them shows over the area, the places they hide are composed anew: the desktop background
+// (RootBackground), then every other top-level window there from the bottom up, each from the pixels
+// the server keeps for it off screen, blended by its alpha when it has one. Everywhere else the picture
+// holds the screen's own pixels, whatever drew them.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,8 +32,10 @@ class DisplayComposer {
 
   // The root's mapped children from the bottom up.
   std::vector<Placed> mappedTopLevels() const;
+  // `hidden`: the places the windows left out hide, within the area; `beneath`: the other windows over them.
   Expected<PixelImage, std::uint8_t> composed(DrawablePixels& reader, const PixelRect& area,
-                                              const std::vector<Placed>& shown);
+                                              const std::vector<PixelRect>& hidden,
+                                              const std::vector<Placed>& beneath);
 
   std::shared_ptr<X11Connection> connection_;
   // The picture formats, asked for once.

@@ -210,6 +210,39 @@ TEST_F(MediaExporterTest, ALastPictureTheRecordingHeldIsShownToTheEnd) {
   EXPECT_NEAR(decoded.times.back(), 5.0 - 1.0 / 30, 1e-3);
 }
 
+TEST_F(MediaExporterTest, AStretchOfOnePictureOrLessHoldsThatPictureForAStep) {
+  struct Case {
+    const char* name;
+    ExportTestMovie movie;
+    ExportTrim trim;
+    int picture;
+    double step;
+  };
+  ExportTestMovie regular;
+  // Two pictures close together, then a long still one whose time is cut into steps.
+  ExportTestMovie sparse;
+  sparse.video = testing::ExportTestVideo::intra;
+  sparse.framesPerSecond = 120;
+  sparse.frameCount = 3;
+  sparse.stamps = {{0, 0}, {1, 1}, {120, 120}};
+  const Case cases[] = {
+      {"one whole picture", regular, {ExportTime(15, 30), ExportTime(15, 30)}, 15, 1.0 / 30},
+      {"a part of a picture", sparse, {ExportTime(60, 120), ExportTime(61, 120)}, 1, 1.0 / 120},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const fs::path source = recording(each.movie);
+    const ExportOutcome outcome =
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264), each.trim)));
+    ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+    EXPECT_EQ(outcome->frameCount, 1);
+    const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+    EXPECT_EQ(decoded.indices, std::vector<int>{each.picture});
+    EXPECT_NEAR(decoded.videoSeconds, each.step, 1e-3);
+    fs::remove(outcome->url);
+  }
+}
+
 TEST_F(MediaExporterTest, TheMicrophoneIsMixedAtItsLevelOrLeftOut) {
   ExportTestMovie movie;
   movie.frameCount = 300;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
@@ -14,6 +18,7 @@ constexpr std::uint32_t red = 0xFF0000;
 constexpr std::uint32_t green = 0x00FF00;
 constexpr std::uint32_t blue = 0x0000FF;
 constexpr std::uint32_t white = 0xFFFFFF;
+constexpr std::uint32_t yellow = 0xFFFF00;
 
 class ScreenshotCapturerTest : public ScreenFixture {
  protected:
@@ -50,6 +55,96 @@ TEST_F(ScreenshotCapturerTest, ADisplayShowsTheOrdinaryWindowsButNotThePanels) {
   EXPECT_EQ(colourAt(*shot, 250, 250), black) << "and so over the desktop";
   EXPECT_EQ(colourAt(*shot, 450, 50), blue) << "another program's floating window stays";
   EXPECT_EQ(shot->sourceAppName, std::nullopt);
+}
+
+// The root's background set as the tools of bare window managers set it: the attribute, and at most a
+// property that names the picture, never drawn into by anyone.
+class RootBackgroundTest : public ScreenshotCapturerTest {
+ protected:
+  // A picture of the root's depth: its left half `left`, its right half `right`.
+  xcb_pixmap_t halves(std::uint16_t width, std::uint16_t height, std::uint32_t left, std::uint32_t right) {
+    xcb_connection_t* xcb = client.xcb();
+    const xcb_pixmap_t pixmap = xcb_generate_id(xcb);
+    xcb_create_pixmap(xcb, 24, pixmap, client.root(), width, height);
+    const xcb_gcontext_t pen = xcb_generate_id(xcb);
+    xcb_create_gc(xcb, pen, pixmap, XCB_GC_FOREGROUND, &left);
+    const xcb_rectangle_t leftHalf{0, 0, static_cast<std::uint16_t>(width / 2), height};
+    xcb_poly_fill_rectangle(xcb, pixmap, pen, 1, &leftHalf);
+    xcb_change_gc(xcb, pen, XCB_GC_FOREGROUND, &right);
+    const xcb_rectangle_t rightHalf{static_cast<std::int16_t>(width / 2), 0, static_cast<std::uint16_t>(width / 2),
+                                    height};
+    xcb_poly_fill_rectangle(xcb, pixmap, pen, 1, &rightHalf);
+    xcb_free_gc(xcb, pen);
+    return pixmap;
+  }
+
+  void setRootBackground(std::uint32_t attribute, std::uint32_t value) {
+    xcb_change_window_attributes(client.xcb(), client.root(), attribute, &value);
+    xcb_clear_area(client.xcb(), 0, client.root(), 0, 0, 0, 0);
+    client.sync();
+  }
+
+  // 0xRRGGBB of each pixel of the whole screen, as it shows now.
+  std::vector<std::uint32_t> screen() {
+    DrawablePixels reader(connect());
+    const auto read = reader.read(client.root(), {0, 0, 1280, 800});
+    EXPECT_TRUE(read.has_value());
+    std::vector<std::uint32_t> colours;
+    if (!read) return colours;
+    for (std::int64_t y = 0; y < read->height; ++y) {
+      const std::uint8_t* row = read->bgra.bytes().data() + y * read->bytesPerRow;
+      for (std::int64_t x = 0; x < read->width; ++x) {
+        const std::uint8_t* pixel = row + x * 4;
+        colours.push_back((std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0]);
+      }
+    }
+    return colours;
+  }
+};
+
+TEST_F(RootBackgroundTest, ADisplayWithAPanelIsTheScreenAsItShowsWithoutThePanel) {
+  server.startWindowManager();
+  client.create({.rect = {500, 100, 200, 200}, .colour = green, .title = "Editor", .processID = otherProcess});
+  // Off the tile's grid, so that a background drawn from the wrong origin shows.
+  const xcb_window_t panel = ownPanel({601, 151, 300, 300}, white);
+  struct Case {
+    const char* name;
+    std::function<void()> set;
+    std::uint32_t outside;
+    std::uint32_t beneath;
+  };
+  const xcb_pixmap_t published = halves(1280, 800, blue, yellow);
+  const Case cases[] = {
+      {"a colour", [&] { setRootBackground(XCB_CW_BACK_PIXEL, red); }, red, red},
+      {"a tile",
+       [&] { setRootBackground(XCB_CW_BACK_PIXMAP, halves(64, 64, blue, yellow)); }, yellow, blue},
+      {"a picture named for other programs",
+       [&] {
+         client.setProperty(client.root(), "ESETROOT_PMAP_ID", XCB_ATOM_PIXMAP, 32, &published, 1);
+         setRootBackground(XCB_CW_BACK_PIXMAP, published);
+       },
+       blue, yellow},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    client.map(panel);
+    each.set();
+    const auto shot = capture(DisplayTarget{display()});
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(colourAt(*shot, 100, 600), each.outside);
+    EXPECT_EQ(colourAt(*shot, 790, 420), each.beneath);
+    client.unmap(panel);
+    client.sync();
+    const std::vector<std::uint32_t> shown = screen();
+    ASSERT_EQ(shown.size(), 1280U * 800U);
+    std::size_t differing = 0;
+    for (std::int64_t y = 0; y < 800; ++y) {
+      for (std::int64_t x = 0; x < 1280; ++x) {
+        if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * 1280 + x)]) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0U);
+  }
 }
 
 TEST_F(ScreenshotCapturerTest, ADisplayWithoutPanelsIsReadAsItShows) {

@@ -43,6 +43,8 @@ struct MovieExportSession::Run {
   int video = -1;
   AVRational timeBase{0, 1};
   std::int64_t firstTicks = 0;
+  // One step of the recording in its ticks, at least one.
+  std::int64_t stepTicks = 1;
   AVCodecContext* decoder = nullptr;
   AVCodecContext* encoder = nullptr;
   AVCodecContext* soundEncoder = nullptr;
@@ -89,6 +91,8 @@ struct MovieExportSession::Run {
     const AVStream* track = input->streams[video];
     timeBase = track->time_base;
     firstTicks = ExportMediaTime::toStream(plan.first, timeBase);
+    const double step = plan.step / av_q2d(timeBase);
+    if (std::isfinite(step) && step >= 1 && step < 1e12) stepTicks = std::llround(step);
     const AVCodec* codec = avcodec_find_decoder(track->codecpar->codec_id);
     if (codec == nullptr) return unexpected(sessionUnreadable());
     decoder = avcodec_alloc_context3(codec);
@@ -212,6 +216,10 @@ struct MovieExportSession::Run {
       const int received = avcodec_receive_packet(codec, encoded);
       if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return checkOutput();
       if (received < 0) return unexpected(ExportError::fromMediaCode(received));
+      // The muxer ends the track at the last picture's start plus its duration, and the encoder sets
+      // none: a movie of one picture would last nothing and show nothing. A step lets the last picture
+      // last at least one frame of the recording; the others last until the next picture anyway.
+      if (codec == encoder) encoded->duration = stepTicks;
       av_packet_rescale_ts(encoded, codec->time_base, stream->time_base);
       encoded->stream_index = stream->index;
       if (const int written = av_interleaved_write_frame(output, encoded); written < 0) {
