@@ -7,7 +7,7 @@
 // only when QT_LOGGING_RULES asks for them, so they are kept, at debug level.
 #include <string_view>
 
-namespace quorvel::LibraryMessages {
+namespace quorvel::ThirdPartyMessages {
 
 inline constexpr std::string_view ffmpegCategory = "FFmpeg";
 inline constexpr std::string_view qtCategory = "Qt";
@@ -15,4 +15,4 @@ inline constexpr std::string_view qtCategory = "Qt";
 // Once, at startup, before any library runs.
 void routeIntoLog();
 
-}  // namespace quorvel::LibraryMessages
+}  // namespace quorvel::ThirdPartyMessages

@@ -14,7 +14,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "AppShell/Services/LibraryMessages.h"
+#include "AppShell/Services/ThirdPartyMessages.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -62,8 +62,8 @@ const AVClass contextClass = [] {
 
 Q_LOGGING_CATEGORY(namedCategory, "quorvel.test.named")
 
-TEST(LibraryMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterIsDropped) {
-  LibraryMessages::routeIntoLog();
+TEST(ThirdPartyMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterIsDropped) {
+  ThirdPartyMessages::routeIntoLog();
   const QuorvelCore::LogCapture log;
   std::string standardError;
   {
@@ -89,7 +89,7 @@ TEST(LibraryMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterIsDr
 
   std::vector<Record> routed;
   for (const Record& record : log.records()) {
-    if (record.category == LibraryMessages::ffmpegCategory || record.category == LibraryMessages::qtCategory) {
+    if (record.category == ThirdPartyMessages::ffmpegCategory || record.category == ThirdPartyMessages::qtCategory) {
       routed.push_back(record);
     }
   }

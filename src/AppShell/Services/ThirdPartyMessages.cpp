@@ -1,4 +1,4 @@
-#include "AppShell/Services/LibraryMessages.h"
+#include "AppShell/Services/ThirdPartyMessages.h"
 
 #include <spdlog/logger.h>
 
@@ -14,7 +14,7 @@ extern "C" {
 
 #include "QuorvelCore/Product/Logging.h"
 
-namespace quorvel::LibraryMessages {
+namespace quorvel::ThirdPartyMessages {
 namespace {
 
 // Longer lines are cut: a message is a line of text, and the callback never allocates for one.
@@ -85,4 +85,4 @@ void routeIntoLog() {
   qInstallMessageHandler(logFromQt);
 }
 
-}  // namespace quorvel::LibraryMessages
+}  // namespace quorvel::ThirdPartyMessages
