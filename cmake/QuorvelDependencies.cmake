@@ -48,6 +48,8 @@ pkg_check_modules(xcbShape REQUIRED IMPORTED_TARGET xcb-shape)
 # The sound server.
 pkg_check_modules(libpulse REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(libpulseSimple REQUIRED IMPORTED_TARGET libpulse-simple)
+# The messages GLib writes on its own, which the application routes into its log.
+pkg_check_modules(glib REQUIRED IMPORTED_TARGET glib-2.0)
 if(QUORVEL_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "AppShell/Services/AppShellModule.h"
-#include "AppShell/Services/LibraryMessages.h"
+#include "AppShell/Services/ThirdPartyMessages.h"
 #include "AppShell/EventLoopEnd.h"
 #include "AppShell/QuitSignals.h"
 #include "AppShell/Shell.h"
@@ -70,7 +70,7 @@ quorvel::LaunchReason launchReason(int argc, char** argv) {
 int main(int argc, char** argv) {
   limitReadingThreads(argv);
   quorvel::QuitSignals::block();
-  quorvel::LibraryMessages::routeIntoLog();
+  quorvel::ThirdPartyMessages::routeIntoLog();
   const auto launchedAt = std::chrono::system_clock::now();
   const quorvel::ProductIdentity& identity = quorvel::ProductIdentity::current();
 

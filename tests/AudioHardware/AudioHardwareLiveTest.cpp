@@ -1,13 +1,7 @@
-// Against a sound server of the test's own: a PulseAudio daemon with a null sink, started, killed and
+// Against a sound server of the test's own: a PulseAudio daemon with a null sink, started, stopped and
 // started again here.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pulse/introspect.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,6 +16,7 @@
 #include "AudioHardware/Live/LiveAudioHardware.h"
 #include "AudioHardware/Live/PulseSetup.h"
 #include "AudioHardware/PropertyListener.h"
+#include "Capture/Live/PulseTestServer.h"
 #include "ListenerDeliveries.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "QuorvelCore/TestPrograms.h"
@@ -32,35 +27,8 @@ namespace {
 using Deliveries = testing::ListenerDeliveries;
 using testing::endProgram;
 using testing::eventually;
+using testing::PulseTestServer;
 using testing::spawnProgram;
-
-class SoundServer {
- public:
-  explicit SoundServer(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  ~SoundServer() { endProgram(pid_); }
-
-  void start() {
-    std::filesystem::remove(socket());
-    pid_ = spawnProgram(
-        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
-         "--disable-shm=yes", "--load=module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1",
-         "--load=module-null-sink sink_name=quorvel_null"},
-        {"XDG_RUNTIME_DIR=" + folder_.string(), "HOME=" + folder_.string()}, folder_ / "server.log");
-    ASSERT_GT(pid_, 0);
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(socket()); })) << "the sound server never listened";
-  }
-  void kill() {
-    endProgram(pid_);
-    pid_ = -1;
-  }
-  std::string address() const { return "unix:" + socket().string(); }
-
- private:
-  std::filesystem::path socket() const { return folder_ / "native"; }
-
-  std::filesystem::path folder_;
-  pid_t pid_ = -1;
-};
 
 // A client of the test's own, connected before anything listens, so that it is in every state the
 // listeners compare with and the sinks it adds are the only changes it brings.
@@ -130,8 +98,7 @@ class ServerControl {
 class AudioHardwareLiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.start();
-    ::setenv("PULSE_SERVER", server_.address().c_str(), 1);
+    ASSERT_TRUE(server_.start()) << "the sound server never answered";
     const auto file = folder_ / "tone.wav";
     auto writer = PCMFileWriter::create(file, {48000, 1}, PCMBitDepth::int16);
     ASSERT_TRUE(writer);
@@ -140,12 +107,13 @@ class AudioHardwareLiveTest : public ::testing::Test {
   }
 
   pid_t startPlayer() {
-    return spawnProgram({"paplay", "--device=quorvel_null", (folder_ / "tone.wav").string()},
-                        {"PULSE_SERVER=" + server_.address()});
+    return spawnProgram(
+        {"paplay", std::string("--device=") + PulseTestServer::sinkName, (folder_ / "tone.wav").string()},
+        {"PULSE_SERVER=" + server_.address()});
   }
 
   testing::TemporaryFolder folder_;
-  SoundServer server_{folder_.path()};
+  PulseTestServer server_{folder_.path()};
 };
 
 TEST_F(AudioHardwareLiveTest, APlayerIsAProcessObjectThatRunsOutput) {
@@ -175,7 +143,7 @@ TEST_F(AudioHardwareLiveTest, TheNullSinkIsTheDefaultDevice) {
   ASSERT_TRUE(id && *id) << (id ? "no default device" : id.error().errorDescription());
   const auto info = AudioDeviceInfo::read(hardware, **id);
   ASSERT_TRUE(info) << info.error().errorDescription();
-  EXPECT_EQ(info->uid, "quorvel_null");
+  EXPECT_EQ(info->uid, PulseTestServer::sinkName);
   EXPECT_GT(info->nominalSampleRate, 0);
   EXPECT_TRUE(info->isAlive);
   EXPECT_TRUE(info->hasOutputStreams);
@@ -239,11 +207,11 @@ TEST_F(AudioHardwareLiveTest, AServerThatComesBackIsAnnounced) {
                                          AudioObjects::globalScope, 0, restarts.handler());
   ASSERT_TRUE(listener);
   ASSERT_TRUE(AudioSystem::deviceIDs(hardware));
-  server_.kill();
+  server_.stop();
   const auto gone = AudioSystem::deviceIDs(hardware);
   ASSERT_FALSE(gone);
   EXPECT_TRUE(gone.error().status == AudioStatusCode::notRunning || gone.error().status == AudioStatusCode::notReady);
-  server_.start();
+  ASSERT_TRUE(server_.start()) << "the sound server never answered again";
   ASSERT_TRUE(restarts.waitFor(1)) << "the server's return was never announced";
   EXPECT_TRUE(AudioSystem::deviceIDs(hardware));
 }

@@ -175,6 +175,22 @@ class ApplicationTest : public ::testing::Test {
     return logged(log, "windows listed") && testing::eventually([&] { return belongsTo(inputFocus(), application); });
   }
 
+  // Launched as the login entry starts it, then the capture shortcut, until the bar holds the keyboard:
+  // the application, or nothing when either never came, which fails the test saying which.
+  std::optional<pid_t> launchWithTheBar(const fs::path& log) {
+    const pid_t application = launchAtLogin(log);
+    if (!logged(log, "capture bar ready")) {
+      ADD_FAILURE() << "the capture bar was never ready\n" << readAll(log);
+      return std::nullopt;
+    }
+    pressWithControlShift("AE05");
+    if (!barHoldsTheKeyboard(log, application)) {
+      ADD_FAILURE() << "the bar never held the keyboard\n" << readAll(log);
+      return std::nullopt;
+    }
+    return application;
+  }
+
   // Waits until the log holds `text`.
   static bool logged(const fs::path& log, std::string_view text) {
     return testing::eventually([&] { return readAll(log).find(text) != std::string::npos; });
@@ -301,10 +317,9 @@ TEST_F(ApplicationTest, ASeriesFromTheBarShowsItsReminderCountAndSavedNoticeAndO
   drawLine("Agenda, first draft");
 
   const fs::path log = home / "series.log";
-  const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
-  pressWithControlShift("AE05");
-  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  const std::optional<pid_t> launched = launchWithTheBar(log);
+  ASSERT_TRUE(launched.has_value());
+  const pid_t application = *launched;
   tap("AD03");
   tap("AC04");
   // The reminder comes up, once the whole display is chosen, with the keyboard.
@@ -524,11 +539,9 @@ TEST_F(ApplicationTest, TheCaptureShortcutAndFullScreenGiveAScreenshotFoundByAWo
   client.draw(window, words.image);
 
   const fs::path log = home / "quorvel.log";
-  const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
-
-  pressWithControlShift("AE05");
-  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  const std::optional<pid_t> launched = launchWithTheBar(log);
+  ASSERT_TRUE(launched.has_value());
+  const pid_t application = *launched;
   const fs::path shots = home / "Pictures" / identity.name;
   std::optional<fs::path> png;
   tap("AC04");
@@ -611,10 +624,9 @@ TEST_F(ApplicationTest, AQuitSignalEndsTheApplicationPastMarkupThatCouldNotBeSto
   std::ofstream(MarkupFileStore::folder(shots, identity)) << "not a folder";
 
   const fs::path log = home / "quorvel.log";
-  const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
-  pressWithControlShift("AE05");
-  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  const std::optional<pid_t> launched = launchWithTheBar(log);
+  ASSERT_TRUE(launched.has_value());
+  const pid_t application = *launched;
   tap("AC04");
   std::optional<fs::path> png;
   ASSERT_TRUE(testing::eventually([&] { return (png = savedScreenshot(shots)).has_value(); }))
@@ -687,10 +699,9 @@ TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) 
   ASSERT_EQ(markedPixels(client), 0) << "nothing yellow on the screen before";
 
   const fs::path log = home / "quorvel.log";
-  const pid_t application = launchAtLogin(log);
-  ASSERT_TRUE(logged(log, "capture bar ready")) << readAll(log);
-  pressWithControlShift("AE05");
-  ASSERT_TRUE(barHoldsTheKeyboard(log, application)) << readAll(log);
+  const std::optional<pid_t> launched = launchWithTheBar(log);
+  ASSERT_TRUE(launched.has_value());
+  const pid_t application = *launched;
   tap("AC04");
   ASSERT_TRUE(logged(log, "shotText stored")) << readAll(log);
 

@@ -25,6 +25,8 @@ std::string PulseTestServer::address() const { return "unix:" + (folder_ / "nati
 
 bool PulseTestServer::start() {
   const std::filesystem::path socket = folder_ / "native";
+  // A stopped server leaves its socket behind, which the started one replaces.
+  std::filesystem::remove(socket);
   pid_ = spawnProgram(
       {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--system=no",
        "--disable-shm=yes", "--load=module-native-protocol-unix socket=" + socket.string() + " auth-anonymous=1",
@@ -34,6 +36,11 @@ bool PulseTestServer::start() {
   ::setenv("PULSE_SERVER", address().c_str(), 1);
   return eventually([&] { return std::filesystem::exists(socket); }) &&
          eventually([&] { return pactl({"info"}).has_value(); });
+}
+
+void PulseTestServer::stop() {
+  endProgram(pid_);
+  pid_ = -1;
 }
 
 pid_t PulseTestServer::startPlayer(const std::vector<std::string>& tones, const std::string& sink) {

@@ -1,6 +1,7 @@
 #pragma once
 // A PulseAudio daemon of the test's own, in a private runtime folder, with one float 48 kHz stereo null
-// sink, with the sine players started against it and pactl asked about it.
+// sink, with the sine players started against it and pactl asked about it; it can be stopped and started
+// again, as a sound server that goes away and comes back.
 #include <sys/types.h>
 
 #include <chrono>
@@ -22,8 +23,9 @@ class PulseTestServer {
   PulseTestServer(const PulseTestServer&) = delete;
   PulseTestServer& operator=(const PulseTestServer&) = delete;
 
-  // Also points this process's PULSE_SERVER at it.
+  // Also points this process's PULSE_SERVER at it. True once it answers.
   bool start();
+  void stop();
   std::string address() const;
 
   // The sine player (tests/Capture/Live/SinePlayer.cpp) on `sink` with the given tones.

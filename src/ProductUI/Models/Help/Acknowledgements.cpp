@@ -34,6 +34,7 @@ constexpr Listed listedPackages[] = {
     Listed{"Qt D-Bus", "libqt6dbus6", "LGPL-3", Acknowledgement::Kind::library},
     Listed{"Qt Multimedia", "libqt6multimedia6", "LGPL-3", Acknowledgement::Kind::library},
     Listed{"Qt SVG", "libqt6svg6", "LGPL-3", Acknowledgement::Kind::library},
+    Listed{"GLib", "libglib2.0-0", "LGPL-2.1+", Acknowledgement::Kind::library},
     Listed{"FFmpeg libavcodec", "libavcodec59", "LGPL-2.1+", Acknowledgement::Kind::library},
     Listed{"FFmpeg libavformat", "libavformat59", "LGPL-2.1+", Acknowledgement::Kind::library},
     Listed{"FFmpeg libavutil", "libavutil57", "LGPL-2.1+", Acknowledgement::Kind::library},

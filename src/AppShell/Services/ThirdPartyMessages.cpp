@@ -1,0 +1,172 @@
+#include "AppShell/Services/ThirdPartyMessages.h"
+
+#include <glib.h>
+#include <spdlog/logger.h>
+#include <sys/types.h>
+
+#include <QtGlobal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include "QuorvelCore/Product/Logging.h"
+
+namespace quorvel::ThirdPartyMessages {
+namespace {
+
+// Longer lines are cut: a message is a line of text, and the callback never allocates for one.
+constexpr int longestLine = 1024;
+
+std::string_view withoutLineEnd(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+  return text;
+}
+
+// What FFmpeg says while it makes a hardware device, under the context of the device being made.
+bool fromHardwareDevice(void* context) {
+  if (context == nullptr) return false;
+  const AVClass* kind = *static_cast<const AVClass* const*>(context);
+  return kind != nullptr && std::strcmp(kind->class_name, "AVHWDeviceContext") == 0;
+}
+
+// Nothing above FFmpeg's own threshold either, which a caller may have lowered.
+std::optional<spdlog::level::level_enum> ffmpegLogLevel(void* context, int ffmpegLevel) {
+  // The bits above the level choose a colour on a terminal.
+  const int level = ffmpegLevel & 0xFF;
+  if (level > av_log_get_level() || level > AV_LOG_WARNING) return std::nullopt;
+  if (fromHardwareDevice(context)) return spdlog::level::debug;
+  if (level <= AV_LOG_FATAL) return spdlog::level::critical;
+  if (level <= AV_LOG_ERROR) return spdlog::level::err;
+  return spdlog::level::warn;
+}
+
+// Called on whatever thread FFmpeg or x264 works on. FFmpeg keeps whether a line is still open in
+// shared state between calls; here each call is a line of its own with its prefix ("[mp3 @ 0x…]"),
+// so nothing is shared but the logger, which is thread-safe.
+void logFromFFmpeg(void* context, int ffmpegLevel, const char* format, va_list arguments) {
+  const std::optional<spdlog::level::level_enum> level = ffmpegLogLevel(context, ffmpegLevel);
+  if (!level) return;
+  char line[longestLine];
+  int printPrefix = 1;
+  const int length = av_log_format_line2(context, ffmpegLevel, format, arguments, line, longestLine, &printPrefix);
+  if (length < 0) return;
+  const std::string_view text = withoutLineEnd(line);
+  if (text.empty()) return;
+  // The log keeps its loggers to the end, past static destruction, when FFmpeg threads may still log.
+  static spdlog::logger& logger = *QuorvelCore::logger(ffmpegCategory);
+  logger.log(*level, text);
+}
+
+void logFromQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool defaultCategory = context.category == nullptr || std::strcmp(context.category, "default") == 0;
+  spdlog::level::level_enum level = spdlog::level::debug;
+  switch (type) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+      if (defaultCategory) return;
+      break;
+    case QtWarningMsg:
+      level = spdlog::level::warn;
+      break;
+    case QtCriticalMsg:
+      level = spdlog::level::err;
+      break;
+    case QtFatalMsg:
+      level = spdlog::level::critical;
+      break;
+  }
+  static spdlog::logger& logger = *QuorvelCore::logger(qtCategory);
+  const std::string text = message.toStdString();
+  if (defaultCategory) {
+    logger.log(level, text);
+  } else {
+    logger.log(level, "{}: {}", context.category, text);
+  }
+  // Qt ends the process after a fatal message: what was logged must be out first.
+  if (type == QtFatalMsg) logger.flush();
+}
+
+std::optional<spdlog::level::level_enum> glibLogLevel(GLogLevelFlags flags, const char* domain) {
+  if ((flags & G_LOG_LEVEL_ERROR) != 0) return spdlog::level::critical;
+  if ((flags & G_LOG_LEVEL_CRITICAL) != 0) return spdlog::level::err;
+  if ((flags & G_LOG_LEVEL_WARNING) != 0) return spdlog::level::warn;
+  if ((flags & G_LOG_LEVEL_MESSAGE) != 0) return spdlog::level::info;
+  if (g_log_writer_default_would_drop(flags, domain)) return std::nullopt;
+  return spdlog::level::debug;
+}
+
+GLogWriterOutput logFromGLib(GLogLevelFlags flags, const GLogField* fields, gsize count, gpointer) {
+  const char* domain = nullptr;
+  std::string_view message;
+  for (gsize index = 0; index < count; ++index) {
+    const GLogField& field = fields[index];
+    const auto* value = static_cast<const char*>(field.value);
+    if (std::strcmp(field.key, "GLIB_DOMAIN") == 0) domain = value;
+    if (std::strcmp(field.key, "MESSAGE") == 0) {
+      message =
+          field.length < 0 ? std::string_view(value) : std::string_view(value, static_cast<std::size_t>(field.length));
+    }
+  }
+  const std::optional<spdlog::level::level_enum> level = glibLogLevel(flags, domain);
+  if (!level) return G_LOG_WRITER_HANDLED;
+  static spdlog::logger& logger = *QuorvelCore::logger(glibCategory);
+  if (domain != nullptr) {
+    logger.log(*level, "{}: {}", domain, withoutLineEnd(message));
+  } else {
+    logger.log(*level, withoutLineEnd(message));
+  }
+  // GLib ends the process after an error.
+  if ((flags & (G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) != 0) logger.flush();
+  return G_LOG_WRITER_HANDLED;
+}
+
+constexpr std::string_view noVdpauDriver = "Failed to open VDPAU backend ";
+
+// The C library's standard error stream as it was made, on file descriptor 2.
+std::FILE* madeStandardError = nullptr;
+
+// Each call is one whole print: the stream is unbuffered, and the C library formats a print to an
+// unbuffered stream in full before it writes.
+ssize_t writeStandardError(void*, const char* data, std::size_t size) {
+  const std::string_view text(data, size);
+  if (text.starts_with(noVdpauDriver)) {
+    static spdlog::logger& logger = *QuorvelCore::logger(vdpauCategory);
+    logger.debug(withoutLineEnd(text));
+    return static_cast<ssize_t>(size);
+  }
+  const std::size_t written = std::fwrite(data, 1, size, madeStandardError);
+  return written == 0 && size > 0 ? -1 : static_cast<ssize_t>(written);
+}
+
+void takeOverStandardError() {
+  madeStandardError = stderr;
+  cookie_io_functions_t functions{};
+  functions.write = writeStandardError;
+  std::FILE* stream = fopencookie(nullptr, "w", functions);
+  if (stream == nullptr) return;
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  stderr = stream;
+}
+
+}  // namespace
+
+void routeIntoLog() {
+  av_log_set_callback(logFromFFmpeg);
+  qInstallMessageHandler(logFromQt);
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // The log's own sink writes to the stream as it was made.
+    QuorvelCore::logger(vdpauCategory);
+    g_log_set_writer_func(logFromGLib, nullptr, nullptr);
+    takeOverStandardError();
+  });
+}
+
+}  // namespace quorvel::ThirdPartyMessages
