@@ -1,6 +1,9 @@
 #include "PictureFiles/HeifPrimaryItem.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::HeifPrimaryItem {
@@ -73,7 +76,8 @@ std::optional<std::uint32_t> primaryID(const Box& pitm) {
   return static_cast<std::uint32_t>(id);
 }
 
-std::optional<std::string> itemType(const Box& iinf, std::uint32_t id) {
+// Every item's type by its ID; entries before version 2 name no type and are left out.
+std::optional<std::map<std::uint32_t, std::string>> itemTypes(const Box& iinf) {
   Fields fields(iinf.payload);
   const std::uint64_t version = fields.number(1);
   fields.number(3);
@@ -81,19 +85,63 @@ std::optional<std::string> itemType(const Box& iinf, std::uint32_t id) {
   if (fields.failed) return std::nullopt;
   const auto entries = boxesIn(fields.rest());
   if (!entries) return std::nullopt;
+  std::map<std::uint32_t, std::string> types;
   for (const Box& infe : *entries) {
     if (infe.type != "infe") continue;
     Fields entry(infe.payload);
     const std::uint64_t entryVersion = entry.number(1);
     entry.number(3);
     if (entryVersion < 2) continue;
-    const std::uint64_t entryID = entry.number(entryVersion == 2 ? 2 : 4);
+    const auto id = static_cast<std::uint32_t>(entry.number(entryVersion == 2 ? 2 : 4));
     entry.number(2);
-    const std::string type = entry.fourCC();
+    std::string type = entry.fourCC();
     if (entry.failed) return std::nullopt;
-    if (entryID == id) return type;
+    types.emplace(id, std::move(type));
   }
-  return std::nullopt;
+  return types;
+}
+
+// The items each derived item is made from, by its ID, over all of its "dimg" references.
+std::optional<std::map<std::uint32_t, std::vector<std::uint32_t>>> derivations(const Box* iref) {
+  std::map<std::uint32_t, std::vector<std::uint32_t>> sources;
+  if (iref == nullptr) return sources;
+  Fields fields(iref->payload);
+  const std::size_t idSize = fields.number(1) == 0 ? 2 : 4;
+  fields.number(3);
+  if (fields.failed) return std::nullopt;
+  const auto references = boxesIn(fields.rest());
+  if (!references) return std::nullopt;
+  for (const Box& reference : *references) {
+    if (reference.type != "dimg") continue;
+    Fields entry(reference.payload);
+    std::vector<std::uint32_t>& to = sources[static_cast<std::uint32_t>(entry.number(idSize))];
+    const std::uint64_t count = entry.number(2);
+    for (std::uint64_t index = 0; index < count && !entry.failed; ++index) {
+      to.push_back(static_cast<std::uint32_t>(entry.number(idSize)));
+    }
+    if (entry.failed) return std::nullopt;
+  }
+  return sources;
+}
+
+// The properties associated with each item, by its ID, as indices into the property container.
+std::optional<std::map<std::uint32_t, std::vector<std::size_t>>> associations(const Box& ipma) {
+  Fields fields(ipma.payload);
+  const std::uint64_t version = fields.number(1);
+  const std::size_t indexSize = (fields.number(3) & 1) != 0 ? 2 : 1;
+  const std::uint64_t entries = fields.number(4);
+  std::map<std::uint32_t, std::vector<std::size_t>> properties;
+  for (std::uint64_t entry = 0; entry < entries && !fields.failed; ++entry) {
+    std::vector<std::size_t>& indices = properties[static_cast<std::uint32_t>(fields.number(version < 1 ? 2 : 4))];
+    const std::uint64_t count = fields.number(1);
+    for (std::uint64_t association = 0; association < count && !fields.failed; ++association) {
+      // The top bit marks the property essential; 0 is no property.
+      const std::uint64_t index = fields.number(indexSize) & ((std::uint64_t{1} << (8 * indexSize - 1)) - 1);
+      if (index > 0) indices.push_back(static_cast<std::size_t>(index - 1));
+    }
+  }
+  if (fields.failed) return std::nullopt;
+  return properties;
 }
 
 // The first `wanted` bytes of the item's data, from the file or from the meta box's own data.
@@ -136,36 +184,23 @@ std::optional<std::vector<std::uint8_t>> itemData(const Box& iloc, const Box* id
 
 // A grid: version, flags, rows and columns less one, then the size in 16 or 32 bits as the flags say.
 // An overlay: version, flags, four 16-bit fill colour components, then the size the same way.
-bool readCanvas(Item& item, std::span<const std::uint8_t> data) {
+std::optional<Canvas> canvasOf(Kind kind, std::span<const std::uint8_t> data) {
   Fields fields(data);
   fields.number(1);
   const std::uint64_t flags = fields.number(1);
-  if (item.type == "grid") {
-    const std::uint64_t rows = fields.number(1) + 1;
-    item.tiles = static_cast<std::int64_t>(rows * (fields.number(1) + 1));
-  } else {
-    fields.number(8);
-  }
+  fields.number(kind == Kind::grid ? 2 : 8);
   const std::size_t size = (flags & 1) != 0 ? 4 : 2;
   const auto width = static_cast<std::int64_t>(fields.number(size));
   const auto height = static_cast<std::int64_t>(fields.number(size));
-  item.canvas = Canvas{width, height};
-  return !fields.failed;
+  if (fields.failed) return std::nullopt;
+  return Canvas{width, height};
 }
 
 // Every coded picture's configuration among the properties: an HEVC one gives its chroma format and bit
 // depths in its 17th to 19th bytes; any other leaves the sampling unknown.
-std::optional<Sampling> samplingOf(const std::vector<Box>& metaBoxes) {
-  const Box* iprp = find(metaBoxes, "iprp");
-  if (iprp == nullptr) return std::nullopt;
-  const auto properties = boxesIn(iprp->payload);
-  if (!properties) return std::nullopt;
-  const Box* ipco = find(*properties, "ipco");
-  if (ipco == nullptr) return std::nullopt;
-  const auto configurations = boxesIn(ipco->payload);
-  if (!configurations) return std::nullopt;
+std::optional<Sampling> samplingOf(const std::vector<Box>& properties) {
   std::optional<Sampling> sampling;
-  for (const Box& box : *configurations) {
+  for (const Box& box : properties) {
     if (box.type == "av1C") return std::nullopt;
     if (box.type != "hvcC") continue;
     if (box.payload.size() < 19) return std::nullopt;
@@ -178,6 +213,80 @@ std::optional<Sampling> samplingOf(const std::vector<Box>& metaBoxes) {
   return sampling;
 }
 
+// Derivations reach two or three deep in the files cameras write, and a grid has at most 256 x 256
+// tiles; the bounds stop reference cycles and references that fan out again at every step.
+constexpr int largestDepth = 8;
+constexpr std::size_t largestPictureCount = std::size_t{1} << 17;
+
+// The meta box's parts that say how a picture is made.
+struct Items {
+  std::span<const std::uint8_t> file;
+  const Box* iloc = nullptr;
+  const Box* idat = nullptr;
+  std::map<std::uint32_t, std::string> types;
+  std::map<std::uint32_t, std::vector<std::uint32_t>> sources;
+  std::vector<Box> properties;
+  std::map<std::uint32_t, std::vector<std::size_t>> associations;
+};
+
+class PictureReader {
+ public:
+  explicit PictureReader(const Items& items) : items_(items) {}
+
+  std::optional<Picture> picture(std::uint32_t id, int depth) {
+    const auto type = items_.types.find(id);
+    if (depth > largestDepth || ++count_ > largestPictureCount || type == items_.types.end()) return std::nullopt;
+    Picture picture;
+    std::optional<Canvas> size;
+    if (const auto associated = items_.associations.find(id); associated != items_.associations.end()) {
+      for (const std::size_t index : associated->second) {
+        if (index >= items_.properties.size()) return std::nullopt;
+        const Box& property = items_.properties[index];
+        if (property.type == "irot" || property.type == "clap") picture.copied = true;
+        if (property.type == "ispe") size = ispeSize(property);
+      }
+    }
+    if (type->second == "hvc1" || type->second == "av01") {
+      if (!size) return std::nullopt;
+      picture.size = *size;
+      return picture;
+    }
+    if (type->second == "grid" || type->second == "iovl") {
+      picture.kind = type->second == "grid" ? Kind::grid : Kind::overlay;
+      if (items_.iloc == nullptr) return std::nullopt;
+      const auto data = itemData(*items_.iloc, items_.idat, items_.file, id, 20);
+      const auto canvas = data ? canvasOf(picture.kind, *data) : std::nullopt;
+      if (!canvas) return std::nullopt;
+      picture.size = *canvas;
+    } else if (type->second == "iden") {
+      picture.kind = Kind::identity;
+    } else {
+      return std::nullopt;
+    }
+    const auto sources = items_.sources.find(id);
+    if (sources == items_.sources.end() || sources->second.empty()) return std::nullopt;
+    for (const std::uint32_t source : sources->second) {
+      auto sourcePicture = this->picture(source, depth + 1);
+      if (!sourcePicture) return std::nullopt;
+      picture.sources.push_back(std::move(*sourcePicture));
+    }
+    return picture;
+  }
+
+ private:
+  static std::optional<Canvas> ispeSize(const Box& ispe) {
+    Fields fields(ispe.payload);
+    fields.number(4);
+    const auto width = static_cast<std::int64_t>(fields.number(4));
+    const auto height = static_cast<std::int64_t>(fields.number(4));
+    if (fields.failed) return std::nullopt;
+    return Canvas{width, height};
+  }
+
+  const Items& items_;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 std::optional<Item> read(std::span<const std::uint8_t> bytes) {
@@ -189,18 +298,32 @@ std::optional<Item> read(std::span<const std::uint8_t> bytes) {
   if (!boxes) return std::nullopt;
   const Box* pitm = find(*boxes, "pitm");
   const Box* iinf = find(*boxes, "iinf");
-  if (pitm == nullptr || iinf == nullptr) return std::nullopt;
+  const Box* iprp = find(*boxes, "iprp");
+  if (pitm == nullptr || iinf == nullptr || iprp == nullptr) return std::nullopt;
   const auto id = primaryID(*pitm);
-  if (!id) return std::nullopt;
-  auto type = itemType(*iinf, *id);
-  if (!type) return std::nullopt;
-  Item item{std::move(*type), std::nullopt, 0, samplingOf(*boxes)};
-  if (item.type != "grid" && item.type != "iovl") return item;
-  const Box* iloc = find(*boxes, "iloc");
-  if (iloc == nullptr) return std::nullopt;
-  const auto data = itemData(*iloc, find(*boxes, "idat"), bytes, *id, 20);
-  if (!data || !readCanvas(item, *data)) return std::nullopt;
-  return item;
+  const auto propertyBoxes = boxesIn(iprp->payload);
+  if (!id || !propertyBoxes) return std::nullopt;
+  const Box* ipco = find(*propertyBoxes, "ipco");
+  const Box* ipma = find(*propertyBoxes, "ipma");
+  if (ipco == nullptr || ipma == nullptr) return std::nullopt;
+
+  Items items;
+  items.file = bytes;
+  items.iloc = find(*boxes, "iloc");
+  items.idat = find(*boxes, "idat");
+  auto types = itemTypes(*iinf);
+  auto sources = derivations(find(*boxes, "iref"));
+  auto properties = boxesIn(ipco->payload);
+  auto associated = associations(*ipma);
+  if (!types || !sources || !properties || !associated) return std::nullopt;
+  items.types = std::move(*types);
+  items.sources = std::move(*sources);
+  items.properties = std::move(*properties);
+  items.associations = std::move(*associated);
+
+  auto picture = PictureReader(items).picture(*id, 0);
+  if (!picture) return std::nullopt;
+  return Item{std::move(*picture), samplingOf(items.properties)};
 }
 
 }  // namespace quorvel::HeifPrimaryItem
