@@ -28,6 +28,15 @@ class Fields {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 8 & 0xFF),
             static_cast<char>(value & 0xFF)};
   }
+  // The next `size` bytes, as they are.
+  std::span<const std::uint8_t> bytes(std::size_t size) {
+    if (bytes_.size() - position_ < size) {
+      failed = true;
+      return {};
+    }
+    position_ += size;
+    return bytes_.subspan(position_ - size, size);
+  }
   std::size_t remaining() const { return bytes_.size() - position_; }
   std::span<const std::uint8_t> rest() const { return bytes_.subspan(position_); }
 
@@ -144,9 +153,10 @@ std::optional<std::map<std::uint32_t, std::vector<std::size_t>>> associations(co
   return properties;
 }
 
-// The first `wanted` bytes of the item's data, from the file or from the meta box's own data.
-std::optional<std::vector<std::uint8_t>> itemData(const Box& iloc, const Box* idat, std::span<const std::uint8_t> file,
-                                                  std::uint32_t id, std::size_t wanted) {
+// Where the item's data lies, extent by extent, in the file or in the meta box's own data.
+std::optional<std::vector<std::span<const std::uint8_t>>> itemExtents(const Box& iloc, const Box* idat,
+                                                                      std::span<const std::uint8_t> file,
+                                                                      std::uint32_t id) {
   Fields fields(iloc.payload);
   const std::uint64_t version = fields.number(1);
   fields.number(3);
@@ -162,24 +172,141 @@ std::optional<std::vector<std::uint8_t>> itemData(const Box& iloc, const Box* id
     fields.number(2);
     const std::uint64_t base = fields.number(baseOffsetSize);
     const std::uint64_t extents = fields.number(2);
-    std::vector<std::uint8_t> data;
+    std::vector<std::span<const std::uint8_t>> data;
     for (std::uint64_t extent = 0; extent < extents && !fields.failed; ++extent) {
       fields.number(indexSize);
       const std::uint64_t offset = base + fields.number(offsetSize);
       const std::uint64_t length = fields.number(lengthSize);
-      if (itemID != id || data.size() >= wanted) continue;
+      if (itemID != id) continue;
       const std::span<const std::uint8_t> source = method == 0       ? file
                                                    : idat != nullptr ? idat->payload
                                                                      : std::span<const std::uint8_t>{};
       if (method > 1 || offset > source.size()) return std::nullopt;
       const std::span<const std::uint8_t> from = source.subspan(static_cast<std::size_t>(offset));
-      const std::size_t taken =
-          std::min<std::uint64_t>({length == 0 ? from.size() : length, from.size(), wanted - data.size()});
-      data.insert(data.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(taken));
+      data.push_back(from.first(std::min<std::uint64_t>(length == 0 ? from.size() : length, from.size())));
     }
     if (itemID == id && !fields.failed) return data;
   }
   return std::nullopt;
+}
+
+// An item's data read from the start on, across its extents.
+class ItemBytes {
+ public:
+  explicit ItemBytes(std::vector<std::span<const std::uint8_t>> extents) : extents_(std::move(extents)) {}
+
+  // Up to `count` bytes; fewer at the end of the data.
+  std::vector<std::uint8_t> take(std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < count && !atEnd()) {
+      const std::span<const std::uint8_t> rest = extents_[extent_].subspan(position_);
+      const std::size_t taken = std::min(rest.size(), count - bytes.size());
+      bytes.insert(bytes.end(), rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(taken));
+      skip(taken);
+    }
+    return bytes;
+  }
+  void skip(std::uint64_t count) {
+    while (count > 0 && !atEnd()) {
+      const std::uint64_t skipped = std::min<std::uint64_t>(count, extents_[extent_].size() - position_);
+      position_ += static_cast<std::size_t>(skipped);
+      count -= skipped;
+    }
+  }
+  bool atEnd() {
+    while (extent_ < extents_.size() && position_ == extents_[extent_].size()) {
+      ++extent_;
+      position_ = 0;
+    }
+    return extent_ == extents_.size();
+  }
+
+ private:
+  std::vector<std::span<const std::uint8_t>> extents_;
+  std::size_t extent_ = 0;
+  std::size_t position_ = 0;
+};
+
+// The bits of an HEVC parameter set, its emulation prevention bytes taken out; a read past the end sets
+// `failed` and gives 0.
+class ParameterBits {
+ public:
+  explicit ParameterBits(std::span<const std::uint8_t> unit) {
+    int zeros = 0;
+    for (const std::uint8_t byte : unit) {
+      if (zeros >= 2 && byte == 3) {
+        zeros = 0;
+        continue;
+      }
+      bytes_.push_back(byte);
+      zeros = byte == 0 ? zeros + 1 : 0;
+    }
+  }
+
+  std::uint64_t bits(int count) {
+    std::uint64_t value = 0;
+    for (int index = 0; index < count; ++index) {
+      if (position_ >= 8 * bytes_.size()) {
+        failed = true;
+        return 0;
+      }
+      value = value << 1 | (bytes_[position_ / 8] >> (7 - position_ % 8) & 1);
+      ++position_;
+    }
+    return value;
+  }
+  // An unsigned Exp-Golomb code.
+  std::uint64_t exponential() {
+    int zeros = 0;
+    while (bits(1) == 0 && !failed) {
+      if (++zeros > 31) failed = true;
+    }
+    return (std::uint64_t{1} << zeros) - 1 + bits(zeros);
+  }
+
+  bool failed = false;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t position_ = 0;
+};
+
+constexpr int sequenceParameterSet = 33;
+// Enough of a sequence parameter set to reach its picture size past the most sub-layers it can have.
+constexpr std::size_t sequenceParameterSetHead = 256;
+
+int unitType(std::span<const std::uint8_t> unit) { return unit.empty() ? -1 : unit[0] >> 1 & 0x3F; }
+
+// The picture size a sequence parameter set gives, read from its unit header on.
+std::optional<Canvas> sequenceSize(std::span<const std::uint8_t> unit) {
+  ParameterBits bits(unit.first(std::min(unit.size(), sequenceParameterSetHead)));
+  bits.bits(16 + 4);
+  const auto subLayers = static_cast<int>(bits.bits(3));
+  bits.bits(1);
+  // The general profile, tier and level: 88 bits, then 8.
+  bits.bits(48);
+  bits.bits(48);
+  std::vector<std::pair<bool, bool>> present;
+  for (int layer = 0; layer < subLayers; ++layer) present.emplace_back(bits.bits(1) != 0, bits.bits(1) != 0);
+  if (subLayers > 0) bits.bits(2 * (8 - subLayers));
+  for (const auto& [profile, level] : present) {
+    if (profile) {
+      bits.bits(44);
+      bits.bits(44);
+    }
+    if (level) bits.bits(8);
+  }
+  bits.exponential();
+  if (bits.exponential() == 3) bits.bits(1);
+  const auto width = static_cast<std::int64_t>(bits.exponential());
+  const auto height = static_cast<std::int64_t>(bits.exponential());
+  if (bits.failed) return std::nullopt;
+  return Canvas{width, height};
+}
+
+// The larger of each side.
+Canvas covering(const Canvas& one, const Canvas& other) {
+  return {std::max(one.width, other.width), std::max(one.height, other.height)};
 }
 
 // A grid: version, flags, rows and columns less one, then the size in 16 or 32 bits as the flags say.
@@ -217,6 +344,8 @@ std::optional<Sampling> samplingOf(const std::vector<Box>& properties) {
 // tiles; the bounds stop reference cycles and references that fan out again at every step.
 constexpr int largestDepth = 8;
 constexpr std::size_t largestPictureCount = std::size_t{1} << 17;
+// A coded picture's data holds a few units; the bound keeps the walk through them short in any file.
+constexpr std::size_t largestUnitCount = std::size_t{1} << 20;
 
 // The meta box's parts that say how a picture is made.
 struct Items {
@@ -238,13 +367,20 @@ class PictureReader {
     if (depth > largestDepth || ++count_ > largestPictureCount || type == items_.types.end()) return std::nullopt;
     Picture picture;
     std::optional<Canvas> size;
+    const Box* configuration = nullptr;
     if (const auto associated = items_.associations.find(id); associated != items_.associations.end()) {
       for (const std::size_t index : associated->second) {
         if (index >= items_.properties.size()) return std::nullopt;
         const Box& property = items_.properties[index];
         if (property.type == "irot" || property.type == "clap") picture.copied = true;
         if (property.type == "ispe") size = ispeSize(property);
+        if (property.type == "hvcC") configuration = &property;
       }
+    }
+    if (type->second == "hvc1") {
+      const std::optional<Canvas> coded = codedSize(id, configuration);
+      if (!coded) return std::nullopt;
+      size = covering(size.value_or(Canvas{}), *coded);
     }
     if (type->second == "hvc1" || type->second == "av01") {
       if (!size) return std::nullopt;
@@ -254,8 +390,8 @@ class PictureReader {
     if (type->second == "grid" || type->second == "iovl") {
       picture.kind = type->second == "grid" ? Kind::grid : Kind::overlay;
       if (items_.iloc == nullptr) return std::nullopt;
-      const auto data = itemData(*items_.iloc, items_.idat, items_.file, id, 20);
-      const auto canvas = data ? canvasOf(picture.kind, *data) : std::nullopt;
+      auto extents = itemExtents(*items_.iloc, items_.idat, items_.file, id);
+      const auto canvas = extents ? canvasOf(picture.kind, ItemBytes(std::move(*extents)).take(20)) : std::nullopt;
       if (!canvas) return std::nullopt;
       picture.size = *canvas;
     } else if (type->second == "iden") {
@@ -274,6 +410,50 @@ class PictureReader {
   }
 
  private:
+  // The HEVC decoder makes its frame at the size its sequence parameter sets give, from the coding
+  // configuration or from the data, whatever the size property says: the largest of them, or nothing
+  // when one cannot be read. The data's units are each led by their length in four bytes, as libheif
+  // hands them to the decoder.
+  std::optional<Canvas> codedSize(std::uint32_t id, const Box* configuration) {
+    Canvas size;
+    if (configuration != nullptr) {
+      // 22 bytes of profile and sampling, then arrays of units of one type.
+      Fields fields(configuration->payload);
+      fields.bytes(22);
+      const std::uint64_t arrays = fields.number(1);
+      for (std::uint64_t array = 0; array < arrays && !fields.failed; ++array) {
+        fields.number(1);
+        const std::uint64_t units = fields.number(2);
+        for (std::uint64_t unit = 0; unit < units && !fields.failed; ++unit) {
+          const std::span<const std::uint8_t> bytes = fields.bytes(fields.number(2));
+          if (!fields.failed && !takeSequenceSize(bytes, size)) return std::nullopt;
+        }
+      }
+      if (fields.failed) return std::nullopt;
+    }
+    if (items_.iloc == nullptr) return std::nullopt;
+    auto extents = itemExtents(*items_.iloc, items_.idat, items_.file, id);
+    if (!extents) return std::nullopt;
+    ItemBytes data(std::move(*extents));
+    while (!data.atEnd()) {
+      const std::vector<std::uint8_t> lengthField = data.take(4);
+      if (++units_ > largestUnitCount || lengthField.size() < 4) return std::nullopt;
+      const std::uint64_t length = Fields(lengthField).number(4);
+      const std::vector<std::uint8_t> head = data.take(std::min<std::uint64_t>(length, sequenceParameterSetHead));
+      if (!takeSequenceSize(head, size)) return std::nullopt;
+      data.skip(length - head.size());
+    }
+    return size;
+  }
+
+  // Widens `size` to a sequence parameter set's; false for one that cannot be read.
+  static bool takeSequenceSize(std::span<const std::uint8_t> unit, Canvas& size) {
+    if (unitType(unit) != sequenceParameterSet) return true;
+    const std::optional<Canvas> sequence = sequenceSize(unit);
+    if (sequence) size = covering(size, *sequence);
+    return sequence.has_value();
+  }
+
   static std::optional<Canvas> ispeSize(const Box& ispe) {
     Fields fields(ispe.payload);
     fields.number(4);
@@ -285,6 +465,7 @@ class PictureReader {
 
   const Items& items_;
   std::size_t count_ = 0;
+  std::size_t units_ = 0;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 // identity that shows another picture as it is) is made from the pictures its "dimg" references name,
 // and libheif builds each of them at its own size, whatever the size property of the primary item
 // says: a grid's and an overlay's canvas come from their own fields, a tile's size from its own
-// property.
+// property, and a coded picture's frame from the size its HEVC parameter sets give.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,8 +28,9 @@ enum class Kind { coded, grid, overlay, identity };
 
 struct Picture {
   Kind kind = Kind::coded;
-  // A coded picture's size property, a grid's or an overlay's canvas; nothing for an identity, which is
-  // the picture of its source.
+  // A coded picture's size, each side the larger of what its size property and its HEVC parameter sets
+  // give (an AV1 picture's from its size property only); a grid's or an overlay's canvas; nothing for an
+  // identity, which is the picture of its source.
   Canvas size;
   // Rotated or cropped: libheif makes the transformed picture beside the one it comes from.
   bool copied = false;

@@ -53,6 +53,26 @@ TEST(HeicDecoderTest, AGridIsCountedAtItsCanvasAndRefusedBeyondTheMemoryLimit) {
   }
 }
 
+// The HEVC decoder makes its frame at the size the sequence parameter set gives, whatever the size
+// property claims: 7600 × 7600 takes more than the limit in planes beside the pixels.
+TEST(HeicDecoderTest, ACodedPictureIsCountedAtTheSizeItsParameterSetGives) {
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, 0x2060E0FF));
+  struct Case {
+    std::string name;
+    std::string coded;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {"as coded", testing::codedAs(tile, 256, 256, false), true},
+      {"a parameter set giving 7600 x 7600", testing::codedAs(tile, 7600, 7600, false), false},
+      {"a unit in the data giving 7600 x 7600", testing::codedAs(tile, 7600, 7600, true), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(decodeHeicBytes(testing::heicItems(c.coded, testing::heicTiles(1, 256, 256))).has_value(), c.decodes);
+  }
+}
+
 // libheif makes every picture the primary one is made from at that picture's own size: an identity
 // shows its source whole, a tile is decoded at its own size however the canvas divides, and a rotation
 // makes the turned picture beside the one it turns. A 256 × 256 tile takes 4:2:0 planes; a canvas or a
@@ -64,8 +84,8 @@ TEST(HeicDecoderTest, EveryPictureThePrimaryOneIsMadeFromIsCountedAtItsOwnSize) 
     std::vector<HeicItem> items = testing::heicTiles(tilesPerSide * tilesPerSide, 256, 256);
     std::vector<int> tiles(items.size());
     std::iota(tiles.begin(), tiles.end(), 1);
-    items.push_back({"grid", canvas, canvas, testing::gridData(tilesPerSide, tilesPerSide, canvas, canvas), tiles,
-                     rotated});
+    items.push_back(
+        {"grid", canvas, canvas, testing::gridData(tilesPerSide, tilesPerSide, canvas, canvas), tiles, rotated});
     return items;
   };
   // The last item shown as it is, under a size property of 512 × 512.
@@ -75,8 +95,8 @@ TEST(HeicDecoderTest, EveryPictureThePrimaryOneIsMadeFromIsCountedAtItsOwnSize) 
   };
   // The last item as the one tile of a grid of its size.
   const auto wholeGrid = [](std::vector<HeicItem> items, std::uint32_t canvas) {
-    items.push_back({"grid", canvas, canvas, testing::gridData(1, 1, canvas, canvas), {static_cast<int>(items.size())},
-                     false});
+    items.push_back(
+        {"grid", canvas, canvas, testing::gridData(1, 1, canvas, canvas), {static_cast<int>(items.size())}, false});
     return items;
   };
   struct Case {
@@ -92,8 +112,8 @@ TEST(HeicDecoderTest, EveryPictureThePrimaryOneIsMadeFromIsCountedAtItsOwnSize) 
       {"a grid of 512 x 512 turned a quarter", gridOfTiles(2, 512, true), 512},
       // Its canvas, the turned grid and the grid it turns at once: 9 bytes a pixel where the turn left
       // out counts 7.
-      {"a grid of 6750 x 6750 turned a quarter inside a grid of one tile",
-       wholeGrid(gridOfTiles(27, 6750, true), 6750), std::nullopt},
+      {"a grid of 6750 x 6750 turned a quarter inside a grid of one tile", wholeGrid(gridOfTiles(27, 6750, true), 6750),
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

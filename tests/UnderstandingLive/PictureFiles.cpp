@@ -177,6 +177,105 @@ std::string boxOf(const std::string& file, const std::string& type) {
 
 }  // namespace
 
+namespace {
+
+// The bits of a unit's payload, without its emulation prevention bytes.
+std::vector<bool> payloadBits(const std::string& unit) {
+  std::vector<bool> bits;
+  int zeros = 0;
+  for (const char character : unit) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (zeros >= 2 && byte == 3) {
+      zeros = 0;
+      continue;
+    }
+    zeros = byte == 0 ? zeros + 1 : 0;
+    for (int bit = 7; bit >= 0; --bit) bits.push_back((byte >> bit & 1) != 0);
+  }
+  return bits;
+}
+
+std::string unitOf(const std::vector<bool>& bits) {
+  std::string unit;
+  int zeros = 0;
+  for (std::size_t at = 0; at + 8 <= bits.size(); at += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t bit = at; bit < at + 8; ++bit) byte = static_cast<std::uint8_t>(byte << 1 | (bits[bit] ? 1 : 0));
+    if (zeros >= 2 && byte <= 3) {
+      unit += '\3';
+      zeros = 0;
+    }
+    unit += static_cast<char>(byte);
+    zeros = byte == 0 ? zeros + 1 : 0;
+  }
+  return unit;
+}
+
+void putExponential(std::vector<bool>& bits, std::uint32_t value) {
+  const std::uint64_t coded = std::uint64_t{value} + 1;
+  int length = 0;
+  while (coded >> (length + 1) != 0) ++length;
+  bits.insert(bits.end(), static_cast<std::size_t>(length), false);
+  for (int bit = length; bit >= 0; --bit) bits.push_back((coded >> bit & 1) != 0);
+}
+
+std::size_t skipExponential(const std::vector<bool>& bits, std::size_t at) {
+  int zeros = 0;
+  while (!bits[at + static_cast<std::size_t>(zeros)]) ++zeros;
+  return at + 2 * static_cast<std::size_t>(zeros) + 1;
+}
+
+// The sequence parameter set with another picture size. The encoder writes one layer, so the profile,
+// tier and level take 96 bits after the 24 before them.
+std::string resized(const std::string& unit, std::uint32_t width, std::uint32_t height) {
+  const std::vector<bool> bits = payloadBits(unit);
+  std::size_t at = skipExponential(bits, 16 + 8 + 96);
+  const bool separatePlanes = at + 5 <= bits.size() && bits[at] == false && bits[at + 1] == false &&
+                              bits[at + 2] == true && bits[at + 3] == false && bits[at + 4] == false;
+  at = skipExponential(bits, at) + (separatePlanes ? 1 : 0);
+  std::vector<bool> rewritten(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(at));
+  putExponential(rewritten, width);
+  putExponential(rewritten, height);
+  // The rest up to its stop bit, which ends the payload again on a byte.
+  std::size_t end = bits.size();
+  while (!bits[end - 1]) --end;
+  const std::size_t rest = skipExponential(bits, skipExponential(bits, at));
+  rewritten.insert(rewritten.end(), bits.begin() + static_cast<std::ptrdiff_t>(rest),
+                   bits.begin() + static_cast<std::ptrdiff_t>(end));
+  while (rewritten.size() % 8 != 0) rewritten.push_back(false);
+  return unitOf(rewritten);
+}
+
+}  // namespace
+
+std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData) {
+  const std::string configuration = boxOf(tile, "hvcC").substr(8);
+  const auto byteAt = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(configuration[at]));
+  };
+  // 22 bytes of profile and sampling, the count of arrays, then each array's unit type, count of units
+  // and units, each led by its length. In the data, the picture parameter set follows the sequence one
+  // again, as the decoder takes a picture's parameters from the sets before it.
+  std::string rewritten = configuration.substr(0, 23);
+  std::string leading;
+  std::size_t at = 23;
+  for (std::size_t array = 0; array < byteAt(22); ++array) {
+    const std::size_t type = byteAt(at) & 0x3F;
+    const std::size_t units = byteAt(at + 1) << 8 | byteAt(at + 2);
+    rewritten += configuration.substr(at, 3);
+    at += 3;
+    for (std::size_t unit = 0; unit < units; ++unit) {
+      std::string bytes = configuration.substr(at + 2, byteAt(at) << 8 | byteAt(at + 1));
+      at += 2 + bytes.size();
+      const std::string changed = type == 33 ? resized(bytes, width, height) : bytes;
+      if (inData && (type == 33 || type == 34)) leading += bigEndian(changed.size(), 4) + changed;
+      if (!inData) bytes = changed;
+      rewritten += bigEndian(bytes.size(), 2) + bytes;
+    }
+  }
+  return box("hvcC", rewritten) + box("mdat", leading + boxOf(tile, "mdat").substr(8));
+}
+
 std::string heicItems(const std::string& tile, const std::vector<HeicItem>& items) {
   const std::string tileData = boxOf(tile, "mdat").substr(8);
   // Property 1 is the coding configuration, essential to every coded picture; equal properties are
@@ -253,7 +352,8 @@ std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32
   const std::string tileSize = boxOf(tile, "ispe").substr(12);
   const auto field = [&](std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t index = at; index < at + 4; ++index) value = value << 8 | static_cast<std::uint8_t>(tileSize[index]);
+    for (std::size_t index = at; index < at + 4; ++index)
+      value = value << 8 | static_cast<std::uint8_t>(tileSize[index]);
     return value;
   };
   std::vector<HeicItem> items = heicTiles(rows * columns, field(0), field(4));

@@ -51,6 +51,11 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
 // `count` coded pictures, each claiming `width` × `height`.
 std::vector<HeicItem> heicTiles(int count, std::uint32_t width, std::uint32_t height);
 
+// The coding configuration and data of `tile` as heicItems takes them, its sequence parameter set
+// rewritten to give a picture of `width` × `height`: in the configuration, or where `inData`, as a
+// further unit leading the data. The decoder makes its frame at that size; the picture stays the tile's.
+std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData);
+
 // A grid's data: `rows` × `columns` tiles on a canvas of `width` × `height`.
 std::string gridData(int rows, int columns, std::uint32_t width, std::uint32_t height);
 
