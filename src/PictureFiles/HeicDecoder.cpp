@@ -24,34 +24,73 @@ struct ImageRelease {
   void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-// What libheif and its decoder hold beside the BGRA pixels. A coded picture is held twice in its
-// planes, as the decoder's own frame and as libheif's copy; a canvas put together from tiles once, beside
-// the one tile being decoded, held twice, and an overlay's canvas beside a picture of up to its size. An
-// alpha plane counts as coded as the colour, and a picture not in HEVC as coded in full 16-bit planes:
-// the handle tells neither. A bit depth above 8 passes through 16-bit RGBA on its way to 8 bits.
-std::int64_t decoderBytes(const HeifPrimaryItem::Item& item, const HeifPrimaryItem::Canvas& canvas, bool hasAlpha) {
-  const HeifPrimaryItem::Sampling sampling = item.sampling.value_or(HeifPrimaryItem::Sampling{});
-  const bool deep = sampling.bitDepth > 8;
-  // Bytes of a pixel's planes, in halves: one plane, or a full one beside two a quarter, half or whole
-  // its size.
+// Bytes of a pixel, in halves, in the planes libheif holds: a coded picture's as its decoder gives them
+// (one full plane, or one beside two a quarter, half or whole its size), and the 4:4:4 RGB planes every
+// picture is turned into before a grid, an overlay or the caller takes it, with the alpha plane among
+// them where there is one. The alpha picture is decoded after the colour one, in no more planes. A
+// picture not in HEVC counts as coded in full 16-bit planes: the boxes do not tell.
+struct PlaneHalves {
+  std::int64_t coded = 0;
+  std::int64_t rgb = 0;
+};
+
+PlaneHalves planeHalves(const std::optional<HeifPrimaryItem::Sampling>& sampling, bool hasAlpha) {
+  const HeifPrimaryItem::Sampling counted = sampling.value_or(HeifPrimaryItem::Sampling{});
   constexpr std::int64_t halvesByChromaFormat[] = {2, 3, 4, 6};
-  const std::int64_t halves = halvesByChromaFormat[sampling.chromaFormat] * (deep ? 2 : 1) * (hasAlpha ? 2 : 1);
-  const std::int64_t pixels = canvas.width * canvas.height;
-  std::int64_t planeHalves = 2 * halves * pixels;
-  if (item.type == "grid") {
-    const std::int64_t tiles = std::max<std::int64_t>(item.tiles, 1);
-    planeHalves = halves * pixels + 2 * halves * ((pixels + tiles - 1) / tiles);
-  } else if (item.type == "iovl") {
-    planeHalves = 3 * halves * pixels;
+  const std::int64_t sampleBytes = counted.bitDepth > 8 ? 2 : 1;
+  return {halvesByChromaFormat[counted.chromaFormat] * sampleBytes, (hasAlpha ? 8 : 6) * sampleBytes};
+}
+
+std::int64_t pixelsOf(const HeifPrimaryItem::Canvas& size) { return size.width * size.height; }
+
+struct Cost {
+  HeifPrimaryItem::Canvas size;
+  // Bytes held at once while the picture is made, the picture made included.
+  std::int64_t peak = 0;
+};
+
+// What libheif holds while it makes a picture, one picture at a time: a coded picture in the decoder's
+// frame with as much again of its working state, libheif's copy and the RGB planes; a grid or an overlay
+// its canvas beside the making of one tile or layer, whose result an overlay converts once more; an
+// identity what its source takes. A rotation or a crop makes the picture again beside itself. Nothing
+// for a picture beyond PictureLimits, whose sides the counts below would overflow.
+std::optional<Cost> costOf(const HeifPrimaryItem::Picture& picture, const PlaneHalves& halves) {
+  using HeifPrimaryItem::Kind;
+  if (picture.kind != Kind::identity && !PictureLimits::allows(picture.size.width, picture.size.height)) {
+    return std::nullopt;
   }
-  return planeHalves / 2 + (deep ? 8 * pixels : 0);
+  Cost cost{picture.size, 0};
+  std::int64_t largestSource = 0;
+  for (const HeifPrimaryItem::Picture& source : picture.sources) {
+    const std::optional<Cost> sourceCost = costOf(source, halves);
+    if (!sourceCost) return std::nullopt;
+    const std::int64_t sourcePixels = pixelsOf(sourceCost->size);
+    if (picture.kind == Kind::identity && sourcePixels > pixelsOf(cost.size)) cost.size = sourceCost->size;
+    const std::int64_t converted = picture.kind == Kind::overlay ? halves.rgb * sourcePixels / 2 : 0;
+    largestSource = std::max(largestSource, sourceCost->peak + converted);
+  }
+  const std::int64_t pixels = pixelsOf(cost.size);
+  switch (picture.kind) {
+    case Kind::coded:
+      cost.peak = (3 * halves.coded + halves.rgb) * pixels / 2;
+      break;
+    case Kind::grid:
+    case Kind::overlay:
+      cost.peak = halves.rgb * pixels / 2 + largestSource;
+      break;
+    case Kind::identity:
+      cost.peak = largestSource;
+      break;
+  }
+  if (picture.copied) cost.peak = std::max(cost.peak, halves.rgb * pixels);
+  return cost;
 }
 
 // Decodes the primary picture and turns libheif's own RGBA buffer into BGRA where it lies, so that a
 // large picture is never held twice; the picture keeps libheif's image alive.
 std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t> bytes, bool ontoWhite) {
-  // libheif makes a grid's or an overlay's canvas at the size the grid or overlay gives, whatever size
-  // the picture's handle reports: that one is counted.
+  // libheif makes every picture the primary one is made from at that picture's own size, whatever size
+  // the primary picture's handle reports: those are counted.
   const std::optional<HeifPrimaryItem::Item> item = HeifPrimaryItem::read(bytes);
   if (!item) return std::nullopt;
   const std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
@@ -66,13 +105,18 @@ std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t>
   heif_image_handle* primary = nullptr;
   if (heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok) return std::nullopt;
   const std::unique_ptr<heif_image_handle, HandleRelease> handle(primary);
-  const HeifPrimaryItem::Canvas canvas = item->canvas.value_or(
-      HeifPrimaryItem::Canvas{heif_image_handle_get_width(primary), heif_image_handle_get_height(primary)});
-  // The sides first: a canvas's are 32-bit fields, whose product the count below would overflow.
-  if (!PictureLimits::allows(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary)) ||
-      !PictureLimits::allows(canvas.width, canvas.height) ||
-      !PictureLimits::allows(canvas.width, canvas.height,
-                             decoderBytes(*item, canvas, heif_image_handle_has_alpha_channel(primary) != 0))) {
+  if (!PictureLimits::allows(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary))) {
+    return std::nullopt;
+  }
+  const PlaneHalves halves = planeHalves(item->sampling, heif_image_handle_has_alpha_channel(primary) != 0);
+  const std::optional<Cost> cost = costOf(item->picture, halves);
+  if (!cost) return std::nullopt;
+  // The RGB planes beside the BGRA pixels while they are converted; a bit depth above 8 passes through
+  // 16-bit RGBA on its way to 8 bits.
+  const std::int64_t pixels = pixelsOf(cost->size);
+  const bool deep = item->sampling.value_or(HeifPrimaryItem::Sampling{}).bitDepth > 8;
+  const std::int64_t converting = halves.rgb * pixels / 2 + (deep ? 8 * pixels : 0);
+  if (!PictureLimits::allows(cost->size.width, cost->size.height, std::max(cost->peak - 4 * pixels, converting))) {
     return std::nullopt;
   }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The primary picture of a HEIF file as its boxes declare it, read before any decoder sees the file:
-// its item type, and for a picture put together from others (a grid of tiles, an overlay) the size of
-// the canvas that decoding makes whole before the first tile. That size is the grid's or overlay's own
-// field, which libheif trusts over the size property its image handle reports.
+// every picture libheif builds on the way to it. A derived picture (a grid of tiles, an overlay, an
+// identity that shows another picture as it is) is made from the pictures its "dimg" references name,
+// and libheif builds each of them at its own size, whatever the size property of the primary item
+// says: a grid's and an overlay's canvas come from their own fields, a tile's size from its own
+// property, and a coded picture's frame from the size its HEVC parameter sets give.
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
+#include <vector>
 
 namespace quorvel::HeifPrimaryItem {
 
@@ -22,17 +24,28 @@ struct Sampling {
   int bitDepth = 16;
 };
 
+enum class Kind { coded, grid, overlay, identity };
+
+struct Picture {
+  Kind kind = Kind::coded;
+  // A coded picture's size, each side the larger of what its size property and its HEVC parameter sets
+  // give (an AV1 picture's from its size property only); a grid's or an overlay's canvas; nothing for an
+  // identity, which is the picture of its source.
+  Canvas size;
+  // Rotated or cropped: libheif makes the transformed picture beside the one it comes from.
+  bool copied = false;
+  // What a derived picture is made from, in the order of its references.
+  std::vector<Picture> sources;
+};
+
 struct Item {
-  std::string type;
-  // A grid's or an overlay's canvas; nothing for a coded picture.
-  std::optional<Canvas> canvas;
-  // A grid's tiles; 0 otherwise.
-  std::int64_t tiles = 0;
+  Picture picture;
   // Nothing where a picture is coded otherwise than in HEVC.
   std::optional<Sampling> sampling;
 };
 
-// Nothing when the boxes are malformed or the primary item or its data cannot be found.
+// Nothing when the boxes are malformed, an item or its data cannot be found, a picture is of a type
+// libheif does not build, or the pictures reach deeper or number more than any camera writes.
 std::optional<Item> read(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel::HeifPrimaryItem

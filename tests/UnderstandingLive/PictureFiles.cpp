@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <vector>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -176,47 +177,190 @@ std::string boxOf(const std::string& file, const std::string& type) {
 
 }  // namespace
 
-std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
-                     std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height) {
-  const std::string tileData = boxOf(tile, "mdat").substr(8);
-  // Items 1 to n the tiles, hidden, each an item of its own (libheif refuses one decoded again and
-  // again) over the same data; item n + 1 the grid, the primary picture.
-  const int tiles = rows * columns;
-  const int gridID = tiles + 1;
-  const std::string grid = bigEndian(0, 1) + bigEndian(1, 1) + bigEndian(rows - 1, 1) + bigEndian(columns - 1, 1) +
-                           bigEndian(canvasWidth, 4) + bigEndian(canvasHeight, 4);
-  std::string entries = bigEndian(tiles + 1, 2);
-  std::string references = bigEndian(gridID, 2) + bigEndian(tiles, 2);
-  std::string associations = bigEndian(tiles + 1, 4);
-  for (int id = 1; id <= tiles; ++id) {
-    entries += fullBox("infe", 2, 1, bigEndian(id, 2) + bigEndian(0, 2) + "hvc1" + '\0');
-    references += bigEndian(id, 2);
-    // Essential: the coding configuration, property 1; the tile's size, property 2.
-    associations += bigEndian(id, 2) + bigEndian(2, 1) + bigEndian(0x81, 1) + bigEndian(2, 1);
-  }
-  entries += fullBox("infe", 2, 0, bigEndian(gridID, 2) + bigEndian(0, 2) + "grid" + '\0');
-  associations += bigEndian(gridID, 2) + bigEndian(1, 1) + bigEndian(3, 1);
-  const std::string properties =
-      box("iprp", box("ipco", boxOf(tile, "hvcC") + boxOf(tile, "ispe") +
-                                  fullBox("ispe", 0, 0, bigEndian(width, 4) + bigEndian(height, 4))) +
-                      fullBox("ipma", 0, 0, associations));
-  const auto head = [&](std::uint64_t dataAt) {
-    // Offsets and lengths of four bytes, no base offset; one extent an item.
-    std::string locations = bigEndian(0x4400, 2) + bigEndian(tiles + 1, 2);
-    for (int id = 1; id <= tiles; ++id) {
-      locations +=
-          bigEndian(id, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(dataAt, 4) + bigEndian(tileData.size(), 4);
+namespace {
+
+// The bits of a unit's payload, without its emulation prevention bytes.
+std::vector<bool> payloadBits(const std::string& unit) {
+  std::vector<bool> bits;
+  int zeros = 0;
+  for (const char character : unit) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (zeros >= 2 && byte == 3) {
+      zeros = 0;
+      continue;
     }
-    locations += bigEndian(gridID, 2) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(dataAt + tileData.size(), 4) +
-                 bigEndian(grid.size(), 4);
+    zeros = byte == 0 ? zeros + 1 : 0;
+    for (int bit = 7; bit >= 0; --bit) bits.push_back((byte >> bit & 1) != 0);
+  }
+  return bits;
+}
+
+std::string unitOf(const std::vector<bool>& bits) {
+  std::string unit;
+  int zeros = 0;
+  for (std::size_t at = 0; at + 8 <= bits.size(); at += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t bit = at; bit < at + 8; ++bit) byte = static_cast<std::uint8_t>(byte << 1 | (bits[bit] ? 1 : 0));
+    if (zeros >= 2 && byte <= 3) {
+      unit += '\3';
+      zeros = 0;
+    }
+    unit += static_cast<char>(byte);
+    zeros = byte == 0 ? zeros + 1 : 0;
+  }
+  return unit;
+}
+
+void putExponential(std::vector<bool>& bits, std::uint32_t value) {
+  const std::uint64_t coded = std::uint64_t{value} + 1;
+  int length = 0;
+  while (coded >> (length + 1) != 0) ++length;
+  bits.insert(bits.end(), static_cast<std::size_t>(length), false);
+  for (int bit = length; bit >= 0; --bit) bits.push_back((coded >> bit & 1) != 0);
+}
+
+std::size_t skipExponential(const std::vector<bool>& bits, std::size_t at) {
+  int zeros = 0;
+  while (!bits[at + static_cast<std::size_t>(zeros)]) ++zeros;
+  return at + 2 * static_cast<std::size_t>(zeros) + 1;
+}
+
+// The sequence parameter set with another picture size. The encoder writes one layer, so the profile,
+// tier and level take 96 bits after the 24 before them.
+std::string resized(const std::string& unit, std::uint32_t width, std::uint32_t height) {
+  const std::vector<bool> bits = payloadBits(unit);
+  std::size_t at = skipExponential(bits, 16 + 8 + 96);
+  const bool separatePlanes = at + 5 <= bits.size() && bits[at] == false && bits[at + 1] == false &&
+                              bits[at + 2] == true && bits[at + 3] == false && bits[at + 4] == false;
+  at = skipExponential(bits, at) + (separatePlanes ? 1 : 0);
+  std::vector<bool> rewritten(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(at));
+  putExponential(rewritten, width);
+  putExponential(rewritten, height);
+  // The rest up to its stop bit, which ends the payload again on a byte.
+  std::size_t end = bits.size();
+  while (!bits[end - 1]) --end;
+  const std::size_t rest = skipExponential(bits, skipExponential(bits, at));
+  rewritten.insert(rewritten.end(), bits.begin() + static_cast<std::ptrdiff_t>(rest),
+                   bits.begin() + static_cast<std::ptrdiff_t>(end));
+  while (rewritten.size() % 8 != 0) rewritten.push_back(false);
+  return unitOf(rewritten);
+}
+
+}  // namespace
+
+std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData) {
+  const std::string configuration = boxOf(tile, "hvcC").substr(8);
+  const auto byteAt = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<std::uint8_t>(configuration[at]));
+  };
+  // 22 bytes of profile and sampling, the count of arrays, then each array's unit type, count of units
+  // and units, each led by its length. In the data, the picture parameter set follows the sequence one
+  // again, as the decoder takes a picture's parameters from the sets before it.
+  std::string rewritten = configuration.substr(0, 23);
+  std::string leading;
+  std::size_t at = 23;
+  for (std::size_t array = 0; array < byteAt(22); ++array) {
+    const std::size_t type = byteAt(at) & 0x3F;
+    const std::size_t units = byteAt(at + 1) << 8 | byteAt(at + 2);
+    rewritten += configuration.substr(at, 3);
+    at += 3;
+    for (std::size_t unit = 0; unit < units; ++unit) {
+      std::string bytes = configuration.substr(at + 2, byteAt(at) << 8 | byteAt(at + 1));
+      at += 2 + bytes.size();
+      const std::string changed = type == 33 ? resized(bytes, width, height) : bytes;
+      if (inData && (type == 33 || type == 34)) leading += bigEndian(changed.size(), 4) + changed;
+      if (!inData) bytes = changed;
+      rewritten += bigEndian(bytes.size(), 2) + bytes;
+    }
+  }
+  return box("hvcC", rewritten) + box("mdat", leading + boxOf(tile, "mdat").substr(8));
+}
+
+std::string heicItems(const std::string& tile, const std::vector<HeicItem>& items) {
+  const std::string tileData = boxOf(tile, "mdat").substr(8);
+  // Property 1 is the coding configuration, essential to every coded picture; equal properties are
+  // one property, numbered in 16 bits.
+  std::vector<std::string> properties = {boxOf(tile, "hvcC")};
+  const auto propertyIndex = [&](const std::string& property) {
+    auto found = std::find(properties.begin(), properties.end(), property);
+    if (found == properties.end()) found = properties.insert(found, property);
+    return static_cast<std::uint64_t>(found - properties.begin() + 1);
+  };
+  const auto count = static_cast<int>(items.size());
+  std::string entries = bigEndian(items.size(), 2);
+  std::string references;
+  std::string associations = bigEndian(items.size(), 4);
+  std::string derivedData;
+  for (int id = 1; id <= count; ++id) {
+    const HeicItem& item = items[static_cast<std::size_t>(id - 1)];
+    entries += fullBox("infe", 2, id == count ? 0 : 1, bigEndian(id, 2) + bigEndian(0, 2) + item.type + '\0');
+    if (!item.sources.empty()) {
+      std::string to;
+      for (const int source : item.sources) to += bigEndian(source, 2);
+      references += box("dimg", bigEndian(id, 2) + bigEndian(item.sources.size(), 2) + to);
+    }
+    std::vector<std::uint64_t> indices;
+    if (item.type == "hvc1") indices.push_back(0x8000 | propertyIndex(boxOf(tile, "hvcC")));
+    indices.push_back(propertyIndex(fullBox("ispe", 0, 0, bigEndian(item.width, 4) + bigEndian(item.height, 4))));
+    if (item.rotated) indices.push_back(propertyIndex(box("irot", bigEndian(1, 1))));
+    associations += bigEndian(id, 2) + bigEndian(indices.size(), 1);
+    for (const std::uint64_t index : indices) associations += bigEndian(index, 2);
+  }
+  std::string ipco;
+  for (const std::string& property : properties) ipco += property;
+  const auto head = [&](std::uint64_t dataAt) {
+    // Offsets and lengths of four bytes, no base offset; one extent an item, none for an item without
+    // data.
+    std::string locations;
+    std::uint64_t derivedAt = dataAt + tileData.size();
+    for (const HeicItem& item : items) {
+      locations += bigEndian(static_cast<std::uint64_t>(&item - items.data() + 1), 2) + bigEndian(0, 2);
+      if (item.type == "hvc1") {
+        locations += bigEndian(1, 2) + bigEndian(dataAt, 4) + bigEndian(tileData.size(), 4);
+      } else if (item.data.empty()) {
+        locations += bigEndian(0, 2);
+      } else {
+        locations += bigEndian(1, 2) + bigEndian(derivedAt, 4) + bigEndian(item.data.size(), 4);
+        derivedAt += item.data.size();
+      }
+    }
     return box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic") +
            fullBox("meta", 0, 0,
                    fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
-                       fullBox("pitm", 0, 0, bigEndian(gridID, 2)) + fullBox("iloc", 0, 0, locations) +
-                       fullBox("iinf", 0, 0, entries) + fullBox("iref", 0, 0, box("dimg", references)) + properties);
+                       fullBox("pitm", 0, 0, bigEndian(count, 2)) +
+                       fullBox("iloc", 0, 0, bigEndian(0x4400, 2) + bigEndian(items.size(), 2) + locations) +
+                       fullBox("iinf", 0, 0, entries) + fullBox("iref", 0, 0, references) +
+                       box("iprp", box("ipco", ipco) + fullBox("ipma", 0, 1, associations)));
   };
+  for (const HeicItem& item : items) derivedData += item.data;
   // The data follows the boxes before it, whose size does not depend on where it lies.
-  return head(head(0).size() + 8) + box("mdat", tileData + grid);
+  return head(head(0).size() + 8) + box("mdat", tileData + derivedData);
+}
+
+std::vector<HeicItem> heicTiles(int count, std::uint32_t width, std::uint32_t height) {
+  return std::vector<HeicItem>(static_cast<std::size_t>(count), HeicItem{"hvc1", width, height, {}, {}, false});
+}
+
+std::string gridData(int rows, int columns, std::uint32_t width, std::uint32_t height) {
+  return bigEndian(0, 1) + bigEndian(1, 1) + bigEndian(rows - 1, 1) + bigEndian(columns - 1, 1) + bigEndian(width, 4) +
+         bigEndian(height, 4);
+}
+
+std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
+                     std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height) {
+  // The tile's own size property: its version and flags, then its width and height.
+  const std::string tileSize = boxOf(tile, "ispe").substr(12);
+  const auto field = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t index = at; index < at + 4; ++index)
+      value = value << 8 | static_cast<std::uint8_t>(tileSize[index]);
+    return value;
+  };
+  std::vector<HeicItem> items = heicTiles(rows * columns, field(0), field(4));
+  std::vector<int> tileIDs(items.size());
+  std::iota(tileIDs.begin(), tileIDs.end(), 1);
+  items.push_back({"grid", width, height, gridData(rows, columns, canvasWidth, canvasHeight), tileIDs, false});
+  return heicItems(tile, items);
 }
 
 }  // namespace quorvel::testing

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Understanding/Pictures/PixelImage.h"
 
@@ -27,5 +28,35 @@ std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t h
 // claims `width` × `height`.
 std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
                      std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height);
+
+// An item of a HEIC file made by heicItems.
+struct HeicItem {
+  // "hvc1" for the coded picture of the tile file, "grid", "iden"...
+  std::string type;
+  // What its size property claims.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // A derived item's data, such as gridData gives; none for a coded picture.
+  std::string data;
+  // The IDs of the items it is made from; the first item's ID is 1.
+  std::vector<int> sources;
+  // Turned a quarter.
+  bool rotated = false;
+};
+
+// A HEIC file of `items`, the last one the primary picture and the others hidden. Every coded picture
+// is the picture of `tile`, each an item of its own over the same data.
+std::string heicItems(const std::string& tile, const std::vector<HeicItem>& items);
+
+// `count` coded pictures, each claiming `width` × `height`.
+std::vector<HeicItem> heicTiles(int count, std::uint32_t width, std::uint32_t height);
+
+// The coding configuration and data of `tile` as heicItems takes them, its sequence parameter set
+// rewritten to give a picture of `width` × `height`: in the configuration, or where `inData`, as a
+// further unit leading the data. The decoder makes its frame at that size; the picture stays the tile's.
+std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData);
+
+// A grid's data: `rows` × `columns` tiles on a canvas of `width` × `height`.
+std::string gridData(int rows, int columns, std::uint32_t width, std::uint32_t height);
 
 }  // namespace quorvel::testing
