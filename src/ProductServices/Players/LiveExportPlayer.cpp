@@ -163,7 +163,8 @@ LiveExportPlayer::~LiveExportPlayer() { unload(); }
 void LiveExportPlayer::load(const std::filesystem::path& file) {
   unload();
   State& state = *state_;
-  if (!file.is_absolute()) {
+  state.file = openPlayerSource(file);
+  if (!state.file) {
     state.send(ExportPlaybackEvent::failed());
     return;
   }
@@ -187,7 +188,7 @@ void LiveExportPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&state](QMediaPlayer::PlaybackState now) {
     if (now == QMediaPlayer::StoppedState) state.stop();
   });
-  state.file = setPlayerSource(*player, file);
+  setPlayerSource(*player, *state.file, file);
 }
 
 void LiveExportPlayer::show(const ExportTime& time) {

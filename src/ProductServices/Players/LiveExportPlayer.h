@@ -24,7 +24,8 @@ class LiveExportPlayer final : public ExportPlaying, public ExportPicturing {
   LiveExportPlayer(const LiveExportPlayer&) = delete;
   LiveExportPlayer& operator=(const LiveExportPlayer&) = delete;
 
-  // A path that is not absolute names no file: `failed` at once.
+  // A path that is not absolute, or a file that cannot be opened safely (a link, a FIFO, a device):
+  // `failed` at once.
   void load(const std::filesystem::path& file) override;
   void show(const ExportTime& time) override;
   void play(const ExportTime& from, const ExportTime& to) override;

@@ -131,6 +131,11 @@ LiveLibraryPlayer::~LiveLibraryPlayer() {
 void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   unload();
   State& state = *state_;
+  state.file = openPlayerSource(file);
+  if (!state.file) {
+    state.fail();
+    return;
+  }
   state.player = std::make_unique<QMediaPlayer>();
   state.sound = playbackSound();
   if (state.sound) state.player->setAudioOutput(state.sound.get());
@@ -144,7 +149,7 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   QObject::connect(player, &QMediaPlayer::positionChanged, player, [&state] {
     if (!state.isPlaying && !state.rewinding) state.tellTime();
   });
-  state.file = setPlayerSource(*player, file);
+  setPlayerSource(*player, *state.file, file);
 }
 
 void LiveLibraryPlayer::play() {

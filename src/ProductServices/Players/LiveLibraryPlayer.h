@@ -20,6 +20,7 @@ class LiveLibraryPlayer final : public LibraryPlayback, public LibraryPlaybackPi
   LiveLibraryPlayer(const LiveLibraryPlayer&) = delete;
   LiveLibraryPlayer& operator=(const LiveLibraryPlayer&) = delete;
 
+  // A file that cannot be opened safely (a link, a FIFO, a device) fails at once.
   void load(const std::filesystem::path& file) override;
   void play() override;
   void pause() override;

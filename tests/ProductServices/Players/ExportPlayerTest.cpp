@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EventLoopWaits.h"
@@ -22,7 +23,9 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
+#include "Support/HangGuard.h"
 #include "Support/TaskEnd.h"
+#include "Support/UnsafeMovieFiles.h"
 
 namespace quorvel {
 namespace {
@@ -192,6 +195,26 @@ TEST_F(ExportPlayerTest, NoFileOrABrokenOneFailsOnce) {
     settle();
     EXPECT_EQ(events_, std::vector<ExportEvent>{ExportEvent::failed()}) << bad;
     events_.clear();
+  }
+}
+
+// The export window opened on a recording whose file was replaced by one that is no plain movie shows it
+// cannot play, and leaves the main thread free.
+TEST_F(ExportPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMainThread) {
+  const fs::path listed = folder_ / "Listed.mov";
+  for (const testing::UnsafeMovieFile& unsafe : testing::unsafeMovieFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    unsafe.put(listed, movie_);
+    events_.clear();
+    const testing::HangGuard guard(std::string("the export window's player opening ") + unsafe.name);
+    player_.load(listed);
+    player_.play(ExportTime(0, 1), ExportTime(1, 1));
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return !events_.empty(); }));
+    EXPECT_EQ(events_.front(), ExportEvent::failed());
+    EXPECT_TRUE(processEventsUntil([&turned] { return turned; }));
+    player_.unload();
   }
 }
 

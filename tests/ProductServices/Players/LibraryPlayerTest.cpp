@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <cmath>
@@ -28,7 +29,9 @@
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
+#include "Support/HangGuard.h"
 #include "Support/Patience.h"
+#include "Support/UnsafeMovieFiles.h"
 #include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel {
@@ -309,6 +312,27 @@ TEST_F(LibraryPlayerTest, AMissingOrBrokenFileFailsOnceAndTheNextLoadStartsAfres
     ASSERT_GE(ready, 0) << bad;
     const std::vector<LibraryEvent> events = subscriber.events();
     EXPECT_EQ(std::count(events.begin(), events.begin() + ready, LibraryEvent::failed()), 1) << bad;
+  }
+}
+
+// A listed recording replaced by a file that is no plain movie cannot play, and its opening leaves the main
+// thread free: a FIFO opened there would wait for a writer, and a link followed would play what it names.
+TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMainThread) {
+  const fs::path listed = folder_ / "Listed.mov";
+  for (const testing::UnsafeMovieFile& unsafe : testing::unsafeMovieFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    unsafe.put(listed, movie_);
+    LiveLibraryPlayer player;
+    const Subscriber subscriber(player.events());
+    const testing::HangGuard guard(std::string("the detail's player opening ") + unsafe.name);
+    player.load(listed);
+    bool turned = false;
+    QTimer::singleShot(0, [&turned] { turned = true; });
+    const int settled = subscriber.waitFor(
+        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    ASSERT_GE(settled, 0);
+    EXPECT_EQ(subscriber.events()[static_cast<std::size_t>(settled)], LibraryEvent::failed());
+    EXPECT_TRUE(testing::processEventsUntil([&turned] { return turned; }));
   }
 }
 

@@ -71,6 +71,9 @@ Task<void> LibraryQuickLookWindow::load(QPointer<LibraryQuickLookWindow> window,
 }
 
 void LibraryQuickLookWindow::play(const LibraryItem& item) {
+  // A movie that cannot be opened safely cannot play: its still frame stands.
+  movieFile_ = openPlayerSource(item.fileURL);
+  if (!movieFile_) return;
   if (!player_) {
     player_ = new QMediaPlayer(this);
     if (std::unique_ptr<QAudioOutput> sound = playbackSound()) {
@@ -88,7 +91,7 @@ void LibraryQuickLookWindow::play(const LibraryItem& item) {
   }
   movie_->install(player_->videoSink());
   movie_->setGeometry(pictureArea().toAlignedRect());
-  movieFile_ = setPlayerSource(*player_, item.fileURL);
+  setPlayerSource(*player_, *movieFile_, item.fileURL);
   player_->play();
 }
 

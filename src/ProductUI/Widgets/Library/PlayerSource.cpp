@@ -9,17 +9,18 @@
 
 namespace quorvel {
 
-std::unique_ptr<QFile> setPlayerSource(QMediaPlayer& player, const std::filesystem::path& file) {
-  const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(fileUrlOf(file)));
-  auto opened = std::make_unique<QFile>();
+std::unique_ptr<QFile> openPlayerSource(const std::filesystem::path& file) {
   Expected<FileDescriptor, PosixError> descriptor = UntrustedFile::open(file);
-  if (descriptor && opened->open(descriptor->get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    descriptor->release();
-    player.setSourceDevice(opened.get(), url);
-  } else {
-    player.setSource(url);
-  }
+  if (!descriptor) return nullptr;
+  auto opened = std::make_unique<QFile>();
+  if (!opened->open(descriptor->get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return nullptr;
+  descriptor->release();
   return opened;
+}
+
+void setPlayerSource(QMediaPlayer& player, QFile& opened, const std::filesystem::path& file) {
+  // The URL names the movie for the player's format guess; the player reads the opened file.
+  player.setSourceDevice(&opened, QUrl::fromEncoded(QByteArray::fromStdString(fileUrlOf(file))));
 }
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -45,7 +46,9 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/HangGuard.h"
 #include "Support/Patience.h"
+#include "Support/UnsafeMovieFiles.h"
 #include "Support/WidgetPicture.h"
 
 namespace quorvel {
@@ -424,6 +427,37 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
     QTest::keyClick(&preview, Qt::Key_Escape);
     EXPECT_TRUE(preview.movie()->isHidden()) << name;
     EXPECT_EQ(preview.movie()->sink(), nullptr) << name << ": the movie let go";
+  }
+}
+
+// A recording whose file was replaced by one that is no plain movie keeps its still frame: its file is never
+// handed to a player, where Qt would follow the link or wait for the FIFO's writer on the main thread, and
+// the preview goes on answering.
+TEST_F(LibraryWindowFixture, quickLookOfAMovieReplacedByALinkOrAFifoKeepsItsStillAndAnswers) {
+  const testing::TemporaryFolder folder;
+  make(6, true, false);
+  const std::filesystem::path elsewhere = folder.path() / "Elsewhere.mov";
+  testing::writeFrameMovie(elsewhere, {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}});
+  const std::filesystem::path listed = folder.path() / "Listed.mov";
+  for (const testing::UnsafeMovieFile& unsafe : testing::unsafeMovieFiles()) {
+    SCOPED_TRACE(unsafe.name);
+    unsafe.put(listed, elsewhere);
+    LibraryItem recording = items[1];
+    recording.fileURL = listed;
+    items[1] = recording;
+    model->preset(items, LibraryWindowModel::Phase::ready);
+    model->select(recording.id);
+    const testing::HangGuard guard(std::string("quick look opening ") + unsafe.name);
+    model->perform(LibraryAction::quickLook);
+    main.runUntilIdle();
+    LibraryQuickLookWindow& preview = *window->quickLook();
+    bool turned = false;
+    QTimer::singleShot(0, &preview, [&turned] { turned = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, testing::patienceMs));
+    ASSERT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.movie() == nullptr || preview.movie()->sink() == nullptr) << "the movie went to a player";
+    QTest::keyClick(&preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible()) << "the preview did not answer its key";
   }
 }
 
