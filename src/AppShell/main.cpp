@@ -1,10 +1,10 @@
 // The application's entry. The order matters: the thread limit of the reading engine before anything
-// loads it, the quit signals blocked before any thread exists, the libraries' messages routed into the
-// log before any of them speaks, the display checked before Qt would abort on its absence, one instance
-// per person, then the services, the look, and on the first turn of the main loop the launch. The end
-// is as deliberate: the quit sequence's bounded waits may leave threads running, so the process ends
-// with quick_exit once the windows are closed, the clipboard is handed over and the log is flushed,
-// without joining them.
+// loads it, the allocator's large blocks settled and the quit signals blocked before any thread exists,
+// the libraries' messages routed into the log before any of them speaks, the display checked before Qt
+// would abort on its absence, one instance per person, then the services, the look, and on the first
+// turn of the main loop the launch. The end is as deliberate: the quit sequence's bounded waits may
+// leave threads running, so the process ends with quick_exit once the windows are closed, the clipboard
+// is handed over and the log is flushed, without joining them.
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -37,6 +37,7 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProcessMemory.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
 namespace {
@@ -69,6 +70,7 @@ quorvel::LaunchReason launchReason(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   limitReadingThreads(argv);
+  quorvel::ProcessMemory::returnLargeBlocks();
   quorvel::QuitSignals::block();
   quorvel::ThirdPartyMessages::routeIntoLog();
   const auto launchedAt = std::chrono::system_clock::now();

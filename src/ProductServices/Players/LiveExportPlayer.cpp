@@ -240,6 +240,10 @@ void LiveExportPlayer::unload() {
   state.pending.reset();
   state.isPlaying = false;
   state.failed = false;
+  // A sink keeps the last frame it was given, a played one with the decoder's buffers behind it: kept
+  // past the movie, they would stay with the window while it is closed.
+  if (state.sink) state.sink->setVideoFrame(QVideoFrame());
+  if (state.played) state.played->setVideoFrame(QVideoFrame());
 }
 
 QVideoSink* LiveExportPlayer::makePictureLayer() {

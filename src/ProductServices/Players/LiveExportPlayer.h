@@ -5,7 +5,8 @@
 // ready is kept, the newest replacing the older, and carried out once it is. A shown frame is decoded
 // here (Qt's player hands over none it seeks to while paused); a playback shows Qt's frames. Every way
 // out of a playback but unloading sends `playing(false)` once. Unloading never waits for the movie to be
-// read. Qt's main thread only.
+// read, and lets go of the movie and of every frame of it, the one the picture layer shows included.
+// Qt's main thread only.
 #include <filesystem>
 #include <memory>
 

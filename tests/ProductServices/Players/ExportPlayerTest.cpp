@@ -62,6 +62,16 @@ class ExportPlayerTest : public ::testing::Test {
   }
   int shownFrame() const { return countedFrame(sink_->videoFrame().toImage()); }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
+  // This process's descriptors open on the movie.
+  int moviesOpen() const {
+    const fs::path movie = fs::canonical(movie_);
+    int open = 0;
+    for (const fs::directory_entry& descriptor : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (fs::read_symlink(descriptor.path(), error) == movie) ++open;
+    }
+    return open;
+  }
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
@@ -130,6 +140,18 @@ TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackM
   ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   QObject::disconnect(frames);
   EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
+}
+
+TEST_F(ExportPlayerTest, UnloadingLetsGoOfTheMovieAndOfEveryFrameOfIt) {
+  player_.load(movie_);
+  player_.play(ExportTime(0, 1), ExportTime(1, 1));
+  ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
+  player_.show(ExportTime(2, 1));
+  ASSERT_TRUE(processEventsUntil([&] { return shownFrame() == 20; }));
+  ASSERT_GT(moviesOpen(), 0);
+  player_.unload();
+  EXPECT_FALSE(pictured()) << "the picture layer kept a frame of the movie";
+  EXPECT_EQ(moviesOpen(), 0);
 }
 
 TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {

@@ -28,6 +28,7 @@ extern "C" {
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/ProcessMemory.h"
 
 namespace quorvel {
 namespace {
@@ -288,6 +289,8 @@ ExportJob MediaExporter::exportRecording(ExportRequest request) {
                                           exporterSecondsSince(started), exporterReason(outcome.error()));
     }
     feed.finish();
+    // The coders' threads have ended: the free pages their arenas keep of the pictures go back.
+    ProcessMemory::trimFreePages();
     co_return outcome;
   };
   return ExportJob(std::move(progress), spawn(globalExecutor(), std::move(run)));

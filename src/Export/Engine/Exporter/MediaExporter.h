@@ -5,7 +5,8 @@
 // session of its own) and places it under a free name; a failure or a cancel leaves neither the staged
 // file nor a placed one. Openings and GIF work run one at a time on the work queue; runs are spawned on
 // the shared pool. Copies share the queue and the settings. Recordings are opened through listings that
-// the export window's player may share.
+// the export window's player may share. An export that ends, however it ends, hands the free pages of
+// the process's allocator back to the system.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -1,0 +1,100 @@
+// The memory an export leaves behind: one process makes ten MP4 exports of a 12 s 1080p30 recording with
+// sound, one after another, as a person exporting again and again does. The resident memory is read
+// after the first export ("first MB") and after the tenth ("resident MB"); what an export took and gave
+// back shows as the same figure each time, what it keeps as a rise by the count of exports. The process
+// treats large blocks as the application's main has it do.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Export/Engine/ExportTestMovie.h"
+#include "Export/Engine/Exporter/MediaExporter.h"
+#include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Product/ProcessMemory.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int memoryExports = 10;
+
+// Waves of colour that move in every picture, so that the coder works as on a busy screen.
+void memoryPaint(AVFrame* frame, int index) {
+  const double t = index / 30.0;
+  for (int y = 0; y < frame->height; ++y) {
+    std::uint8_t* row = frame->data[0] + y * frame->linesize[0];
+    for (int x = 0; x < frame->width; ++x) {
+      row[x] = static_cast<std::uint8_t>(126 + 50 * std::sin(x / 37.0 + 2 * t) + 40 * std::sin(y / 23.0 - 3 * t));
+    }
+  }
+  for (int plane = 1; plane < 3; ++plane) {
+    for (int y = 0; y < frame->height / 2; ++y) {
+      std::uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
+      for (int x = 0; x < frame->width / 2; ++x) {
+        row[x] = static_cast<std::uint8_t>(128 + 60 * std::sin((plane == 1 ? x : y) / 29.0 + t));
+      }
+    }
+  }
+}
+
+// The process's resident memory in MB, as the kernel counts it.
+double memoryResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+void exportTenMovies(benchmark::State& state) {
+  const fs::path folder = fs::path(QUORVEL_TEST_BINARY_DIR) / "export-memory-benchmark";
+  const fs::path recording = folder / "1080p 12 s.mov";
+  if (!fs::exists(recording)) {
+    fs::create_directories(folder);
+    testing::ExportTestMovie movie;
+    movie.width = 1920;
+    movie.height = 1080;
+    movie.frameCount = 12 * 30;
+    movie.keyInterval = 60;
+    movie.quality = 18;
+    movie.paint = memoryPaint;
+    movie.tones = {{"Computer", 440, 0.2}};
+    testing::writeExportTestMovie(recording, movie);
+  }
+  MediaExporter exporter(ProductIdentity::current());
+  const ExportKind kind{ExportMovieOptions{ExportVideoCodec::h264, ExportPictureSize::original, {1.0}}};
+  const ExportTrim trim{ExportTime(0, 30), ExportTime(12 * 30, 30)};
+  const fs::path made = folder / "made";
+  for (auto _ : state) {
+    for (int index = 0; index < memoryExports; ++index) {
+      fs::remove_all(made);
+      const ExportJob job = exporter.exportRecording(ExportRequest{recording, trim, kind, made, "Clip", std::nullopt});
+      const auto outcome = blockingWait(job.task(), std::chrono::minutes(10));
+      if (!outcome || !*outcome) return state.SkipWithError("the export failed");
+      if (index == 0) state.counters["first MB"] = memoryResidentMegabytes();
+    }
+    state.counters["resident MB"] = memoryResidentMegabytes();
+  }
+}
+
+const bool exportMemoryBenchmarksRegistered = [] {
+  ProcessMemory::returnLargeBlocks();
+  benchmark::RegisterBenchmark("mp4 export memory, ten 12 s 1080p30 exports", exportTenMovies)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(1);
+  return true;
+}();
+
+}  // namespace
+}  // namespace quorvel
