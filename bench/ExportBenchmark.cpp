@@ -24,6 +24,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "ColourWaves.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "Export/Engine/GIFPlayback.h"
@@ -66,26 +67,6 @@ void paintScreen(AVFrame* frame, int index) {
     for (int y = 0; y < frame->height / 2; ++y) {
       std::uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
       for (int x = 0; x < frame->width / 2; ++x) row[x] = y < 14 ? (plane == 1 ? 150 : 110) : 128;
-    }
-  }
-}
-
-// Moving waves of colour: every pixel changes in every picture.
-void paintColours(AVFrame* frame, int index) {
-  const double t = index / 30.0;
-  for (int y = 0; y < frame->height; ++y) {
-    std::uint8_t* row = frame->data[0] + y * frame->linesize[0];
-    for (int x = 0; x < frame->width; ++x) {
-      row[x] = static_cast<std::uint8_t>(126 + 50 * std::sin(x / 37.0 + 2 * t) + 40 * std::sin(y / 23.0 - 3 * t));
-    }
-  }
-  for (int plane = 1; plane < 3; ++plane) {
-    for (int y = 0; y < frame->height / 2; ++y) {
-      std::uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
-      for (int x = 0; x < frame->width / 2; ++x) {
-        const double wave = plane == 1 ? std::sin((x + y) / 29.0 + t) : std::cos((x - y) / 31.0 - 1.5 * t);
-        row[x] = static_cast<std::uint8_t>(128 + 90 * wave);
-      }
     }
   }
 }

@@ -5,17 +5,12 @@
 // treats large blocks as the application's main has it do.
 #include <benchmark/benchmark.h>
 
-extern "C" {
-#include <libavutil/frame.h>
-}
-
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "ColourWaves.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -27,25 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int memoryExports = 10;
-
-// Waves of colour that move in every picture, so that the coder works as on a busy screen.
-void memoryPaint(AVFrame* frame, int index) {
-  const double t = index / 30.0;
-  for (int y = 0; y < frame->height; ++y) {
-    std::uint8_t* row = frame->data[0] + y * frame->linesize[0];
-    for (int x = 0; x < frame->width; ++x) {
-      row[x] = static_cast<std::uint8_t>(126 + 50 * std::sin(x / 37.0 + 2 * t) + 40 * std::sin(y / 23.0 - 3 * t));
-    }
-  }
-  for (int plane = 1; plane < 3; ++plane) {
-    for (int y = 0; y < frame->height / 2; ++y) {
-      std::uint8_t* row = frame->data[plane] + y * frame->linesize[plane];
-      for (int x = 0; x < frame->width / 2; ++x) {
-        row[x] = static_cast<std::uint8_t>(128 + 60 * std::sin((plane == 1 ? x : y) / 29.0 + t));
-      }
-    }
-  }
-}
 
 // The process's resident memory in MB, as the kernel counts it.
 double memoryResidentMegabytes() {
@@ -67,7 +43,7 @@ void exportTenMovies(benchmark::State& state) {
     movie.frameCount = 12 * 30;
     movie.keyInterval = 60;
     movie.quality = 18;
-    movie.paint = memoryPaint;
+    movie.paint = paintColours;
     movie.tones = {{"Computer", 440, 0.2}};
     testing::writeExportTestMovie(recording, movie);
   }
