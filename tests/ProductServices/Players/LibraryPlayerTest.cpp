@@ -10,6 +10,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -151,9 +152,11 @@ int shownIndex(LibraryPlayerView& view) {
 
 // A movie whose every picture tells its frame's index, and the detail's view showing what its player plays.
 struct IndexedMovieOnView {
-  IndexedMovieOnView(fs::path movie, int frames) : file(std::move(movie)) {
+  IndexedMovieOnView(fs::path movie, int frames, std::vector<testing::ExportTestTone> tones = {})
+      : file(std::move(movie)) {
     testing::ExportTestMovie written;
     written.frameCount = frames;
+    written.tones = std::move(tones);
     testing::writeExportTestMovie(file, written);
     view.resize(160, 120);
     view.show();
@@ -206,6 +209,66 @@ TEST_F(LibraryPlayerTest, AMoviePlayedToItsEndShowsThePictureAtEachLaterSeek) {
   const std::vector<LibraryEvent> events = movie.subscriber.events();
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::playing(true)), 0);
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::time(0)), 0) << "no rewind on the way";
+}
+
+// Qt's player leaves a movie with sound that played to its end with decoders that still hold the end:
+// a later seek showed its picture, but a second, late end could follow it, which put the clock back at
+// the end and made the next play start from the beginning. Every seek after the end shows, tells and
+// then plays from the place sought.
+TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSought) {
+  IndexedMovieOnView movie(folder_ / "Indexed with sound.mov", 45, {testing::ExportTestTone{}});
+  const auto playing = [](bool on) {
+    return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+  };
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  movie.player->play();
+  const int started = movie.subscriber.waitFor(playing(true));
+  ASSERT_GE(started, 0);
+  ASSERT_GT(movie.subscriber.waitFor(playing(false), static_cast<std::size_t>(started)), started);
+
+  constexpr int rounds = 20;
+  int playedFromTheSeek = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    const int frame = 30 + 3 * (round % 5);
+    const double seconds = frame / 30.0;
+    const std::size_t sought = movie.subscriber.events().size();
+    movie.player->seek(seconds);
+    ASSERT_TRUE(movie.shows(frame)) << "the picture at the place sought";
+    ASSERT_GE(movie.subscriber.waitFor(isTime(seconds), sought), 0) << "the time sought";
+    movie.player->play();
+    const int resumed = movie.subscriber.waitFor(playing(true), sought);
+    ASSERT_GE(resumed, 0);
+    // The earliest picture the view showed from the start of the play to its end.
+    int earliestShown = std::numeric_limits<int>::max();
+    int stopped = -1;
+    testing::processEventsUntil([&] {
+      if (const int shown = shownIndex(movie.view); shown >= 0) earliestShown = std::min(earliestShown, shown);
+      stopped = movie.subscriber.waitFor(playing(false), static_cast<std::size_t>(resumed));
+      return stopped >= 0;
+    });
+    ASSERT_GT(stopped, resumed) << "the play never ended";
+    const std::vector<LibraryEvent> events = movie.subscriber.events();
+    std::vector<double> toldBeforePlay;
+    for (std::size_t index = sought; index < static_cast<std::size_t>(resumed); ++index) {
+      if (events[index].kind == LibraryEvent::Kind::time) toldBeforePlay.push_back(events[index].seconds);
+    }
+    const auto toldFromPlay = std::find_if(events.begin() + resumed, events.end(), [](const LibraryEvent& event) {
+      return event.kind == LibraryEvent::Kind::time;
+    });
+    ASSERT_NE(toldFromPlay, events.end());
+    const bool fromTheSeek = std::all_of(toldBeforePlay.begin(), toldBeforePlay.end(),
+                                         [seconds](double told) { return told == seconds; }) &&
+                             toldFromPlay->seconds >= seconds && toldFromPlay->seconds < seconds + 0.25 &&
+                             earliestShown >= frame;
+    EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << "); told before the play "
+                             << ::testing::PrintToString(toldBeforePlay) << ", first told in the play "
+                             << toldFromPlay->seconds << ", earliest picture in the play " << earliestShown;
+    if (fromTheSeek) ++playedFromTheSeek;
+  }
+  std::cout << "[ figure ] seeks after the end that played from the place sought: " << playedFromTheSeek << " of "
+            << rounds << std::endl;
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
