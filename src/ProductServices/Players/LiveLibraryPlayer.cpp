@@ -92,13 +92,11 @@ struct LiveLibraryPlayer::State {
       tellTime();
     }
     // Qt's player hands over the picture at its position, and at each later seek, only while paused:
-    // stopped, as a movie opens, it leaves the picture empty until played.
+    // stopped, as a movie opens, it leaves the picture empty until played; played straight from there,
+    // it plays the sound but shows no picture.
     if (player->mediaStatus() == QMediaPlayer::LoadedMedia && player->playbackState() == QMediaPlayer::StoppedState) {
-      if (std::exchange(playWhenLoaded, false)) {
-        player->play();
-      } else {
-        player->pause();
-      }
+      player->pause();
+      if (std::exchange(playWhenLoaded, false)) player->play();
     }
   }
 
@@ -143,9 +141,11 @@ struct LiveLibraryPlayer::State {
     QObject::connect(opened, &QMediaPlayer::durationChanged, opened, [this] { statusChanged(); });
     QObject::connect(opened, &QMediaPlayer::errorOccurred, opened, [this] { fail(); });
     QObject::connect(opened, &QMediaPlayer::playbackStateChanged, opened, [this] { playingChanged(); });
-    // Jumps while not playing (seeks) are told at once; while playing the ticks tell the position.
+    // Jumps while not playing (seeks) are told at once; while playing the ticks tell the position. The
+    // end told with the stop is where an ended movie stands: Qt's player keeps telling the last reading
+    // of its clock, short of the end, and may tell the end once more.
     QObject::connect(opened, &QMediaPlayer::positionChanged, opened, [this] {
-      if (!isPlaying && !pendingSeek) tellTime();
+      if (!isPlaying && !pendingSeek && player->mediaStatus() != QMediaPlayer::EndOfMedia) tellTime();
     });
     file = setPlayerSource(*opened, source);
   }
@@ -182,8 +182,12 @@ void LiveLibraryPlayer::load(const std::filesystem::path& file) {
 void LiveLibraryPlayer::play() {
   State& state = *state_;
   if (!state.player) return;
-  // Qt's player would play a loading movie from its start, whatever seek waits for it.
-  if (state.player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+  // Qt's player would play a loading movie from its start, whatever seek waits for it, and an ended one
+  // from its start on the decoders that still hold the end.
+  if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+    state.reopen(0);
+    state.playWhenLoaded = true;
+  } else if (state.player->mediaStatus() == QMediaPlayer::LoadingMedia) {
     state.playWhenLoaded = true;
   } else {
     state.player->play();

@@ -8,6 +8,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <cmath>
+#include <cstddef>
 #include <algorithm>
 #include <functional>
 #include <iostream>
@@ -213,19 +214,51 @@ TEST_F(LibraryPlayerTest, AMoviePlayedToItsEndShowsThePictureAtEachLaterSeek) {
 
 // Qt's player leaves a movie with sound that played to its end with decoders that still hold the end:
 // a later seek showed its picture, but a second, late end could follow it, which put the clock back at
-// the end and made the next play start from the beginning. Every seek after the end shows, tells and
-// then plays from the place sought.
+// the end and made the next play start from the beginning; and after the end its clock stepped back
+// short of the end. Every seek after the end shows, tells and then plays from the place sought, and a
+// play at the end starts from the beginning.
 TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSought) {
   IndexedMovieOnView movie(folder_ / "Indexed with sound.mov", 45, {testing::ExportTestTone{}});
-  const auto playing = [](bool on) {
-    return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+  const Subscriber& subscriber = movie.subscriber;
+  const auto isAnyTime = [](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; };
+  struct Play {
+    int started = -1;
+    // The time the stop told.
+    int toldAtStop = -1;
+    int earliestShown = std::numeric_limits<int>::max();
+    double firstTold = -1;
   };
+  // Plays from where the player stands to the end, noting the earliest picture the view showed.
+  const auto playToTheEnd = [&](std::size_t from) {
+    Play play;
+    movie.player->play();
+    play.started = subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); },
+                                      from);
+    if (play.started < 0) return play;
+    std::ptrdiff_t stopped = -1;
+    testing::processEventsUntil([&] {
+      if (const int shown = shownIndex(movie.view); shown >= 0) {
+        play.earliestShown = std::min(play.earliestShown, shown);
+      }
+      const std::vector<LibraryEvent> events = subscriber.events();
+      const auto stop = std::find(events.begin() + play.started, events.end(), LibraryEvent::playing(false));
+      if (stop != events.end()) stopped = stop - events.begin();
+      return stopped >= 0;
+    });
+    if (stopped < 0) return play;
+    play.firstTold = subscriber.events()[static_cast<std::size_t>(
+        subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))].seconds;
+    play.toldAtStop = subscriber.waitFor(isAnyTime, static_cast<std::size_t>(stopped));
+    return play;
+  };
+
   movie.player->load(movie.file);
   ASSERT_TRUE(movie.shows(0));
-  movie.player->play();
-  const int started = movie.subscriber.waitFor(playing(true));
-  ASSERT_GE(started, 0);
-  ASSERT_GT(movie.subscriber.waitFor(playing(false), static_cast<std::size_t>(started)), started);
+  const int ready = subscriber.waitFor(isReady);
+  ASSERT_GE(ready, 0);
+  const double length = subscriber.events()[static_cast<std::size_t>(ready)].seconds;
+  Play last = playToTheEnd(0);
+  ASSERT_GE(last.toldAtStop, 0) << "the first play never ended";
 
   constexpr int rounds = 20;
   int playedFromTheSeek = 0;
@@ -233,42 +266,37 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
     SCOPED_TRACE(round);
     const int frame = 30 + 3 * (round % 5);
     const double seconds = frame / 30.0;
-    const std::size_t sought = movie.subscriber.events().size();
+    const auto stoppedAt = static_cast<std::size_t>(last.toldAtStop);
     movie.player->seek(seconds);
     ASSERT_TRUE(movie.shows(frame)) << "the picture at the place sought";
-    ASSERT_GE(movie.subscriber.waitFor(isTime(seconds), sought), 0) << "the time sought";
-    movie.player->play();
-    const int resumed = movie.subscriber.waitFor(playing(true), sought);
-    ASSERT_GE(resumed, 0);
-    // The earliest picture the view showed from the start of the play to its end.
-    int earliestShown = std::numeric_limits<int>::max();
-    int stopped = -1;
-    testing::processEventsUntil([&] {
-      if (const int shown = shownIndex(movie.view); shown >= 0) earliestShown = std::min(earliestShown, shown);
-      stopped = movie.subscriber.waitFor(playing(false), static_cast<std::size_t>(resumed));
-      return stopped >= 0;
-    });
-    ASSERT_GT(stopped, resumed) << "the play never ended";
-    const std::vector<LibraryEvent> events = movie.subscriber.events();
+    const int toldSought = subscriber.waitFor(isTime(seconds), stoppedAt);
+    ASSERT_GE(toldSought, 0) << "the time sought";
+    last = playToTheEnd(static_cast<std::size_t>(toldSought));
+    ASSERT_GE(last.toldAtStop, 0) << "the play never ended";
+    // From the stop to the seek the clock stays at the end, then at the place sought until the play.
+    const std::vector<LibraryEvent> events = subscriber.events();
     std::vector<double> toldBeforePlay;
-    for (std::size_t index = sought; index < static_cast<std::size_t>(resumed); ++index) {
-      if (events[index].kind == LibraryEvent::Kind::time) toldBeforePlay.push_back(events[index].seconds);
+    bool stayed = true;
+    for (std::size_t index = stoppedAt; index < static_cast<std::size_t>(last.started); ++index) {
+      if (!isAnyTime(events[index])) continue;
+      toldBeforePlay.push_back(events[index].seconds);
+      stayed = stayed && isTime(index < static_cast<std::size_t>(toldSought) ? length : seconds)(events[index]);
     }
-    const auto toldFromPlay = std::find_if(events.begin() + resumed, events.end(), [](const LibraryEvent& event) {
-      return event.kind == LibraryEvent::Kind::time;
-    });
-    ASSERT_NE(toldFromPlay, events.end());
-    const bool fromTheSeek = std::all_of(toldBeforePlay.begin(), toldBeforePlay.end(),
-                                         [seconds](double told) { return told == seconds; }) &&
-                             toldFromPlay->seconds >= seconds && toldFromPlay->seconds < seconds + 0.25 &&
-                             earliestShown >= frame;
-    EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << "); told before the play "
-                             << ::testing::PrintToString(toldBeforePlay) << ", first told in the play "
-                             << toldFromPlay->seconds << ", earliest picture in the play " << earliestShown;
+    const bool fromTheSeek = stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 &&
+                             last.earliestShown >= frame;
+    EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << ") of " << length
+                             << " s; told from the stop to the play " << ::testing::PrintToString(toldBeforePlay)
+                             << ", first told in the play " << last.firstTold << ", earliest picture in the play "
+                             << last.earliestShown;
     if (fromTheSeek) ++playedFromTheSeek;
   }
   std::cout << "[ figure ] seeks after the end that played from the place sought: " << playedFromTheSeek << " of "
             << rounds << std::endl;
+
+  const Play again = playToTheEnd(static_cast<std::size_t>(last.toldAtStop));
+  ASSERT_GE(again.toldAtStop, 0) << "the play from the end never ended";
+  EXPECT_LT(again.firstTold, 0.25) << "a play at the end starts from the beginning";
+  EXPECT_LT(again.earliestShown, 8);
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
