@@ -5,11 +5,14 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QVideoSink>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 #include "ProductUI/Widgets/Library/PlaybackSound.h"
 #include "ProductUI/Widgets/Library/PlayerSource.h"
@@ -41,9 +44,13 @@ struct LiveLibraryPlayer::State {
   std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
   std::optional<LibraryPlaybackEvent> standing;
   bool isPlaying = false;
+  // The movie, opened again for a seek after its end.
+  std::filesystem::path source;
+  // A seek asked for before the movie was (re)loaded: the place it shows once loaded. Until then the
+  // player's own positions are no place anyone asked for, and are not told.
   std::optional<double> pendingSeek;
-  // While a seek after the end stops the player first.
-  bool rewinding = false;
+  // Play was asked for while the movie was (re)loaded.
+  bool playWhenLoaded = false;
 
   void send(const LibraryPlaybackEvent& event) {
     std::vector<Feed> told;
@@ -78,12 +85,18 @@ struct LiveLibraryPlayer::State {
     if (standing != LibraryPlaybackEvent::ready(duration)) {
       standing = LibraryPlaybackEvent::ready(duration);
       send(*standing);
-      if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
+    }
+    if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) {
+      seekNow(*seek);
+      // A movie opened afresh stands at 0 already, and Qt tells no move to where it stands.
+      tellTime();
     }
     // Qt's player hands over the picture at its position, and at each later seek, only while paused:
-    // stopped, as a movie opens or is stopped, it leaves the picture empty until played.
+    // stopped, as a movie opens, it leaves the picture empty until played; played straight from there,
+    // it plays the sound but shows no picture.
     if (player->mediaStatus() == QMediaPlayer::LoadedMedia && player->playbackState() == QMediaPlayer::StoppedState) {
       player->pause();
+      if (std::exchange(playWhenLoaded, false)) player->play();
     }
   }
 
@@ -104,16 +117,53 @@ struct LiveLibraryPlayer::State {
     if (player) send(LibraryPlaybackEvent::time(std::max<double>(0, static_cast<double>(player->position()) / 1000)));
   }
 
-  void seekNow(double seconds) {
-    // Qt's player, stopped at the movie's end, reads no more of it until stopped anew: a seek there moves
-    // its clock but shows no picture. Stopped, it is loaded again, and paused (above) it shows each seek's
-    // picture. The start the stop rewinds to on the way is no position anyone asked for.
-    if (player->mediaStatus() == QMediaPlayer::EndOfMedia) {
-      rewinding = true;
-      player->stop();
-      rewinding = false;
+  void seekNow(double seconds) { player->setPosition(std::llround(std::max(0.0, seconds) * 1000)); }
+
+  // Qt's player (its FFmpeg back end) keeps a movie played to its end in a state no seek recovers from
+  // for sure: its decoders still hold the end, so that a seek there may be answered by a second, late
+  // end, which tells the end's position again after the sought one and leaves the player ended, and
+  // the next play then starts from the beginning. Its stop, and the stop that opening another source
+  // makes, seek those same decoders. A new player has new decoders; the seek waits for it as a seek
+  // before the first load does, and the last picture stays until the one sought replaces it.
+  void reopen(double seconds) {
+    pendingSeek = seconds;
+    letPlayerGo();
+    open();
+  }
+
+  void open() {
+    file = openPlayerSource(source);
+    if (!file) {
+      fail();
+      return;
     }
-    player->setPosition(std::llround(std::max(0.0, seconds) * 1000));
+    player = std::make_unique<QMediaPlayer>();
+    sound = playbackSound();
+    if (sound) player->setAudioOutput(sound.get());
+    player->setVideoSink(&sink);
+    QMediaPlayer* opened = player.get();
+    QObject::connect(opened, &QMediaPlayer::mediaStatusChanged, opened, [this] { statusChanged(); });
+    QObject::connect(opened, &QMediaPlayer::durationChanged, opened, [this] { statusChanged(); });
+    QObject::connect(opened, &QMediaPlayer::errorOccurred, opened, [this] { fail(); });
+    QObject::connect(opened, &QMediaPlayer::playbackStateChanged, opened, [this] { playingChanged(); });
+    // Jumps while not playing (seeks) are told at once; while playing the ticks tell the position. The
+    // end told with the stop is where an ended movie stands: Qt's player keeps telling the last reading
+    // of its clock, short of the end, and may tell the end once more.
+    QObject::connect(opened, &QMediaPlayer::positionChanged, opened, [this] {
+      if (!isPlaying && !pendingSeek && player->mediaStatus() != QMediaPlayer::EndOfMedia) tellTime();
+    });
+    setPlayerSource(*opened, *file, source);
+  }
+
+  // Without a word to anyone, and without touching the picture shown.
+  void letPlayerGo() {
+    if (player) {
+      QObject::disconnect(player.get(), nullptr, nullptr, nullptr);
+      player->setVideoSink(nullptr);
+    }
+    player.reset();
+    file.reset();
+    sound.reset();
   }
 };
 
@@ -130,43 +180,44 @@ LiveLibraryPlayer::~LiveLibraryPlayer() {
 
 void LiveLibraryPlayer::load(const std::filesystem::path& file) {
   unload();
-  State& state = *state_;
-  state.file = openPlayerSource(file);
-  if (!state.file) {
-    state.fail();
-    return;
-  }
-  state.player = std::make_unique<QMediaPlayer>();
-  state.sound = playbackSound();
-  if (state.sound) state.player->setAudioOutput(state.sound.get());
-  state.player->setVideoSink(&state.sink);
-  QMediaPlayer* player = state.player.get();
-  QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&state] { state.statusChanged(); });
-  QObject::connect(player, &QMediaPlayer::durationChanged, player, [&state] { state.statusChanged(); });
-  QObject::connect(player, &QMediaPlayer::errorOccurred, player, [&state] { state.fail(); });
-  QObject::connect(player, &QMediaPlayer::playbackStateChanged, player, [&state] { state.playingChanged(); });
-  // Jumps while not playing (seeks) are told at once; while playing the ticks tell the position.
-  QObject::connect(player, &QMediaPlayer::positionChanged, player, [&state] {
-    if (!state.isPlaying && !state.rewinding) state.tellTime();
-  });
-  setPlayerSource(*player, *state.file, file);
+  state_->source = file;
+  state_->open();
 }
 
 void LiveLibraryPlayer::play() {
-  if (state_->player) state_->player->play();
+  State& state = *state_;
+  if (!state.player) return;
+  // Qt's player would play a loading movie from its start, whatever seek waits for it, and an ended one
+  // from its start on the decoders that still hold the end.
+  if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+    state.reopen(0);
+    state.playWhenLoaded = true;
+  } else if (state.player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+    state.playWhenLoaded = true;
+  } else {
+    state.player->play();
+  }
 }
 
 void LiveLibraryPlayer::pause() {
-  if (state_->player) state_->player->pause();
+  State& state = *state_;
+  if (!state.player) return;
+  if (state.player->mediaStatus() == QMediaPlayer::LoadingMedia) {
+    state.playWhenLoaded = false;
+  } else {
+    state.player->pause();
+  }
 }
 
 void LiveLibraryPlayer::seek(double seconds) {
   State& state = *state_;
   if (!state.player || !std::isfinite(seconds)) return;
-  if (state.ready() && state.standing != LibraryPlaybackEvent::failed()) {
-    state.seekNow(seconds);
-  } else {
+  if (!state.ready() || state.standing == LibraryPlaybackEvent::failed()) {
     state.pendingSeek = seconds;
+  } else if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+    state.reopen(seconds);
+  } else {
+    state.seekNow(seconds);
   }
 }
 
@@ -175,15 +226,15 @@ void LiveLibraryPlayer::unload() {
   state.ticks.stop();
   if (state.player) {
     QObject::disconnect(state.player.get(), nullptr, nullptr, nullptr);
+    // Stopped, Qt's player empties the picture.
     state.player->stop();
-    state.player->setVideoSink(nullptr);
   }
-  state.player.reset();
-  state.file.reset();
-  state.sound.reset();
+  state.letPlayerGo();
   state.standing.reset();
   state.isPlaying = false;
   state.pendingSeek.reset();
+  state.playWhenLoaded = false;
+  state.source.clear();
 }
 
 AsyncStream<LibraryPlaybackEvent> LiveLibraryPlayer::events() {

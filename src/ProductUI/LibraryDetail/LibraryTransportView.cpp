@@ -13,6 +13,7 @@
 #include "ProductUI/Models/Detail/TranscriptLayout.h"
 #include "ProductUI/Models/Detail/LibraryDetailTexts.h"
 #include "ProductUI/LibraryDetail/LibraryHitTimelineView.h"
+#include "ProductUI/LibraryDetail/PositionSlider.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
@@ -57,12 +58,12 @@ LibraryTransportView::LibraryTransportView(std::shared_ptr<LibraryRecordingDetai
   play_->setMinimumSize(22, 18);
   connect(play_, &QToolButton::clicked, this, [this] { model_->togglePlay(); });
   time_ = makeTransportClock(this);
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new PositionSlider(this);
   slider_->setAccessibleName(shown(L10n::Library::position()));
-  // The arrow keys move a second, the page keys and a click beside the handle ten.
+  // The arrow keys move a second, the page keys ten.
   slider_->setSingleStep(1000);
   slider_->setPageStep(10000);
-  // Every move the person makes (a drag, a click on the groove, a key) comes as an action; the
+  // Every move the person makes (a click or a drag on the slider, a key) comes as an action; the
   // model's own updates of the value are made under a signal blocker.
   connect(slider_, &QSlider::actionTriggered, this, [this] { seekToSlider(); });
   duration_ = makeTransportClock(this);

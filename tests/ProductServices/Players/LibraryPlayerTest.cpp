@@ -9,8 +9,10 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <cmath>
+#include <cstddef>
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -154,9 +156,11 @@ int shownIndex(LibraryPlayerView& view) {
 
 // A movie whose every picture tells its frame's index, and the detail's view showing what its player plays.
 struct IndexedMovieOnView {
-  IndexedMovieOnView(fs::path movie, int frames) : file(std::move(movie)) {
+  IndexedMovieOnView(fs::path movie, int frames, std::vector<testing::ExportTestTone> tones = {})
+      : file(std::move(movie)) {
     testing::ExportTestMovie written;
     written.frameCount = frames;
+    written.tones = std::move(tones);
     testing::writeExportTestMovie(file, written);
     view.resize(160, 120);
     view.show();
@@ -209,6 +213,93 @@ TEST_F(LibraryPlayerTest, AMoviePlayedToItsEndShowsThePictureAtEachLaterSeek) {
   const std::vector<LibraryEvent> events = movie.subscriber.events();
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::playing(true)), 0);
   EXPECT_EQ(std::count(events.begin() + ended, events.end(), LibraryEvent::time(0)), 0) << "no rewind on the way";
+}
+
+// Qt's player leaves a movie with sound that played to its end with decoders that still hold the end:
+// a later seek showed its picture, but a second, late end could follow it, which put the clock back at
+// the end and made the next play start from the beginning; and after the end its clock stepped back
+// short of the end. Every seek after the end shows, tells and then plays from the place sought, and a
+// play at the end starts from the beginning.
+TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSought) {
+  IndexedMovieOnView movie(folder_ / "Indexed with sound.mov", 45, {testing::ExportTestTone{}});
+  const Subscriber& subscriber = movie.subscriber;
+  const auto isAnyTime = [](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; };
+  struct Play {
+    int started = -1;
+    // The time the stop told.
+    int toldAtStop = -1;
+    int earliestShown = std::numeric_limits<int>::max();
+    double firstTold = -1;
+  };
+  // Plays from where the player stands to the end, noting the earliest picture the view showed.
+  const auto playToTheEnd = [&](std::size_t from) {
+    Play play;
+    movie.player->play();
+    play.started = subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); },
+                                      from);
+    if (play.started < 0) return play;
+    std::ptrdiff_t stopped = -1;
+    testing::processEventsUntil([&] {
+      if (const int shown = shownIndex(movie.view); shown >= 0) {
+        play.earliestShown = std::min(play.earliestShown, shown);
+      }
+      const std::vector<LibraryEvent> events = subscriber.events();
+      const auto stop = std::find(events.begin() + play.started, events.end(), LibraryEvent::playing(false));
+      if (stop != events.end()) stopped = stop - events.begin();
+      return stopped >= 0;
+    });
+    if (stopped < 0) return play;
+    play.firstTold = subscriber.events()[static_cast<std::size_t>(
+        subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))].seconds;
+    play.toldAtStop = subscriber.waitFor(isAnyTime, static_cast<std::size_t>(stopped));
+    return play;
+  };
+
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  const int ready = subscriber.waitFor(isReady);
+  ASSERT_GE(ready, 0);
+  const double length = subscriber.events()[static_cast<std::size_t>(ready)].seconds;
+  Play last = playToTheEnd(0);
+  ASSERT_GE(last.toldAtStop, 0) << "the first play never ended";
+
+  constexpr int rounds = 20;
+  int playedFromTheSeek = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(round);
+    const int frame = 30 + 3 * (round % 5);
+    const double seconds = frame / 30.0;
+    const auto stoppedAt = static_cast<std::size_t>(last.toldAtStop);
+    movie.player->seek(seconds);
+    ASSERT_TRUE(movie.shows(frame)) << "the picture at the place sought";
+    const int toldSought = subscriber.waitFor(isTime(seconds), stoppedAt);
+    ASSERT_GE(toldSought, 0) << "the time sought";
+    last = playToTheEnd(static_cast<std::size_t>(toldSought));
+    ASSERT_GE(last.toldAtStop, 0) << "the play never ended";
+    // From the stop to the seek the clock stays at the end, then at the place sought until the play.
+    const std::vector<LibraryEvent> events = subscriber.events();
+    std::vector<double> toldBeforePlay;
+    bool stayed = true;
+    for (std::size_t index = stoppedAt; index < static_cast<std::size_t>(last.started); ++index) {
+      if (!isAnyTime(events[index])) continue;
+      toldBeforePlay.push_back(events[index].seconds);
+      stayed = stayed && isTime(index < static_cast<std::size_t>(toldSought) ? length : seconds)(events[index]);
+    }
+    const bool fromTheSeek = stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 &&
+                             last.earliestShown >= frame;
+    EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << ") of " << length
+                             << " s; told from the stop to the play " << ::testing::PrintToString(toldBeforePlay)
+                             << ", first told in the play " << last.firstTold << ", earliest picture in the play "
+                             << last.earliestShown;
+    if (fromTheSeek) ++playedFromTheSeek;
+  }
+  std::cout << "[ figure ] seeks after the end that played from the place sought: " << playedFromTheSeek << " of "
+            << rounds << std::endl;
+
+  const Play again = playToTheEnd(static_cast<std::size_t>(last.toldAtStop));
+  ASSERT_GE(again.toldAtStop, 0) << "the play from the end never ended";
+  EXPECT_LT(again.firstTold, 0.25) << "a play at the end starts from the beginning";
+  EXPECT_LT(again.earliestShown, 8);
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
