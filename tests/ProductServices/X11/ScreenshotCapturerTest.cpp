@@ -105,6 +105,9 @@ class RootBackgroundTest : public ScreenshotCapturerTest {
 TEST_F(RootBackgroundTest, ADisplayWithAPanelIsTheScreenAsItShowsWithoutThePanel) {
   server.startWindowManager();
   client.create({.rect = {500, 100, 200, 200}, .colour = green, .title = "Editor", .processID = otherProcess});
+  // The manager draws the window's frame in its own time; a frame drawn between the capture and the look
+  // at the screen would count as a difference.
+  client.managerCaughtUp();
   // Off the tile's grid, so that a background drawn from the wrong origin shows.
   const xcb_window_t panel = ownPanel({601, 151, 300, 300}, white);
   struct Case {

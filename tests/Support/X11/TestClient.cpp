@@ -160,6 +160,21 @@ bool TestClient::isViewable(xcb_window_t window) {
   return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+void TestClient::managerCaughtUp() {
+  const xcb_window_t probe = xcb_generate_id(xcb_);
+  xcb_create_window(xcb_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_client_message_event_t request = clientMessage(probe, atom("_NET_REQUEST_FRAME_EXTENTS"));
+  xcb_send_event(xcb_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&request));
+  xcb_flush(xcb_);
+  const bool answered =
+      eventually([&] { return !property(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); });
+  EXPECT_TRUE(answered) << "the window manager never answered: it hung";
+  xcb_destroy_window(xcb_, probe);
+  xcb_flush(xcb_);
+}
+
 void TestClient::waitUntilViewable(xcb_window_t window) {
   const bool viewable = eventually([&] { return isViewable(window); });
   EXPECT_TRUE(viewable) << "window " << window << " never became viewable: it hung";

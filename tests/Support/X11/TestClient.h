@@ -56,6 +56,10 @@ class TestClient {
   void raise(xcb_window_t window);
   // Waits until the server has handled every request so far.
   void sync();
+  // Waits until the window manager has handled everything it was sent before now, the frames it draws for
+  // the windows it was given included: it is asked for the frame of a window it does not manage and
+  // answers in turn. The first check fails when it never answered.
+  void managerCaughtUp();
   // Mapped, and so are all its ancestors.
   bool isViewable(xcb_window_t window);
 
