@@ -68,6 +68,11 @@ EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool global
   context->width = settings.width;
   context->height = settings.height;
   context->pix_fmt = AV_PIX_FMT_YUV420P;
+  // The screen's pixels reach the encoder through swscale's conversion from RGB, which uses the BT.601
+  // matrix at limited range. Players take untagged high-definition video for BT.709 and shift its
+  // colours (a red screen played orange in Qt's player), so the movie says which it is.
+  context->colorspace = AVCOL_SPC_SMPTE170M;
+  context->color_range = AVCOL_RANGE_MPEG;
   context->time_base = encodingVideoTimeBase;
   context->framerate = {settings.framesPerSecond, 1};
   context->bit_rate = settings.averageBitRate;

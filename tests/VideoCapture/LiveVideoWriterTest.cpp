@@ -55,6 +55,8 @@ TEST(LiveVideoWriterTest, AMovieHoldsVideoThenSoundThenTheNamedMicrophoneWithKey
     EXPECT_EQ(video.codecTag, example.tag);
     EXPECT_EQ(video.width, 320);
     EXPECT_EQ(video.height, 240);
+    EXPECT_EQ(video.colourMatrix, "smpte170m");
+    EXPECT_EQ(video.colourRange, "tv");
     const std::int64_t interval = 2 * framesPerSecond(example.format.frameRate);
     EXPECT_EQ(video.keyPackets.front(), 0);
     for (const std::int64_t key : video.keyPackets) EXPECT_EQ(key % interval, 0) << key;

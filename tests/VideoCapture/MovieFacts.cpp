@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "MovieFiles/MovieContainer.h"
@@ -36,6 +37,8 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
     track.channels = stream.codecpar->ch_layout.nb_channels;
     track.sampleRate = stream.codecpar->sample_rate;
     track.name = storedTrackName(stream);
+    track.colourMatrix = av_color_space_name(stream.codecpar->color_space);
+    track.colourRange = av_color_range_name(stream.codecpar->color_range);
     tracks.push_back(track);
     started.push_back(false);
     lastWithoutDuration.push_back(false);

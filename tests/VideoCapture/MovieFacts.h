@@ -19,6 +19,10 @@ struct TrackFacts {
   int channels = 0;
   int sampleRate = 0;
   std::optional<std::string> name;
+  // FFmpeg's names of the YCbCr matrix and range the track states: "smpte170m", "tv"; "unknown" when
+  // it states none.
+  std::string colourMatrix;
+  std::string colourRange;
   std::int64_t packets = 0;
   // Indices of the packets that are key frames.
   std::vector<std::int64_t> keyPackets;

@@ -73,6 +73,9 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     videoCodec->width = movie.width;
     videoCodec->height = movie.height;
     videoCodec->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Tagged as the recorder tags its movies.
+    videoCodec->colorspace = AVCOL_SPC_SMPTE170M;
+    videoCodec->color_range = AVCOL_RANGE_MPEG;
     videoCodec->time_base = AVRational{1, movie.framesPerSecond};
     videoCodec->framerate = AVRational{movie.framesPerSecond, 1};
     videoCodec->max_b_frames = 0;

@@ -4,6 +4,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -54,6 +55,8 @@ struct ExporterDecodedMovie {
   bool hasSound = false;
   bool decodeOrderIsShowOrder = true;
   std::string codec;
+  // FFmpeg's name of the YCbCr matrix the video track states.
+  std::string colourMatrix;
   double videoSeconds = 0;
 };
 
@@ -66,6 +69,7 @@ ExporterDecodedMovie exporterDecode(const fs::path& file) {
   const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   decoded.hasSound = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
   decoded.codec = avcodec_get_name(format->streams[video]->codecpar->codec_id);
+  decoded.colourMatrix = av_color_space_name(format->streams[video]->codecpar->color_space);
   decoded.videoSeconds =
       static_cast<double>(format->streams[video]->duration) * av_q2d(format->streams[video]->time_base);
   AVPacket* packet = av_packet_alloc();
@@ -185,6 +189,7 @@ TEST_F(MediaExporterTest, AMovieIsTrimmedToThePicture) {
     EXPECT_TRUE(decoded.decodeOrderIsShowOrder);
     EXPECT_TRUE(decoded.hasSound);
     EXPECT_EQ(decoded.codec, codec == ExportVideoCodec::hevc ? "hevc" : "h264");
+    EXPECT_EQ(decoded.colourMatrix, "smpte170m");
     const std::string bytes = testing::readFile(outcome->url);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
     fs::remove(outcome->url);

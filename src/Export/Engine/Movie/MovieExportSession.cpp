@@ -135,6 +135,15 @@ struct MovieExportSession::Run {
     encoder->width = encodedWidth;
     encoder->height = encodedHeight;
     encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    // Pictures of the encoder's own format keep their values through scaling, so the export says what
+    // the recording says of them; untagged, a player guesses the matrix by the size and may shift the
+    // colours.
+    if (decoder->pix_fmt == AV_PIX_FMT_YUV420P) {
+      encoder->colorspace = decoder->colorspace;
+      encoder->color_range = decoder->color_range;
+      encoder->color_primaries = decoder->color_primaries;
+      encoder->color_trc = decoder->color_trc;
+    }
     encoder->time_base = timeBase;
     encoder->bit_rate = ExportPlan::videoBitRate(plan.options.codec, plan.size, framesPerSecond);
     encoder->max_b_frames = 0;
