@@ -123,8 +123,11 @@ struct LiveLibraryPlayer::State {
   // for sure: its decoders still hold the end, so that a seek there may be answered by a second, late
   // end, which tells the end's position again after the sought one and leaves the player ended, and
   // the next play then starts from the beginning. Its stop, and the stop that opening another source
-  // makes, seek those same decoders. A new player has new decoders; the seek waits for it as a seek
-  // before the first load does, and the last picture stays until the one sought replaces it.
+  // makes, seek those same decoders. Paused, it moves its clock at a seek but hands over the picture
+  // there only when the movie has no sound: with a sound track the last picture stays until played, and
+  // a play and pause at once shows the place sought only now and then. A new player has new decoders
+  // and shows the place a seek asked for before it loaded; the seek waits for it as a seek before the
+  // first load does, and the last picture stays until the one sought replaces it.
   void reopen(double seconds) {
     pendingSeek = seconds;
     letPlayerGo();
@@ -214,7 +217,8 @@ void LiveLibraryPlayer::seek(double seconds) {
   if (!state.player || !std::isfinite(seconds)) return;
   if (!state.ready() || state.standing == LibraryPlaybackEvent::failed()) {
     state.pendingSeek = seconds;
-  } else if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia) {
+  } else if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia ||
+             state.player->playbackState() == QMediaPlayer::PausedState) {
     state.reopen(seconds);
   } else {
     state.seekNow(seconds);

@@ -177,16 +177,28 @@ struct IndexedMovieOnView {
 };
 
 // The recording's detail shows the picture at the playhead as soon as the movie is open, and again after
-// each seek, without playing it.
+// each seek, without playing it, whether the recording has sound or not.
 TEST_F(LibraryPlayerTest, AnOpenedMovieShowsThePictureAtThePlayheadWithoutPlaying) {
-  IndexedMovieOnView movie(folder_ / "Indexed.mov", 90);
-  movie.player->load(movie.file);
-  ASSERT_TRUE(movie.shows(0)) << "the first picture once the movie is open";
-  movie.player->seek(2);
-  ASSERT_TRUE(movie.shows(60)) << "the picture at 2 seconds";
-  movie.player->seek(0.5);
-  ASSERT_TRUE(movie.shows(15)) << "the picture at half a second";
-  for (const LibraryEvent& event : movie.subscriber.events()) EXPECT_NE(event, LibraryEvent::playing(true));
+  for (const bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "with sound" : "without sound");
+    std::vector<testing::ExportTestTone> tones;
+    if (sound) tones.push_back({"Computer"});
+    IndexedMovieOnView movie(folder_ / (sound ? "Sound.mov" : "Silent.mov"), 90, tones);
+    movie.player->load(movie.file);
+    ASSERT_TRUE(movie.shows(0)) << "the first picture once the movie is open";
+    movie.player->seek(2);
+    ASSERT_TRUE(movie.shows(60)) << "the picture at 2 seconds";
+    const int atTwo = movie.subscriber.waitFor(isTime(2));
+    ASSERT_GE(atTwo, 0);
+    movie.player->seek(0.5);
+    ASSERT_TRUE(movie.shows(15)) << "the picture at half a second";
+    EXPECT_GE(movie.subscriber.waitFor(isTime(0.5)), 0);
+    const std::vector<LibraryEvent> events = movie.subscriber.events();
+    for (const LibraryEvent& event : events) EXPECT_NE(event, LibraryEvent::playing(true));
+    for (std::size_t index = static_cast<std::size_t>(atTwo); index < events.size(); ++index) {
+      EXPECT_NE(events[index], LibraryEvent::time(0)) << "the clock told a rewind on the way";
+    }
+  }
 }
 
 // Qt's player stops at the end of a movie and gives no pictures while stopped: a transcript line or the
