@@ -13,6 +13,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
+#include "Support/OpenDescriptors.h"
 #include "Waits.h"
 
 namespace quorvel {
@@ -28,16 +29,7 @@ bool nextElement(SerialExecutor& executor, FolderChanges& changes) {
   return testing::nextOf(executor, changes, "the wait for a change").has_value();
 }
 
-std::vector<int> inotifyInstances() {
-  std::vector<int> descriptors;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    if (fs::read_symlink(entry.path(), error).string() == "anon_inode:inotify") {
-      descriptors.push_back(std::stoi(entry.path().filename().string()));
-    }
-  }
-  return descriptors;
-}
+std::vector<int> inotifyInstances() { return testing::descriptorsOpenOn("anon_inode:inotify"); }
 
 // The bytes of events the process's inotify instances hold that their readers have not read yet.
 int unreadInotifyBytes() {

@@ -24,6 +24,7 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
 #include "Support/HangGuard.h"
+#include "Support/OpenDescriptors.h"
 #include "Support/TaskEnd.h"
 #include "Support/UnsafeMovieFiles.h"
 
@@ -63,15 +64,7 @@ class ExportPlayerTest : public ::testing::Test {
   int shownFrame() const { return countedFrame(sink_->videoFrame().toImage()); }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
   // This process's descriptors open on the movie.
-  int moviesOpen() const {
-    const fs::path movie = fs::canonical(movie_);
-    int open = 0;
-    for (const fs::directory_entry& descriptor : fs::directory_iterator("/proc/self/fd")) {
-      std::error_code error;
-      if (fs::read_symlink(descriptor.path(), error) == movie) ++open;
-    }
-    return open;
-  }
+  std::size_t moviesOpen() const { return testing::descriptorsOpenOn(fs::canonical(movie_)).size(); }
 
   std::unique_ptr<QApplication> app_{application()};
   testing::TemporaryFolder folder_;
@@ -148,10 +141,10 @@ TEST_F(ExportPlayerTest, UnloadingLetsGoOfTheMovieAndOfEveryFrameOfIt) {
   ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
   player_.show(ExportTime(2, 1));
   ASSERT_TRUE(processEventsUntil([&] { return shownFrame() == 20; }));
-  ASSERT_GT(moviesOpen(), 0);
+  ASSERT_GT(moviesOpen(), 0U);
   player_.unload();
   EXPECT_FALSE(pictured()) << "the picture layer kept a frame of the movie";
-  EXPECT_EQ(moviesOpen(), 0);
+  EXPECT_EQ(moviesOpen(), 0U);
 }
 
 TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {
