@@ -1,12 +1,14 @@
 #pragma once
-// A movie's pictures for the export benchmarks: moving waves of colour, so that every pixel changes in
-// every picture and the coder works as on a busy screen.
+// The export benchmarks' busiest recording: pictures of moving waves of colour, so that every pixel
+// changes in every picture and the coder works as on a busy screen, at 1080p30 with the computer's sound.
 extern "C" {
 #include <libavutil/frame.h>
 }
 
 #include <cmath>
 #include <cstdint>
+
+#include "Export/Engine/ExportTestMovie.h"
 
 namespace quorvel {
 
@@ -27,6 +29,18 @@ inline void paintColours(AVFrame* frame, int index) {
       }
     }
   }
+}
+
+inline testing::ExportTestMovie colourfulRecording(int seconds) {
+  testing::ExportTestMovie movie;
+  movie.width = 1920;
+  movie.height = 1080;
+  movie.frameCount = seconds * 30;
+  movie.keyInterval = 60;
+  movie.quality = 18;
+  movie.paint = paintColours;
+  movie.tones = {{"Computer", 440, 0.2}};
+  return movie;
 }
 
 }  // namespace quorvel

@@ -24,7 +24,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "ColourWaves.h"
+#include "ColourfulRecording.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "Export/Engine/GIFPlayback.h"
@@ -399,20 +399,8 @@ testing::ExportTestMovie desktopRecording() {
   return movie;
 }
 
-testing::ExportTestMovie movieRecording() {
-  testing::ExportTestMovie movie;
-  movie.width = 1920;
-  movie.height = 1080;
-  movie.frameCount = 22 * 30;
-  movie.keyInterval = 60;
-  movie.quality = 18;
-  movie.paint = paintColours;
-  movie.tones = {{"Computer", 440, 0.2}};
-  return movie;
-}
-
 void exportMovie(benchmark::State& state) {
-  const fs::path recording = benchRecording("1080p.mov", movieRecording());
+  const fs::path recording = benchRecording("1080p.mov", colourfulRecording(22));
   MediaExporter exporter(ProductIdentity::current());
   const fs::path folder = benchFolder / "ours 1080p";
   const ExportKind kind{ExportMovieOptions{ExportVideoCodec::h264, ExportPictureSize::original, {1.0}}};
@@ -427,7 +415,7 @@ void exportMovie(benchmark::State& state) {
 }
 
 void exportMovieReference(benchmark::State& state) {
-  const fs::path recording = benchRecording("1080p.mov", movieRecording());
+  const fs::path recording = benchRecording("1080p.mov", colourfulRecording(22));
   const fs::path made = benchFolder / "reference 1080p.mp4";
   const std::string rate = std::to_string(ExportPlan::videoBitRate(ExportVideoCodec::h264, {1920, 1080}, 30));
   for (auto _ : state) {

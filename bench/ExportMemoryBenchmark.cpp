@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "ColourWaves.h"
+#include "ColourfulRecording.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -37,15 +37,7 @@ void exportTenMovies(benchmark::State& state) {
   const fs::path recording = folder / "1080p 12 s.mov";
   if (!fs::exists(recording)) {
     fs::create_directories(folder);
-    testing::ExportTestMovie movie;
-    movie.width = 1920;
-    movie.height = 1080;
-    movie.frameCount = 12 * 30;
-    movie.keyInterval = 60;
-    movie.quality = 18;
-    movie.paint = paintColours;
-    movie.tones = {{"Computer", 440, 0.2}};
-    testing::writeExportTestMovie(recording, movie);
+    testing::writeExportTestMovie(recording, colourfulRecording(12));
   }
   MediaExporter exporter(ProductIdentity::current());
   const ExportKind kind{ExportMovieOptions{ExportVideoCodec::h264, ExportPictureSize::original, {1.0}}};
