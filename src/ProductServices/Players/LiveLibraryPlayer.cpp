@@ -44,7 +44,7 @@ struct LiveLibraryPlayer::State {
   std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
   std::optional<LibraryPlaybackEvent> standing;
   bool isPlaying = false;
-  // The movie, opened again for a seek after its end.
+  // The movie, opened again for a seek while it rests.
   std::filesystem::path source;
   // A seek asked for before the movie was (re)loaded: the place it shows once loaded. Until then the
   // player's own positions are no place anyone asked for, and are not told.
@@ -217,11 +217,10 @@ void LiveLibraryPlayer::seek(double seconds) {
   if (!state.player || !std::isfinite(seconds)) return;
   if (!state.ready() || state.standing == LibraryPlaybackEvent::failed()) {
     state.pendingSeek = seconds;
-  } else if (state.player->mediaStatus() == QMediaPlayer::EndOfMedia ||
-             state.player->playbackState() == QMediaPlayer::PausedState) {
-    state.reopen(seconds);
-  } else {
+  } else if (state.player->playbackState() == QMediaPlayer::PlayingState) {
     state.seekNow(seconds);
+  } else {
+    state.reopen(seconds);
   }
 }
 

@@ -4,8 +4,8 @@
 // loaded into it, its picture goes to one video sink kept for its life, and its subscribers stay from one
 // recording to the next. Every subscriber gets the standing state first (ready with the length, or
 // failed), then every event. Positions are exact to the millisecond. An opened movie rests paused, so that
-// the picture at the playhead shows, and follows seeks, before it plays; a seek after the movie's end opens
-// it afresh at the place sought. Qt's main thread only.
+// the picture at the playhead shows, and follows seeks, before it plays: a seek while the movie rests,
+// paused or at its end, opens it afresh at the place sought. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 
