@@ -78,12 +78,6 @@ class RootBackgroundTest : public ScreenshotCapturerTest {
     return pixmap;
   }
 
-  void setRootBackground(std::uint32_t attribute, std::uint32_t value) {
-    xcb_change_window_attributes(client.xcb(), client.root(), attribute, &value);
-    xcb_clear_area(client.xcb(), 0, client.root(), 0, 0, 0, 0);
-    client.sync();
-  }
-
   // 0xRRGGBB of each pixel of the whole screen, as it shows now.
   std::vector<std::uint32_t> screen() {
     DrawablePixels reader(connect());
