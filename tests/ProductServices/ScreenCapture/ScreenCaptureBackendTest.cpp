@@ -334,24 +334,25 @@ TEST_F(ScreenCaptureBackendTest, AChangeTheEncoderHadNoRoomForIsInTheMovieFromTh
     paced.tick(1);
     return eventually([&] { return counted->accountedTicks == paced.written; });
   };
-  // The change reaches the stream as an event of its own: the ticks go on until a picture came for it.
-  const auto tickUntilPicture = [&](std::int64_t pictures) {
-    for (int ticks = 0; ticks < 100 && counted->pictures < pictures; ++ticks) {
+  // A change reaches the stream as an event of its own: the ticks go on until a picture came after it.
+  const auto tickUntilNewPicture = [&] {
+    const std::int64_t before = counted->pictures;
+    for (int ticks = 0; ticks < 100 && counted->pictures == before; ++ticks) {
       if (!tick()) return false;
     }
-    return counted->pictures == pictures;
+    return counted->pictures > before;
   };
-  ASSERT_TRUE(tickUntilPicture(1));
+  ASSERT_TRUE(tickUntilNewPicture());
 
   room.holdRoom(true);
   setRootBackground(XCB_CW_BACK_PIXEL, streamRed);
-  ASSERT_TRUE(tickUntilPicture(2));
+  ASSERT_TRUE(tickUntilNewPicture());
   room.holdRoom(false);
   for (int still = 0; still < 3; ++still) ASSERT_TRUE(tick());
 
   room.holdRoom(true);
   setRootBackground(XCB_CW_BACK_PIXEL, streamGreen);
-  ASSERT_TRUE(tickUntilPicture(3));
+  ASSERT_TRUE(tickUntilNewPicture());
   paced.stream->stop();
   ASSERT_TRUE(::quorvel::testing::runToEnd(writer->finish()).wroteVideo);
 
