@@ -79,6 +79,7 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
     if (frame.status != FrameStatus::idle) {
       shownDuringPause_ = PausedFrame{frame.status, nullptr, std::nullopt};
       if (picture != nullptr) {
+        unwritten_.reset();
         shownDuringPause_->picture = writtenPicture(picture->pixelBuffer());
         shownDuringPause_->statistics = FrameAnalyzer::statistics(
             picture->pixelBuffer(), FrameAnalyzer::defaultGridSize, FrameAnalyzer::defaultInsetFraction, std::nullopt);
@@ -108,9 +109,11 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   if (picture != nullptr) {
     monitor_.countCompleteFrame(seconds);
     sample = pictureSample(picture->pixelBuffer(), frame.status, seconds);
-    appendPicture(picture->pixelBuffer(), time);
+    appendPicture(std::shared_ptr<const PixelBufferPicture>(frame.picture, picture), time);
   } else {
-    if (isNextTick(time, frame.skippedTicks)) {
+    if (unwritten_) {
+      appendPicture(unwritten_, time);
+    } else if (isNextTick(time, frame.skippedTicks)) {
       holdPicture(time);
     } else {
       repeatStill(time);
@@ -137,8 +140,12 @@ FrameReference VideoWriterPipeline::writtenPicture(const PixelBufferView& pictur
   return marker_ ? marker_->marked(picture, ColourTags{}) : converter_.convert(picture);
 }
 
-void VideoWriterPipeline::appendPicture(const PixelBufferView& picture, std::int64_t time) {
-  appendMade([this, &picture] { return writtenPicture(picture); }, time, &VideoWriterStatistics::framesWritten);
+void VideoWriterPipeline::appendPicture(std::shared_ptr<const PixelBufferPicture> picture, std::int64_t time,
+                                        bool evenWithoutRoom) {
+  const PixelBufferView& pixels = picture->pixelBuffer();
+  const bool written = appendMade([this, &pixels] { return writtenPicture(pixels); }, time,
+                                  &VideoWriterStatistics::framesWritten, evenWithoutRoom);
+  unwritten_ = written ? nullptr : std::move(picture);
 }
 
 bool VideoWriterPipeline::isNextTick(std::int64_t time, std::int64_t skippedTicks) const {
@@ -152,25 +159,27 @@ void VideoWriterPipeline::holdPicture(std::int64_t time) {
 }
 
 template <class Make>
-void VideoWriterPipeline::appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted) {
-  if (lastVideoTime_ && time <= *lastVideoTime_) return;
-  if (!encoding_->isReady(MovieTrack::video)) {
+bool VideoWriterPipeline::appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted,
+                                     bool evenWithoutRoom) {
+  if (lastVideoTime_ && time <= *lastVideoTime_) return false;
+  if (!evenWithoutRoom && !encoding_->isReady(MovieTrack::video)) {
     ++statisticsSoFar_.framesDropped;
-    return;
+    return false;
   }
   FrameReference written = make();
   FrameReference kept = written ? sharedFrame(*written) : nullptr;
   if (!kept) {
     ++statisticsSoFar_.framesDropped;
-    return;
+    return false;
   }
   if (!encoding_->appendPicture(std::move(written), time)) {
     reportWriterFailure();
-    return;
+    return false;
   }
   ++(statisticsSoFar_.*counted);
   lastVideoTime_ = time;
   lastPicture_ = std::move(kept);
+  return true;
 }
 
 void VideoWriterPipeline::repeatStill(std::int64_t time) {
@@ -330,10 +339,21 @@ bool VideoWriterPipeline::closeSession() {
   if (!sessionStart_ || statisticsSoFar_.framesWritten < 1) return false;
   if (detection_) {
     encoding_->endSession(*sessionStart_ + nanosecondsOfSeconds(detection_->detectedAt));
-  } else if (const auto end = writtenEnd(); !failure_ && end) {
-    // The encoder's room bounds how far the writing may fall behind while pictures keep coming; this last
-    // one is what makes the picture last as long as the recording, so it goes in even when that room is
-    // full, as a busy computer leaves it.
+  } else if (!failure_) {
+    // The encoder's room bounds how far the writing may fall behind while pictures keep coming; these last
+    // ones are what makes the movie end on the screen's last picture and last as long as the recording, so
+    // they go in even when that room is full, as a busy computer leaves it.
+    if (unwritten_ && lastFrameTime_) appendPicture(unwritten_, *lastFrameTime_, true);
+    closeWithLastPicture();
+  }
+  lastPicture_.reset();
+  unwritten_.reset();
+  shownDuringPause_.reset();
+  return true;
+}
+
+void VideoWriterPipeline::closeWithLastPicture() {
+  if (const auto end = writtenEnd(); !failure_ && end) {
     const std::int64_t lastFrameAt = *end - frameDuration_;
     if (lastPicture_ && lastVideoTime_ && lastFrameAt > *lastVideoTime_) {
       FrameReference again = sharedFrame(*lastPicture_);
@@ -341,9 +361,6 @@ bool VideoWriterPipeline::closeSession() {
     }
     encoding_->endSession(*end);
   }
-  lastPicture_.reset();
-  shownDuringPause_.reset();
-  return true;
 }
 
 void VideoWriterPipeline::decideAtEnd() {

@@ -8,7 +8,8 @@
 // a tick without a new picture holds the last one, written again without converting it anew. It never
 // waits for the encoding: a sample the encoding has no room for is dropped and counted, as are the
 // ticks the capture skipped once the movie began, so that the frames dropped are the ticks missing
-// from the movie.
+// from the movie. A new picture dropped so is not lost, though: the next frame that finds room writes
+// it, unless a newer one came, and so does the end of the movie.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/MicrophoneSound.h"
 #include "VideoCapture/MovieEncoding.h"
+#include "VideoCapture/PixelBufferPicture.h"
 #include "VideoEngine/VideoWriterRequest.h"
 #include "VideoEngine/VideoWriting.h"
 #include "VideoMark/FramePixels.h"
@@ -61,10 +63,14 @@ class VideoWriterPipeline final : public VideoWriting {
   FrameSample pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds);
   // The picture as it is written: with the corner mark, or converted for the encoder.
   FrameReference writtenPicture(const PixelBufferView& picture);
-  void appendPicture(const PixelBufferView& picture, std::int64_t time);
-  // `make` gives the frame to write, once the video track is known to take it; `counted` counts it.
+  // A picture the encoding has no room for is kept as the unwritten one.
+  void appendPicture(std::shared_ptr<const PixelBufferPicture> picture, std::int64_t time,
+                     bool evenWithoutRoom = false);
+  // `make` gives the frame to write, once the video track is known to take it (or whatever its room);
+  // `counted` counts it. Whether it was written.
   template <class Make>
-  void appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted);
+  bool appendMade(Make make, std::int64_t time, std::int64_t VideoWriterStatistics::*counted,
+                  bool evenWithoutRoom = false);
   // Whether a frame is the capture's tick right after the last frame, the ticks it skipped aside: a
   // source that ticks at the frame rate, not one that sends frames only now and then. A tick is stamped
   // when it is read, up to a frame late, so two ticks in a row lie less than two frames apart.
@@ -82,6 +88,8 @@ class VideoWriterPipeline final : public VideoWriting {
   void fillMicrophoneSilence(std::int64_t time);
   bool appendSilence(std::int64_t until);
   bool closeSession();
+  // Ends the session where the written tracks end, the last picture written again up to there.
+  void closeWithLastPicture();
   void decideAtEnd();
   VideoWriterStatistics statisticsNow() const;
   VideoWriterResult makeResult(bool wroteVideo, const std::optional<std::string>& failure) const;
@@ -114,6 +122,10 @@ class VideoWriterPipeline final : public VideoWriting {
   bool saidMicrophoneIsQuiet_ = false;
   FrameConverter converter_;
   FrameReference lastPicture_;
+  // The newest picture, when the encoding had no room for it: the screen shows it until a newer one comes,
+  // and a capture that sends a picture only when something changed never sends it again, so the next frame
+  // writes it in place of the last picture written.
+  std::shared_ptr<const PixelBufferPicture> unwritten_;
   std::optional<PausedFrame> shownDuringPause_;
   std::optional<std::int64_t> preSessionOrigin_;
   std::optional<std::int64_t> preSessionLastTime_;

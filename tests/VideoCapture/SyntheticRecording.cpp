@@ -10,6 +10,7 @@
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
+#include "VideoCapture/Doubles/ForwardingMovieEncoding.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
 #include "VideoCapture/VideoWriterPipeline.h"
 #include "VideoCapture/SampleBufferAudio.h"
@@ -55,33 +56,20 @@ namespace {
 
 // The live encoding, but a track that has no room yet is waited for, so that a recording delivered
 // faster than real time loses no sample.
-class PatientMovieEncoding final : public MovieEncoding {
+class PatientMovieEncoding final : public ForwardingMovieEncoding {
  public:
   PatientMovieEncoding(std::unique_ptr<MovieEncoding> encoding, const SyntheticRecording& recording)
-      : encoding_(std::move(encoding)), sound_(recording.sound), microphone_(recording.microphone) {}
+      : ForwardingMovieEncoding(std::move(encoding)), sound_(recording.sound), microphone_(recording.microphone) {}
 
-  void startSession(std::int64_t at) override { encoding_->startSession(at); }
   bool isReady(MovieTrack track) const override {
     if ((track == MovieTrack::sound && !sound_) || (track == MovieTrack::microphone && !microphone_)) return false;
     // A short nap rather than a spin, so that the waiting costs no processor time of its own.
-    while (!encoding_->isReady(track) && !encoding_->failure())
+    while (!forwarded().isReady(track) && !forwarded().failure())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return encoding_->isReady(track);
+    return forwarded().isReady(track);
   }
-  bool appendPicture(FrameReference picture, std::int64_t at) override {
-    return encoding_->appendPicture(std::move(picture), at);
-  }
-  bool appendSound(MovieTrack track, std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t at) override {
-    return encoding_->appendSound(track, std::move(sound), at);
-  }
-  void endSession(std::int64_t at) override { encoding_->endSession(at); }
-  Task<std::optional<std::string>> finish() override { return encoding_->finish(); }
-  void cancel() override { encoding_->cancel(); }
-  std::optional<std::string> failure() const override { return encoding_->failure(); }
-  std::string name() const override { return encoding_->name(); }
 
  private:
-  std::unique_ptr<MovieEncoding> encoding_;
   bool sound_;
   bool microphone_;
 };

@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-const QString kDescriptorLinks = QStringLiteral("/proc/self/fd");
+const QString descriptorLinks = QStringLiteral("/proc/self/fd");
 
 // The folders that open dialogs show through their links.
 std::vector<const DialogFolder*>& linkedDialogFolders() {
@@ -35,7 +35,7 @@ DialogFolder::DialogFolder(std::filesystem::path folder)
     : folder_(std::move(folder)), text_(QFile::decodeName(bytesOf(folder_))) {
   if (qtHoldsName(folder_)) return;
   FileDescriptor opened(::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  const QString link = QStringLiteral("%1/%2").arg(kDescriptorLinks).arg(opened.get());
+  const QString link = QStringLiteral("%1/%2").arg(descriptorLinks).arg(opened.get());
   if (opened.isOpen() && QFileInfo(link).isDir()) {
     descriptor_ = std::move(opened);
     text_ = link;
@@ -61,7 +61,7 @@ std::filesystem::path DialogFolder::pathOf(const QString& chosen) const {
   return folder_ / QFile::encodeName(chosen.mid(text_.size() + 1)).toStdString();
 }
 
-bool DialogFolder::isLinkText(const QString& folder) { return liesWithin(folder, kDescriptorLinks); }
+bool DialogFolder::isLinkText(const QString& folder) { return liesWithin(folder, descriptorLinks); }
 
 QString DialogFolder::outsideLinks(const QString& folder) {
   if (!isLinkText(folder)) return folder;

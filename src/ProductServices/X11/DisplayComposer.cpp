@@ -196,18 +196,18 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
     if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));
   }
   if (hidden.empty()) return reader.read(connection_->root(), area);
-  std::vector<Placed> beneath;
+  std::vector<Placed> overlapping;
   for (const Placed& each : mapped) {
     const bool coversHidden =
         std::ranges::any_of(hidden, [&](const PixelRect& rect) { return overlaps(each.rect, rect); });
-    if (!isLeftOut(each) && coversHidden) beneath.push_back(each);
+    if (!isLeftOut(each) && coversHidden) overlapping.push_back(each);
   }
-  return composed(reader, area, hidden, beneath);
+  return composed(reader, area, hidden, overlapping);
 }
 
 Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& reader, const PixelRect& area,
                                                              const std::vector<PixelRect>& hidden,
-                                                             const std::vector<Placed>& beneath) {
+                                                             const std::vector<Placed>& overlapping) {
   const X11Connection& connection = *connection_;
   if (!connection.extensions().render || !connection.extensions().composite) return unexpected(std::uint8_t{0});
   xcb_connection_t* xcb = connection.xcb();
@@ -252,7 +252,7 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& rea
     bool hasAlpha;
   };
   std::vector<Source> shown;
-  for (const Placed& each : beneath) {
+  for (const Placed& each : overlapping) {
     const auto format = formats.ofVisual(each.visual);
     if (!format) continue;
     const bool hasAlpha = formats.hasAlpha(*format);

@@ -32,10 +32,11 @@ class DisplayComposer {
 
   // The root's mapped children from the bottom up.
   std::vector<Placed> mappedTopLevels() const;
-  // `hidden`: the places the windows left out hide, within the area; `beneath`: the other windows over them.
+  // `hidden`: the places the windows left out hide, within the area; `overlapping`: the other windows
+  // that reach into those places, from the bottom up, whether they lie below the left-out ones or above.
   Expected<PixelImage, std::uint8_t> composed(DrawablePixels& reader, const PixelRect& area,
                                               const std::vector<PixelRect>& hidden,
-                                              const std::vector<Placed>& beneath);
+                                              const std::vector<Placed>& overlapping);
 
   std::shared_ptr<X11Connection> connection_;
   // The picture formats, asked for once.

@@ -3,9 +3,10 @@
 // pixels. A desktop program that sets a picture publishes its pixmap (_XROOTPMAP_ID, or
 // ESETROOT_PMAP_ID of the older setters); tools that set only the root's background (a colour, a
 // tile) publish nothing, and X gives no client that background back. The server is then asked to paint
-// it: a window that takes its parent's background is mapped below every other window for one round
-// trip, and the pixels the server keeps for it off screen are named. That needs the root's children
-// redirected (X11Connection::keepWindowPixels), as composing a display does anyway.
+// it: a window that takes its parent's background is mapped below every other window, the pixels the
+// server keeps for it off screen are named, and it is destroyed again, all in one batch of requests.
+// That needs the root's children redirected (X11Connection::keepWindowPixels), as composing a display
+// does anyway.
 #include <cstdint>
 #include <optional>
 

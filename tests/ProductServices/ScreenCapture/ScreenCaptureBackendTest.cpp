@@ -2,20 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 
+#include "MovieFiles/MovieFrameDecoder.h"
 #include "ProductServices/ScreenCapture/ScreenStream.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
+#include "QuorvelCore/TemporaryFolder.h"
 #include "ScreenCapture/StreamFrames.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "Support/Eventually.h"
+#include "UnderstandingLive/RunToEnd.h"
+#include "VideoCapture/Doubles/ForwardingMovieEncoding.h"
+#include "VideoCapture/FFmpegMovieEncoding.h"
+#include "VideoCapture/VideoWriterPipeline.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -25,6 +33,42 @@ constexpr std::uint32_t streamBlack = 0x000000;
 constexpr std::uint32_t streamRed = 0xFF0000;
 constexpr std::uint32_t streamGreen = 0x00FF00;
 constexpr std::uint32_t streamBlue = 0x0000FF;
+
+// The movie encoding of recordings, whose video track has no room while the test holds it.
+class RoomHeldEncoding final : public ForwardingMovieEncoding {
+ public:
+  using ForwardingMovieEncoding::ForwardingMovieEncoding;
+
+  void holdRoom(bool held) { held_ = held; }
+
+  bool isReady(MovieTrack track) const override {
+    return !(track == MovieTrack::video && held_) && forwarded().isReady(track);
+  }
+
+ private:
+  std::atomic<bool> held_ = false;
+};
+
+// Hands a stream's frames to the movie writer, counting them, so that a test knows which ticks it has had.
+class CountedWriterFrames final : public CaptureSampleHandling {
+ public:
+  explicit CountedWriterFrames(std::shared_ptr<VideoWriterPipeline> writer) : writer_(std::move(writer)) {}
+
+  SerialExecutor& sampleQueue() override { return writer_->sampleQueue(); }
+  void captureDidOutputFrame(const CapturedFrame& frame) override {
+    writer_->captureDidOutputFrame(frame);
+    if (frame.picture) ++pictures;
+    accountedTicks += 1 + frame.skippedTicks;
+  }
+  void captureDidOutputAudio(const CapturedAudio&) override {}
+  void captureDidStop(const CaptureStopReason&) override {}
+
+  std::atomic<std::int64_t> pictures = 0;
+  std::atomic<std::int64_t> accountedTicks = 0;
+
+ private:
+  std::shared_ptr<VideoWriterPipeline> writer_;
+};
 
 class ScreenCaptureBackendTest : public ScreenFixture {
  protected:
@@ -61,18 +105,23 @@ class ScreenCaptureBackendTest : public ScreenFixture {
     }
   };
 
-  // Opens and starts a small display stream with the pointer shown, and waits for its first tick's frame.
-  void startPacedStream(PacedStream& paced) {
+  // Opens and starts a small display stream that delivers to `handler`.
+  void openPacedStream(PacedStream& paced, std::shared_ptr<CaptureSampleHandling> handler, bool showsCursor) {
     ScreenStream::Settings settings;
     settings.width = 320;
     settings.height = 200;
-    settings.showsCursor = true;
-    auto stream = ScreenStream::open(server.display(), displayFilter(), settings, frames);
+    settings.showsCursor = showsCursor;
+    auto stream = ScreenStream::open(server.display(), displayFilter(), settings, std::move(handler));
     ASSERT_TRUE(stream.has_value());
     paced.stream = std::move(*stream);
     FileDescriptor pace(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     paced.ticks = pace.get();
     paced.stream->start(std::move(pace));
+  }
+
+  // The same with the pointer shown, waiting for its first tick's frame.
+  void startPacedStream(PacedStream& paced) {
+    ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, true));
     paced.tick(1);
     ASSERT_TRUE(frames->waitUntil([&] { return frames->statuses.size() == 1; }));
   }
@@ -82,8 +131,7 @@ class ScreenCaptureBackendTest : public ScreenFixture {
   void tickTenTimesWhileTheHandlerHolds(PacedStream& paced, std::shared_future<void> freed) {
     frames->sampleQueue().async([freed] { freed.wait(); });
     for (std::int16_t step = 0; step < 10; ++step) {
-      xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step),
-                       30);
+      xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, static_cast<std::int16_t>(20 + 9 * step), 30);
       client.sync();
       paced.tick(1);
     }
@@ -92,9 +140,8 @@ class ScreenCaptureBackendTest : public ScreenFixture {
   }
 
   bool everyTickAccountedFor(const PacedStream& paced) {
-    return frames->waitUntil([&] {
-      return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == paced.written;
-    });
+    return frames->waitUntil(
+        [&] { return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == paced.written; });
   }
 
   ContentFilter displayFilter() {
@@ -257,6 +304,78 @@ TEST_F(ScreenCaptureBackendTest, EveryTickIsAFrameOrCountedAsSkippedWhenTheStrea
   EXPECT_GE(frames->skippedTicks, 4 + 10 - ScreenStream::framesInFlight)
       << "ticks that found the handler holding every picture it may hold are counted";
   paced.stream->stop();
+}
+
+// A display's stream reads the screen only when it changed, so a new picture the encoder had no room for
+// stays the screen's picture until the next change: the movie shows it from the next frame that finds
+// room, and ends on it when the recording stops before.
+TEST_F(ScreenCaptureBackendTest, AChangeTheEncoderHadNoRoomForIsInTheMovieFromTheNextFrameAndAtItsEnd) {
+  setRootBackground(XCB_CW_BACK_PIXEL, streamBlue);
+  TemporaryFolder folder;
+  const std::filesystem::path movie = folder / "Screen.mov";
+  VideoWriterRequest request;
+  request.url = movie;
+  request.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native};
+  request.width = 320;
+  request.height = 200;
+  request.events = [](VideoWriterEvent) {};
+  request.stopped = [](CaptureStopReason) {};
+  auto opened =
+      FFmpegMovieEncoding::open(FileDescriptor(::open(movie.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)),
+                                {.format = request.format, .width = 320, .height = 200});
+  ASSERT_TRUE(opened.has_value());
+  auto encoding = std::make_unique<RoomHeldEncoding>(std::move(*opened));
+  RoomHeldEncoding& room = *encoding;
+  auto writer = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr);
+  auto counted = std::make_shared<CountedWriterFrames>(writer);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, counted, false));
+  const auto tick = [&] {
+    paced.tick(1);
+    return eventually([&] { return counted->accountedTicks == paced.written; });
+  };
+  // A change reaches the stream as an event of its own: the ticks go on until a picture came after it.
+  const auto tickUntilNewPicture = [&] {
+    const std::int64_t before = counted->pictures;
+    for (int ticks = 0; ticks < 100 && counted->pictures == before; ++ticks) {
+      if (!tick()) return false;
+    }
+    return counted->pictures > before;
+  };
+  ASSERT_TRUE(tickUntilNewPicture());
+
+  room.holdRoom(true);
+  setRootBackground(XCB_CW_BACK_PIXEL, streamRed);
+  ASSERT_TRUE(tickUntilNewPicture());
+  room.holdRoom(false);
+  for (int still = 0; still < 3; ++still) ASSERT_TRUE(tick());
+
+  room.holdRoom(true);
+  setRootBackground(XCB_CW_BACK_PIXEL, streamGreen);
+  ASSERT_TRUE(tickUntilNewPicture());
+  paced.stream->stop();
+  ASSERT_TRUE(::quorvel::testing::runToEnd(writer->finish()).wroteVideo);
+
+  auto decoder = MovieFrameDecoder::open(movie);
+  ASSERT_TRUE(decoder.has_value());
+  std::vector<std::uint32_t> shown;
+  for (;;) {
+    auto frame = decoder->frameAtOrAfter(0);
+    ASSERT_TRUE(frame.has_value());
+    if (!*frame) break;
+    const PixelImage& image = (*frame)->image;
+    const std::uint8_t* pixel = image.bgra.bytes().data() + image.height / 2 * image.bytesPerRow + image.width / 2 * 4;
+    // The colour that was set nearest to the decoded one.
+    const auto distance = [&](std::uint32_t colour) {
+      const auto apart = [](int set, int decoded) { return (set - decoded) * (set - decoded); };
+      return apart(static_cast<int>(colour >> 16), pixel[2]) + apart(static_cast<int>((colour >> 8) & 0xFF), pixel[1]) +
+             apart(static_cast<int>(colour & 0xFF), pixel[0]);
+    };
+    const std::uint32_t nearest = std::ranges::min(std::vector{streamBlue, streamRed, streamGreen}, {}, distance);
+    if (shown.empty() || shown.back() != nearest) shown.push_back(nearest);
+  }
+  EXPECT_EQ(shown, (std::vector{streamBlue, streamRed, streamGreen}))
+      << "the screen's colours in the movie's order, each as long as it lasted";
 }
 
 TEST_F(ScreenCaptureBackendTest, TicksLostJustBeforeAStopAreCountedOnALastFrame) {

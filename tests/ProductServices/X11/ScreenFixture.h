@@ -40,6 +40,14 @@ class ScreenFixture : public ::testing::Test {
                                               marker, static_cast<std::int32_t>(ownProcess));
   }
 
+  // As the tools of bare window managers set it: the attribute (XCB_CW_BACK_PIXEL, XCB_CW_BACK_PIXMAP),
+  // then the root painted anew.
+  void setRootBackground(std::uint32_t attribute, std::uint32_t value) {
+    xcb_change_window_attributes(client.xcb(), client.root(), attribute, &value);
+    xcb_clear_area(client.xcb(), 0, client.root(), 0, 0, 0, 0);
+    client.sync();
+  }
+
   // A window of this process that carries the panel marker and bypasses the window manager.
   xcb_window_t ownPanel(PixelRect rect, std::uint32_t colour) {
     const xcb_window_t panel =

@@ -78,12 +78,6 @@ class RootBackgroundTest : public ScreenshotCapturerTest {
     return pixmap;
   }
 
-  void setRootBackground(std::uint32_t attribute, std::uint32_t value) {
-    xcb_change_window_attributes(client.xcb(), client.root(), attribute, &value);
-    xcb_clear_area(client.xcb(), 0, client.root(), 0, 0, 0, 0);
-    client.sync();
-  }
-
   // 0xRRGGBB of each pixel of the whole screen, as it shows now.
   std::vector<std::uint32_t> screen() {
     DrawablePixels reader(connect());
@@ -108,25 +102,30 @@ TEST_F(RootBackgroundTest, ADisplayWithAPanelIsTheScreenAsItShowsWithoutThePanel
   // The manager draws the window's frame in its own time; a frame drawn between the capture and the look
   // at the screen would count as a difference.
   client.managerCaughtUp();
-  // Off the tile's grid, so that a background drawn from the wrong origin shows.
-  const xcb_window_t panel = ownPanel({601, 151, 300, 300}, white);
+  // Off the tile's grid and across the published picture's halves, so that a background drawn from the
+  // wrong origin shows.
+  const PixelRect panelRect{601, 151, 300, 300};
+  const xcb_window_t panel = ownPanel(panelRect, white);
   struct Case {
     const char* name;
     std::function<void()> set;
     std::uint32_t outside;
     std::uint32_t beneath;
+    // Makes the root paint what the shot should show beneath the panel, where it painted something else.
+    std::function<void()> paintExpected;
   };
   const xcb_pixmap_t published = halves(1280, 800, blue, yellow);
   const Case cases[] = {
-      {"a colour", [&] { setRootBackground(XCB_CW_BACK_PIXEL, red); }, red, red},
-      {"a tile",
-       [&] { setRootBackground(XCB_CW_BACK_PIXMAP, halves(64, 64, blue, yellow)); }, yellow, blue},
+      {"a colour", [&] { setRootBackground(XCB_CW_BACK_PIXEL, red); }, red, red, nullptr},
+      {"a tile", [&] { setRootBackground(XCB_CW_BACK_PIXMAP, halves(64, 64, blue, yellow)); }, yellow, blue, nullptr},
+      // The picture a desktop program names wins over the root's own background, which another tool may
+      // have set since.
       {"a picture named for other programs",
        [&] {
          client.setProperty(client.root(), "ESETROOT_PMAP_ID", XCB_ATOM_PIXMAP, 32, &published, 1);
-         setRootBackground(XCB_CW_BACK_PIXMAP, published);
+         setRootBackground(XCB_CW_BACK_PIXEL, red);
        },
-       blue, yellow},
+       red, yellow, [&] { setRootBackground(XCB_CW_BACK_PIXMAP, published); }},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -139,11 +138,16 @@ TEST_F(RootBackgroundTest, ADisplayWithAPanelIsTheScreenAsItShowsWithoutThePanel
     client.unmap(panel);
     client.sync();
     const std::vector<std::uint32_t> shown = screen();
+    if (each.paintExpected) each.paintExpected();
+    const std::vector<std::uint32_t> shownBeneath = screen();
     ASSERT_EQ(shown.size(), 1280U * 800U);
+    ASSERT_EQ(shownBeneath.size(), shown.size());
     std::size_t differing = 0;
     for (std::int64_t y = 0; y < 800; ++y) {
       for (std::int64_t x = 0; x < 1280; ++x) {
-        if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * 1280 + x)]) ++differing;
+        const bool underPanel = x >= panelRect.x && x < panelRect.maxX() && y >= panelRect.y && y < panelRect.maxY();
+        const auto index = static_cast<std::size_t>(y * 1280 + x);
+        if (colourAt(*shot, x, y) != (underPanel ? shownBeneath : shown)[index]) ++differing;
       }
     }
     EXPECT_EQ(differing, 0U);
