@@ -3,6 +3,7 @@
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "ProductUI/Models/Search/SearchShortcutModel.h"
 #include "ProductUI/Models/Settings/LibrarySettingsModel.h"
+#include "VideoEngine/VideoFiles.h"
 
 namespace quorvel {
 
@@ -14,7 +15,8 @@ ShellShortcuts shellShortcuts(const CaptureBarModel& bar, SearchShortcutModel& s
 }
 
 ShellFolders shellFolders(const LibrarySettingsModel& library, const std::string& home) {
-  return {.pictures = library.path(LibraryFolder::pictures, home), .movies = library.path(LibraryFolder::movies, home)};
+  return {.pictures = library.path(LibraryFolder::pictures, home),
+          .recordings = library.path(LibraryFolder::movies, home) + '/' + std::string(VideoFiles::folderName)};
 }
 
 }  // namespace quorvel

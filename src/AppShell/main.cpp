@@ -1,10 +1,11 @@
-// The application's entry. The order matters: the thread limit of the reading engine before anything
-// loads it, the allocator's large blocks settled and the quit signals blocked before any thread exists,
-// the libraries' messages routed into the log before any of them speaks, the display checked before Qt
-// would abort on its absence, one instance per person, then the services, the look, and on the first
-// turn of the main loop the launch. The end is as deliberate: the quit sequence's bounded waits may
-// leave threads running, so the process ends with quick_exit once the windows are closed, the clipboard
-// is handed over and the log is flushed, without joining them.
+// The application's entry. The order matters: a request for the usage answered before anything starts,
+// the thread limit of the reading engine before anything loads it, the allocator's large blocks settled
+// and the quit signals blocked before any thread exists, the libraries' messages routed into the log
+// before any of them speaks, the display checked before Qt would abort on its absence, one instance per
+// person, then the services, the look, and on the first turn of the main loop the launch. The end is as
+// deliberate: the quit sequence's bounded waits may leave threads running, so the process ends with
+// quick_exit once the windows are closed, the clipboard is handed over and the log is flushed, without
+// joining them.
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <variant>
@@ -50,7 +52,7 @@ void limitReadingThreads(char** argv) {
   ::execv("/proc/self/exe", argv);
 }
 
-// The login entry's switch is the one argument read; anything else is ignored.
+// The login entry's switch is the one argument read past the usage; anything else is ignored.
 quorvel::LaunchReason launchReason(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   for (const std::string& argument : arguments) {
@@ -69,6 +71,11 @@ quorvel::LaunchReason launchReason(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (quorvel::LiveLaunchEvent::asksForUsage(std::vector<std::string>(argv + 1, argv + argc))) {
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : std::string();
+    std::fputs(quorvel::LiveLaunchEvent::usage(program, quorvel::ProductIdentity::current().name).c_str(), stdout);
+    return 0;
+  }
   limitReadingThreads(argv);
   quorvel::ProcessMemory::returnLargeBlocks();
   quorvel::QuitSignals::block();

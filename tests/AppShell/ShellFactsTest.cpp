@@ -53,13 +53,14 @@ TEST(ShellFactsTest, EachShortcutShowsAsTheKeysInForceOrNoneWhenRefused) {
 
 Task<void> shellFactsReadNothing() { co_return; }
 
-TEST(ShellFactsTest, ThePicturesAndMoviesFoldersShowTheHomeFolderAsATilde) {
+// Recordings land in a folder of their own inside the movies folder, and the texts name that one.
+TEST(ShellFactsTest, TheFoldersCapturesLandInShowTheHomeFolderAsATilde) {
   ManualExecutor main;
   const LibrarySettingsModel library(
       main, std::make_shared<InMemoryIndexingSettings>(),
       [] { return LibraryFolders("/home/ada/Pictures/Quorvel/", "/media/films/Quorvel"); },
       std::make_shared<FakeLibraryFiles>(), &shellFactsReadNothing);
-  EXPECT_EQ(shellFolders(library, "/home/ada"), (ShellFolders{"~/Pictures/Quorvel", "/media/films/Quorvel"}));
+  EXPECT_EQ(shellFolders(library, "/home/ada"), (ShellFolders{"~/Pictures/Quorvel", "/media/films/Quorvel/Videos"}));
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ TEST(ThirdPartyMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterI
     const testing::StandardErrorCapture capture;
     const AVClass* context = &contextClass;
     av_log(&context, AV_LOG_WARNING, "a warning with a number: %d\n", 7);
+    // One line sent in pieces, as the demuxer says a packet is corrupt.
+    av_log(&context, AV_LOG_WARNING, "Packet corrupt (stream = %d, dts = %d)", 0, 512);
+    av_log(&context, AV_LOG_WARNING, ".\n");
     av_log(&context, AV_LOG_INFO, "chatter of the encoder\n");
     av_log(&context, AV_LOG_VERBOSE, "more chatter\n");
     av_log(&context, AV_LOG_DEBUG, "frame= 0 QP=23.00 NAL=3 Slice:I\n");
@@ -86,6 +89,8 @@ TEST(ThirdPartyMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterI
   EXPECT_THAT(routedRecords(log),
               ::testing::ElementsAre(
                   line("FFmpeg", spdlog::level::warn, R"(\[probe @ 0x[0-9a-f]+\] a warning with a number: 7)"),
+                  line("FFmpeg", spdlog::level::warn,
+                       R"(\[probe @ 0x[0-9a-f]+\] Packet corrupt \(stream = 0, dts = 512\)\.)"),
                   line("FFmpeg", spdlog::level::err, R"(\[IMGUTILS @ 0x[0-9a-f]+\] Picture size 0x0 is invalid)"),
                   line("FFmpeg", spdlog::level::critical, R"(\[probe @ 0x[0-9a-f]+\] the end, in colour)"),
                   line("FFmpeg", spdlog::level::debug, R"(\[probe @ 0x[0-9a-f]+\] Cannot load libcuda.so.1)"),

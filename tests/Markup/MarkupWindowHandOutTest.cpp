@@ -178,17 +178,28 @@ TEST_F(MarkupWindowHandOutTest, SavesACopyWhereThePersonChooses) {
   EXPECT_EQ(model->notice(), MarkupWindowNotice::saveFailed(MarkupExportError::file(MarkupStoreError::diskFull())));
 }
 
-// A question answered after the window moved on must not end the question asked for the next picture.
-TEST_F(MarkupWindowHandOutTest, ALateAnswerLeavesTheNextPicturesQuestionOpen) {
+// The save dialog stays open while another picture is opened in the window: its answer writes the copy
+// of the picture it was asked for, with that picture's marks, and leaves the next picture's question open.
+TEST_F(MarkupWindowHandOutTest, ALateAnswerSavesTheCopyItWasAskedFor) {
   openAndWait(pictureA);
-  perform(MarkupCommand::saveCopy);
+  drawArrow({100, 100}, {300, 200});
+  const auto savingA = spawn(main, [model = model] { return model->saveCopy(); });
+  main.runUntilIdle();
   openAndWait(pictureB);
   perform(MarkupCommand::saveCopy);
   saveLocation->answer(std::filesystem::path("/copies/late.png"));
-  main.runUntilIdle();
+  runUntilFinished(savingA);
+  ASSERT_EQ(files->files().count("/copies/late.png"), 1u);
+  EXPECT_EQ(model->notice(), std::nullopt);
+  EXPECT_FALSE(model->isBusy());
   perform(MarkupCommand::saveCopy);
   EXPECT_EQ(saveLocation->questions.size(), 2u);
-  EXPECT_TRUE(files->files().empty());
+
+  saveLocation->answer(std::filesystem::path("/copies/b.png"));
+  runUntil([&] { return model->notice().has_value(); });
+  EXPECT_EQ(model->notice(), MarkupWindowNotice::saved());
+  // The same blank picture underneath: only the arrow drawn on the first tells the two copies apart.
+  EXPECT_NE(files->files().at("/copies/late.png"), files->files().at("/copies/b.png"));
 }
 
 TEST_F(MarkupWindowHandOutTest, ACopyOntoThePictureItselfIsRefusedUnwritten) {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -47,21 +48,37 @@ std::optional<spdlog::level::level_enum> ffmpegLogLevel(void* context, int ffmpe
   return spdlog::level::warn;
 }
 
-// Called on whatever thread FFmpeg or x264 works on. FFmpeg keeps whether a line is still open in
-// shared state between calls; here each call is a line of its own with its prefix ("[mp3 @ 0x…]"),
-// so nothing is shared but the logger, which is thread-safe.
+// A line FFmpeg sends in pieces, as in "Packet corrupt (stream = 0, dts = 5)" and then ".\n": the pieces
+// of one thread are joined until one ends the line, and only the first carries the prefix ("[mp3 @ 0x…]").
+struct OpenLine {
+  char text[longestLine];
+  int length = 0;
+  int printPrefix = 1;
+  spdlog::level::level_enum level = spdlog::level::off;
+};
+
+// Called on whatever thread FFmpeg or x264 works on; each thread joins its own pieces, so nothing is
+// shared but the logger, which is thread-safe.
 void logFromFFmpeg(void* context, int ffmpegLevel, const char* format, va_list arguments) {
   const std::optional<spdlog::level::level_enum> level = ffmpegLogLevel(context, ffmpegLevel);
   if (!level) return;
-  char line[longestLine];
-  int printPrefix = 1;
-  const int length = av_log_format_line2(context, ffmpegLevel, format, arguments, line, longestLine, &printPrefix);
+  thread_local OpenLine open;
+  const int room = longestLine - open.length;
+  const int length =
+      av_log_format_line2(context, ffmpegLevel, format, arguments, open.text + open.length, room, &open.printPrefix);
   if (length < 0) return;
-  const std::string_view text = withoutLineEnd(line);
+  open.length += std::min(length, room - 1);
+  open.level = open.level == spdlog::level::off ? *level : std::max(open.level, *level);
+  if (open.printPrefix == 0 && open.length < longestLine - 1) return;
+  const std::string_view text = withoutLineEnd(std::string_view(open.text, static_cast<std::size_t>(open.length)));
+  const spdlog::level::level_enum joinedLevel = open.level;
+  open.length = 0;
+  open.printPrefix = 1;
+  open.level = spdlog::level::off;
   if (text.empty()) return;
   // The log keeps its loggers to the end, past static destruction, when FFmpeg threads may still log.
   static spdlog::logger& logger = *QuorvelCore::logger(ffmpegCategory);
-  logger.log(*level, text);
+  logger.log(joinedLevel, text);
 }
 
 void logFromQt(QtMsgType type, const QMessageLogContext& context, const QString& message) {

@@ -1,5 +1,8 @@
 #include "Markup/Window/MarkupWindowModel.h"
 
+#include "Markup/MarkupModule.h"
+#include "QuorvelCore/Product/Logging.h"
+
 namespace quorvel {
 bool MarkupWindowModel::handle(const MarkupKey& key) {
   if (!session_) {
@@ -90,19 +93,26 @@ Task<void> MarkupWindowModel::saveCopy() {
   Task<std::optional<std::filesystem::path>> asking =
       saveLocation_->chooseSaveLocation(copyName_(original.info.fileURL), original.format);
   const std::optional<std::filesystem::path> place = co_await asking;
-  // Closing the picture already ended the question, and a question asked since for another picture is
-  // still open.
-  if (generation_ != ticket) co_return;
-  isAsking_ = false;
+  // The dialog may stay open while the window moves on to another picture. Its answer still writes the
+  // copy of the picture it was opened for, with the marks it had then; only the window's notice and busy
+  // state belong to the picture shown, and a question asked since for that one is still open.
+  const bool shown = generation_ == ticket;
+  if (shown) isAsking_ = false;
   if (!place) co_return;
   if (MarkupExporter::isSameFile(*place, original.info.fileURL)) {
-    assign(notice_, std::optional(Notice::savedOntoOriginal()));
+    if (shown) assign(notice_, std::optional(Notice::savedOntoOriginal()));
     co_return;
   }
-  assign(isBusy_, true);
+  if (shown) assign(isBusy_, true);
   Task<Expected<void, MarkupExportError>> writing = exporter_.exportPicture(document, original, *place);
   const Expected<void, MarkupExportError> written = co_await writing;
-  if (generation_ != ticket) co_return;
+  if (generation_ != ticket) {
+    if (!written) {
+      QuorvelCore::logger(MarkupModule::logCategory)
+          ->error("the copy of {} could not be saved at {}", original.info.fileURL.string(), place->string());
+    }
+    co_return;
+  }
   assign(isBusy_, false);
   assign(notice_, std::optional(written ? Notice::saved() : Notice::saveFailed(written.error())));
 }

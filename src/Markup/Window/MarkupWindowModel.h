@@ -7,7 +7,8 @@
 // Lives on the main executor, owned by a shared_ptr (make()). Observers are told after an observed
 // field took a value different from before, and at every assignment of the session. Every open, show
 // and closing Done advances `generation`; a result that arrives for an earlier generation (an opening,
-// a copy, a saved copy, a hand-out file) changes nothing, so the last call wins. The tasks of
+// a copy, a saved copy, a hand-out file) changes nothing in the window, so the last call wins; only the
+// place a save dialog answers late is still written, with the copy of the picture it was asked for. The tasks of
 // perform() hold the model until they end; openings and hand-out makings hold it weakly, and a hand-out
 // file made for a model that is gone or has moved on is deleted.
 #include <cstdint>

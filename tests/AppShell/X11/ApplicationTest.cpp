@@ -128,6 +128,7 @@ class ApplicationTest : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     std::vector<char*> arguments{const_cast<char*>(QUORVEL_APPLICATION)};
     for (const std::string& each : switches) arguments.push_back(const_cast<char*>(each.c_str()));
     arguments.push_back(nullptr);
@@ -511,6 +512,13 @@ TEST_F(ApplicationTest, WithoutADisplayItRefusesWithOneClearLine) {
   const fs::path log = home / "refusal.log";
   expectExit(launch(log, environment), 1, log);
   EXPECT_EQ(readAll(log), identity.name + " needs an X11 display: none could be opened (DISPLAY is not set).\n");
+}
+
+// Asked for its usage, it prints it and ends, display or not, and starts nothing.
+TEST_F(ApplicationTest, HelpPrintsTheUsageAndEnds) {
+  const fs::path log = home / "usage.log";
+  expectExit(launch(log, {"HOME=" + home.path().string(), "PATH=/usr/bin:/bin"}, {"--help"}), 0, log);
+  EXPECT_EQ(readAll(log), LiveLaunchEvent::usage("quorvel", identity.name));
 }
 
 TEST_F(ApplicationTest, ALoginLaunchShowsNoWindowYetTheCaptureShortcutBringsTheBar) {

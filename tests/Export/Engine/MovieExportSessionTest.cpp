@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,10 @@
 #include "ExportTestMovie.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Patience.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace quorvel {
 namespace {
@@ -157,6 +163,43 @@ TEST_F(MovieExportSessionTest, CancelsRacingTheEndDeliverOneResultEach) {
   }
   sessions.clear();
   for (const auto& counted : results) EXPECT_EQ(counted->count(), 1U);
+}
+
+// What FFmpeg warned of while the test ran, each call's text as it came.
+std::mutex ffmpegWarningsMutex;
+std::vector<std::string> ffmpegWarnings;
+void keepFFmpegWarnings(void*, int level, const char* format, va_list arguments) {
+  if ((level & 0xFF) > AV_LOG_WARNING) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  const std::lock_guard lock(ffmpegWarningsMutex);
+  ffmpegWarnings.emplace_back(text);
+}
+
+// A cancel is the person's choice, not a fault: the sound encoder's look-ahead is given up without a
+// warning.
+TEST_F(MovieExportSessionTest, ACancelHalfwayWarnsOfNothing) {
+  testing::ExportTestMovie recording;
+  recording.framesPerSecond = 10;
+  recording.frameCount = 40;
+  recording.tones = {{"Computer", 440, 0.3}};
+  const ExportOpenedMovie movie = open(recording, "Clip.mov");
+  const MovieExportPlan written = plan(movie, ".staged.mp4");
+  ffmpegWarnings.clear();
+  av_log_set_callback(keepFFmpegWarnings);
+  SessionResults results;
+  std::shared_ptr<MovieExportSession> session;
+  // Progress comes only after the start, by when the session is set.
+  session = MovieExportSession::make(written, "test.movie", nullptr, [&session](double fraction) {
+    if (fraction >= 0.5) session->cancel();
+  });
+  session->start(results.completion());
+  const auto result = results.first();
+  av_log_set_callback(av_log_default_callback);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), ExportError::of(ExportError::Kind::cancelled));
+  const std::lock_guard lock(ffmpegWarningsMutex);
+  EXPECT_EQ(ffmpegWarnings, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -203,5 +203,21 @@ TEST(LiveLaunchEventTest, OnlyTheLoginSwitchMakesALoginLaunch) {
   EXPECT_FALSE(showsWindows(LaunchReason::login));
 }
 
+TEST(LiveLaunchEventTest, HelpAsksForAUsageThatListsEveryArgumentRead) {
+  const std::pair<std::vector<std::string>, bool> cases[] = {
+      {{}, false},       {{"--help"}, true},   {{"-h"}, true},  {{"--login-item", "--help"}, true},
+      {{"help"}, false}, {{"--helps"}, false}, {{"-H"}, false},
+  };
+  for (const auto& [arguments, asks] : cases) {
+    EXPECT_EQ(LiveLaunchEvent::asksForUsage(arguments), asks) << (arguments.empty() ? "" : arguments.back());
+  }
+  const std::string usage = LiveLaunchEvent::usage("quorvel", "Quorvel");
+  EXPECT_TRUE(usage.starts_with("Usage: quorvel [--login-item]\n")) << usage;
+  for (const std::string_view argument : {LiveLaunchEvent::loginSwitch, LiveLaunchEvent::helpSwitch}) {
+    EXPECT_NE(usage.find(argument), std::string::npos) << argument;
+  }
+  EXPECT_TRUE(usage.ends_with("\n"));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -75,7 +75,7 @@ class HelpWindowAsked final : public AskedWindow {
   std::shared_ptr<HelpWindowController> controller_ = HelpWindowController::make(
       HelpModel::make(
           mainExecutor(), "Quorvel", [] { return ShellShortcuts{}; },
-          [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel"}; },
+          [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"}; },
           []() -> Task<std::vector<Acknowledgement>> { co_return std::vector<Acknowledgement>{}; }, 24),
       CaptureWindowing::live());
 };

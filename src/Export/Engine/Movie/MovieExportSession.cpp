@@ -71,6 +71,7 @@ struct MovieExportSession::Run {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run() {
+    discardQueued(soundEncoder);
     sound.reset();
     file.reset();
     avformat_free_context(output);
@@ -83,6 +84,14 @@ struct MovieExportSession::Run {
     avcodec_free_context(&decoder);
     avcodec_free_context(&encoder);
     avcodec_free_context(&soundEncoder);
+  }
+
+  // A run that was cancelled or failed leaves the frames the AAC encoder holds for its look-ahead, and it
+  // warns of them as it closes; ending the stream first gives them up quietly.
+  void discardQueued(AVCodecContext* codec) {
+    if (codec == nullptr || encoded == nullptr || !avcodec_is_open(codec)) return;
+    if (avcodec_send_frame(codec, nullptr) < 0) return;
+    while (avcodec_receive_packet(codec, encoded) >= 0) av_packet_unref(encoded);
   }
 
   SessionStep openVideo() {

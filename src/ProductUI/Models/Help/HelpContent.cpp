@@ -37,7 +37,7 @@ std::vector<HelpBlock> filesPage(const HelpFacts& facts) {
   std::vector<LocalizedText> texts;
   if (facts.folders) {
     texts.push_back(Shell::filesPictures(facts.folders->pictures));
-    texts.push_back(Shell::filesMovies(facts.folders->movies));
+    texts.push_back(Shell::filesMovies(facts.folders->recordings));
   }
   for (LocalizedText text : {Shell::files3(), Shell::files4(facts.productName), Shell::files5()}) {
     texts.push_back(std::move(text));

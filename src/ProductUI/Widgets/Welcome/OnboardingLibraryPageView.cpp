@@ -24,7 +24,7 @@ void OnboardingLibraryPageView::build() {
   add(new OnboardingHeadingView("folder", Shell::welcomeLibraryTitle()));
   if (const std::optional<ShellFolders>& folders = model()->folders().get()) {
     add(new OnboardingSentenceView(Shell::filesPictures(breakableAnywhere(folders->pictures)), Token::textPrimary));
-    add(new OnboardingSentenceView(Shell::filesMovies(breakableAnywhere(folders->movies)), Token::textPrimary));
+    add(new OnboardingSentenceView(Shell::filesMovies(breakableAnywhere(folders->recordings)), Token::textPrimary));
   }
   add(new OnboardingSentenceView(Shell::welcomeLibraryWindow(product), Token::textPrimary));
   const std::optional<ShellShortcuts>& shortcuts = model()->shortcuts().get();

@@ -95,11 +95,11 @@ TEST(HelpContent, PagesFollowTheFacts) {
   EXPECT_EQ(series[3], HelpBlock::paragraph(Shell::series4(24)));
 
   EXPECT_EQ(HelpContent::blocks(HelpTopic::files, facts).size(), 3u);
-  facts.folders = ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel"};
+  facts.folders = ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"};
   const auto files = HelpContent::blocks(HelpTopic::files, facts);
   ASSERT_EQ(files.size(), 5u);
   EXPECT_EQ(files[0], HelpBlock::paragraph(Shell::filesPictures("~/Pictures/Quorvel")));
-  EXPECT_EQ(files[1], HelpBlock::paragraph(Shell::filesMovies("~/Videos/Quorvel")));
+  EXPECT_EQ(files[1], HelpBlock::paragraph(Shell::filesMovies("~/Videos/Quorvel/Videos")));
 
   EXPECT_EQ(HelpContent::blocks(HelpTopic::acknowledgements, facts),
             std::vector<HelpBlock>{HelpBlock::paragraph(Shell::acknowledgementsIntro(handoverProduct))});
@@ -121,7 +121,7 @@ TEST(HelpContent, PagesFollowTheFacts) {
 // page must not send a person to the recordings' folder for either.
 TEST(HelpContent, FilesPageSaysWhereEachExportLands) {
   const std::string pictures = Shell::filesPictures("~/Pictures/Quorvel").inLocale("en").resolved();
-  const std::string movies = Shell::filesMovies("~/Videos/Quorvel").inLocale("en").resolved();
+  const std::string movies = Shell::filesMovies("~/Videos/Quorvel/Videos").inLocale("en").resolved();
   EXPECT_NE(pictures.find("GIF exports are saved in ~/Pictures/Quorvel"), std::string::npos) << pictures;
   EXPECT_EQ(movies.find("exports are saved in"), std::string::npos) << movies;
   EXPECT_NE(movies.find("MP4 export is saved where you choose"), std::string::npos) << movies;

@@ -37,7 +37,7 @@ class HelpModelTest : public ::testing::Test {
 
   ManualExecutor main;
   ShellShortcuts shortcuts = ShellShortcuts::defaults();
-  ShellFolders folders{"~/Pictures/Quorvel", "~/Videos/Quorvel"};
+  ShellFolders folders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"};
   int shortcutReads = 0;
   int loads = 0;
   std::vector<Continuation<List>> waiting;

@@ -31,7 +31,7 @@ struct WelcomeSample {
   std::shared_ptr<FakeMicrophoneAccess> voice =
       std::make_shared<FakeMicrophoneAccess>(MicrophoneAccessState::notAsked, MicrophoneAccessState::allowed);
   ShellShortcuts shortcuts = ShellShortcuts::defaults();
-  ShellFolders folders{"~/Pictures/Quorvel", "~/Videos/Quorvel"};
+  ShellFolders folders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"};
   // The providers' calls, in order.
   std::vector<std::string> reads;
   std::shared_ptr<OnboardingModel> model;

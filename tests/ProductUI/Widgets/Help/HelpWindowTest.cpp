@@ -85,7 +85,7 @@ class HelpWindowTest : public ::testing::Test {
           ++reads;
           return shortcuts;
         },
-        [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel"}; },
+        [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"}; },
         [this]() -> Task<List> { co_return packages; }, 24);
     controller = HelpWindowController::make(model, windowing);
   }
@@ -340,7 +340,7 @@ TEST_F(HelpWindowTest, PicturesInLightAndDark) {
     shortcuts = ShellShortcuts::defaults();
     model = HelpModel::make(
         main, helpProduct, [this] { return shortcuts; },
-        [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel"}; },
+        [] { return ShellFolders{"~/Pictures/Quorvel", "~/Videos/Quorvel/Videos"}; },
         [this]() -> Task<List> { co_return packages; }, 24);
     controller = HelpWindowController::make(model, CaptureWindowing::offscreen({}, false));
     controller->show();

@@ -216,6 +216,21 @@ TEST_F(LibraryWindowFixture, onlyTheChosenFilterSegmentLooksChosenAfterClicks) {
   click(LibraryFilter::gifs);
   EXPECT_TRUE(segments[LibraryFilter::gifs]->hasFocus()) << "the keyboard's place goes with the click";
   EXPECT_EQ(markedBesides(LibraryFilter::gifs), std::vector<std::string>{});
+
+  // A click leaves the keyboard in the search field; from there Tab reaches the picker at the chosen
+  // segment, not at the one that held the keyboard last.
+  QTest::mouseClick(window->searchField(), Qt::LeftButton);
+  click(LibraryFilter::recordings);
+  ASSERT_TRUE(window->searchField()->hasFocus());
+  const auto inPicker = [&] {
+    return std::ranges::any_of(segments, [](const auto& entry) { return entry.second->hasFocus(); });
+  };
+  for (int press = 0; press < 10 && !inPicker(); ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(segments[LibraryFilter::recordings]->hasFocus());
+  EXPECT_EQ(markedBesides(LibraryFilter::recordings), std::vector<std::string>{});
 }
 
 TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {
@@ -404,8 +419,7 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
   make(6, true, false);
   for (const char* name : {"Meeting.mov", "ffplay \u2013 anim 2026-12-15 04.33.55.mov"}) {
     const std::filesystem::path movie = folder.path() / name;
-    testing::writeFrameMovie(movie,
-                             {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}, {0.4, quickLookFrame(200)}});
+    testing::writeFrameMovie(movie, {{0, quickLookFrame(200)}, {0.2, quickLookFrame(200)}, {0.4, quickLookFrame(200)}});
     LibraryItem recording = items[1];
     recording.fileURL = movie;
     items[1] = recording;

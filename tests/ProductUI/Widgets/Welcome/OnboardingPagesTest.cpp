@@ -195,7 +195,7 @@ TEST_F(OnboardingPagesTest, TheLibraryPageShowsTheFoldersAndTheSearchShortcutOnc
 
   sample.model->go(OnboardingPage::library);
   Lines known{heading, sentenceLine(Shell::filesPictures(breakableAnywhere("~/Pictures/Quorvel")), Token::textPrimary),
-              sentenceLine(Shell::filesMovies(breakableAnywhere("~/Videos/Quorvel")), Token::textPrimary), window,
+              sentenceLine(Shell::filesMovies(breakableAnywhere("~/Videos/Quorvel/Videos")), Token::textPrimary), window,
               sentenceLine(Shell::welcomeLibrarySearch("Ctrl+Shift+S"), Token::textPrimary)};
   known.insert(known.end(), tail.begin(), tail.end());
   EXPECT_EQ(linesOf<OnboardingLibraryPageView>(), known);
