@@ -6,13 +6,15 @@
 #include <span>
 #include <utility>
 
+#include "PictureFiles/HeicInProcess.h"
 #include "PictureFiles/HeifPrimaryItem.h"
 #include "PictureFiles/OpaquePixels.h"
-#include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 
-namespace quorvel::PictureDecoders {
+namespace quorvel::HeicInProcess {
 namespace {
+
+using PictureDecoders::TransparentPixels;
 
 struct ContextRelease {
   void operator()(heif_context* context) const { heif_context_free(context); }
@@ -139,19 +141,13 @@ std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t>
   }
   const std::span<const std::uint8_t> rows(plane, static_cast<std::size_t>(stride * height));
   return TransparentPixels{PixelImage{width, height, stride, PixelBytes(rows, image)},
-                           heif_image_handle_has_alpha_channel(primary) != 0};
+                           !ontoWhite && heif_image_handle_has_alpha_channel(primary) != 0};
 }
 
 }  // namespace
 
-std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
-  return decodeHeicInPlace(bytes, false);
+std::optional<TransparentPixels> decode(std::span<const std::uint8_t> bytes, bool keepAlpha) {
+  return decodeHeicInPlace(bytes, !keepAlpha);
 }
 
-std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
-  std::optional<TransparentPixels> decoded = decodeHeicInPlace(bytes, true);
-  if (!decoded) return std::nullopt;
-  return std::move(decoded->pixels);
-}
-
-}  // namespace quorvel::PictureDecoders
+}  // namespace quorvel::HeicInProcess

@@ -89,7 +89,9 @@ std::string jpegBytesInScans(const PixelImage& image, JpegScans scans) {
   return bytes;
 }
 
-std::string heicBytes(const PixelImage& image) {
+namespace {
+
+std::string encodedHeic(const PixelImage& image, bool withAlpha) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   heif_image* picture = nullptr;
@@ -97,15 +99,23 @@ std::string heicBytes(const PixelImage& image) {
   const auto width = static_cast<int>(image.width);
   const auto height = static_cast<int>(image.height);
   if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok ||
-      heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture).code !=
-          heif_error_Ok ||
+      heif_image_create(width, height, heif_colorspace_RGB,
+                        withAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture)
+              .code != heif_error_Ok ||
       heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code != heif_error_Ok) {
     ADD_FAILURE() << "no HEIC encoder";
   } else {
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-    const std::vector<std::uint8_t> rgb = rgbRows(image);
-    for (int y = 0; y < height; ++y) std::copy_n(rgb.data() + 3 * width * y, 3 * width, plane + y * stride);
+    const std::uint8_t* bgra = image.bgra.bytes().data();
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* to = plane + y * stride;
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* pixel = bgra + y * image.bytesPerRow + 4 * x;
+        to = std::copy_n(std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}.data(), 3, to);
+        if (withAlpha) *to++ = pixel[3];
+      }
+    }
     heif_encoder_set_lossy_quality(encoder, 95);
     heif_context_encode_image(context, picture, encoder, nullptr, nullptr);
     heif_writer writer{};
@@ -121,6 +131,12 @@ std::string heicBytes(const PixelImage& image) {
   heif_context_free(context);
   return bytes;
 }
+
+}  // namespace
+
+std::string heicBytes(const PixelImage& image) { return encodedHeic(image, false); }
+
+std::string heicBytesWithAlpha(const PixelImage& image) { return encodedHeic(image, true); }
 
 std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
   const auto put32 = [&](std::size_t at, std::uint32_t value) {

@@ -18,6 +18,8 @@ std::string pngBytes(const PixelImage& image);
 std::string jpegBytes(const PixelImage& image);
 std::string jpegBytesInScans(const PixelImage& image, JpegScans scans);
 std::string heicBytes(const PixelImage& image);
+// A HEIC file that keeps the fourth byte of each pixel as its alpha picture.
+std::string heicBytesWithAlpha(const PixelImage& image);
 
 // A PNG or JPEG file's bytes with its header changed to claim `width` × `height` pixels; the
 // compressed data stays as it was.

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "PictureFiles/BoundedHeicDecoder.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "Support/OpenDescriptors.h"
+#include "TextPicture.h"
+
+namespace quorvel {
+namespace {
+
+BoundedHeicDecoder::Outcome decodeBounded(const std::string& bytes, bool keepAlpha,
+                                          const BoundedHeicDecoder::Bounds& bounds =
+                                              BoundedHeicDecoder::standardBounds()) {
+  return BoundedHeicDecoder::decode(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), keepAlpha,
+      bounds);
+}
+
+const std::uint8_t* pixelAt(const PixelImage& image, std::int64_t x, std::int64_t y) {
+  return image.bgra.bytes().data() + y * image.bytesPerRow + 4 * x;
+}
+
+void expectColour(const PixelImage& image, std::int64_t x, std::int64_t y, std::uint32_t bgra) {
+  const std::uint8_t* pixel = pixelAt(image, x, y);
+  SCOPED_TRACE(::testing::Message() << "at " << x << ", " << y);
+  EXPECT_NEAR(pixel[0], bgra >> 24 & 0xFF, 8);
+  EXPECT_NEAR(pixel[1], bgra >> 16 & 0xFF, 8);
+  EXPECT_NEAR(pixel[2], bgra >> 8 & 0xFF, 8);
+}
+
+// The child's own figures stay within what it was allowed, whatever its ending.
+void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
+  const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
+  // Its code and libraries come on top of what the decoding may map.
+  EXPECT_LT(outcome.peakResidentBytes, bounds.addressSpaceBytes + (std::int64_t{128} << 20));
+  EXPECT_LE(outcome.cpuSeconds, static_cast<double>(bounds.cpuSeconds + 1));
+}
+
+constexpr std::uint32_t blue = 0xE0602000;
+constexpr std::uint32_t red = 0x2020E000;
+
+// A picture whose left half is blue and right half red: a turn or a mirror shows in the pixels.
+PixelImage halvedPicture(std::int64_t width, std::int64_t height) {
+  PixelImage picture = testing::filledPicture(width, height, blue | 0xFF);
+  testing::fillRect(picture, {width / 2, 0, width - width / 2, height}, red | 0xFF);
+  return picture;
+}
+
+TEST(BoundedHeicDecoderTest, OrdinaryFilesAreDecodedWithTheirPixels) {
+  using testing::HeicItem;
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  const std::string halves = testing::heicBytes(halvedPicture(320, 160));
+  std::vector<HeicItem> grid = testing::heicTiles(4, 256, 256);
+  grid.push_back({"grid", 512, 512, testing::gridData(2, 2, 512, 512), {1, 2, 3, 4}, false});
+  std::vector<HeicItem> identity = grid;
+  identity.push_back({"iden", 512, 512, {}, {5}, false});
+  struct Case {
+    std::string name;
+    std::string file;
+    std::int64_t width;
+    std::int64_t height;
+    // Colours at the top left and the bottom right.
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  const std::vector<Case> cases = {
+      {"one coded picture", halves, 320, 160, blue, red},
+      {"a grid of 2 x 2 tiles", testing::heicItems(tile, grid), 512, 512, blue, blue},
+      {"an identity over a grid", testing::heicItems(tile, identity), 512, 512, blue, blue},
+      // A quarter turn anticlockwise puts the right half on top.
+      {"a picture turned a quarter", testing::heicItems(halves, {{"hvc1", 320, 160, {}, {}, true}}), 160, 320, red,
+       blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false);
+    EXPECT_EQ(outcome.ending, BoundedHeicDecoder::Ending::decoded);
+    ASSERT_TRUE(outcome.picture.has_value());
+    const PixelImage& pixels = outcome.picture->pixels;
+    EXPECT_EQ(pixels.width, c.width);
+    EXPECT_EQ(pixels.height, c.height);
+    ASSERT_TRUE(pixels.isValid());
+    expectColour(pixels, 2, 2, c.first);
+    expectColour(pixels, c.width - 3, c.height - 3, c.last);
+    expectWithinBounds(outcome);
+  }
+}
+
+TEST(BoundedHeicDecoderTest, TransparencyIsKeptOrBlendedOntoWhite) {
+  const std::string file = testing::heicBytesWithAlpha(testing::filledPicture(64, 64, 0x2060E080));
+  const BoundedHeicDecoder::Outcome kept = decodeBounded(file, true);
+  ASSERT_TRUE(kept.picture.has_value());
+  EXPECT_TRUE(kept.picture->hasAlpha);
+  EXPECT_NEAR(pixelAt(kept.picture->pixels, 10, 10)[3], 0x80, 4);
+  expectColour(kept.picture->pixels, 10, 10, 0x2060E000);
+
+  const BoundedHeicDecoder::Outcome blended = decodeBounded(file, false);
+  ASSERT_TRUE(blended.picture.has_value());
+  EXPECT_FALSE(blended.picture->hasAlpha);
+  // Half of the colour over half of white.
+  expectColour(blended.picture->pixels, 10, 10, 0x8FAFEF00);
+}
+
+// A decoding the system stops is reaped, its memory files closed, and the log names the bound.
+TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  struct Case {
+    std::string name;
+    std::string file;
+    BoundedHeicDecoder::Bounds bounds;
+    BoundedHeicDecoder::Ending ending;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"2048 x 2048 pixels in 4 MB", testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
+       {std::int64_t{4} << 20, 20}, BoundedHeicDecoder::Ending::addressSpaceBound, "address space bound of 4 MB"},
+      {"6400 x 6400 pixels in a second", testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400),
+       {BoundedHeicDecoder::standardBounds().addressSpaceBytes, 1}, BoundedHeicDecoder::Ending::cpuTimeBound,
+       "CPU time bound of 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuorvelCore::LogCapture log;
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false, c.bounds);
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_FALSE(outcome.picture.has_value());
+    const std::vector<std::string> messages = log.messages("pictures");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find(c.logged), std::string::npos) << messages[0];
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-file (deleted)").empty());
+    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-pixels (deleted)").empty());
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
