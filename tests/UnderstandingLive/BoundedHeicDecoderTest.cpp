@@ -80,6 +80,7 @@ TEST(BoundedHeicDecoderTest, OrdinaryFilesAreDecodedWithTheirPixels) {
       // A quarter turn anticlockwise puts the right half on top.
       {"a picture turned a quarter", testing::heicItems(halves, {{"hvc1", 320, 160, {}, {}, true}}), 160, 320, red,
        blue},
+      {"a picture coded in AV1", testing::avifBytes(halvedPicture(320, 160)), 320, 160, blue, red},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +110,43 @@ TEST(BoundedHeicDecoderTest, TransparencyIsKeptOrBlendedOntoWhite) {
   EXPECT_FALSE(blended.picture->hasAlpha);
   // Half of the colour over half of white.
   expectColour(blended.picture->pixels, 10, 10, 0x8FAFEF00);
+}
+
+// Files crafted so that libheif would take far more than the box reader predicted of them: the reader
+// refuses each before libheif sees it, and the child stays within its bounds whatever it does.
+TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
+  using testing::HeicItem;
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  // One tile named by every cell of a grid of 255 x 255, its configuration holding 1,000 parameter sets.
+  HeicItem repeated{"grid", 65280, 65280, testing::gridData(255, 255, 65280, 65280), std::vector<int>(65025, 1)};
+  const HeicItem manyParameterSets{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {256, 256, false, {}, 1000})};
+  const HeicItem largeAlpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {32000, 32000}), 2};
+  // libheif takes the first configuration; a reader that kept the last counted 256 x 256.
+  const HeicItem twoConfigurations{
+      "hvc1", 256, 256, {}, {}, false,
+      testing::configurationOf(testing::codedAs(tile, {9984, 9984})) + testing::codedAs(tile, {256, 256})};
+  // The configuration's header claims 8-bit monochrome.
+  const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
+  const std::string av1Tile = testing::avifBytes(testing::filledPicture(64, 64, blue | 0xFF));
+  const HeicItem largeAv1{"av01", 64, 64, {}, {}, false, testing::av1CodedAs(av1Tile, 20000, 20000)};
+  struct Case {
+    std::string name;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"a tile named 65,025 times", testing::heicItems(tile, {manyParameterSets, repeated})},
+      {"an alpha picture coded at 32000 x 32000", testing::heicItems(tile, {largeAlpha, {"hvc1", 256, 256}})},
+      {"a second configuration coding 9984 x 9984", testing::heicItems(tile, {twoConfigurations})},
+      {"a parameter set coding 4:4:4 at 10 bits", testing::heicItems(tile, {deepSampling})},
+      {"an AV1 sequence header allowing 20000 x 20000", testing::heicItems(av1Tile, {largeAv1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false);
+    EXPECT_EQ(outcome.ending, BoundedHeicDecoder::Ending::refused);
+    EXPECT_FALSE(outcome.picture.has_value());
+    expectWithinBounds(outcome);
+  }
 }
 
 // A decoding the system stops is reaped, its memory files closed, and the log names the bound.
