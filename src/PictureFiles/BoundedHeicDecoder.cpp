@@ -60,8 +60,7 @@ FileDescriptor memoryFile(const char* name) {
 
 FileDescriptor sealedCopy(std::span<const std::uint8_t> bytes) {
   FileDescriptor file = memoryFile("quorvel-heic-file");
-  if (!file.isOpen() ||
-      !file.writeAll(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+  if (!file.isOpen() || !file.writeAll(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
       fcntl(file.get(), F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0) {
     return {};
   }
@@ -124,8 +123,8 @@ std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor
   if (mapped == MAP_FAILED) return std::nullopt;
   const std::shared_ptr<const void> mapping(mapped, [size](const void* at) { munmap(const_cast<void*>(at), size); });
   const std::span<const std::uint8_t> rows(static_cast<const std::uint8_t*>(mapped), size);
-  return PictureDecoders::TransparentPixels{PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)},
-                                            header.hasAlpha != 0};
+  return PictureDecoders::TransparentPixels{
+      PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
 }
 
 Ending endingOf(int status, double cpuSeconds, const Bounds& bounds) {
@@ -192,11 +191,11 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
       break;
     case Ending::addressSpaceBound:
       picturesLog()->warn("a HEIC file was refused: its decoding reached the address space bound of {} MB",
-                             bounds.addressSpaceBytes >> 20);
+                          bounds.addressSpaceBytes >> 20);
       break;
     case Ending::cpuTimeBound:
       picturesLog()->warn("a HEIC file was refused: its decoding reached the CPU time bound of {} s",
-                             bounds.cpuSeconds);
+                          bounds.cpuSeconds);
       break;
     case Ending::failed:
       picturesLog()->error("the HEIC decoder ended with status {:#x}", status);

@@ -61,8 +61,7 @@ struct Cost {
 // below would overflow.
 class CostCounter {
  public:
-  CostCounter(const HeifPrimaryItem::PictureGraph& graph, const PlaneHalves& halves)
-      : graph_(graph), halves_(halves) {}
+  CostCounter(const HeifPrimaryItem::PictureGraph& graph, const PlaneHalves& halves) : graph_(graph), halves_(halves) {}
 
   std::optional<Cost> of(HeifPrimaryItem::ItemID id) {
     if (const auto known = costs_.find(id); known != costs_.end()) return known->second;

@@ -1,12 +1,11 @@
 #pragma once
 // The primary picture of a HEIF file as its boxes declare it, read before any decoder sees the file:
 // every picture libheif builds on the way to it. A derived picture (a grid of tiles, an overlay, an
-// identity that shows another picture as it is) is made from the pictures its "dimg" references name,
-// a picture with transparency is decoded with its alpha picture, and libheif builds each of them at its
-// own size, whatever the size property of the primary item
-// says: a grid's and an overlay's canvas come from their own fields, a tile's size from its own
-// property, and a coded picture's frame from the size its HEVC parameter sets or AV1 sequence header
-// give.
+// identity that shows another picture as it is) is made from the pictures its "dimg" references name, a
+// picture with transparency is decoded with its alpha picture, and libheif builds each of them at its own
+// size, whatever the size property of the primary item says: a grid's and an overlay's canvas come from
+// their own fields, a tile's size from its own property, and a coded picture's frame from the size its
+// HEVC parameter sets or AV1 sequence header give.
 #include <cstdint>
 #include <map>
 #include <optional>

@@ -18,9 +18,9 @@
 namespace quorvel {
 namespace {
 
-BoundedHeicDecoder::Outcome decodeBounded(const std::string& bytes, bool keepAlpha,
-                                          const BoundedHeicDecoder::Bounds& bounds =
-                                              BoundedHeicDecoder::standardBounds()) {
+BoundedHeicDecoder::Outcome decodeBounded(
+    const std::string& bytes, bool keepAlpha,
+    const BoundedHeicDecoder::Bounds& bounds = BoundedHeicDecoder::standardBounds()) {
   return BoundedHeicDecoder::decode(
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), keepAlpha,
       bounds);
@@ -119,11 +119,17 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
   // One tile named by every cell of a grid of 255 x 255, its configuration holding 1,000 parameter sets.
   HeicItem repeated{"grid", 65280, 65280, testing::gridData(255, 255, 65280, 65280), std::vector<int>(65025, 1)};
-  const HeicItem manyParameterSets{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {256, 256, false, {}, 1000})};
+  const HeicItem manyParameterSets{
+      "hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {256, 256, false, {}, 1000})};
   const HeicItem largeAlpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {32000, 32000}), 2};
   // libheif takes the first configuration; a reader that kept the last counted 256 x 256.
   const HeicItem twoConfigurations{
-      "hvc1", 256, 256, {}, {}, false,
+      "hvc1",
+      256,
+      256,
+      {},
+      {},
+      false,
       testing::configurationOf(testing::codedAs(tile, {9984, 9984})) + testing::codedAs(tile, {256, 256})};
   // The configuration's header claims 8-bit monochrome.
   const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
@@ -160,10 +166,15 @@ TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
     std::string logged;
   };
   const std::vector<Case> cases = {
-      {"2048 x 2048 pixels in 4 MB", testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
-       {std::int64_t{4} << 20, 20}, BoundedHeicDecoder::Ending::addressSpaceBound, "address space bound of 4 MB"},
-      {"6400 x 6400 pixels in a second", testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400),
-       {BoundedHeicDecoder::standardBounds().addressSpaceBytes, 1}, BoundedHeicDecoder::Ending::cpuTimeBound,
+      {"2048 x 2048 pixels in 4 MB",
+       testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
+       {std::int64_t{4} << 20, 20},
+       BoundedHeicDecoder::Ending::addressSpaceBound,
+       "address space bound of 4 MB"},
+      {"6400 x 6400 pixels in a second",
+       testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400),
+       {BoundedHeicDecoder::standardBounds().addressSpaceBytes, 1},
+       BoundedHeicDecoder::Ending::cpuTimeBound,
        "CPU time bound of 1 s"},
   };
   for (const Case& c : cases) {

@@ -62,11 +62,13 @@ TEST(HeifPrimaryItemTest, PicturesAreReadUpToTheDepthCountAndUnitBounds) {
       {"2^17 pictures", testing::heicItems(tile(), gridsOfDistinctTiles((1 << 17) - 3)), true},
       {"2^17 + 1 pictures", testing::heicItems(tile(), gridsOfDistinctTiles((1 << 17) - 2)), false},
       // The configuration holds three units and the tile's data one.
-      {"2^20 units", testing::heicItems(testing::codedAs(tile(), {256, 256, false, {}, 1, largestUnitCount - 4}),
-                                        testing::heicTiles(1, 256, 256)),
+      {"2^20 units",
+       testing::heicItems(testing::codedAs(tile(), {256, 256, false, {}, 1, largestUnitCount - 4}),
+                          testing::heicTiles(1, 256, 256)),
        true},
-      {"2^20 + 1 units", testing::heicItems(testing::codedAs(tile(), {256, 256, false, {}, 1, largestUnitCount - 3}),
-                                            testing::heicTiles(1, 256, 256)),
+      {"2^20 + 1 units",
+       testing::heicItems(testing::codedAs(tile(), {256, 256, false, {}, 1, largestUnitCount - 3}),
+                          testing::heicTiles(1, 256, 256)),
        false},
       {"an identity showing itself", testing::heicItems(tile(), {{"iden", 256, 256, {}, {1}}}), false},
   };
@@ -80,7 +82,12 @@ TEST(HeifPrimaryItemTest, PicturesAreReadUpToTheDepthCountAndUnitBounds) {
 // sampling the parameter set codes whatever the configuration's header claims, and the alpha picture.
 TEST(HeifPrimaryItemTest, EveryConfigurationParameterSetAndAlphaPictureIsCounted) {
   const HeicItem twoConfigurations{
-      "hvc1", 256, 256, {}, {}, false,
+      "hvc1",
+      256,
+      256,
+      {},
+      {},
+      false,
       testing::configurationOf(testing::codedAs(tile(), {9984, 9984})) + testing::codedAs(tile(), {256, 256})};
   const auto both = readBytes(testing::heicItems(tile(), {twoConfigurations}));
   ASSERT_TRUE(both.has_value());

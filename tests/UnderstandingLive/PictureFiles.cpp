@@ -252,7 +252,8 @@ std::uint32_t exponentialAt(const std::vector<bool>& bits, std::size_t at) {
   int zeros = 0;
   while (!bits[at + static_cast<std::size_t>(zeros)]) ++zeros;
   std::uint32_t value = 0;
-  for (int bit = 0; bit <= zeros; ++bit) value = value << 1 | (bits[at + static_cast<std::size_t>(zeros + bit)] ? 1 : 0);
+  for (int bit = 0; bit <= zeros; ++bit)
+    value = value << 1 | (bits[at + static_cast<std::size_t>(zeros + bit)] ? 1 : 0);
   return value - 1;
 }
 
@@ -271,7 +272,9 @@ std::string recodedUnit(const std::string& unit, const Recoding& recoding) {
                              bits.begin() + static_cast<std::ptrdiff_t>(to));
   };
   std::vector<bool> rewritten = part(0, chromaAt);
-  const auto append = [&](const std::vector<bool>& more) { rewritten.insert(rewritten.end(), more.begin(), more.end()); };
+  const auto append = [&](const std::vector<bool>& more) {
+    rewritten.insert(rewritten.end(), more.begin(), more.end());
+  };
   if (recoding.sampling) {
     putExponential(rewritten, static_cast<std::uint32_t>(recoding.sampling->first));
     if (recoding.sampling->first == 3) rewritten.push_back(false);
@@ -393,7 +396,8 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
   std::string derivedData;
   for (int id = 1; id <= count; ++id) {
     const HeicItem& item = items[static_cast<std::size_t>(id - 1)];
-    entries += fullBox("infe", 2 + wide, id == count ? 0 : 1, bigEndian(id, idBytes) + bigEndian(0, 2) + item.type + '\0');
+    entries +=
+        fullBox("infe", 2 + wide, id == count ? 0 : 1, bigEndian(id, idBytes) + bigEndian(0, 2) + item.type + '\0');
     if (!item.sources.empty()) {
       std::string to;
       for (const int source : item.sources) to += bigEndian(source, idBytes);
@@ -401,7 +405,8 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
     }
     std::vector<std::uint64_t> indices;
     if (isCoded(item)) {
-      for (const std::string& configuration : configurationsOf(item)) indices.push_back(0x8000 | propertyIndex(configuration));
+      for (const std::string& configuration : configurationsOf(item))
+        indices.push_back(0x8000 | propertyIndex(configuration));
     }
     indices.push_back(propertyIndex(fullBox("ispe", 0, 0, bigEndian(item.width, 4) + bigEndian(item.height, 4))));
     if (item.rotated) indices.push_back(propertyIndex(box("irot", bigEndian(1, 1))));
@@ -421,8 +426,8 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
     std::uint64_t derivedAt = dataAt + tileData.size();
     for (const HeicItem& item : items) {
       // Version 2 gives each item its construction method, 0 for data in the file.
-      locations += bigEndian(static_cast<std::uint64_t>(&item - items.data() + 1), idBytes) +
-                   bigEndian(0, 2 + 2 * wide);
+      locations +=
+          bigEndian(static_cast<std::uint64_t>(&item - items.data() + 1), idBytes) + bigEndian(0, 2 + 2 * wide);
       const std::string data = dataOf(item);
       if (isCoded(item) && item.coded.empty()) {
         locations += bigEndian(1, 2) + bigEndian(dataAt, 4) + bigEndian(tileData.size(), 4);
@@ -434,12 +439,13 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
       }
     }
     return box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic") +
-           fullBox("meta", 0, 0,
-                   fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
-                       fullBox("pitm", wide, 0, bigEndian(count, idBytes)) +
-                       fullBox("iloc", 2 * wide, 0, bigEndian(0x4400, 2) + bigEndian(items.size(), idBytes) + locations) +
-                       fullBox("iinf", wide, 0, entries) + fullBox("iref", wide, 0, references) +
-                       box("iprp", box("ipco", ipco) + fullBox("ipma", wide, 1, associations)));
+           fullBox(
+               "meta", 0, 0,
+               fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
+                   fullBox("pitm", wide, 0, bigEndian(count, idBytes)) +
+                   fullBox("iloc", 2 * wide, 0, bigEndian(0x4400, 2) + bigEndian(items.size(), idBytes) + locations) +
+                   fullBox("iinf", wide, 0, entries) + fullBox("iref", wide, 0, references) +
+                   box("iprp", box("ipco", ipco) + fullBox("ipma", wide, 1, associations)));
   };
   for (const HeicItem& item : items) derivedData += dataOf(item);
   // The data follows the boxes before it, whose size does not depend on where it lies.
