@@ -154,8 +154,10 @@ double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + 
 }  // namespace
 
 Bounds standardBounds() {
-  // The pixels and the planes beside them, and the decoder's smaller allocations and its stack.
-  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 20};
+  // The pixels and the planes beside them, and the decoder's smaller allocations and its stack; a grid
+  // of 7168 x 7168 pixels took 9 s of CPU time on a loaded computer, and the largest picture allowed
+  // takes about twice that.
+  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30};
 }
 
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds) {
