@@ -1,15 +1,18 @@
 #include "PictureFiles/BoundedHeicDecoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -127,6 +130,25 @@ std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor
       PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
 }
 
+// Waits for the child to end within the wall bound, and kills it when it does not; true when it was
+// killed. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
+bool killedPastWallBound(pid_t child, const Bounds& bounds) {
+  // Through syscall(2): glibc 2.36's header declares its wrappers without C linkage.
+  const FileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+  if (!process.isOpen()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.wallSeconds);
+  pollfd ended{process.get(), POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int polled = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+    if (polled > 0 || (polled < 0 && errno != EINTR)) return false;
+    if (polled == 0) {
+      syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
+      return true;
+    }
+  }
+}
+
 Ending endingOf(int status, double cpuSeconds, const Bounds& bounds) {
   if (WIFEXITED(status)) {
     switch (WEXITSTATUS(status)) {
@@ -156,8 +178,8 @@ double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + 
 Bounds standardBounds() {
   // The pixels and the planes beside them, and the decoder's smaller allocations and its stack; a grid
   // of 7168 x 7168 pixels took 9 s of CPU time on a loaded computer, and the largest picture allowed
-  // takes about twice that.
-  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30};
+  // takes about twice that; on the clock, four times the CPU bound for a computer busy with other work.
+  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
 }
 
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds) {
@@ -170,6 +192,7 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   const std::optional<pid_t> child = start(file, pixels, keepAlpha, bounds);
   if (!child) return outcome;
+  const bool pastWallBound = killedPastWallBound(*child, bounds);
   int status = 0;
   rusage usage{};
   while (wait4(*child, &status, 0, &usage) < 0) {
@@ -180,7 +203,7 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   outcome.peakResidentBytes = std::int64_t{usage.ru_maxrss} * 1024;
   outcome.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  outcome.ending = endingOf(status, outcome.cpuSeconds, bounds);
+  outcome.ending = pastWallBound ? Ending::wallTimeBound : endingOf(status, outcome.cpuSeconds, bounds);
   switch (outcome.ending) {
     case Ending::decoded:
       outcome.picture = pictureIn(pixels);
@@ -198,6 +221,9 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
     case Ending::cpuTimeBound:
       picturesLog()->warn("a HEIC file was refused: its decoding reached the CPU time bound of {} s",
                           bounds.cpuSeconds);
+      break;
+    case Ending::wallTimeBound:
+      picturesLog()->warn("a HEIC file was refused: its decoding reached the time bound of {} s", bounds.wallSeconds);
       break;
     case Ending::failed:
       picturesLog()->error("the HEIC decoder ended with status {:#x}", status);

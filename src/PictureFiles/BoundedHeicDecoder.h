@@ -17,10 +17,13 @@ struct Bounds {
   // What the decoding may map beyond the child's own code and the file's bytes.
   std::int64_t addressSpaceBytes = 0;
   std::int64_t cpuSeconds = 0;
+  // On the clock: a child that waits uses no CPU time, and libde265 waits on a lock for ever when an
+  // allocation failed at the wrong moment.
+  std::int64_t wallSeconds = 0;
 };
 
 // Room for the largest picture PictureLimits allows with libheif's planes beside it, and time for it
-// several times over on a slow core.
+// twice over on a loaded computer.
 Bounds standardBounds();
 
 enum class Ending {
@@ -29,6 +32,7 @@ enum class Ending {
   refused,
   addressSpaceBound,
   cpuTimeBound,
+  wallTimeBound,
   // Ended by another signal, or could not be started or understood.
   failed,
 };

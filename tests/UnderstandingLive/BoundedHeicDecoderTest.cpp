@@ -165,18 +165,29 @@ TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
     BoundedHeicDecoder::Ending ending;
     std::string logged;
   };
-  const std::vector<Case> cases = {
-      {"2048 x 2048 pixels in 4 MB",
-       testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
-       {std::int64_t{4} << 20, 20},
-       BoundedHeicDecoder::Ending::addressSpaceBound,
-       "address space bound of 4 MB"},
-      {"6400 x 6400 pixels in a second",
-       testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400),
-       {BoundedHeicDecoder::standardBounds().addressSpaceBytes, 1},
+  const BoundedHeicDecoder::Bounds standard = BoundedHeicDecoder::standardBounds();
+  const std::string large = testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400);
+  std::vector<Case> cases = {
+      {"6400 x 6400 pixels in a second of CPU time",
+       large,
+       {standard.addressSpaceBytes, 1, standard.wallSeconds},
        BoundedHeicDecoder::Ending::cpuTimeBound,
        "CPU time bound of 1 s"},
+      // A child that waits without using CPU time is stopped the same way.
+      {"6400 x 6400 pixels in a second",
+       large,
+       {standard.addressSpaceBytes, standard.cpuSeconds, 1},
+       BoundedHeicDecoder::Ending::wallTimeBound,
+       "time bound of 1 s"},
   };
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers' allocators end the process themselves when the address space runs out.
+  cases.push_back({"2048 x 2048 pixels in 4 MB",
+                   testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
+                   {std::int64_t{4} << 20, standard.cpuSeconds, standard.wallSeconds},
+                   BoundedHeicDecoder::Ending::addressSpaceBound,
+                   "address space bound of 4 MB"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QuorvelCore::LogCapture log;
