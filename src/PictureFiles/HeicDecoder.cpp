@@ -1,18 +1,21 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 
+#include "PictureFiles/HeicInProcess.h"
 #include "PictureFiles/HeifPrimaryItem.h"
 #include "PictureFiles/OpaquePixels.h"
-#include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 
-namespace quorvel::PictureDecoders {
+namespace quorvel::HeicInProcess {
 namespace {
+
+using PictureDecoders::TransparentPixels;
 
 struct ContextRelease {
   void operator()(heif_context* context) const { heif_context_free(context); }
@@ -52,47 +55,72 @@ struct Cost {
 // What libheif holds while it makes a picture, one picture at a time: a coded picture in the decoder's
 // frame with as much again of its working state, libheif's copy and the RGB planes; a grid or an overlay
 // its canvas beside the making of one tile or layer, whose result an overlay converts once more; an
-// identity what its source takes. A rotation or a crop makes the picture again beside itself. Nothing
-// for a picture beyond PictureLimits, whose sides the counts below would overflow.
-std::optional<Cost> costOf(const HeifPrimaryItem::Picture& picture, const PlaneHalves& halves) {
-  using HeifPrimaryItem::Kind;
-  if (picture.kind != Kind::identity && !PictureLimits::allows(picture.size.width, picture.size.height)) {
-    return std::nullopt;
+// identity what its source takes. A rotation or a crop makes the picture again beside itself, and an
+// auxiliary picture (the alpha) is made while the picture it belongs to is held. Each picture is counted
+// once however often it is named; nothing for a picture beyond PictureLimits, whose sides the counts
+// below would overflow.
+class CostCounter {
+ public:
+  CostCounter(const HeifPrimaryItem::PictureGraph& graph, const PlaneHalves& halves) : graph_(graph), halves_(halves) {}
+
+  std::optional<Cost> of(HeifPrimaryItem::ItemID id) {
+    if (const auto known = costs_.find(id); known != costs_.end()) return known->second;
+    const std::optional<Cost> cost = counted(graph_.pictures.at(id));
+    costs_.emplace(id, cost);
+    return cost;
   }
-  Cost cost{picture.size, 0};
-  std::int64_t largestSource = 0;
-  for (const HeifPrimaryItem::Picture& source : picture.sources) {
-    const std::optional<Cost> sourceCost = costOf(source, halves);
-    if (!sourceCost) return std::nullopt;
-    const std::int64_t sourcePixels = pixelsOf(sourceCost->size);
-    if (picture.kind == Kind::identity && sourcePixels > pixelsOf(cost.size)) cost.size = sourceCost->size;
-    const std::int64_t converted = picture.kind == Kind::overlay ? halves.rgb * sourcePixels / 2 : 0;
-    largestSource = std::max(largestSource, sourceCost->peak + converted);
+
+ private:
+  std::optional<Cost> counted(const HeifPrimaryItem::Picture& picture) {
+    using HeifPrimaryItem::Kind;
+    if (picture.kind != Kind::identity && !PictureLimits::allows(picture.size.width, picture.size.height)) {
+      return std::nullopt;
+    }
+    Cost cost{picture.size, 0};
+    std::int64_t largestSource = 0;
+    for (const HeifPrimaryItem::ItemID source : picture.sources) {
+      const std::optional<Cost> sourceCost = of(source);
+      if (!sourceCost) return std::nullopt;
+      const std::int64_t sourcePixels = pixelsOf(sourceCost->size);
+      if (picture.kind == Kind::identity && sourcePixels > pixelsOf(cost.size)) cost.size = sourceCost->size;
+      const std::int64_t converted = picture.kind == Kind::overlay ? halves_.rgb * sourcePixels / 2 : 0;
+      largestSource = std::max(largestSource, sourceCost->peak + converted);
+    }
+    if (!PictureLimits::allows(cost.size.width, cost.size.height)) return std::nullopt;
+    const std::int64_t pixels = pixelsOf(cost.size);
+    switch (picture.kind) {
+      case Kind::coded:
+        cost.peak = (3 * halves_.coded + halves_.rgb) * pixels / 2;
+        break;
+      case Kind::grid:
+      case Kind::overlay:
+        cost.peak = halves_.rgb * pixels / 2 + largestSource;
+        break;
+      case Kind::identity:
+        cost.peak = largestSource;
+        break;
+    }
+    if (picture.copied) cost.peak = std::max(cost.peak, halves_.rgb * pixels);
+    for (const HeifPrimaryItem::ItemID auxiliary : picture.auxiliaries) {
+      const std::optional<Cost> auxiliaryCost = of(auxiliary);
+      if (!auxiliaryCost) return std::nullopt;
+      cost.peak = std::max(cost.peak, halves_.rgb * pixels / 2 + auxiliaryCost->peak);
+    }
+    return cost;
   }
-  const std::int64_t pixels = pixelsOf(cost.size);
-  switch (picture.kind) {
-    case Kind::coded:
-      cost.peak = (3 * halves.coded + halves.rgb) * pixels / 2;
-      break;
-    case Kind::grid:
-    case Kind::overlay:
-      cost.peak = halves.rgb * pixels / 2 + largestSource;
-      break;
-    case Kind::identity:
-      cost.peak = largestSource;
-      break;
-  }
-  if (picture.copied) cost.peak = std::max(cost.peak, halves.rgb * pixels);
-  return cost;
-}
+
+  const HeifPrimaryItem::PictureGraph& graph_;
+  PlaneHalves halves_;
+  std::map<HeifPrimaryItem::ItemID, std::optional<Cost>> costs_;
+};
 
 // Decodes the primary picture and turns libheif's own RGBA buffer into BGRA where it lies, so that a
 // large picture is never held twice; the picture keeps libheif's image alive.
 std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t> bytes, bool ontoWhite) {
   // libheif makes every picture the primary one is made from at that picture's own size, whatever size
   // the primary picture's handle reports: those are counted.
-  const std::optional<HeifPrimaryItem::Item> item = HeifPrimaryItem::read(bytes);
-  if (!item) return std::nullopt;
+  const std::optional<HeifPrimaryItem::PictureGraph> graph = HeifPrimaryItem::read(bytes);
+  if (!graph) return std::nullopt;
   const std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
   if (!context) return std::nullopt;
   heif_context_set_maximum_image_size_limit(context.get(), static_cast<int>(PictureLimits::largestSide));
@@ -108,13 +136,13 @@ std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t>
   if (!PictureLimits::allows(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary))) {
     return std::nullopt;
   }
-  const PlaneHalves halves = planeHalves(item->sampling, heif_image_handle_has_alpha_channel(primary) != 0);
-  const std::optional<Cost> cost = costOf(item->picture, halves);
+  const PlaneHalves halves = planeHalves(graph->sampling, heif_image_handle_has_alpha_channel(primary) != 0);
+  const std::optional<Cost> cost = CostCounter(*graph, halves).of(graph->primary);
   if (!cost) return std::nullopt;
   // The RGB planes beside the BGRA pixels while they are converted; a bit depth above 8 passes through
   // 16-bit RGBA on its way to 8 bits.
   const std::int64_t pixels = pixelsOf(cost->size);
-  const bool deep = item->sampling.value_or(HeifPrimaryItem::Sampling{}).bitDepth > 8;
+  const bool deep = graph->sampling.value_or(HeifPrimaryItem::Sampling{}).bitDepth > 8;
   const std::int64_t converting = halves.rgb * pixels / 2 + (deep ? 8 * pixels : 0);
   if (!PictureLimits::allows(cost->size.width, cost->size.height, std::max(cost->peak - 4 * pixels, converting))) {
     return std::nullopt;
@@ -139,19 +167,13 @@ std::optional<TransparentPixels> decodeHeicInPlace(std::span<const std::uint8_t>
   }
   const std::span<const std::uint8_t> rows(plane, static_cast<std::size_t>(stride * height));
   return TransparentPixels{PixelImage{width, height, stride, PixelBytes(rows, image)},
-                           heif_image_handle_has_alpha_channel(primary) != 0};
+                           !ontoWhite && heif_image_handle_has_alpha_channel(primary) != 0};
 }
 
 }  // namespace
 
-std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
-  return decodeHeicInPlace(bytes, false);
+std::optional<TransparentPixels> decode(std::span<const std::uint8_t> bytes, bool keepAlpha) {
+  return decodeHeicInPlace(bytes, !keepAlpha);
 }
 
-std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
-  std::optional<TransparentPixels> decoded = decodeHeicInPlace(bytes, true);
-  if (!decoded) return std::nullopt;
-  return std::move(decoded->pixels);
-}
-
-}  // namespace quorvel::PictureDecoders
+}  // namespace quorvel::HeicInProcess

@@ -1,7 +1,9 @@
 #include "PictureFiles/HeifPrimaryItem.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -110,10 +112,16 @@ std::optional<std::map<std::uint32_t, std::string>> itemTypes(const Box& iinf) {
   return types;
 }
 
-// The items each derived item is made from, by its ID, over all of its "dimg" references.
-std::optional<std::map<std::uint32_t, std::vector<std::uint32_t>>> derivations(const Box* iref) {
-  std::map<std::uint32_t, std::vector<std::uint32_t>> sources;
-  if (iref == nullptr) return sources;
+// The pictures each picture is made from ("dimg") and the auxiliary pictures decoded with it ("auxl",
+// which points from the auxiliary picture to the one it belongs to), by the picture's ID.
+struct References {
+  std::map<ItemID, std::vector<ItemID>> sources;
+  std::map<ItemID, std::vector<ItemID>> auxiliaries;
+};
+
+std::optional<References> referencesIn(const Box* iref) {
+  References found;
+  if (iref == nullptr) return found;
   Fields fields(iref->payload);
   const std::size_t idSize = fields.number(1) == 0 ? 2 : 4;
   fields.number(3);
@@ -121,16 +129,21 @@ std::optional<std::map<std::uint32_t, std::vector<std::uint32_t>>> derivations(c
   const auto references = boxesIn(fields.rest());
   if (!references) return std::nullopt;
   for (const Box& reference : *references) {
-    if (reference.type != "dimg") continue;
+    if (reference.type != "dimg" && reference.type != "auxl") continue;
     Fields entry(reference.payload);
-    std::vector<std::uint32_t>& to = sources[static_cast<std::uint32_t>(entry.number(idSize))];
+    const auto from = static_cast<ItemID>(entry.number(idSize));
     const std::uint64_t count = entry.number(2);
     for (std::uint64_t index = 0; index < count && !entry.failed; ++index) {
-      to.push_back(static_cast<std::uint32_t>(entry.number(idSize)));
+      const auto to = static_cast<ItemID>(entry.number(idSize));
+      if (reference.type == "dimg") {
+        found.sources[from].push_back(to);
+      } else {
+        found.auxiliaries[to].push_back(from);
+      }
     }
     if (entry.failed) return std::nullopt;
   }
-  return sources;
+  return found;
 }
 
 // The properties associated with each item, by its ID, as indices into the property container.
@@ -153,10 +166,12 @@ std::optional<std::map<std::uint32_t, std::vector<std::size_t>>> associations(co
   return properties;
 }
 
-// Where the item's data lies, extent by extent, in the file or in the meta box's own data.
-std::optional<std::vector<std::span<const std::uint8_t>>> itemExtents(const Box& iloc, const Box* idat,
-                                                                      std::span<const std::uint8_t> file,
-                                                                      std::uint32_t id) {
+using Extents = std::vector<std::span<const std::uint8_t>>;
+
+// Where each item's data lies, extent by extent, in the file or in the meta box's own data, read once for
+// every item; nothing for an item whose data lies where it cannot be read.
+std::optional<std::map<ItemID, std::optional<Extents>>> itemLocations(const Box& iloc, const Box* idat,
+                                                                      std::span<const std::uint8_t> file) {
   Fields fields(iloc.payload);
   const std::uint64_t version = fields.number(1);
   fields.number(3);
@@ -166,34 +181,40 @@ std::optional<std::vector<std::span<const std::uint8_t>>> itemExtents(const Box&
   const std::size_t baseOffsetSize = sizes >> 4 & 0xF;
   const std::size_t indexSize = version == 1 || version == 2 ? sizes & 0xF : 0;
   const std::uint64_t items = fields.number(version < 2 ? 2 : 4);
+  std::map<ItemID, std::optional<Extents>> locations;
   for (std::uint64_t item = 0; item < items && !fields.failed; ++item) {
-    const std::uint64_t itemID = fields.number(version < 2 ? 2 : 4);
+    const auto itemID = static_cast<ItemID>(fields.number(version < 2 ? 2 : 4));
     const std::uint64_t method = version == 1 || version == 2 ? fields.number(2) & 0xF : 0;
     fields.number(2);
     const std::uint64_t base = fields.number(baseOffsetSize);
     const std::uint64_t extents = fields.number(2);
-    std::vector<std::span<const std::uint8_t>> data;
+    const std::span<const std::uint8_t> source = method == 0       ? file
+                                                 : idat != nullptr ? idat->payload
+                                                                   : std::span<const std::uint8_t>{};
+    std::optional<Extents> data = method > 1 ? std::nullopt : std::optional<Extents>(Extents{});
     for (std::uint64_t extent = 0; extent < extents && !fields.failed; ++extent) {
       fields.number(indexSize);
       const std::uint64_t offset = base + fields.number(offsetSize);
       const std::uint64_t length = fields.number(lengthSize);
-      if (itemID != id) continue;
-      const std::span<const std::uint8_t> source = method == 0       ? file
-                                                   : idat != nullptr ? idat->payload
-                                                                     : std::span<const std::uint8_t>{};
-      if (method > 1 || offset > source.size()) return std::nullopt;
+      if (!data) continue;
+      if (offset > source.size()) {
+        data.reset();
+        continue;
+      }
       const std::span<const std::uint8_t> from = source.subspan(static_cast<std::size_t>(offset));
-      data.push_back(from.first(std::min<std::uint64_t>(length == 0 ? from.size() : length, from.size())));
+      data->push_back(from.first(std::min<std::uint64_t>(length == 0 ? from.size() : length, from.size())));
     }
-    if (itemID == id && !fields.failed) return data;
+    // The first entry of an ID is the one a reader finds.
+    locations.emplace(itemID, std::move(data));
   }
-  return std::nullopt;
+  if (fields.failed) return std::nullopt;
+  return locations;
 }
 
 // An item's data read from the start on, across its extents.
 class ItemBytes {
  public:
-  explicit ItemBytes(std::vector<std::span<const std::uint8_t>> extents) : extents_(std::move(extents)) {}
+  explicit ItemBytes(Extents extents) : extents_(std::move(extents)) {}
 
   // Up to `count` bytes; fewer at the end of the data.
   std::vector<std::uint8_t> take(std::size_t count) {
@@ -222,19 +243,21 @@ class ItemBytes {
   }
 
  private:
-  std::vector<std::span<const std::uint8_t>> extents_;
+  Extents extents_;
   std::size_t extent_ = 0;
   std::size_t position_ = 0;
 };
 
-// The bits of an HEVC parameter set, its emulation prevention bytes taken out; a read past the end sets
-// `failed` and gives 0.
+enum class Coding { hevc, av1 };
+
+// The bits of a parameter set or sequence header, an HEVC one's emulation prevention bytes taken out; a
+// read past the end sets `failed` and gives 0.
 class ParameterBits {
  public:
-  explicit ParameterBits(std::span<const std::uint8_t> unit) {
+  ParameterBits(std::span<const std::uint8_t> unit, Coding coding) {
     int zeros = 0;
     for (const std::uint8_t byte : unit) {
-      if (zeros >= 2 && byte == 3) {
+      if (coding == Coding::hevc && zeros >= 2 && byte == 3) {
         zeros = 0;
         continue;
       }
@@ -255,8 +278,7 @@ class ParameterBits {
     }
     return value;
   }
-  // An unsigned Exp-Golomb code.
-  std::uint64_t exponential() {
+  std::uint64_t unsignedExpGolomb() {
     int zeros = 0;
     while (bits(1) == 0 && !failed) {
       if (++zeros > 31) failed = true;
@@ -272,14 +294,36 @@ class ParameterBits {
 };
 
 constexpr int sequenceParameterSet = 33;
-// Enough of a sequence parameter set to reach its picture size past the most sub-layers it can have.
-constexpr std::size_t sequenceParameterSetHead = 256;
+// Enough of a sequence parameter set or header to reach its picture size and sampling past the most
+// sub-layers or operating points it can have.
+constexpr std::size_t sequenceHead = 512;
 
 int unitType(std::span<const std::uint8_t> unit) { return unit.empty() ? -1 : unit[0] >> 1 & 0x3F; }
 
-// The picture size a sequence parameter set gives, read from its unit header on.
-std::optional<Canvas> sequenceSize(std::span<const std::uint8_t> unit) {
-  ParameterBits bits(unit.first(std::min(unit.size(), sequenceParameterSetHead)));
+// What a coded picture's decoder makes its frame of: the largest size and the most demanding sampling
+// over the parameter sets it is given.
+struct Coded {
+  Canvas size;
+  Sampling sampling{0, 8};
+};
+
+// The larger of each side.
+Canvas covering(const Canvas& one, const Canvas& other) {
+  return {std::max(one.width, other.width), std::max(one.height, other.height)};
+}
+
+Sampling widest(const Sampling& one, const Sampling& other) {
+  return {std::max(one.chromaFormat, other.chromaFormat), std::max(one.bitDepth, other.bitDepth)};
+}
+
+void widen(Coded& coded, const Coded& by) {
+  coded.size = covering(coded.size, by.size);
+  coded.sampling = widest(coded.sampling, by.sampling);
+}
+
+// The picture size and sampling an HEVC sequence parameter set gives, read from its unit header on.
+std::optional<Coded> sequenceParameters(std::span<const std::uint8_t> unit) {
+  ParameterBits bits(unit.first(std::min(unit.size(), sequenceHead)), Coding::hevc);
   bits.bits(16 + 4);
   const auto subLayers = static_cast<int>(bits.bits(3));
   bits.bits(1);
@@ -296,17 +340,79 @@ std::optional<Canvas> sequenceSize(std::span<const std::uint8_t> unit) {
     }
     if (level) bits.bits(8);
   }
-  bits.exponential();
-  if (bits.exponential() == 3) bits.bits(1);
-  const auto width = static_cast<std::int64_t>(bits.exponential());
-  const auto height = static_cast<std::int64_t>(bits.exponential());
-  if (bits.failed) return std::nullopt;
-  return Canvas{width, height};
+  bits.unsignedExpGolomb();
+  const std::uint64_t chroma = bits.unsignedExpGolomb();
+  if (chroma == 3) bits.bits(1);
+  const auto width = static_cast<std::int64_t>(bits.unsignedExpGolomb());
+  const auto height = static_cast<std::int64_t>(bits.unsignedExpGolomb());
+  // The conformance window's four offsets.
+  if (bits.bits(1) != 0) {
+    for (int offset = 0; offset < 4; ++offset) bits.unsignedExpGolomb();
+  }
+  const std::uint64_t lumaDepth = 8 + bits.unsignedExpGolomb();
+  const std::uint64_t chromaDepth = 8 + bits.unsignedExpGolomb();
+  if (bits.failed || chroma > 3 || lumaDepth > 16 || chromaDepth > 16) return std::nullopt;
+  return Coded{{width, height}, {static_cast<int>(chroma), static_cast<int>(std::max(lumaDepth, chromaDepth))}};
 }
 
-// The larger of each side.
-Canvas covering(const Canvas& one, const Canvas& other) {
-  return {std::max(one.width, other.width), std::max(one.height, other.height)};
+constexpr int av1SequenceHeader = 1;
+
+// The largest frame an AV1 sequence header allows, read from the header's payload on; AV1 pictures are
+// counted in full 16-bit planes, so the sampling is left at its least.
+std::optional<Coded> av1SequenceParameters(std::span<const std::uint8_t> payload) {
+  ParameterBits bits(payload.first(std::min(payload.size(), sequenceHead)), Coding::av1);
+  bits.bits(3);
+  bits.bits(1);
+  if (bits.bits(1) != 0) {
+    bits.bits(5);
+  } else {
+    bool decoderModel = false;
+    std::uint64_t bufferDelayLength = 0;
+    if (bits.bits(1) != 0) {
+      // The timing information, then the decoder model's.
+      bits.bits(32);
+      bits.bits(32);
+      if (bits.bits(1) != 0) bits.unsignedExpGolomb();
+      decoderModel = bits.bits(1) != 0;
+      if (decoderModel) {
+        bufferDelayLength = bits.bits(5) + 1;
+        bits.bits(32);
+        bits.bits(10);
+      }
+    }
+    const bool initialDisplayDelay = bits.bits(1) != 0;
+    const std::uint64_t operatingPoints = bits.bits(5) + 1;
+    for (std::uint64_t point = 0; point < operatingPoints && !bits.failed; ++point) {
+      bits.bits(12);
+      if (bits.bits(5) > 7) bits.bits(1);
+      if (decoderModel && bits.bits(1) != 0) {
+        bits.bits(static_cast<int>(bufferDelayLength));
+        bits.bits(static_cast<int>(bufferDelayLength));
+        bits.bits(1);
+      }
+      if (initialDisplayDelay && bits.bits(1) != 0) bits.bits(4);
+    }
+  }
+  const auto widthBits = static_cast<int>(bits.bits(4) + 1);
+  const auto heightBits = static_cast<int>(bits.bits(4) + 1);
+  const auto width = static_cast<std::int64_t>(bits.bits(widthBits) + 1);
+  const auto height = static_cast<std::int64_t>(bits.bits(heightBits) + 1);
+  if (bits.failed) return std::nullopt;
+  return Coded{{width, height}, {}};
+}
+
+// The units of an HEVC configuration or data, or the OBUs of an AV1 one, one at a time: a sequence
+// parameter set or header widens what is coded, and one that cannot be read refuses the picture.
+bool takeParameters(Coding coding, std::span<const std::uint8_t> unit, Coded& coded) {
+  std::optional<Coded> parameters;
+  if (coding == Coding::hevc) {
+    if (unitType(unit) != sequenceParameterSet) return true;
+    parameters = sequenceParameters(unit);
+  } else {
+    parameters = av1SequenceParameters(unit);
+  }
+  if (parameters) widen(coded, *parameters);
+  return parameters.has_value();
 }
 
 // A grid: version, flags, rows and columns less one, then the size in 16 or 32 bits as the flags say.
@@ -331,127 +437,203 @@ std::optional<Sampling> samplingOf(const std::vector<Box>& properties) {
     if (box.type == "av1C") return std::nullopt;
     if (box.type != "hvcC") continue;
     if (box.payload.size() < 19) return std::nullopt;
-    const int chroma = box.payload[16] & 3;
-    const int depth = 8 + std::max(box.payload[17] & 7, box.payload[18] & 7);
-    if (!sampling) sampling = Sampling{chroma, depth};
-    sampling->chromaFormat = std::max(sampling->chromaFormat, chroma);
-    sampling->bitDepth = std::max(sampling->bitDepth, depth);
+    const Sampling configured{box.payload[16] & 3, 8 + std::max(box.payload[17] & 7, box.payload[18] & 7)};
+    sampling = widest(sampling.value_or(configured), configured);
   }
   return sampling;
 }
 
 // Derivations reach two or three deep in the files cameras write, and a grid has at most 256 x 256
-// tiles; the bounds stop reference cycles and references that fan out again at every step.
+// tiles; the bounds stop references that fan out again at every step.
 constexpr int largestDepth = 8;
 constexpr std::size_t largestPictureCount = std::size_t{1} << 17;
 // A coded picture's data holds a few units; the bound keeps the walk through them short in any file.
 constexpr std::size_t largestUnitCount = std::size_t{1} << 20;
 
 // The meta box's parts that say how a picture is made.
-struct Items {
-  std::span<const std::uint8_t> file;
-  const Box* iloc = nullptr;
-  const Box* idat = nullptr;
-  std::map<std::uint32_t, std::string> types;
-  std::map<std::uint32_t, std::vector<std::uint32_t>> sources;
+struct MetaParts {
+  std::map<ItemID, std::string> types;
+  std::map<ItemID, std::optional<Extents>> locations;
+  References references;
   std::vector<Box> properties;
-  std::map<std::uint32_t, std::vector<std::size_t>> associations;
+  std::map<ItemID, std::vector<std::size_t>> associations;
 };
 
+// Reads each picture once, by its ID, however many references name it, and each configuration and
+// each run of data once, however many pictures share them: a file's references cannot make the
+// reading repeat itself.
 class PictureReader {
  public:
-  explicit PictureReader(const Items& items) : items_(items) {}
+  explicit PictureReader(const MetaParts& parts) : parts_(parts) {}
 
-  std::optional<Picture> picture(std::uint32_t id, int depth) {
-    const auto type = items_.types.find(id);
-    if (depth > largestDepth || ++count_ > largestPictureCount || type == items_.types.end()) return std::nullopt;
-    Picture picture;
-    std::optional<Canvas> size;
-    const Box* configuration = nullptr;
-    if (const auto associated = items_.associations.find(id); associated != items_.associations.end()) {
-      for (const std::size_t index : associated->second) {
-        if (index >= items_.properties.size()) return std::nullopt;
-        const Box& property = items_.properties[index];
-        if (property.type == "irot" || property.type == "clap") picture.copied = true;
-        if (property.type == "ispe") size = ispeSize(property);
-        if (property.type == "hvcC") configuration = &property;
+  // How deep the pictures under `id` reach, itself counted; nothing when one cannot be read.
+  std::optional<int> read(ItemID id, int depth) {
+    if (const auto known = heights_.find(id); known != heights_.end()) {
+      if (depth + known->second > largestDepth) return std::nullopt;
+      return known->second;
+    }
+    const auto type = parts_.types.find(id);
+    if (depth > largestDepth || type == parts_.types.end() || !reading_.insert(id).second ||
+        heights_.size() + reading_.size() > largestPictureCount) {
+      return std::nullopt;
+    }
+    std::optional<Picture> picture = made(id, type->second);
+    if (!picture) return std::nullopt;
+    int height = 1;
+    for (const std::vector<ItemID>* named : {&picture->sources, &picture->auxiliaries}) {
+      for (const ItemID next : *named) {
+        const std::optional<int> below = read(next, depth + 1);
+        if (!below) return std::nullopt;
+        height = std::max(height, *below + 1);
       }
     }
-    if (type->second == "hvc1") {
-      const std::optional<Canvas> coded = codedSize(id, configuration);
-      if (!coded) return std::nullopt;
-      size = covering(size.value_or(Canvas{}), *coded);
+    reading_.erase(id);
+    heights_.emplace(id, height);
+    graph.pictures.emplace(id, std::move(*picture));
+    return height;
+  }
+
+  PictureGraph graph;
+  // The most demanding sampling of every HEVC parameter set read.
+  const Sampling& parameterSampling() const { return parameterSampling_; }
+
+ private:
+  std::optional<Picture> made(ItemID id, const std::string& type) {
+    Picture picture;
+    std::optional<Canvas> size;
+    Coded coded;
+    if (const auto associated = parts_.associations.find(id); associated != parts_.associations.end()) {
+      for (const std::size_t index : associated->second) {
+        if (index >= parts_.properties.size()) return std::nullopt;
+        const Box& property = parts_.properties[index];
+        if (property.type == "irot" || property.type == "clap") picture.copied = true;
+        if (property.type == "ispe") size = ispeSize(property);
+        // libheif takes the first configuration; every one is counted.
+        if ((property.type == "hvcC" && type == "hvc1") || (property.type == "av1C" && type == "av01")) {
+          const std::optional<Coded> configured = configuration(index);
+          if (!configured) return std::nullopt;
+          widen(coded, *configured);
+        }
+      }
     }
-    if (type->second == "hvc1" || type->second == "av01") {
-      if (!size) return std::nullopt;
-      picture.size = *size;
+    if (const auto auxiliaries = parts_.references.auxiliaries.find(id);
+        auxiliaries != parts_.references.auxiliaries.end()) {
+      picture.auxiliaries = auxiliaries->second;
+    }
+    if (type == "hvc1" || type == "av01") {
+      const std::optional<Coded> inData = data(id, type == "hvc1" ? Coding::hevc : Coding::av1);
+      if (!inData) return std::nullopt;
+      widen(coded, *inData);
+      if (type == "hvc1") parameterSampling_ = widest(parameterSampling_, coded.sampling);
+      picture.size = covering(size.value_or(Canvas{}), coded.size);
       return picture;
     }
-    if (type->second == "grid" || type->second == "iovl") {
-      picture.kind = type->second == "grid" ? Kind::grid : Kind::overlay;
-      if (items_.iloc == nullptr) return std::nullopt;
-      auto extents = itemExtents(*items_.iloc, items_.idat, items_.file, id);
-      const auto canvas = extents ? canvasOf(picture.kind, ItemBytes(std::move(*extents)).take(20)) : std::nullopt;
+    if (type == "grid" || type == "iovl") {
+      picture.kind = type == "grid" ? Kind::grid : Kind::overlay;
+      const auto location = parts_.locations.find(id);
+      if (location == parts_.locations.end() || !location->second) return std::nullopt;
+      const auto canvas = canvasOf(picture.kind, ItemBytes(*location->second).take(20));
       if (!canvas) return std::nullopt;
       picture.size = *canvas;
-    } else if (type->second == "iden") {
+    } else if (type == "iden") {
       picture.kind = Kind::identity;
     } else {
       return std::nullopt;
     }
-    const auto sources = items_.sources.find(id);
-    if (sources == items_.sources.end() || sources->second.empty()) return std::nullopt;
-    for (const std::uint32_t source : sources->second) {
-      auto sourcePicture = this->picture(source, depth + 1);
-      if (!sourcePicture) return std::nullopt;
-      picture.sources.push_back(std::move(*sourcePicture));
-    }
+    const auto sources = parts_.references.sources.find(id);
+    if (sources == parts_.references.sources.end() || sources->second.empty()) return std::nullopt;
+    picture.sources = sources->second;
     return picture;
   }
 
- private:
-  // The HEVC decoder makes its frame at the size its sequence parameter sets give, from the coding
-  // configuration or from the data, whatever the size property says: the largest of them, or nothing
-  // when one cannot be read. The data's units are each led by their length in four bytes, as libheif
-  // hands them to the decoder.
-  std::optional<Canvas> codedSize(std::uint32_t id, const Box* configuration) {
-    Canvas size;
-    if (configuration != nullptr) {
-      // 22 bytes of profile and sampling, then arrays of units of one type.
-      Fields fields(configuration->payload);
+  // An HEVC configuration holds 22 bytes of profile and sampling, then arrays of units of one type; an
+  // AV1 one 4 bytes, then its OBUs.
+  std::optional<Coded> configuration(std::size_t index) {
+    const auto known = configurations_.find(index);
+    if (known != configurations_.end()) return known->second;
+    const Box& property = parts_.properties[index];
+    std::optional<Coded> coded = Coded{};
+    Fields fields(property.payload);
+    if (property.type == "hvcC") {
       fields.bytes(22);
       const std::uint64_t arrays = fields.number(1);
-      for (std::uint64_t array = 0; array < arrays && !fields.failed; ++array) {
+      for (std::uint64_t array = 0; array < arrays && !fields.failed && coded; ++array) {
         fields.number(1);
         const std::uint64_t units = fields.number(2);
-        for (std::uint64_t unit = 0; unit < units && !fields.failed; ++unit) {
+        for (std::uint64_t unit = 0; unit < units && !fields.failed && coded; ++unit) {
           const std::span<const std::uint8_t> bytes = fields.bytes(fields.number(2));
-          if (!fields.failed && !takeSequenceSize(bytes, size)) return std::nullopt;
+          if (++units_ > largestUnitCount || (!fields.failed && !takeParameters(Coding::hevc, bytes, *coded))) {
+            coded.reset();
+          }
         }
       }
-      if (fields.failed) return std::nullopt;
+    } else {
+      fields.bytes(4);
+      ItemBytes obus(Extents{fields.rest()});
+      if (!fields.failed) coded = obusIn(obus);
     }
-    if (items_.iloc == nullptr) return std::nullopt;
-    auto extents = itemExtents(*items_.iloc, items_.idat, items_.file, id);
-    if (!extents) return std::nullopt;
-    ItemBytes data(std::move(*extents));
-    while (!data.atEnd()) {
-      const std::vector<std::uint8_t> lengthField = data.take(4);
-      if (++units_ > largestUnitCount || lengthField.size() < 4) return std::nullopt;
-      const std::uint64_t length = Fields(lengthField).number(4);
-      const std::vector<std::uint8_t> head = data.take(std::min<std::uint64_t>(length, sequenceParameterSetHead));
-      if (!takeSequenceSize(head, size)) return std::nullopt;
-      data.skip(length - head.size());
-    }
-    return size;
+    if (fields.failed) coded.reset();
+    configurations_.emplace(index, coded);
+    return coded;
   }
 
-  // Widens `size` to a sequence parameter set's; false for one that cannot be read.
-  static bool takeSequenceSize(std::span<const std::uint8_t> unit, Canvas& size) {
-    if (unitType(unit) != sequenceParameterSet) return true;
-    const std::optional<Canvas> sequence = sequenceSize(unit);
-    if (sequence) size = covering(size, *sequence);
-    return sequence.has_value();
+  // The decoder makes its frame at the size its parameter sets give, from the configuration or from the
+  // data, whatever the size property says. HEVC units are led by their length in four bytes, as libheif
+  // hands them to the decoder.
+  std::optional<Coded> data(ItemID id, Coding coding) {
+    const auto location = parts_.locations.find(id);
+    if (location == parts_.locations.end() || !location->second) return std::nullopt;
+    std::vector<std::pair<const std::uint8_t*, std::size_t>> key;
+    for (const std::span<const std::uint8_t> extent : *location->second) key.emplace_back(extent.data(), extent.size());
+    const auto known = data_.find(key);
+    if (known != data_.end()) return known->second;
+    ItemBytes bytes(*location->second);
+    std::optional<Coded> coded = coding == Coding::hevc ? hevcUnitsIn(bytes) : obusIn(bytes);
+    data_.emplace(std::move(key), coded);
+    return coded;
+  }
+
+  std::optional<Coded> hevcUnitsIn(ItemBytes& bytes) {
+    Coded coded;
+    while (!bytes.atEnd()) {
+      const std::vector<std::uint8_t> lengthField = bytes.take(4);
+      if (++units_ > largestUnitCount || lengthField.size() < 4) return std::nullopt;
+      const std::uint64_t length = Fields(lengthField).number(4);
+      const std::vector<std::uint8_t> head = bytes.take(std::min<std::uint64_t>(length, sequenceHead));
+      if (!takeParameters(Coding::hevc, head, coded)) return std::nullopt;
+      bytes.skip(length - head.size());
+    }
+    return coded;
+  }
+
+  // OBUs: a header byte with the type, a further byte where it says so, the payload's size in LEB128
+  // where it says so (else the payload runs to the end).
+  std::optional<Coded> obusIn(ItemBytes& bytes) {
+    Coded coded;
+    while (!bytes.atEnd()) {
+      const std::vector<std::uint8_t> header = bytes.take(1);
+      if (++units_ > largestUnitCount) return std::nullopt;
+      const int type = header[0] >> 3 & 0xF;
+      if ((header[0] & 4) != 0) bytes.skip(1);
+      std::uint64_t size = std::numeric_limits<std::uint64_t>::max();
+      if ((header[0] & 2) != 0) {
+        size = 0;
+        for (int index = 0;; ++index) {
+          const std::vector<std::uint8_t> byte = bytes.take(1);
+          if (byte.empty() || index == 8) return std::nullopt;
+          size |= std::uint64_t{byte[0] & 0x7Fu} << (7 * index);
+          if ((byte[0] & 0x80) == 0) break;
+        }
+      }
+      if (type == av1SequenceHeader) {
+        const std::vector<std::uint8_t> payload = bytes.take(std::min<std::uint64_t>(size, sequenceHead));
+        if (!takeParameters(Coding::av1, payload, coded)) return std::nullopt;
+        if (size != std::numeric_limits<std::uint64_t>::max()) bytes.skip(size - payload.size());
+      } else {
+        bytes.skip(size);
+      }
+    }
+    return coded;
   }
 
   static std::optional<Canvas> ispeSize(const Box& ispe) {
@@ -463,14 +645,18 @@ class PictureReader {
     return Canvas{width, height};
   }
 
-  const Items& items_;
-  std::size_t count_ = 0;
+  const MetaParts& parts_;
+  std::map<ItemID, int> heights_;
+  std::set<ItemID> reading_;
+  std::map<std::size_t, std::optional<Coded>> configurations_;
+  std::map<std::vector<std::pair<const std::uint8_t*, std::size_t>>, std::optional<Coded>> data_;
   std::size_t units_ = 0;
+  Sampling parameterSampling_{0, 8};
 };
 
 }  // namespace
 
-std::optional<Item> read(std::span<const std::uint8_t> bytes) {
+std::optional<PictureGraph> read(std::span<const std::uint8_t> bytes) {
   const auto top = boxesIn(bytes);
   if (!top) return std::nullopt;
   const Box* meta = find(*top, "meta");
@@ -480,7 +666,8 @@ std::optional<Item> read(std::span<const std::uint8_t> bytes) {
   const Box* pitm = find(*boxes, "pitm");
   const Box* iinf = find(*boxes, "iinf");
   const Box* iprp = find(*boxes, "iprp");
-  if (pitm == nullptr || iinf == nullptr || iprp == nullptr) return std::nullopt;
+  const Box* iloc = find(*boxes, "iloc");
+  if (pitm == nullptr || iinf == nullptr || iprp == nullptr || iloc == nullptr) return std::nullopt;
   const auto id = primaryID(*pitm);
   const auto propertyBoxes = boxesIn(iprp->payload);
   if (!id || !propertyBoxes) return std::nullopt;
@@ -488,23 +675,21 @@ std::optional<Item> read(std::span<const std::uint8_t> bytes) {
   const Box* ipma = find(*propertyBoxes, "ipma");
   if (ipco == nullptr || ipma == nullptr) return std::nullopt;
 
-  Items items;
-  items.file = bytes;
-  items.iloc = find(*boxes, "iloc");
-  items.idat = find(*boxes, "idat");
   auto types = itemTypes(*iinf);
-  auto sources = derivations(find(*boxes, "iref"));
+  auto locations = itemLocations(*iloc, find(*boxes, "idat"), bytes);
+  auto references = referencesIn(find(*boxes, "iref"));
   auto properties = boxesIn(ipco->payload);
   auto associated = associations(*ipma);
-  if (!types || !sources || !properties || !associated) return std::nullopt;
-  items.types = std::move(*types);
-  items.sources = std::move(*sources);
-  items.properties = std::move(*properties);
-  items.associations = std::move(*associated);
+  if (!types || !locations || !references || !properties || !associated) return std::nullopt;
+  const MetaParts parts{std::move(*types), std::move(*locations), std::move(*references), std::move(*properties),
+                        std::move(*associated)};
 
-  auto picture = PictureReader(items).picture(*id, 0);
-  if (!picture) return std::nullopt;
-  return Item{std::move(*picture), samplingOf(items.properties)};
+  PictureReader reader(parts);
+  if (!reader.read(*id, 0)) return std::nullopt;
+  reader.graph.primary = *id;
+  reader.graph.sampling = samplingOf(parts.properties);
+  if (reader.graph.sampling) reader.graph.sampling = widest(*reader.graph.sampling, reader.parameterSampling());
+  return std::move(reader.graph);
 }
 
 }  // namespace quorvel::HeifPrimaryItem

@@ -18,7 +18,8 @@ std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
 // Reduced while decoding, by eighths, as far as the longer side stays at least `longerSideAtLeast`;
 // whole when that is 0 or more than the picture has.
 std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast = 0);
-// The primary picture of the file.
+// The primary picture of the file, decoded in a child process bounded by the system (see
+// BoundedHeicDecoder.h): the call waits for it.
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
 
 // Any of the formats above, told by its first bytes; `longerSideAtLeast` as for a JPEG, the others
@@ -32,7 +33,7 @@ struct TransparentPixels {
 };
 // The picture with its transparency, for converting it to another format or showing it as it is.
 std::optional<TransparentPixels> decodePngKeepingAlpha(std::span<const std::uint8_t> bytes);
-// The primary picture of the file with its transparency.
+// The primary picture of the file with its transparency, decoded as decodeHeic decodes it.
 std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel::PictureDecoders

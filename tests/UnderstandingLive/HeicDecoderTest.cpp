@@ -63,9 +63,9 @@ TEST(HeicDecoderTest, ACodedPictureIsCountedAtTheSizeItsParameterSetGives) {
     bool decodes;
   };
   const std::vector<Case> cases = {
-      {"as coded", testing::codedAs(tile, 256, 256, false), true},
-      {"a parameter set giving 7600 x 7600", testing::codedAs(tile, 7600, 7600, false), false},
-      {"a unit in the data giving 7600 x 7600", testing::codedAs(tile, 7600, 7600, true), false},
+      {"as coded", testing::codedAs(tile, {256, 256}), true},
+      {"a parameter set giving 7600 x 7600", testing::codedAs(tile, {7600, 7600}), false},
+      {"a unit in the data giving 7600 x 7600", testing::codedAs(tile, {7600, 7600, true}), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -89,23 +89,33 @@ std::string jpegBytesInScans(const PixelImage& image, JpegScans scans) {
   return bytes;
 }
 
-std::string heicBytes(const PixelImage& image) {
+namespace {
+
+std::string encodedHeif(const PixelImage& image, heif_compression_format compression, bool withAlpha) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   heif_image* picture = nullptr;
   std::string bytes;
   const auto width = static_cast<int>(image.width);
   const auto height = static_cast<int>(image.height);
-  if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok ||
-      heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &picture).code !=
-          heif_error_Ok ||
+  if (heif_context_get_encoder_for_format(context, compression, &encoder).code != heif_error_Ok ||
+      heif_image_create(width, height, heif_colorspace_RGB,
+                        withAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture)
+              .code != heif_error_Ok ||
       heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code != heif_error_Ok) {
     ADD_FAILURE() << "no HEIC encoder";
   } else {
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
-    const std::vector<std::uint8_t> rgb = rgbRows(image);
-    for (int y = 0; y < height; ++y) std::copy_n(rgb.data() + 3 * width * y, 3 * width, plane + y * stride);
+    const std::uint8_t* bgra = image.bgra.bytes().data();
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* to = plane + y * stride;
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* pixel = bgra + y * image.bytesPerRow + 4 * x;
+        to = std::copy_n(std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}.data(), 3, to);
+        if (withAlpha) *to++ = pixel[3];
+      }
+    }
     heif_encoder_set_lossy_quality(encoder, 95);
     heif_context_encode_image(context, picture, encoder, nullptr, nullptr);
     heif_writer writer{};
@@ -121,6 +131,14 @@ std::string heicBytes(const PixelImage& image) {
   heif_context_free(context);
   return bytes;
 }
+
+}  // namespace
+
+std::string heicBytes(const PixelImage& image) { return encodedHeif(image, heif_compression_HEVC, false); }
+
+std::string heicBytesWithAlpha(const PixelImage& image) { return encodedHeif(image, heif_compression_HEVC, true); }
+
+std::string avifBytes(const PixelImage& image) { return encodedHeif(image, heif_compression_AV1, false); }
 
 std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
   const auto put32 = [&](std::size_t at, std::uint32_t value) {
@@ -225,30 +243,64 @@ std::size_t skipExponential(const std::vector<bool>& bits, std::size_t at) {
   return at + 2 * static_cast<std::size_t>(zeros) + 1;
 }
 
-// The sequence parameter set with another picture size. The encoder writes one layer, so the profile,
-// tier and level take 96 bits after the 24 before them.
-std::string resized(const std::string& unit, std::uint32_t width, std::uint32_t height) {
+std::size_t skipBits(const std::vector<bool>& bits, std::size_t at, int exponentials) {
+  for (int index = 0; index < exponentials; ++index) at = skipExponential(bits, at);
+  return at;
+}
+
+std::uint32_t exponentialAt(const std::vector<bool>& bits, std::size_t at) {
+  int zeros = 0;
+  while (!bits[at + static_cast<std::size_t>(zeros)]) ++zeros;
+  std::uint32_t value = 0;
+  for (int bit = 0; bit <= zeros; ++bit)
+    value = value << 1 | (bits[at + static_cast<std::size_t>(zeros + bit)] ? 1 : 0);
+  return value - 1;
+}
+
+// The sequence parameter set with another picture size, and sampling where asked. The encoder writes
+// one layer, so the profile, tier and level take 96 bits after the 24 before them.
+std::string recodedUnit(const std::string& unit, const Recoding& recoding) {
   const std::vector<bool> bits = payloadBits(unit);
-  std::size_t at = skipExponential(bits, 16 + 8 + 96);
-  const bool separatePlanes = at + 5 <= bits.size() && bits[at] == false && bits[at + 1] == false &&
-                              bits[at + 2] == true && bits[at + 3] == false && bits[at + 4] == false;
-  at = skipExponential(bits, at) + (separatePlanes ? 1 : 0);
-  std::vector<bool> rewritten(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(at));
-  putExponential(rewritten, width);
-  putExponential(rewritten, height);
+  const std::size_t chromaAt = skipExponential(bits, 16 + 8 + 96);
+  const std::uint32_t chroma = exponentialAt(bits, chromaAt);
+  const std::size_t sizeAt = skipExponential(bits, chromaAt) + (chroma == 3 ? 1 : 0);
+  const std::size_t windowAt = skipBits(bits, sizeAt, 2);
+  const std::size_t depthAt = bits[windowAt] ? skipBits(bits, windowAt + 1, 4) : windowAt + 1;
+  const std::size_t restAt = skipBits(bits, depthAt, 2);
+  const auto part = [&](std::size_t from, std::size_t to) {
+    return std::vector<bool>(bits.begin() + static_cast<std::ptrdiff_t>(from),
+                             bits.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  std::vector<bool> rewritten = part(0, chromaAt);
+  const auto append = [&](const std::vector<bool>& more) {
+    rewritten.insert(rewritten.end(), more.begin(), more.end());
+  };
+  if (recoding.sampling) {
+    putExponential(rewritten, static_cast<std::uint32_t>(recoding.sampling->first));
+    if (recoding.sampling->first == 3) rewritten.push_back(false);
+  } else {
+    append(part(chromaAt, sizeAt));
+  }
+  putExponential(rewritten, recoding.width);
+  putExponential(rewritten, recoding.height);
+  append(part(windowAt, depthAt));
+  if (recoding.sampling) {
+    putExponential(rewritten, static_cast<std::uint32_t>(recoding.sampling->second - 8));
+    putExponential(rewritten, static_cast<std::uint32_t>(recoding.sampling->second - 8));
+  } else {
+    append(part(depthAt, restAt));
+  }
   // The rest up to its stop bit, which ends the payload again on a byte.
   std::size_t end = bits.size();
   while (!bits[end - 1]) --end;
-  const std::size_t rest = skipExponential(bits, skipExponential(bits, at));
-  rewritten.insert(rewritten.end(), bits.begin() + static_cast<std::ptrdiff_t>(rest),
-                   bits.begin() + static_cast<std::ptrdiff_t>(end));
+  append(part(restAt, end));
   while (rewritten.size() % 8 != 0) rewritten.push_back(false);
   return unitOf(rewritten);
 }
 
 }  // namespace
 
-std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData) {
+std::string codedAs(const std::string& tile, const Recoding& recoding) {
   const std::string configuration = boxOf(tile, "hvcC").substr(8);
   const auto byteAt = [&](std::size_t at) {
     return static_cast<std::size_t>(static_cast<std::uint8_t>(configuration[at]));
@@ -257,82 +309,145 @@ std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t 
   // and units, each led by its length. In the data, the picture parameter set follows the sequence one
   // again, as the decoder takes a picture's parameters from the sets before it.
   std::string rewritten = configuration.substr(0, 23);
+  if (recoding.sampling) {
+    // Monochrome, then luma and chroma depths less 8, under their reserved bits.
+    rewritten[16] = static_cast<char>(0xFC);
+    rewritten[17] = static_cast<char>(0xF8);
+    rewritten[18] = static_cast<char>(0xF8);
+  }
   std::string leading;
   std::size_t at = 23;
   for (std::size_t array = 0; array < byteAt(22); ++array) {
     const std::size_t type = byteAt(at) & 0x3F;
     const std::size_t units = byteAt(at + 1) << 8 | byteAt(at + 2);
-    rewritten += configuration.substr(at, 3);
+    const int copies = type == 33 ? recoding.copies : 1;
+    rewritten += configuration.substr(at, 1) + bigEndian(units * static_cast<std::size_t>(copies), 2);
     at += 3;
     for (std::size_t unit = 0; unit < units; ++unit) {
       std::string bytes = configuration.substr(at + 2, byteAt(at) << 8 | byteAt(at + 1));
       at += 2 + bytes.size();
-      const std::string changed = type == 33 ? resized(bytes, width, height) : bytes;
-      if (inData && (type == 33 || type == 34)) leading += bigEndian(changed.size(), 4) + changed;
-      if (!inData) bytes = changed;
-      rewritten += bigEndian(bytes.size(), 2) + bytes;
+      const std::string changed = type == 33 ? recodedUnit(bytes, recoding) : bytes;
+      if (recoding.inData && (type == 33 || type == 34)) leading += bigEndian(changed.size(), 4) + changed;
+      if (!recoding.inData) bytes = changed;
+      for (int copy = 0; copy < copies; ++copy) rewritten += bigEndian(bytes.size(), 2) + bytes;
     }
   }
-  return box("hvcC", rewritten) + box("mdat", leading + boxOf(tile, "mdat").substr(8));
+  const std::string emptyUnits(4 * recoding.emptyUnits, '\0');
+  return box("hvcC", rewritten) + box("mdat", emptyUnits + leading + boxOf(tile, "mdat").substr(8));
 }
+
+std::string av1CodedAs(const std::string& tile, std::uint32_t width, std::uint32_t height) {
+  // A reduced still picture header: profile 0, a still picture, level 31, 16 bits for each side, then
+  // the largest frame's sides less one; the colour configuration after them is never read.
+  std::vector<bool> bits = {false, false, false, true, true, true, true, true, true, true};
+  for (const std::uint32_t value : {15U, 15U}) {
+    for (int bit = 3; bit >= 0; --bit) bits.push_back((value >> bit & 1) != 0);
+  }
+  for (const std::uint32_t value : {width - 1, height - 1}) {
+    for (int bit = 15; bit >= 0; --bit) bits.push_back((value >> bit & 1) != 0);
+  }
+  bits.resize(bits.size() + 64, false);
+  std::string header;
+  for (std::size_t at = 0; at < bits.size(); at += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t bit = at; bit < at + 8; ++bit) byte = static_cast<std::uint8_t>(byte << 1 | (bits[bit] ? 1 : 0));
+    header += static_cast<char>(byte);
+  }
+  // An OBU of type 1 with its size in one byte.
+  const std::string obu = std::string(1, '\x0A') + static_cast<char>(header.size()) + header;
+  return boxOf(tile, "av1C") + box("mdat", obu + boxOf(tile, "mdat").substr(8));
+}
+
+std::string configurationOf(const std::string& coded) { return coded.substr(0, coded.find("mdat") - 4); }
 
 std::string heicItems(const std::string& tile, const std::vector<HeicItem>& items) {
   const std::string tileData = boxOf(tile, "mdat").substr(8);
-  // Property 1 is the coding configuration, essential to every coded picture; equal properties are
-  // one property, numbered in 16 bits.
-  std::vector<std::string> properties = {boxOf(tile, "hvcC")};
+  const auto isCoded = [](const HeicItem& item) { return item.type == "hvc1" || item.type == "av01"; };
+  // A coded picture's configurations, each essential to it: the tile's, or its own in their order.
+  const auto configurationsOf = [&](const HeicItem& item) {
+    if (item.coded.empty()) return std::vector<std::string>{boxOf(tile, item.type == "hvc1" ? "hvcC" : "av1C")};
+    std::vector<std::string> boxes;
+    for (std::string rest = configurationOf(item.coded); !rest.empty();) {
+      std::size_t size = 0;
+      for (std::size_t index = 0; index < 4; ++index) size = size << 8 | static_cast<std::uint8_t>(rest[index]);
+      boxes.push_back(rest.substr(0, size));
+      rest = rest.substr(size);
+    }
+    return boxes;
+  };
+  // The data an item has of its own: a derived item's, or a coded picture's own.
+  const auto dataOf = [&](const HeicItem& item) {
+    return item.coded.empty() ? item.data : boxOf(item.coded, "mdat").substr(8);
+  };
+  // Equal properties are one property, numbered in 16 bits.
+  std::vector<std::string> properties;
   const auto propertyIndex = [&](const std::string& property) {
     auto found = std::find(properties.begin(), properties.end(), property);
     if (found == properties.end()) found = properties.insert(found, property);
     return static_cast<std::uint64_t>(found - properties.begin() + 1);
   };
   const auto count = static_cast<int>(items.size());
-  std::string entries = bigEndian(items.size(), 2);
+  // IDs of 16 bits, or of 32 in the boxes' later versions where there are more items than that holds.
+  const int wide = items.size() > 0xFFFF ? 1 : 0;
+  const int idBytes = 2 + 2 * wide;
+  std::string entries = bigEndian(items.size(), idBytes);
   std::string references;
   std::string associations = bigEndian(items.size(), 4);
   std::string derivedData;
   for (int id = 1; id <= count; ++id) {
     const HeicItem& item = items[static_cast<std::size_t>(id - 1)];
-    entries += fullBox("infe", 2, id == count ? 0 : 1, bigEndian(id, 2) + bigEndian(0, 2) + item.type + '\0');
+    entries +=
+        fullBox("infe", 2 + wide, id == count ? 0 : 1, bigEndian(id, idBytes) + bigEndian(0, 2) + item.type + '\0');
     if (!item.sources.empty()) {
       std::string to;
-      for (const int source : item.sources) to += bigEndian(source, 2);
-      references += box("dimg", bigEndian(id, 2) + bigEndian(item.sources.size(), 2) + to);
+      for (const int source : item.sources) to += bigEndian(source, idBytes);
+      references += box("dimg", bigEndian(id, idBytes) + bigEndian(item.sources.size(), 2) + to);
     }
     std::vector<std::uint64_t> indices;
-    if (item.type == "hvc1") indices.push_back(0x8000 | propertyIndex(boxOf(tile, "hvcC")));
+    if (isCoded(item)) {
+      for (const std::string& configuration : configurationsOf(item))
+        indices.push_back(0x8000 | propertyIndex(configuration));
+    }
     indices.push_back(propertyIndex(fullBox("ispe", 0, 0, bigEndian(item.width, 4) + bigEndian(item.height, 4))));
     if (item.rotated) indices.push_back(propertyIndex(box("irot", bigEndian(1, 1))));
-    associations += bigEndian(id, 2) + bigEndian(indices.size(), 1);
+    if (item.alphaOf != 0) {
+      references += box("auxl", bigEndian(id, idBytes) + bigEndian(1, 2) + bigEndian(item.alphaOf, idBytes));
+      indices.push_back(propertyIndex(fullBox("auxC", 0, 0, std::string("urn:mpeg:hevc:2015:auxid:1") + '\0')));
+    }
+    associations += bigEndian(id, idBytes) + bigEndian(indices.size(), 1);
     for (const std::uint64_t index : indices) associations += bigEndian(index, 2);
   }
   std::string ipco;
   for (const std::string& property : properties) ipco += property;
   const auto head = [&](std::uint64_t dataAt) {
     // Offsets and lengths of four bytes, no base offset; one extent an item, none for an item without
-    // data.
+    // data. Every picture coded as the tile shares its data.
     std::string locations;
     std::uint64_t derivedAt = dataAt + tileData.size();
     for (const HeicItem& item : items) {
-      locations += bigEndian(static_cast<std::uint64_t>(&item - items.data() + 1), 2) + bigEndian(0, 2);
-      if (item.type == "hvc1") {
+      // Version 2 gives each item its construction method, 0 for data in the file.
+      locations +=
+          bigEndian(static_cast<std::uint64_t>(&item - items.data() + 1), idBytes) + bigEndian(0, 2 + 2 * wide);
+      const std::string data = dataOf(item);
+      if (isCoded(item) && item.coded.empty()) {
         locations += bigEndian(1, 2) + bigEndian(dataAt, 4) + bigEndian(tileData.size(), 4);
-      } else if (item.data.empty()) {
+      } else if (data.empty()) {
         locations += bigEndian(0, 2);
       } else {
-        locations += bigEndian(1, 2) + bigEndian(derivedAt, 4) + bigEndian(item.data.size(), 4);
-        derivedAt += item.data.size();
+        locations += bigEndian(1, 2) + bigEndian(derivedAt, 4) + bigEndian(data.size(), 4);
+        derivedAt += data.size();
       }
     }
     return box("ftyp", "heic" + bigEndian(0, 4) + "mif1heic") +
-           fullBox("meta", 0, 0,
-                   fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
-                       fullBox("pitm", 0, 0, bigEndian(count, 2)) +
-                       fullBox("iloc", 0, 0, bigEndian(0x4400, 2) + bigEndian(items.size(), 2) + locations) +
-                       fullBox("iinf", 0, 0, entries) + fullBox("iref", 0, 0, references) +
-                       box("iprp", box("ipco", ipco) + fullBox("ipma", 0, 1, associations)));
+           fullBox(
+               "meta", 0, 0,
+               fullBox("hdlr", 0, 0, bigEndian(0, 4) + "pict" + std::string(13, '\0')) +
+                   fullBox("pitm", wide, 0, bigEndian(count, idBytes)) +
+                   fullBox("iloc", 2 * wide, 0, bigEndian(0x4400, 2) + bigEndian(items.size(), idBytes) + locations) +
+                   fullBox("iinf", wide, 0, entries) + fullBox("iref", wide, 0, references) +
+                   box("iprp", box("ipco", ipco) + fullBox("ipma", wide, 1, associations)));
   };
-  for (const HeicItem& item : items) derivedData += item.data;
+  for (const HeicItem& item : items) derivedData += dataOf(item);
   // The data follows the boxes before it, whose size does not depend on where it lies.
   return head(head(0).size() + 8) + box("mdat", tileData + derivedData);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Picture files made by the tests from pixels, in the formats the picture loader reads.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Understanding/Pictures/PixelImage.h"
@@ -18,6 +21,10 @@ std::string pngBytes(const PixelImage& image);
 std::string jpegBytes(const PixelImage& image);
 std::string jpegBytesInScans(const PixelImage& image, JpegScans scans);
 std::string heicBytes(const PixelImage& image);
+// A HEIC file that keeps the fourth byte of each pixel as its alpha picture.
+std::string heicBytesWithAlpha(const PixelImage& image);
+// A HEIF file of the picture coded in AV1.
+std::string avifBytes(const PixelImage& image);
 
 // A PNG or JPEG file's bytes with its header changed to claim `width` × `height` pixels; the
 // compressed data stays as it was.
@@ -37,11 +44,15 @@ struct HeicItem {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   // A derived item's data, such as gridData gives; none for a coded picture.
-  std::string data;
+  std::string data = {};
   // The IDs of the items it is made from; the first item's ID is 1.
-  std::vector<int> sources;
+  std::vector<int> sources = {};
   // Turned a quarter.
   bool rotated = false;
+  // A coded picture's own configurations and data, as codedAs gives them; the tile's where empty.
+  std::string coded = {};
+  // The ID of the picture this one is the alpha picture of; 0 for none.
+  int alphaOf = 0;
 };
 
 // A HEIC file of `items`, the last one the primary picture and the others hidden. Every coded picture
@@ -51,10 +62,32 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
 // `count` coded pictures, each claiming `width` × `height`.
 std::vector<HeicItem> heicTiles(int count, std::uint32_t width, std::uint32_t height);
 
-// The coding configuration and data of `tile` as heicItems takes them, its sequence parameter set
-// rewritten to give a picture of `width` × `height`: in the configuration, or where `inData`, as a
-// further unit leading the data. The decoder makes its frame at that size; the picture stays the tile's.
-std::string codedAs(const std::string& tile, std::uint32_t width, std::uint32_t height, bool inData);
+// How codedAs changes a tile's coding.
+struct Recoding {
+  // The picture size its sequence parameter set gives; the decoder makes its frame at that size, the
+  // picture stays the tile's.
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  // The changed set as a further unit leading the data instead of in the configuration.
+  bool inData = false;
+  // chroma_format_idc and bit depth written into the set, while the configuration's own header then
+  // claims 8-bit monochrome; none keeps the tile's.
+  std::optional<std::pair<int, int>> sampling = {};
+  // How many times the configuration holds the set.
+  int copies = 1;
+  // Units of no bytes leading the data, each its length field alone.
+  std::size_t emptyUnits = 0;
+};
+
+// The coding configuration and data of `tile` (an HEVC HEIC file) as heicItems takes them.
+std::string codedAs(const std::string& tile, const Recoding& recoding);
+
+// The coding configuration and data of `tile` (an AV1 HEIF file) with a further sequence header leading
+// the data, one that allows frames of `width` × `height`.
+std::string av1CodedAs(const std::string& tile, std::uint32_t width, std::uint32_t height);
+
+// The configuration boxes of coded data as codedAs gives it, without the data.
+std::string configurationOf(const std::string& coded);
 
 // A grid's data: `rows` × `columns` tiles on a canvas of `width` × `height`.
 std::string gridData(int rows, int columns, std::uint32_t width, std::uint32_t height);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "PictureFiles/HeicInProcess.h"
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
@@ -26,7 +27,8 @@ std::optional<QImage> decodedThumbnail(std::span<const std::uint8_t> bytes, int 
       decoded = PictureDecoders::decodePngKeepingAlpha(bytes);
       break;
     case PictureDecoders::Format::heic:
-      decoded = PictureDecoders::decodeHeicKeepingAlpha(bytes);
+      // The screenshot the application has just written: decoded here, without the child's start.
+      decoded = HeicInProcess::decode(bytes, true);
       break;
     case PictureDecoders::Format::jpeg:
       if (std::optional<PixelImage> pixels = PictureDecoders::decodeJpeg(bytes, maxPixelSize)) {

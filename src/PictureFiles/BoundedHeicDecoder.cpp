@@ -1,0 +1,249 @@
+#include "PictureFiles/BoundedHeicDecoder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "PictureFiles/HeicDecoderChildProtocol.h"
+#include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
+#include "QuorvelCore/Product/Logging.h"
+
+extern char** environ;
+
+namespace quorvel::BoundedHeicDecoder {
+namespace {
+
+using namespace HeicDecoderChildProtocol;
+
+const std::shared_ptr<spdlog::logger>& picturesLog() {
+  static const std::shared_ptr<spdlog::logger> logger = QuorvelCore::logger("pictures");
+  return logger;
+}
+
+// The decoder in the libexec folder of a packaged application, found from its executable; otherwise the
+// one of the build tree.
+const std::filesystem::path& childPath() {
+  static const std::filesystem::path path = [] {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+      std::filesystem::path installed = (executable.parent_path() / QUORVEL_HEIC_DECODER_INSTALLED).lexically_normal();
+      if (access(installed.c_str(), X_OK) == 0) return installed;
+    }
+    return std::filesystem::path(QUORVEL_HEIC_DECODER_BUILT);
+  }();
+  return path;
+}
+
+// A memory file on a descriptor above those the child is given, so that placing one there never
+// overwrites the other or keeps its close-on-exec flag.
+FileDescriptor memoryFile(const char* name) {
+  const FileDescriptor created(memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  if (!created.isOpen()) return {};
+  return FileDescriptor(fcntl(created.get(), F_DUPFD_CLOEXEC, pixelsDescriptor + 1));
+}
+
+FileDescriptor sealedCopy(std::span<const std::uint8_t> bytes) {
+  FileDescriptor file = memoryFile("quorvel-heic-file");
+  if (!file.isOpen() || !file.writeAll(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) ||
+      fcntl(file.get(), F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0) {
+    return {};
+  }
+  return file;
+}
+
+// The child's process ID, or nothing when it could not be started. Every argument is made before the
+// spawn, which runs nothing of ours between its fork and its exec.
+std::optional<pid_t> start(const FileDescriptor& file, const FileDescriptor& pixels, bool keepAlpha,
+                           const Bounds& bounds) {
+  const std::string path = childPath().string();
+  std::string addressSpace = std::to_string(bounds.addressSpaceBytes);
+  std::string cpuSeconds = std::to_string(bounds.cpuSeconds);
+  std::string transparency = keepAlpha ? "alpha" : "opaque";
+  char* arguments[] = {const_cast<char*>(path.c_str()), addressSpace.data(), cpuSeconds.data(), transparency.data(),
+                       nullptr};
+
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  // The application blocks the signals it reads through a descriptor; the child takes every signal as
+  // the system does by default, the bound's SIGXCPU among them.
+  sigset_t none;
+  sigset_t all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, file.get(), fileDescriptor);
+  posix_spawn_file_actions_adddup2(&actions, pixels.get(), pixelsDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&actions, pixelsDescriptor + 1);
+  pid_t child = 0;
+  const int error = posix_spawn(&child, path.c_str(), &actions, &attributes, arguments, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    picturesLog()->error("the HEIC decoder {} could not be started: {}", path, std::strerror(error));
+    return std::nullopt;
+  }
+  return child;
+}
+
+// The picture the child left in `pixels`, mapped where it lies; nothing when the file does not hold a
+// picture of the size its header gives.
+std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor& pixels) {
+  Header header;
+  struct stat status {};
+  if (pread(pixels.get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+      !PictureLimits::allows(header.width, header.height) || fstat(pixels.get(), &status) != 0) {
+    return std::nullopt;
+  }
+  const std::int64_t rowBytes = 4 * static_cast<std::int64_t>(header.width);
+  const auto size = static_cast<std::size_t>(rowBytes * header.height);
+  if (status.st_size != pixelsOffset + static_cast<off_t>(size)) return std::nullopt;
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels.get(), pixelsOffset);
+  if (mapped == MAP_FAILED) return std::nullopt;
+  const std::shared_ptr<const void> mapping(mapped, [size](const void* at) { munmap(const_cast<void*>(at), size); });
+  const std::span<const std::uint8_t> rows(static_cast<const std::uint8_t*>(mapped), size);
+  return PictureDecoders::TransparentPixels{
+      PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
+}
+
+// Waits for the child to end within the wall bound, and kills it when it does not; true when it was
+// killed. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
+bool killedPastWallBound(pid_t child, const Bounds& bounds) {
+  // Through syscall(2): glibc 2.36's header declares its wrappers without C linkage.
+  const FileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
+  if (!process.isOpen()) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.wallSeconds);
+  pollfd ended{process.get(), POLLIN, 0};
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int polled = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
+    if (polled > 0 || (polled < 0 && errno != EINTR)) return false;
+    if (polled == 0) {
+      syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
+      return true;
+    }
+  }
+}
+
+Ending endingOf(int status, double cpuSeconds, const Bounds& bounds) {
+  if (WIFEXITED(status)) {
+    switch (WEXITSTATUS(status)) {
+      case decoded:
+        return Ending::decoded;
+      case refused:
+        return Ending::refused;
+      case outOfMemory:
+        return Ending::addressSpaceBound;
+      default:
+        return Ending::failed;
+    }
+  }
+  const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (signal == SIGXCPU || (signal == SIGKILL && cpuSeconds >= static_cast<double>(bounds.cpuSeconds))) {
+    return Ending::cpuTimeBound;
+  }
+  // An allocation failed in C code that does not check for it.
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT) return Ending::addressSpaceBound;
+  return Ending::failed;
+}
+
+double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+
+}  // namespace
+
+Bounds standardBounds() {
+  // The pixels and the planes beside them, and the decoder's smaller allocations and its stack; a grid
+  // of 7168 x 7168 pixels took 9 s of CPU time on a loaded computer, and the largest picture allowed
+  // takes about twice that; on the clock, four times the CPU bound for a computer busy with other work.
+  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
+}
+
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds) {
+  Outcome outcome;
+  const FileDescriptor file = sealedCopy(bytes);
+  const FileDescriptor pixels = memoryFile("quorvel-heic-pixels");
+  if (!file.isOpen() || !pixels.isOpen()) {
+    picturesLog()->error("no memory file for the HEIC decoder: {}", std::strerror(errno));
+    return outcome;
+  }
+  const std::optional<pid_t> child = start(file, pixels, keepAlpha, bounds);
+  if (!child) return outcome;
+  const bool pastWallBound = killedPastWallBound(*child, bounds);
+  int status = 0;
+  rusage usage{};
+  while (wait4(*child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) {
+      picturesLog()->error("the HEIC decoder {} could not be waited for: {}", *child, std::strerror(errno));
+      return outcome;
+    }
+  }
+  outcome.peakResidentBytes = std::int64_t{usage.ru_maxrss} * 1024;
+  outcome.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  outcome.ending = pastWallBound ? Ending::wallTimeBound : endingOf(status, outcome.cpuSeconds, bounds);
+  switch (outcome.ending) {
+    case Ending::decoded:
+      outcome.picture = pictureIn(pixels);
+      if (!outcome.picture) {
+        outcome.ending = Ending::failed;
+        picturesLog()->error("the HEIC decoder left no picture of the size it gave");
+      }
+      break;
+    case Ending::refused:
+      break;
+    case Ending::addressSpaceBound:
+      picturesLog()->warn("a HEIC file was refused: its decoding reached the address space bound of {} MB",
+                          bounds.addressSpaceBytes >> 20);
+      break;
+    case Ending::cpuTimeBound:
+      picturesLog()->warn("a HEIC file was refused: its decoding reached the CPU time bound of {} s",
+                          bounds.cpuSeconds);
+      break;
+    case Ending::wallTimeBound:
+      picturesLog()->warn("a HEIC file was refused: its decoding reached the time bound of {} s", bounds.wallSeconds);
+      break;
+    case Ending::failed:
+      picturesLog()->error("the HEIC decoder ended with status {:#x}", status);
+      break;
+  }
+  return outcome;
+}
+
+}  // namespace quorvel::BoundedHeicDecoder
+
+namespace quorvel::PictureDecoders {
+
+std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
+  return BoundedHeicDecoder::decode(bytes, true).picture;
+}
+
+std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
+  std::optional<TransparentPixels> decoded = BoundedHeicDecoder::decode(bytes, false).picture;
+  if (!decoded) return std::nullopt;
+  return std::move(decoded->pixels);
+}
+
+}  // namespace quorvel::PictureDecoders

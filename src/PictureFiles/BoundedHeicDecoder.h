@@ -1,0 +1,51 @@
+#pragma once
+// HEIC files from outside the application are decoded in a child process that the system bounds in
+// address space and CPU time, since no reading of the file's boxes predicts all that libheif may do
+// with it. The file's bytes go to the child in a sealed memory file, the pixels come back in another,
+// mapped where they lie; a child stopped by a bound is reaped and its files closed before the call
+// returns, and a line in the log names the bound. The call waits for the child: never make it on the
+// main thread.
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "PictureFiles/PictureDecoders.h"
+
+namespace quorvel::BoundedHeicDecoder {
+
+struct Bounds {
+  // What the decoding may map beyond the child's own code and the file's bytes.
+  std::int64_t addressSpaceBytes = 0;
+  std::int64_t cpuSeconds = 0;
+  // On the clock: a child that waits uses no CPU time, and libde265 waits on a lock for ever when an
+  // allocation failed at the wrong moment.
+  std::int64_t wallSeconds = 0;
+};
+
+// Room for the largest picture PictureLimits allows with libheif's planes beside it, and time for it
+// twice over on a loaded computer.
+Bounds standardBounds();
+
+enum class Ending {
+  decoded,
+  // Not a picture, or one the box reader refuses: the usual unreadable file.
+  refused,
+  addressSpaceBound,
+  cpuTimeBound,
+  wallTimeBound,
+  // Ended by another signal, or could not be started or understood.
+  failed,
+};
+
+struct Outcome {
+  std::optional<PictureDecoders::TransparentPixels> picture;
+  Ending ending = Ending::failed;
+  // The child's own figures from the system, whatever its ending.
+  std::int64_t peakResidentBytes = 0;
+  double cpuSeconds = 0;
+};
+
+// The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds());
+
+}  // namespace quorvel::BoundedHeicDecoder

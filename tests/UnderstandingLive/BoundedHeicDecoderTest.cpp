@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "PictureFiles.h"
+#include "PictureFiles/BoundedHeicDecoder.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "Support/OpenDescriptors.h"
+#include "TextPicture.h"
+
+namespace quorvel {
+namespace {
+
+BoundedHeicDecoder::Outcome decodeBounded(
+    const std::string& bytes, bool keepAlpha,
+    const BoundedHeicDecoder::Bounds& bounds = BoundedHeicDecoder::standardBounds()) {
+  return BoundedHeicDecoder::decode(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), keepAlpha,
+      bounds);
+}
+
+const std::uint8_t* pixelAt(const PixelImage& image, std::int64_t x, std::int64_t y) {
+  return image.bgra.bytes().data() + y * image.bytesPerRow + 4 * x;
+}
+
+void expectColour(const PixelImage& image, std::int64_t x, std::int64_t y, std::uint32_t bgra) {
+  const std::uint8_t* pixel = pixelAt(image, x, y);
+  SCOPED_TRACE(::testing::Message() << "at " << x << ", " << y);
+  EXPECT_NEAR(pixel[0], bgra >> 24 & 0xFF, 8);
+  EXPECT_NEAR(pixel[1], bgra >> 16 & 0xFF, 8);
+  EXPECT_NEAR(pixel[2], bgra >> 8 & 0xFF, 8);
+}
+
+// The child's own figures stay within what it was allowed, whatever its ending.
+void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
+  const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
+  // Its code and libraries come on top of what the decoding may map.
+  EXPECT_LT(outcome.peakResidentBytes, bounds.addressSpaceBytes + (std::int64_t{128} << 20));
+  EXPECT_LE(outcome.cpuSeconds, static_cast<double>(bounds.cpuSeconds + 1));
+}
+
+constexpr std::uint32_t blue = 0xE0602000;
+constexpr std::uint32_t red = 0x2020E000;
+
+// A picture whose left half is blue and right half red: a turn or a mirror shows in the pixels.
+PixelImage halvedPicture(std::int64_t width, std::int64_t height) {
+  PixelImage picture = testing::filledPicture(width, height, blue | 0xFF);
+  testing::fillRect(picture, {width / 2, 0, width - width / 2, height}, red | 0xFF);
+  return picture;
+}
+
+TEST(BoundedHeicDecoderTest, OrdinaryFilesAreDecodedWithTheirPixels) {
+  using testing::HeicItem;
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  const std::string halves = testing::heicBytes(halvedPicture(320, 160));
+  std::vector<HeicItem> grid = testing::heicTiles(4, 256, 256);
+  grid.push_back({"grid", 512, 512, testing::gridData(2, 2, 512, 512), {1, 2, 3, 4}, false});
+  std::vector<HeicItem> identity = grid;
+  identity.push_back({"iden", 512, 512, {}, {5}, false});
+  struct Case {
+    std::string name;
+    std::string file;
+    std::int64_t width;
+    std::int64_t height;
+    // Colours at the top left and the bottom right.
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  const std::vector<Case> cases = {
+      {"one coded picture", halves, 320, 160, blue, red},
+      {"a grid of 2 x 2 tiles", testing::heicItems(tile, grid), 512, 512, blue, blue},
+      {"an identity over a grid", testing::heicItems(tile, identity), 512, 512, blue, blue},
+      // A quarter turn anticlockwise puts the right half on top.
+      {"a picture turned a quarter", testing::heicItems(halves, {{"hvc1", 320, 160, {}, {}, true}}), 160, 320, red,
+       blue},
+      {"a picture coded in AV1", testing::avifBytes(halvedPicture(320, 160)), 320, 160, blue, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false);
+    EXPECT_EQ(outcome.ending, BoundedHeicDecoder::Ending::decoded);
+    ASSERT_TRUE(outcome.picture.has_value());
+    const PixelImage& pixels = outcome.picture->pixels;
+    EXPECT_EQ(pixels.width, c.width);
+    EXPECT_EQ(pixels.height, c.height);
+    ASSERT_TRUE(pixels.isValid());
+    expectColour(pixels, 2, 2, c.first);
+    expectColour(pixels, c.width - 3, c.height - 3, c.last);
+    expectWithinBounds(outcome);
+  }
+}
+
+TEST(BoundedHeicDecoderTest, TransparencyIsKeptOrBlendedOntoWhite) {
+  const std::string file = testing::heicBytesWithAlpha(testing::filledPicture(64, 64, 0x2060E080));
+  const BoundedHeicDecoder::Outcome kept = decodeBounded(file, true);
+  ASSERT_TRUE(kept.picture.has_value());
+  EXPECT_TRUE(kept.picture->hasAlpha);
+  EXPECT_NEAR(pixelAt(kept.picture->pixels, 10, 10)[3], 0x80, 4);
+  expectColour(kept.picture->pixels, 10, 10, 0x2060E000);
+
+  const BoundedHeicDecoder::Outcome blended = decodeBounded(file, false);
+  ASSERT_TRUE(blended.picture.has_value());
+  EXPECT_FALSE(blended.picture->hasAlpha);
+  // Half of the colour over half of white.
+  expectColour(blended.picture->pixels, 10, 10, 0x8FAFEF00);
+}
+
+// Files crafted so that libheif would take far more than the box reader predicted of them: the reader
+// refuses each before libheif sees it, and the child stays within its bounds whatever it does.
+TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
+  using testing::HeicItem;
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  // One tile named by every cell of a grid of 255 x 255, its configuration holding 1,000 parameter sets.
+  HeicItem repeated{"grid", 65280, 65280, testing::gridData(255, 255, 65280, 65280), std::vector<int>(65025, 1)};
+  const HeicItem manyParameterSets{
+      "hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {256, 256, false, {}, 1000})};
+  const HeicItem largeAlpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {32000, 32000}), 2};
+  // libheif takes the first configuration; a reader that kept the last counted 256 x 256.
+  const HeicItem twoConfigurations{
+      "hvc1",
+      256,
+      256,
+      {},
+      {},
+      false,
+      testing::configurationOf(testing::codedAs(tile, {9984, 9984})) + testing::codedAs(tile, {256, 256})};
+  // The configuration's header claims 8-bit monochrome.
+  const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
+  const std::string av1Tile = testing::avifBytes(testing::filledPicture(64, 64, blue | 0xFF));
+  const HeicItem largeAv1{"av01", 64, 64, {}, {}, false, testing::av1CodedAs(av1Tile, 20000, 20000)};
+  struct Case {
+    std::string name;
+    std::string file;
+  };
+  const std::vector<Case> cases = {
+      {"a tile named 65,025 times", testing::heicItems(tile, {manyParameterSets, repeated})},
+      {"an alpha picture coded at 32000 x 32000", testing::heicItems(tile, {largeAlpha, {"hvc1", 256, 256}})},
+      {"a second configuration coding 9984 x 9984", testing::heicItems(tile, {twoConfigurations})},
+      {"a parameter set coding 4:4:4 at 10 bits", testing::heicItems(tile, {deepSampling})},
+      {"an AV1 sequence header allowing 20000 x 20000", testing::heicItems(av1Tile, {largeAv1})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false);
+    EXPECT_EQ(outcome.ending, BoundedHeicDecoder::Ending::refused);
+    EXPECT_FALSE(outcome.picture.has_value());
+    expectWithinBounds(outcome);
+  }
+}
+
+// A decoding the system stops is reaped, its memory files closed, and the log names the bound.
+TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
+  const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
+  struct Case {
+    std::string name;
+    std::string file;
+    BoundedHeicDecoder::Bounds bounds;
+    BoundedHeicDecoder::Ending ending;
+    std::string logged;
+  };
+  const BoundedHeicDecoder::Bounds standard = BoundedHeicDecoder::standardBounds();
+  const std::string large = testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400);
+  std::vector<Case> cases = {
+      {"6400 x 6400 pixels in a second of CPU time",
+       large,
+       {standard.addressSpaceBytes, 1, standard.wallSeconds},
+       BoundedHeicDecoder::Ending::cpuTimeBound,
+       "CPU time bound of 1 s"},
+      // A child that waits without using CPU time is stopped the same way.
+      {"6400 x 6400 pixels in a second",
+       large,
+       {standard.addressSpaceBytes, standard.cpuSeconds, 1},
+       BoundedHeicDecoder::Ending::wallTimeBound,
+       "time bound of 1 s"},
+  };
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // The sanitizers' allocators end the process themselves when the address space runs out.
+  cases.push_back({"2048 x 2048 pixels in 4 MB",
+                   testing::heicGrid(tile, 8, 8, 2048, 2048, 2048, 2048),
+                   {std::int64_t{4} << 20, standard.cpuSeconds, standard.wallSeconds},
+                   BoundedHeicDecoder::Ending::addressSpaceBound,
+                   "address space bound of 4 MB"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuorvelCore::LogCapture log;
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false, c.bounds);
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_FALSE(outcome.picture.has_value());
+    const std::vector<std::string> messages = log.messages("pictures");
+    ASSERT_EQ(messages.size(), 1U);
+    EXPECT_NE(messages[0].find(c.logged), std::string::npos) << messages[0];
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-file (deleted)").empty());
+    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-pixels (deleted)").empty());
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
