@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <cmath>
 #include <cstddef>
 #include <algorithm>
@@ -30,6 +28,7 @@
 #include "Players/CountingMovie.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "Support/HangGuard.h"
 #include "Support/Patience.h"
@@ -98,7 +97,6 @@ class LibraryPlayerTest : public ::testing::Test {
  protected:
   static QApplication* application() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
     static int argc = 1;
     static char name[] = "ProductServicesTests";
     static char* argv[] = {name, nullptr};
@@ -114,8 +112,8 @@ class LibraryPlayerTest : public ::testing::Test {
 
 TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheLengthFirst) {
   LiveLibraryPlayer player;
-  QVideoSink* sink = player.makePictureLayer();
-  EXPECT_EQ(player.makePictureLayer(), sink);
+  MoviePicture* picture = player.makePictureLayer();
+  EXPECT_EQ(player.makePictureLayer(), picture);
   player.load(movie_);
   player.seek(12.5);
   const Subscriber early(player.events());
@@ -247,8 +245,8 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
   const auto playToTheEnd = [&](std::size_t from) {
     Play play;
     movie.player->play();
-    play.started = subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); },
-                                      from);
+    play.started =
+        subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); }, from);
     if (play.started < 0) return play;
     std::ptrdiff_t stopped = -1;
     testing::processEventsUntil([&] {
@@ -261,8 +259,10 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
       return stopped >= 0;
     });
     if (stopped < 0) return play;
-    play.firstTold = subscriber.events()[static_cast<std::size_t>(
-        subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))].seconds;
+    play.firstTold =
+        subscriber
+            .events()[static_cast<std::size_t>(subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))]
+            .seconds;
     play.toldAtStop = subscriber.waitFor(isAnyTime, static_cast<std::size_t>(stopped));
     return play;
   };
@@ -297,8 +297,8 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
       toldBeforePlay.push_back(events[index].seconds);
       stayed = stayed && isTime(index < static_cast<std::size_t>(toldSought) ? length : seconds)(events[index]);
     }
-    const bool fromTheSeek = stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 &&
-                             last.earliestShown >= frame;
+    const bool fromTheSeek =
+        stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 && last.earliestShown >= frame;
     EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << ") of " << length
                              << " s; told from the stop to the play " << ::testing::PrintToString(toldBeforePlay)
                              << ", first told in the play " << last.firstTold << ", earliest picture in the play "
@@ -389,16 +389,16 @@ TEST_F(LibraryPlayerTest, AMovieLoadsAndShowsItsPictureWhateverBytesItsNameHolds
     const fs::path named = folder_ / name;
     fs::copy_file(movie_, named);
     LiveLibraryPlayer player;
-    QVideoSink* sink = player.makePictureLayer();
+    const MoviePicture* picture = player.makePictureLayer();
     const Subscriber subscriber(player.events());
     player.load(named);
-    const int settled = subscriber.waitFor(
-        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    const int settled =
+        subscriber.waitFor([](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
     ASSERT_GE(settled, 0) << name;
     const LibraryEvent opened = subscriber.events()[static_cast<std::size_t>(settled)];
     ASSERT_TRUE(isReady(opened)) << name;
     EXPECT_GT(opened.seconds, 14) << name;
-    EXPECT_TRUE(testing::processEventsUntil([sink] { return sink->videoFrame().isValid(); })) << name;
+    EXPECT_TRUE(testing::processEventsUntil([picture] { return !picture->image().isNull(); })) << name;
   }
 }
 
@@ -431,8 +431,8 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
     player.load(listed);
     bool turned = false;
     QTimer::singleShot(0, [&turned] { turned = true; });
-    const int settled = subscriber.waitFor(
-        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    const int settled =
+        subscriber.waitFor([](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
     ASSERT_GE(settled, 0);
     EXPECT_EQ(subscriber.events()[static_cast<std::size_t>(settled)], LibraryEvent::failed());
     EXPECT_TRUE(testing::processEventsUntil([&turned] { return turned; }));
