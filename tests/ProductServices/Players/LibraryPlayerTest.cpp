@@ -31,6 +31,7 @@
 #include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "Support/HangGuard.h"
+#include "Support/OpenDescriptors.h"
 #include "Support/Patience.h"
 #include "Support/UnsafeMovieFiles.h"
 #include "Understanding/Pictures/PixelImage.h"
@@ -312,6 +313,103 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
   ASSERT_GE(again.toldAtStop, 0) << "the play from the end never ended";
   EXPECT_LT(again.firstTold, 0.25) << "a play at the end starts from the beginning";
   EXPECT_LT(again.earliestShown, 8);
+}
+
+std::function<bool(const LibraryEvent&)> isPlaying(bool on) {
+  return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+}
+
+// The first time told from `from` on, and its index; -1 when none came, which only a hang gives.
+std::pair<int, double> firstTimeFrom(const Subscriber& subscriber, std::size_t from) {
+  const int at =
+      subscriber.waitFor([](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; }, from);
+  return {at, at < 0 ? -1 : subscriber.events()[static_cast<std::size_t>(at)].seconds};
+}
+
+// A seek, or a quick row of them, in each state shows the picture at the last place sought and tells its
+// time, and leaves the state as it was: paused stays paused, playing plays on from there, and ended
+// shows it and plays from there once played. The movie stays open the whole time.
+TEST_F(LibraryPlayerTest, SeeksInEveryStateShowAndTellTheLastPlaceAndKeepTheState) {
+  enum class Rest { paused, playing, ended };
+  for (const auto& [rest, name] :
+       {std::pair{Rest::paused, "paused"}, std::pair{Rest::playing, "playing"}, std::pair{Rest::ended, "ended"}}) {
+    for (const int seeks : {1, 30}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(seeks) + " seeks");
+      IndexedMovieOnView movie(folder_ / (std::string(name) + std::to_string(seeks) + ".mov"), 150,
+                               {testing::ExportTestTone{}});
+      const Subscriber& subscriber = movie.subscriber;
+      movie.player->load(movie.file);
+      ASSERT_TRUE(movie.shows(0));
+      const std::size_t opened = testing::descriptorsOpenOn(fs::canonical(movie.file)).size();
+      if (rest != Rest::paused) {
+        if (rest == Rest::ended) movie.player->seek(4.8);
+        movie.player->play();
+        const int started = subscriber.waitFor(isPlaying(true));
+        ASSERT_GE(started, 0);
+        if (rest == Rest::ended) {
+          ASSERT_GT(subscriber.waitFor(isPlaying(false), static_cast<std::size_t>(started)), started);
+        }
+      }
+      const std::size_t before = subscriber.events().size();
+      for (int index = seeks; index >= 1; --index) movie.player->seek(index == 1 ? 1.0 : 4.5 - 0.1 * index);
+      const int told = subscriber.waitFor(isTime(1.0), before);
+      ASSERT_GE(told, 0) << "the place sought";
+      if (rest == Rest::playing) {
+        const auto [after, seconds] = firstTimeFrom(subscriber, static_cast<std::size_t>(told) + 1);
+        EXPECT_GT(seconds, 1.0) << "the clock moves on from the place sought";
+        EXPECT_LT(seconds, 1.5);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 30; }));
+        EXPECT_LT(shownIndex(movie.view), 60);
+        const std::vector<LibraryEvent> events = subscriber.events();
+        EXPECT_EQ(std::count(events.begin() + static_cast<std::ptrdiff_t>(before), events.begin() + after,
+                             LibraryEvent::playing(false)),
+                  0)
+            << "a seek while playing stopped it";
+      } else {
+        ASSERT_TRUE(movie.shows(30)) << "the picture at the place sought";
+        const std::vector<LibraryEvent> events = subscriber.events();
+        EXPECT_EQ(
+            std::count(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), LibraryEvent::playing(true)),
+            0)
+            << "a seek at rest played";
+        const std::size_t playedAt = events.size();
+        movie.player->play();
+        ASSERT_GE(subscriber.waitFor(isPlaying(true), playedAt), 0);
+        const auto [after, seconds] = firstTimeFrom(subscriber, playedAt);
+        EXPECT_GE(seconds, 1.0) << "played from the place sought";
+        EXPECT_LT(seconds, 1.5) << "played from the place sought";
+      }
+      EXPECT_EQ(testing::descriptorsOpenOn(fs::canonical(movie.file)).size(), opened) << "the movie opened again";
+    }
+  }
+}
+
+// The player reads the file it opened: a recording renamed, moved or deleted while its detail is open
+// plays and seeks on, and another movie put under its name does not take its place.
+TEST_F(LibraryPlayerTest, ARecordingRenamedMovedOrDeletedWhileOpenPlaysAndSeeksOn) {
+  const fs::path elsewhere = folder_ / "Elsewhere";
+  fs::create_directories(elsewhere);
+  for (const auto& [name, away] :
+       std::initializer_list<std::pair<const char*, void (*)(const fs::path&, const fs::path&)>>{
+           {"renamed",
+            [](const fs::path&file, const fs::path&) { fs::rename(file, file.parent_path() / "Renamed.mov"); }},
+           {"moved", [](const fs::path&file, const fs::path&to) { fs::rename(file, to / file.filename()); }},
+           {"deleted", [](const fs::path&file, const fs::path&) { fs::remove(file); }}}) {
+    SCOPED_TRACE(name);
+    IndexedMovieOnView movie(folder_ / "Open.mov", 90, {testing::ExportTestTone{}});
+    movie.player->load(movie.file);
+    ASSERT_TRUE(movie.shows(0));
+    away(movie.file, elsewhere);
+    testing::writeCountingMovie(movie.file, 15, 1.0);
+    movie.player->seek(2);
+    ASSERT_TRUE(movie.shows(60)) << "the picture sought, of the movie opened";
+    const std::size_t before = movie.subscriber.events().size();
+    movie.player->play();
+    ASSERT_GE(movie.subscriber.waitFor(isPlaying(true), before), 0);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 60; })) << "it plays on";
+    movie.player->unload();
+    fs::remove(movie.file);
+  }
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
