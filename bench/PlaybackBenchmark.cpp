@@ -63,14 +63,16 @@ struct BenchPlayback {
   LibraryPlayerView view{player, false, std::nullopt, "Recording"};
   std::unique_ptr<PaintCounter> counter;
   bool ready = false;
+
+  bool shows(benchmark::State& state) const {
+    if (!ready) state.SkipWithError("the recording never showed");
+    return ready;
+  }
 };
 
 void playbackPictures(benchmark::State& state) {
   BenchPlayback playback;
-  if (!playback.ready) {
-    state.SkipWithError("the recording never showed");
-    return;
-  }
+  if (!playback.shows(state)) return;
   double shown = 0;
   double seconds = 0;
   for (auto _ : state) {
@@ -102,10 +104,7 @@ BENCHMARK(playbackPictures)
 // untimed, so that the seeks do not pile up.
 void playingSeek(benchmark::State& state) {
   BenchPlayback playback;
-  if (!playback.ready) {
-    state.SkipWithError("the recording never showed");
-    return;
-  }
+  if (!playback.shows(state)) return;
   playback.player->play();
   int step = 0;
   for (auto _ : state) {
@@ -126,10 +125,7 @@ BENCHMARK(playingSeek)
 // From a seek while paused to the picture sought painted.
 void pausedSeekToPicture(benchmark::State& state) {
   BenchPlayback playback;
-  if (!playback.ready) {
-    state.SkipWithError("the recording never showed");
-    return;
-  }
+  if (!playback.shows(state)) return;
   int step = 0;
   for (auto _ : state) {
     const int before = playback.counter->paints;

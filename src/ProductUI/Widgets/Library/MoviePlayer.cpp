@@ -132,22 +132,15 @@ struct MoviePlayer::State {
   // Dropped with the player: a handler may end it.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
-  static void eventsWaiting(void* data) {
+  // Called on the player's threads: `take` runs on the main thread, once for any number of calls before it.
+  template <std::atomic<bool> Calls::*posted, void (State::*take)()>
+  static void waiting(void* data) {
     auto* calls = static_cast<Calls*>(data);
-    if (calls->eventsPosted.exchange(true)) return;
+    if ((calls->*posted).exchange(true)) return;
     const std::lock_guard guard(calls->lock);
     if (calls->receiver == nullptr) return;
     QMetaObject::invokeMethod(
-        calls->receiver, [state = calls->state] { state->takeEvents(); }, Qt::QueuedConnection);
-  }
-
-  static void pictureWaiting(void* data) {
-    auto* calls = static_cast<Calls*>(data);
-    if (calls->picturePosted.exchange(true)) return;
-    const std::lock_guard guard(calls->lock);
-    if (calls->receiver == nullptr) return;
-    QMetaObject::invokeMethod(
-        calls->receiver, [state = calls->state] { state->takePicture(); }, Qt::QueuedConnection);
+        calls->receiver, [state = calls->state] { (state->*take)(); }, Qt::QueuedConnection);
   }
 
   bool start(const std::filesystem::path& path, bool playing) {
@@ -187,8 +180,8 @@ struct MoviePlayer::State {
       calls.receiver = &receiver;
       calls.state = this;
     }
-    mpv_set_wakeup_callback(handle, &State::eventsWaiting, &calls);
-    mpv_render_context_set_update_callback(render, &State::pictureWaiting, &calls);
+    mpv_set_wakeup_callback(handle, &State::waiting<&Calls::eventsPosted, &State::takeEvents>, &calls);
+    mpv_render_context_set_update_callback(render, &State::waiting<&Calls::picturePosted, &State::takePicture>, &calls);
     const std::string source = fmt::format("fd://{}", file->get());
     const char* command[] = {"loadfile", source.c_str(), nullptr};
     return mpv_command_async(handle, 0, command) >= 0;
