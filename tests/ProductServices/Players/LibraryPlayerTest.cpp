@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -18,6 +19,10 @@
 #include <span>
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
@@ -409,6 +414,42 @@ TEST_F(LibraryPlayerTest, ARecordingRenamedMovedOrDeletedWhileOpenPlaysAndSeeksO
     ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 60; })) << "it plays on";
     movie.player->unload();
     fs::remove(movie.file);
+  }
+}
+
+// A red screen recorded: BT.601 at limited range from the screen's RGB, whose primaries are BT.709's.
+// Older recordings carry no tags, which a player takes for BT.709 at high definition (red played orange),
+// and a BT.601 primaries tag would have a player shift red toward orange too.
+TEST_F(LibraryPlayerTest, ARedRecordingPlaysRedWhateverColourTagsItCarries) {
+  for (const auto& [tags, name] : {std::pair{testing::ExportTestColourTags::recorder, "recorder's tags"},
+                                   std::pair{testing::ExportTestColourTags::none, "untagged"},
+                                   std::pair{testing::ExportTestColourTags::withPrimaries, "with primaries"}}) {
+    SCOPED_TRACE(name);
+    testing::ExportTestMovie red;
+    red.width = 1280;
+    red.height = 720;
+    red.frameCount = 3;
+    red.colourTags = tags;
+    // Red in BT.601 at limited range.
+    red.paint = [](AVFrame* frame, int) {
+      for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? frame->height : frame->height / 2;
+        const int bytes = plane == 0 ? frame->width : frame->width / 2;
+        for (int y = 0; y < rows; ++y) {
+          std::fill_n(frame->data[plane] + y * frame->linesize[plane], bytes, std::array<int, 3>{81, 90, 240}[plane]);
+        }
+      }
+    };
+    const fs::path file = folder_ / (std::string(name) + ".mov");
+    testing::writeExportTestMovie(file, red);
+    LiveLibraryPlayer player;
+    const MoviePicture* picture = player.makePictureLayer();
+    player.load(file);
+    ASSERT_TRUE(testing::processEventsUntil([picture] { return !picture->image().isNull(); }));
+    const QColor shown = picture->image().pixelColor(picture->image().width() / 2, picture->image().height() / 2);
+    EXPECT_GE(shown.red(), 245) << shown.name().toStdString();
+    EXPECT_LE(shown.green(), 12) << shown.name().toStdString();
+    EXPECT_LE(shown.blue(), 12) << shown.name().toStdString();
   }
 }
 
