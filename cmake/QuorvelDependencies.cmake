@@ -5,8 +5,8 @@ find_package(Threads REQUIRED)
 
 find_package(PkgConfig REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Svg Test)
-# Playback of recordings: the video frames reach our own painted view through a video sink.
-find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+# Playback of recordings, drawn into our own painted view.
+pkg_check_modules(mpv REQUIRED IMPORTED_TARGET mpv)
 find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)

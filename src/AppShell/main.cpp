@@ -90,9 +90,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-  // Debian's multimedia back ends: the FFmpeg one plays what we record; GStreamer lacks its codecs. Read
-  // once, by whichever player comes first.
-  ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 0);
   auto application = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromStdString(identity.name));

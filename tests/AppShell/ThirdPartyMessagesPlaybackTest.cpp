@@ -1,13 +1,10 @@
-// Movies played through the library detail's player with the third-party libraries' messages routed
-// into the log. The test's display has no hardware decoder, so Qt's player looks for each kind in vain
-// every time a movie is opened, and decodes in software.
+// Movies played through the application's player with the third-party libraries' messages routed into
+// the log. The test's machine has no hardware decoder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -25,6 +22,7 @@ extern "C" {
 #include "EventLoopWaits.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "StandardErrorCapture.h"
@@ -35,8 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using Record = QuorvelCore::LogCapture::Record;
 
-// One second at 30 pictures a second.
-constexpr std::int64_t movieMicroseconds = 1'000'000;
+// The test movies' length.
+constexpr double movieSeconds = 1;
 
 bool atWarningOrAbove(const Record& record) { return record.level >= spdlog::level::warn; }
 
@@ -44,7 +42,6 @@ class ThirdPartyMessagesPlaybackTest : public ::testing::Test {
  protected:
   static QApplication* application() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
     static int argc = 1;
     static char name[] = "AppShellPlaybackTests";
     static char* argv[] = {name, nullptr};
@@ -65,18 +62,23 @@ class ThirdPartyMessagesPlaybackTest : public ::testing::Test {
     qInstallMessageHandler(nullptr);
   }
 
-  // Plays `movie` until it showed a picture of its second half.
-  void playIntoSecondHalf(LiveLibraryPlayer& player, const fs::path& movie) {
-    std::atomic<std::int64_t> latest{-1};
-    QVideoSink* sink = player.makePictureLayer();
-    const QMetaObject::Connection shown = QObject::connect(
-        sink, &QVideoSink::videoFrameChanged,
-        [&latest](const QVideoFrame& frame) { latest = std::max<std::int64_t>(latest, frame.startTime()); });
-    player.load(movie);
-    player.play();
-    testing::processEventsUntil([&] { return latest >= movieMicroseconds / 2; });
-    QObject::disconnect(shown);
-    player.unload();
+  // Plays `movie` until it showed a picture of its second half, and ends the player.
+  static void playIntoSecondHalf(const fs::path& movie) {
+    double latest = -1;
+    bool failed = false;
+    MoviePlayer::Handlers handlers;
+    handlers.time = [&latest](double seconds) { latest = std::max(latest, seconds); };
+    handlers.failed = [&failed] { failed = true; };
+    const MoviePlayer player(movie, std::move(handlers), true);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return failed || latest >= movieSeconds / 2; }));
+    EXPECT_FALSE(failed) << movie;
+  }
+
+  static bool loggedAsFFmpeg(const QuorvelCore::LogCapture& log, std::string_view text) {
+    const std::vector<Record> records = log.records();
+    return std::any_of(records.begin(), records.end(), [text](const Record& record) {
+      return record.category == ThirdPartyMessages::ffmpegCategory && record.message.find(text) != std::string::npos;
+    });
   }
 
   std::unique_ptr<QApplication> app_{application()};
@@ -90,16 +92,38 @@ TEST_F(ThirdPartyMessagesPlaybackTest, MoviesPlayWithNothingAtWarningInTheLogAnd
   std::string standardError;
   {
     const testing::StandardErrorCapture capture;
-    LiveLibraryPlayer player;
-    playIntoSecondHalf(player, recording_);
-    playIntoSecondHalf(player, silent_);
-    playIntoSecondHalf(player, recording_);
+    playIntoSecondHalf(recording_);
+    playIntoSecondHalf(silent_);
+    playIntoSecondHalf(recording_);
     standardError = capture.textBesidesTheLog();
   }
   const std::vector<Record> records = log.records();
   std::vector<Record> loud;
   std::copy_if(records.begin(), records.end(), std::back_inserter(loud), atWarningOrAbove);
   EXPECT_THAT(loud, ::testing::IsEmpty());
+  EXPECT_EQ(standardError, "");
+}
+
+// The player library sets FFmpeg's log callback for itself as a player starts, and back to FFmpeg's own
+// printing as the last one ends.
+TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegSpeaksIntoTheLogWhileAMoviePlaysAndAfterItsPlayerEnded) {
+  const QuorvelCore::LogCapture log;
+  std::string standardError;
+  {
+    const testing::StandardErrorCapture capture;
+    double latest = -1;
+    MoviePlayer::Handlers handlers;
+    handlers.time = [&latest](double seconds) { latest = std::max(latest, seconds); };
+    {
+      const MoviePlayer player(recording_, std::move(handlers), true);
+      ASSERT_TRUE(testing::processEventsUntil([&] { return latest > 0; }));
+      av_log(nullptr, AV_LOG_ERROR, "an error while a movie plays\n");
+    }
+    av_log(nullptr, AV_LOG_ERROR, "an error after the player ended\n");
+    standardError = capture.textBesidesTheLog();
+  }
+  EXPECT_TRUE(loggedAsFFmpeg(log, "an error while a movie plays"));
+  EXPECT_TRUE(loggedAsFFmpeg(log, "an error after the player ended"));
   EXPECT_EQ(standardError, "");
 }
 

@@ -40,8 +40,8 @@ const AVClass deviceClass = makeContextClass("AVHWDeviceContext");
 std::vector<Record> routedRecords(const QuorvelCore::LogCapture& log) {
   std::vector<Record> routed;
   for (const Record& record : log.records()) {
-    for (const std::string_view category : {ThirdPartyMessages::ffmpegCategory, ThirdPartyMessages::qtCategory,
-                                            ThirdPartyMessages::glibCategory, ThirdPartyMessages::vdpauCategory}) {
+    for (const std::string_view category :
+         {ThirdPartyMessages::ffmpegCategory, ThirdPartyMessages::qtCategory, ThirdPartyMessages::glibCategory}) {
       if (record.category == category) routed.push_back(record);
     }
   }
@@ -101,15 +101,14 @@ TEST(ThirdPartyMessagesTest, WarningsAndErrorsReachTheLogAtTheirLevelAndChatterI
   }
 }
 
-// libvdpau prints that it found no driver on the C library's standard error stream, which GLib
-// cannot write to once it is taken over.
-TEST(ThirdPartyMessagesTest, OnlyTheMissingVdpauDriverIsTakenFromStandardErrorAndGLibReachesTheLog) {
+// GLib writes its messages to standard error on its own; the C library's standard error stream stays
+// as it is.
+TEST(ThirdPartyMessagesTest, GLibReachesTheLogAndStandardErrorPassesUnchanged) {
   ThirdPartyMessages::routeIntoLog();
   const QuorvelCore::LogCapture log;
   std::string standardError;
   {
     const testing::StandardErrorCapture capture;
-    std::fprintf(stderr, "Failed to open VDPAU backend libvdpau_nvidia.so: cannot open shared object file\n");
     std::fprintf(stderr, "a library prints %d lines\n", 2);
     std::fputs("and the second\n", stderr);
     g_log("quorvel-test", G_LOG_LEVEL_WARNING, "a warning of %s", "GLib");
@@ -120,12 +119,9 @@ TEST(ThirdPartyMessagesTest, OnlyTheMissingVdpauDriverIsTakenFromStandardErrorAn
   av_log_set_callback(av_log_default_callback);
   qInstallMessageHandler(nullptr);
 
-  EXPECT_THAT(
-      routedRecords(log),
-      ::testing::ElementsAre(line("VDPAU", spdlog::level::debug,
-                                  "Failed to open VDPAU backend libvdpau_nvidia.so: cannot open shared object file"),
-                             line("GLib", spdlog::level::warn, "quorvel-test: a warning of GLib"),
-                             line("GLib", spdlog::level::warn, "without a domain")));
+  EXPECT_THAT(routedRecords(log),
+              ::testing::ElementsAre(line("GLib", spdlog::level::warn, "quorvel-test: a warning of GLib"),
+                                     line("GLib", spdlog::level::warn, "without a domain")));
   EXPECT_EQ(standardError, "a library prints 2 lines\nand the second\n");
 }
 

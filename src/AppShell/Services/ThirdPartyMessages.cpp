@@ -2,12 +2,10 @@
 
 #include <glib.h>
 #include <spdlog/logger.h>
-#include <sys/types.h>
 
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -17,6 +15,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
 #include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::ThirdPartyMessages {
@@ -144,34 +143,6 @@ GLogWriterOutput logFromGLib(GLogLevelFlags flags, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
-constexpr std::string_view noVdpauDriver = "Failed to open VDPAU backend ";
-
-// The C library's standard error stream as it was made, on file descriptor 2.
-std::FILE* madeStandardError = nullptr;
-
-// Each call is one whole print: the stream is unbuffered, and the C library formats a print to an
-// unbuffered stream in full before it writes.
-ssize_t writeStandardError(void*, const char* data, std::size_t size) {
-  const std::string_view text(data, size);
-  if (text.starts_with(noVdpauDriver)) {
-    static spdlog::logger& logger = *QuorvelCore::logger(vdpauCategory);
-    logger.debug(withoutLineEnd(text));
-    return static_cast<ssize_t>(size);
-  }
-  const std::size_t written = std::fwrite(data, 1, size, madeStandardError);
-  return written == 0 && size > 0 ? -1 : static_cast<ssize_t>(written);
-}
-
-void takeOverStandardError() {
-  madeStandardError = stderr;
-  cookie_io_functions_t functions{};
-  functions.write = writeStandardError;
-  std::FILE* stream = fopencookie(nullptr, "w", functions);
-  if (stream == nullptr) return;
-  std::setvbuf(stream, nullptr, _IONBF, 0);
-  stderr = stream;
-}
-
 }  // namespace
 
 void routeIntoLog() {
@@ -179,10 +150,9 @@ void routeIntoLog() {
   qInstallMessageHandler(logFromQt);
   static std::once_flag once;
   std::call_once(once, [] {
-    // The log's own sink writes to the stream as it was made.
-    QuorvelCore::logger(vdpauCategory);
     g_log_set_writer_func(logFromGLib, nullptr, nullptr);
-    takeOverStandardError();
+    // The player library sets FFmpeg's log callback as a player starts and as the last one ends.
+    MoviePlayer::setLogRouting(&routeIntoLog);
   });
 }
 

@@ -3,7 +3,7 @@
 // instead of onto standard error: FFmpeg (x264 included, which speaks through it), Qt and GLib through
 // their message hooks. Their warnings and errors are kept; what is only chatter is dropped: FFmpeg's
 // information and debugging lines, Qt's debug and information messages of its default category, which
-// the libraries print in every build (Qt Multimedia's probe of each hardware decoder, for one), and
+// the libraries print in every build, and
 // GLib's debugging lines unless G_MESSAGES_DEBUG asks for them. Debug messages of a named Qt category
 // appear only when QT_LOGGING_RULES asks for them, so they are kept, at debug level.
 //
@@ -12,10 +12,10 @@
 // and falls back to decoding in software; Qt 6.4 has no setting that narrows the kinds it tries. What
 // FFmpeg says while a device is made goes to the log at debug level: the caller gets the failure as
 // the result and decides, and a movie that cannot be opened or decoded is still reported at error level
-// by the demuxer and the decoder. libvdpau says that it found no driver on the C library's standard
-// error stream, with nothing to quiet it: that stream is replaced by one that passes all else on
-// unchanged and sends this notice to the log at debug level. GLib writes only to a stream backed by a
-// file descriptor, so its messages are routed too, or they would be lost.
+// by the demuxer and the decoder. GLib writes only to a stream backed by a file descriptor, so its
+// messages are routed too, or they would be lost. The movie player library takes FFmpeg's log for
+// itself while a player lives and hands it back to FFmpeg's default when the last one ends: the route
+// is set again after each.
 #include <string_view>
 
 namespace quorvel::ThirdPartyMessages {
@@ -23,10 +23,9 @@ namespace quorvel::ThirdPartyMessages {
 inline constexpr std::string_view ffmpegCategory = "FFmpeg";
 inline constexpr std::string_view qtCategory = "Qt";
 inline constexpr std::string_view glibCategory = "GLib";
-inline constexpr std::string_view vdpauCategory = "VDPAU";
 
-// Once, at startup, before any library runs. The standard error stream and GLib's writer are taken
-// over only the first time.
+// At startup, before any library runs, and whenever a library took a route for itself. GLib's writer
+// is taken over only the first time.
 void routeIntoLog();
 
 }  // namespace quorvel::ThirdPartyMessages

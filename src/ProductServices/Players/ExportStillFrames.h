@@ -1,9 +1,9 @@
 #pragma once
-// The pictures the export window's player shows while paused. Qt's player does not hand over the
-// frame it seeks to while paused, so each asked time is decoded here, from the key frame before it, on
-// a thread of its own. One picture is decoded at a time and at most one more ask waits, the newest
-// replacing it: a person scrubbing never builds a queue. The movie is opened through listings shared
-// with the exporter, which has listed it for the window already. Asked and answered on Qt's main thread.
+// The pictures the export window's player shows while paused: a still of a moment, without moving the
+// player, each asked time decoded here, from the key frame before it, on a thread of its own. One picture is decoded at
+// a time and at most one more ask waits, the newest replacing it: a person scrubbing never builds a queue. The movie is
+// opened through listings shared with the exporter, which has listed it for the window already. Asked and answered on
+// Qt's main thread.
 #include <QImage>
 #include <QObject>
 

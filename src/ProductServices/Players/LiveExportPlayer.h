@@ -1,12 +1,11 @@
 #pragma once
-// The export window's preview player on Qt Multimedia: shows single frames while the person trims and
-// plays the chosen stretch, stopping by itself at its end. Times reach the player exactly to the
-// millisecond and time events carry ticks of a millisecond. A show or play asked before the movie is
-// ready is kept, the newest replacing the older, and carried out once it is. A shown frame is decoded
-// here (Qt's player hands over none it seeks to while paused); a playback shows Qt's frames. Every way
-// out of a playback but unloading sends `playing(false)` once. Unloading never waits for the movie to be
-// read, and lets go of the movie and of every frame of it, the one the picture layer shows included.
-// Qt's main thread only.
+// The export window's preview player on MoviePlayer: shows single frames while the person trims and plays
+// the chosen stretch, stopping by itself at its end. Time events carry ticks of a millisecond. A show or
+// play asked before the movie is ready is kept, the newest replacing the older, and carried out once it
+// is. A shown frame is decoded here, as a still, without moving the player; a playback shows the player's
+// pictures. Every way out of a playback but unloading sends `playing(false)` once. Unloading never waits
+// for the movie to be read, and lets go of the movie and of every picture of it, the one the picture
+// layer shows included. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 
@@ -25,15 +24,15 @@ class LiveExportPlayer final : public ExportPlaying, public ExportPicturing {
   LiveExportPlayer(const LiveExportPlayer&) = delete;
   LiveExportPlayer& operator=(const LiveExportPlayer&) = delete;
 
-  // A path that is not absolute, or a file that cannot be opened safely (a link, a FIFO, a device):
-  // `failed` at once.
+  // A path that is not absolute: `failed` at once; a file that cannot be opened safely (a link, a FIFO,
+  // a device): `failed` without holding the thread.
   void load(const std::filesystem::path& file) override;
   void show(const ExportTime& time) override;
   void play(const ExportTime& from, const ExportTime& to) override;
   void pause() override;
   void unload() override;
 
-  QVideoSink* makePictureLayer() override;
+  MoviePicture* makePictureLayer() override;
 
  private:
   struct State;

@@ -1,11 +1,9 @@
 #pragma once
-// Plays library recordings in the recording detail, on Qt Multimedia (the FFmpeg back end; the sound on
-// the desktop's PulseAudio server). One instance lives as long as the application: each recording is
-// loaded into it, its picture goes to one video sink kept for its life, and its subscribers stay from one
-// recording to the next. Every subscriber gets the standing state first (ready with the length, or
-// failed), then every event. Positions are exact to the millisecond. An opened movie rests paused, so that
-// the picture at the playhead shows, and follows seeks, before it plays: a seek while the movie rests,
-// paused or at its end, opens it afresh at the place sought. Qt's main thread only.
+// Plays library recordings in the recording detail, on MoviePlayer. One instance lives as long as the
+// application: each recording is loaded into it, its pictures go to one moving picture kept for its life,
+// and its subscribers stay from one recording to the next. Every subscriber gets the standing state first
+// (ready with the length, or failed), then every event. An opened movie rests paused, so that the picture
+// at the playhead shows, and follows seeks, before it plays. Qt's main thread only.
 #include <filesystem>
 #include <memory>
 
@@ -21,7 +19,7 @@ class LiveLibraryPlayer final : public LibraryPlayback, public LibraryPlaybackPi
   LiveLibraryPlayer(const LiveLibraryPlayer&) = delete;
   LiveLibraryPlayer& operator=(const LiveLibraryPlayer&) = delete;
 
-  // A file that cannot be opened safely (a link, a FIFO, a device) fails at once.
+  // A file that cannot be opened safely (a link, a FIFO, a device) fails without holding the thread.
   void load(const std::filesystem::path& file) override;
   void play() override;
   void pause() override;
@@ -31,7 +29,7 @@ class LiveLibraryPlayer final : public LibraryPlayback, public LibraryPlaybackPi
   void unload() override;
   AsyncStream<LibraryPlaybackEvent> events() override;
 
-  QVideoSink* makePictureLayer() override;
+  MoviePicture* makePictureLayer() override;
 
  private:
   struct State;

@@ -73,9 +73,12 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     videoCodec->width = movie.width;
     videoCodec->height = movie.height;
     videoCodec->pix_fmt = AV_PIX_FMT_YUV420P;
-    // Tagged as the recorder tags its movies.
-    videoCodec->colorspace = AVCOL_SPC_SMPTE170M;
-    videoCodec->color_range = AVCOL_RANGE_MPEG;
+    // Tagged as the recorder tags its movies, unless asked otherwise.
+    if (movie.colourTags != ExportTestColourTags::none) {
+      videoCodec->colorspace = AVCOL_SPC_SMPTE170M;
+      videoCodec->color_range = AVCOL_RANGE_MPEG;
+    }
+    if (movie.colourTags == ExportTestColourTags::withPrimaries) videoCodec->color_primaries = AVCOL_PRI_SMPTE170M;
     videoCodec->time_base = AVRational{1, movie.framesPerSecond};
     videoCodec->framerate = AVRational{movie.framesPerSecond, 1};
     videoCodec->max_b_frames = 0;

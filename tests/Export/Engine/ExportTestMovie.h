@@ -27,6 +27,10 @@ struct ExportTestTone {
   int channels = 1;
 };
 
+// The colour tags of the pictures: none (as older recordings), the matrix and range the recorder tags,
+// or those with the primaries too.
+enum class ExportTestColourTags { none, recorder, withPrimaries };
+
 struct ExportTestMovie {
   int width = 64;
   int height = 48;
@@ -48,6 +52,7 @@ struct ExportTestMovie {
   std::function<void(AVFrame*, int)> paint;
   // The coder's constant rate factor.
   int quality = 12;
+  ExportTestColourTags colourTags = ExportTestColourTags::recorder;
 };
 
 // Fails the running test when the movie cannot be written.

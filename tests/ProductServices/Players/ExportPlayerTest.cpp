@@ -7,8 +7,6 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -20,6 +18,7 @@
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "Players/CountingMovie.h"
 #include "ProductServices/Players/ExportStillFrames.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
@@ -39,7 +38,6 @@ class ExportPlayerTest : public ::testing::Test {
  protected:
   static QApplication* application() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
     static int argc = 1;
     static char name[] = "ProductServicesTests";
     static char* argv[] = {name, nullptr};
@@ -56,12 +54,12 @@ class ExportPlayerTest : public ::testing::Test {
     const QDeadlineTimer deadline(300);
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  bool pictured() const { return sink_->videoFrame().isValid(); }
+  bool pictured() const { return !picture_->image().isNull(); }
   // The counting movie's frame in a picture, read from its grey; -1 when none.
   static int countedFrame(const QImage& image) {
     return image.isNull() ? -1 : (qGray(image.pixel(image.width() / 2, image.height() / 2)) + 4) / 8;
   }
-  int shownFrame() const { return countedFrame(sink_->videoFrame().toImage()); }
+  int shownFrame() const { return countedFrame(picture_->image()); }
   long count(const ExportEvent& event) const { return std::count(events_.begin(), events_.end(), event); }
   // This process's descriptors open on the movie.
   std::size_t moviesOpen() const { return testing::descriptorsOpenOn(fs::canonical(movie_)).size(); }
@@ -71,7 +69,7 @@ class ExportPlayerTest : public ::testing::Test {
   // Named as a window recording is, with characters outside ASCII.
   fs::path movie_ = folder_ / "Recording \u2014 Talk \u00e9.mov";
   LiveExportPlayer player_{std::make_shared<ExportMovieListings>()};
-  QVideoSink* sink_ = player_.makePictureLayer();
+  const MoviePicture* picture_ = player_.makePictureLayer();
   std::vector<ExportEvent> events_;
 };
 
@@ -120,18 +118,17 @@ TEST_F(ExportPlayerTest, FramesAskedBeforeReadyAreShownSilentlyAndShowingStopsAP
 
 TEST_F(ExportPlayerTest, EachFrameShownWhilePausedReachesThePictureAndAPlaybackMovesIt) {
   player_.load(movie_);
-  for (const auto& [time, frame] : {std::pair{ExportTime(2, 1), 20}, {ExportTime(1, 2), 5}, {ExportTime(2, 10), 2},
-                                    {ExportTime(2900, 1000), 29}}) {
+  for (const auto& [time, frame] :
+       {std::pair{ExportTime(2, 1), 20}, {ExportTime(1, 2), 5}, {ExportTime(2, 10), 2}, {ExportTime(2900, 1000), 29}}) {
     player_.show(time);
     EXPECT_TRUE(processEventsUntil([&] { return shownFrame() == frame; })) << frame << " shows " << shownFrame();
   }
   std::vector<int> seen;
-  const QMetaObject::Connection frames = QObject::connect(sink_, &QVideoSink::videoFrameChanged, [&] {
-    if (seen.empty() || seen.back() != shownFrame()) seen.push_back(shownFrame());
-  });
   player_.play(ExportTime(1, 1), ExportTime(2, 1));
-  ASSERT_TRUE(processEventsUntil([&] { return count(ExportEvent::playing(false)) > 0; }));
-  QObject::disconnect(frames);
+  ASSERT_TRUE(processEventsUntil([&] {
+    if (seen.empty() || seen.back() != shownFrame()) seen.push_back(shownFrame());
+    return count(ExportEvent::playing(false)) > 0;
+  }));
   EXPECT_GE(seen.size(), 5u) << "a playback shows the pictures it passes";
 }
 

@@ -6,11 +6,10 @@
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 #include <cmath>
 #include <cstddef>
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -21,6 +20,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
@@ -30,8 +33,10 @@
 #include "Players/CountingMovie.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "Support/HangGuard.h"
+#include "Support/OpenDescriptors.h"
 #include "Support/Patience.h"
 #include "Support/UnsafeMovieFiles.h"
 #include "Understanding/Pictures/PixelImage.h"
@@ -98,7 +103,6 @@ class LibraryPlayerTest : public ::testing::Test {
  protected:
   static QApplication* application() {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("QT_MEDIA_BACKEND", "ffmpeg", 1);
     static int argc = 1;
     static char name[] = "ProductServicesTests";
     static char* argv[] = {name, nullptr};
@@ -114,8 +118,8 @@ class LibraryPlayerTest : public ::testing::Test {
 
 TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheLengthFirst) {
   LiveLibraryPlayer player;
-  QVideoSink* sink = player.makePictureLayer();
-  EXPECT_EQ(player.makePictureLayer(), sink);
+  MoviePicture* picture = player.makePictureLayer();
+  EXPECT_EQ(player.makePictureLayer(), picture);
   player.load(movie_);
   player.seek(12.5);
   const Subscriber early(player.events());
@@ -247,8 +251,8 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
   const auto playToTheEnd = [&](std::size_t from) {
     Play play;
     movie.player->play();
-    play.started = subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); },
-                                      from);
+    play.started =
+        subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); }, from);
     if (play.started < 0) return play;
     std::ptrdiff_t stopped = -1;
     testing::processEventsUntil([&] {
@@ -261,8 +265,10 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
       return stopped >= 0;
     });
     if (stopped < 0) return play;
-    play.firstTold = subscriber.events()[static_cast<std::size_t>(
-        subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))].seconds;
+    play.firstTold =
+        subscriber
+            .events()[static_cast<std::size_t>(subscriber.waitFor(isAnyTime, static_cast<std::size_t>(play.started)))]
+            .seconds;
     play.toldAtStop = subscriber.waitFor(isAnyTime, static_cast<std::size_t>(stopped));
     return play;
   };
@@ -297,8 +303,8 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
       toldBeforePlay.push_back(events[index].seconds);
       stayed = stayed && isTime(index < static_cast<std::size_t>(toldSought) ? length : seconds)(events[index]);
     }
-    const bool fromTheSeek = stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 &&
-                             last.earliestShown >= frame;
+    const bool fromTheSeek =
+        stayed && last.firstTold > seconds - 1e-9 && last.firstTold < seconds + 0.25 && last.earliestShown >= frame;
     EXPECT_TRUE(fromTheSeek) << "sought " << seconds << " s (picture " << frame << ") of " << length
                              << " s; told from the stop to the play " << ::testing::PrintToString(toldBeforePlay)
                              << ", first told in the play " << last.firstTold << ", earliest picture in the play "
@@ -312,6 +318,139 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
   ASSERT_GE(again.toldAtStop, 0) << "the play from the end never ended";
   EXPECT_LT(again.firstTold, 0.25) << "a play at the end starts from the beginning";
   EXPECT_LT(again.earliestShown, 8);
+}
+
+std::function<bool(const LibraryEvent&)> isPlaying(bool on) {
+  return [on](const LibraryEvent& event) { return event == LibraryEvent::playing(on); };
+}
+
+// The first time told from `from` on, and its index; -1 when none came, which only a hang gives.
+std::pair<int, double> firstTimeFrom(const Subscriber& subscriber, std::size_t from) {
+  const int at =
+      subscriber.waitFor([](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time; }, from);
+  return {at, at < 0 ? -1 : subscriber.events()[static_cast<std::size_t>(at)].seconds};
+}
+
+// A seek, or a quick row of them, in each state shows the picture at the last place sought and tells its
+// time, and leaves the state as it was: paused stays paused, playing plays on from there, and ended
+// shows it and plays from there once played. The movie stays open the whole time.
+TEST_F(LibraryPlayerTest, SeeksInEveryStateShowAndTellTheLastPlaceAndKeepTheState) {
+  enum class Rest { paused, playing, ended };
+  for (const auto& [rest, name] :
+       {std::pair{Rest::paused, "paused"}, std::pair{Rest::playing, "playing"}, std::pair{Rest::ended, "ended"}}) {
+    for (const int seeks : {1, 30}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(seeks) + " seeks");
+      IndexedMovieOnView movie(folder_ / (std::string(name) + std::to_string(seeks) + ".mov"), 150,
+                               {testing::ExportTestTone{}});
+      const Subscriber& subscriber = movie.subscriber;
+      movie.player->load(movie.file);
+      ASSERT_TRUE(movie.shows(0));
+      const std::size_t opened = testing::descriptorsOpenOn(fs::canonical(movie.file)).size();
+      if (rest != Rest::paused) {
+        if (rest == Rest::ended) movie.player->seek(4.8);
+        movie.player->play();
+        const int started = subscriber.waitFor(isPlaying(true));
+        ASSERT_GE(started, 0);
+        if (rest == Rest::ended) {
+          ASSERT_GT(subscriber.waitFor(isPlaying(false), static_cast<std::size_t>(started)), started);
+        }
+      }
+      const std::size_t before = subscriber.events().size();
+      for (int index = seeks; index >= 1; --index) movie.player->seek(index == 1 ? 1.0 : 4.5 - 0.1 * index);
+      const int told = subscriber.waitFor(isTime(1.0), before);
+      ASSERT_GE(told, 0) << "the place sought";
+      if (rest == Rest::playing) {
+        const auto [after, seconds] = firstTimeFrom(subscriber, static_cast<std::size_t>(told) + 1);
+        EXPECT_GT(seconds, 1.0) << "the clock moves on from the place sought";
+        EXPECT_LT(seconds, 1.5);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 30; }));
+        EXPECT_LT(shownIndex(movie.view), 60);
+        const std::vector<LibraryEvent> events = subscriber.events();
+        EXPECT_EQ(std::count(events.begin() + static_cast<std::ptrdiff_t>(before), events.begin() + after,
+                             LibraryEvent::playing(false)),
+                  0)
+            << "a seek while playing stopped it";
+      } else {
+        ASSERT_TRUE(movie.shows(30)) << "the picture at the place sought";
+        const std::vector<LibraryEvent> events = subscriber.events();
+        EXPECT_EQ(
+            std::count(events.begin() + static_cast<std::ptrdiff_t>(before), events.end(), LibraryEvent::playing(true)),
+            0)
+            << "a seek at rest played";
+        const std::size_t playedAt = events.size();
+        movie.player->play();
+        ASSERT_GE(subscriber.waitFor(isPlaying(true), playedAt), 0);
+        const auto [after, seconds] = firstTimeFrom(subscriber, playedAt);
+        EXPECT_GE(seconds, 1.0) << "played from the place sought";
+        EXPECT_LT(seconds, 1.5) << "played from the place sought";
+      }
+      EXPECT_EQ(testing::descriptorsOpenOn(fs::canonical(movie.file)).size(), opened) << "the movie opened again";
+    }
+  }
+}
+
+// The player reads the file it opened: a recording renamed, moved or deleted while its detail is open
+// plays and seeks on, and another movie put under its name does not take its place.
+TEST_F(LibraryPlayerTest, ARecordingRenamedMovedOrDeletedWhileOpenPlaysAndSeeksOn) {
+  const fs::path elsewhere = folder_ / "Elsewhere";
+  fs::create_directories(elsewhere);
+  for (const auto& [name, away] :
+       std::initializer_list<std::pair<const char*, void (*)(const fs::path&, const fs::path&)>>{
+           {"renamed",
+            [](const fs::path&file, const fs::path&) { fs::rename(file, file.parent_path() / "Renamed.mov"); }},
+           {"moved", [](const fs::path&file, const fs::path&to) { fs::rename(file, to / file.filename()); }},
+           {"deleted", [](const fs::path&file, const fs::path&) { fs::remove(file); }}}) {
+    SCOPED_TRACE(name);
+    IndexedMovieOnView movie(folder_ / "Open.mov", 90, {testing::ExportTestTone{}});
+    movie.player->load(movie.file);
+    ASSERT_TRUE(movie.shows(0));
+    away(movie.file, elsewhere);
+    testing::writeCountingMovie(movie.file, 15, 1.0);
+    movie.player->seek(2);
+    ASSERT_TRUE(movie.shows(60)) << "the picture sought, of the movie opened";
+    const std::size_t before = movie.subscriber.events().size();
+    movie.player->play();
+    ASSERT_GE(movie.subscriber.waitFor(isPlaying(true), before), 0);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 60; })) << "it plays on";
+    movie.player->unload();
+    fs::remove(movie.file);
+  }
+}
+
+// A red screen recorded: BT.601 at limited range from the screen's RGB, whose primaries are BT.709's.
+// Older recordings carry no tags, which a player takes for BT.709 at high definition (red played orange),
+// and a BT.601 primaries tag would have a player shift red toward orange too.
+TEST_F(LibraryPlayerTest, ARedRecordingPlaysRedWhateverColourTagsItCarries) {
+  for (const auto& [tags, name] : {std::pair{testing::ExportTestColourTags::recorder, "recorder's tags"},
+                                   std::pair{testing::ExportTestColourTags::none, "untagged"},
+                                   std::pair{testing::ExportTestColourTags::withPrimaries, "with primaries"}}) {
+    SCOPED_TRACE(name);
+    testing::ExportTestMovie red;
+    red.width = 1280;
+    red.height = 720;
+    red.frameCount = 3;
+    red.colourTags = tags;
+    // Red in BT.601 at limited range.
+    red.paint = [](AVFrame* frame, int) {
+      for (int plane = 0; plane < 3; ++plane) {
+        const int rows = plane == 0 ? frame->height : frame->height / 2;
+        const int bytes = plane == 0 ? frame->width : frame->width / 2;
+        for (int y = 0; y < rows; ++y) {
+          std::fill_n(frame->data[plane] + y * frame->linesize[plane], bytes, std::array<int, 3>{81, 90, 240}[plane]);
+        }
+      }
+    };
+    const fs::path file = folder_ / (std::string(name) + ".mov");
+    testing::writeExportTestMovie(file, red);
+    LiveLibraryPlayer player;
+    const MoviePicture* picture = player.makePictureLayer();
+    player.load(file);
+    ASSERT_TRUE(testing::processEventsUntil([picture] { return !picture->image().isNull(); }));
+    const QColor shown = picture->image().pixelColor(picture->image().width() / 2, picture->image().height() / 2);
+    EXPECT_GE(shown.red(), 245) << shown.name().toStdString();
+    EXPECT_LE(shown.green(), 12) << shown.name().toStdString();
+    EXPECT_LE(shown.blue(), 12) << shown.name().toStdString();
+  }
 }
 
 TEST_F(LibraryPlayerTest, PlayingToTheEndStopsAndASecondLoadIsSilent) {
@@ -389,16 +528,16 @@ TEST_F(LibraryPlayerTest, AMovieLoadsAndShowsItsPictureWhateverBytesItsNameHolds
     const fs::path named = folder_ / name;
     fs::copy_file(movie_, named);
     LiveLibraryPlayer player;
-    QVideoSink* sink = player.makePictureLayer();
+    const MoviePicture* picture = player.makePictureLayer();
     const Subscriber subscriber(player.events());
     player.load(named);
-    const int settled = subscriber.waitFor(
-        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    const int settled =
+        subscriber.waitFor([](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
     ASSERT_GE(settled, 0) << name;
     const LibraryEvent opened = subscriber.events()[static_cast<std::size_t>(settled)];
     ASSERT_TRUE(isReady(opened)) << name;
     EXPECT_GT(opened.seconds, 14) << name;
-    EXPECT_TRUE(testing::processEventsUntil([sink] { return sink->videoFrame().isValid(); })) << name;
+    EXPECT_TRUE(testing::processEventsUntil([picture] { return !picture->image().isNull(); })) << name;
   }
 }
 
@@ -431,8 +570,8 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
     player.load(listed);
     bool turned = false;
     QTimer::singleShot(0, [&turned] { turned = true; });
-    const int settled = subscriber.waitFor(
-        [](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
+    const int settled =
+        subscriber.waitFor([](const LibraryEvent& event) { return isReady(event) || event == LibraryEvent::failed(); });
     ASSERT_GE(settled, 0);
     EXPECT_EQ(subscriber.events()[static_cast<std::size_t>(settled)], LibraryEvent::failed());
     EXPECT_TRUE(testing::processEventsUntil([&turned] { return turned; }));

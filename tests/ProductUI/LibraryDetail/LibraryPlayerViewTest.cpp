@@ -5,16 +5,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
-
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "PicturedPlayback.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "Support/Eventually.h"
 
 namespace quorvel {
 namespace {
@@ -71,7 +65,7 @@ TEST_F(LibraryPlayerViewTest, OfTwoHostsOnlyTheLaterPaints) {
 TEST_F(LibraryPlayerViewTest, TheFrameIsFittedAndCentredAtEveryResize) {
   VideoFrameView view;
   view.resize(400, 100);
-  view.install(&pictured->sink);
+  view.install(&pictured->picture);
   pictured->push(QSize(160, 90), Qt::green);
   EXPECT_EQ(view.pictureRect(), QRectF(200 - 88.8888888888889, 0, 177.777777777778, 100));
   view.resize(160, 400);
@@ -81,60 +75,6 @@ TEST_F(LibraryPlayerViewTest, TheFrameIsFittedAndCentredAtEveryResize) {
   view.render(&painted);
   EXPECT_EQ(painted.pixelColor(80, 200), QColor(Qt::green));
   EXPECT_NE(painted.pixelColor(80, 100), QColor(Qt::green)) << "above the fitted frame";
-}
-
-// The colours of the frames a view held, one name for each new one, looked at before every event the
-// view receives.
-class TakenFrames final : public QObject {
- public:
-  explicit TakenFrames(VideoFrameView& view) : view_(view) { view.installEventFilter(this); }
-
-  const std::vector<std::string>& colors() {
-    look();
-    return colors_;
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent*) override {
-    look();
-    return false;
-  }
-
- private:
-  void look() {
-    if (view_.frame().isNull()) return;
-    const std::string now = view_.frame().pixelColor(0, 0).name().toStdString();
-    if (colors_.empty() || colors_.back() != now) colors_.push_back(now);
-  }
-
-  VideoFrameView& view_;
-  std::vector<std::string> colors_;
-};
-
-// A player hands its frames over on a thread of its own. When turning them into pictures takes the
-// view's thread longer than they last, as with a large movie, the view must take only the newest of
-// those that came meanwhile: converting each in turn, it would fall ever further behind, with keys and
-// clicks waiting behind the frames.
-TEST_F(LibraryPlayerViewTest, OfTheFramesThatCameWhileTheViewWasBusyItTakesOnlyTheNewest) {
-  VideoFrameView view;
-  view.install(&pictured->sink);
-  TakenFrames taken(view);
-  constexpr int frames = 40;
-  const auto color = [](int index) { return QColor(6 * index, 0, 255 - 6 * index); };
-  // The view's thread does nothing while the player's thread hands over every frame.
-  std::thread player([&] {
-    for (int index = 1; index <= frames; ++index) pictured->push(QSize(32, 18), color(index));
-  });
-  player.join();
-  ASSERT_TRUE(testing::eventually([&] {
-    QCoreApplication::processEvents();
-    return !view.frame().isNull() && view.frame().pixelColor(0, 0) == color(frames);
-  }));
-  EXPECT_EQ(taken.colors(), std::vector{color(frames).name().toStdString()});
-
-  // A frame handed over on the view's own thread is taken at once.
-  pictured->push(QSize(32, 18), Qt::green);
-  EXPECT_EQ(view.frame().pixelColor(0, 0), QColor(Qt::green));
 }
 
 }  // namespace

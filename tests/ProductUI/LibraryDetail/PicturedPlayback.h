@@ -1,21 +1,22 @@
 #pragma once
-// A playback that shows pictures: the test's fake playback, with one video sink for its life into which
-// the test pushes frames of one colour.
+// A playback that shows pictures: the test's fake playback, with one moving picture for its life into
+// which the test pushes pictures of one colour.
 #include <memory>
 
 #include <QColor>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
+#include <QImage>
 
 #include "ProductUI/LibraryDetail/LibraryPlaybackPicturing.h"
 #include "ProductUI/Models/Doubles/FakeLibraryPlayback.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 
 namespace quorvel::samples {
 
 class PicturedPlayback final : public LibraryPlayback, public LibraryPlaybackPicturing {
  public:
-  explicit PicturedPlayback(std::shared_ptr<FakeLibraryPlayback> playback) : playback(std::move(playback)) {}
+  explicit PicturedPlayback(std::shared_ptr<FakeLibraryPlayback> playback) : playback(std::move(playback)) {
+    picture.setSource(&still);
+  }
 
   void load(const std::filesystem::path& file) override { playback->load(file); }
   void play() override { playback->play(); }
@@ -24,25 +25,21 @@ class PicturedPlayback final : public LibraryPlayback, public LibraryPlaybackPic
   void unload() override { playback->unload(); }
   AsyncStream<LibraryPlaybackEvent> events() override { return playback->events(); }
 
-  QVideoSink* makePictureLayer() override {
+  MoviePicture* makePictureLayer() override {
     ++layersAsked;
-    return &sink;
+    return &picture;
   }
 
   void push(QSize size, QColor color) {
-    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_BGRA8888));
-    frame.map(QVideoFrame::WriteOnly);
-    const QRgb pixel = color.rgba();
-    for (int y = 0; y < size.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(frame.bits(0) + y * frame.bytesPerLine(0));
-      std::fill(row, row + size.width(), pixel);
-    }
-    frame.unmap();
-    sink.setVideoFrame(frame);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    still.set(image);
+    picture.redraw();
   }
 
   std::shared_ptr<FakeLibraryPlayback> playback;
-  QVideoSink sink;
+  StillPicture still;
+  MoviePicture picture;
   int layersAsked = 0;
 };
 

@@ -1,16 +1,12 @@
 #include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
 
-#include <QAudioOutput>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
-#include <QMediaPlayer>
 #include <QPainter>
-#include <QUrl>
 
 #include "ProductUI/Widgets/Library/LibraryItemCellView.h"
-#include "ProductUI/Widgets/Library/PlaybackSound.h"
-#include "ProductUI/Widgets/Library/PlayerSource.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/SymbolIcon.h"
@@ -21,9 +17,11 @@ namespace quorvel {
 
 LibraryQuickLookWindow::LibraryQuickLookWindow(Executor& mainExecutor, std::shared_ptr<LibraryWindowModel> model,
                                                std::shared_ptr<LibraryThumbnailCache> thumbnails, QWidget* parent)
-    : QWidget(parent, Qt::Window), main_(mainExecutor), model_(std::move(model)), thumbnails_(std::move(thumbnails)) {
-  // Debian's multimedia back ends: the FFmpeg one plays what we record; GStreamer lacks its codecs.
-  if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    : QWidget(parent, Qt::Window),
+      main_(mainExecutor),
+      model_(std::move(model)),
+      thumbnails_(std::move(thumbnails)),
+      picture_(std::make_unique<MoviePicture>()) {
   resize(900, 640);
   tokens_.push_back(model_->quickLookURL().observe([this] { follow(); }));
   follow();
@@ -31,7 +29,6 @@ LibraryQuickLookWindow::LibraryQuickLookWindow(Executor& mainExecutor, std::shar
 
 LibraryQuickLookWindow::~LibraryQuickLookWindow() {
   if (loading_) loading_->cancel();
-  // The player, a child, outlives the file it reads unless it lets go of it first.
   stopMovie();
 }
 
@@ -71,35 +68,30 @@ Task<void> LibraryQuickLookWindow::load(QPointer<LibraryQuickLookWindow> window,
 }
 
 void LibraryQuickLookWindow::play(const LibraryItem& item) {
-  // A movie that cannot be opened safely cannot play: its still frame stands.
-  movieFile_ = openPlayerSource(item.fileURL);
-  if (!movieFile_) return;
-  if (!player_) {
-    player_ = new QMediaPlayer(this);
-    if (std::unique_ptr<QAudioOutput> sound = playbackSound()) {
-      sound->setParent(player_);
-      player_->setAudioOutput(sound.release());
-    }
+  if (!movie_) {
     movie_ = new VideoFrameView(this);
     movie_->hide();
-    auto* sink = new QVideoSink(player_);
-    player_->setVideoSink(sink);
-    // The still frame stands until the movie shows its first picture; a movie that cannot play leaves it.
-    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-      if (frame.isValid() && movie_->isHidden()) movie_->show();
-    });
   }
-  movie_->install(player_->videoSink());
+  MoviePlayer::Handlers handlers;
+  // The still frame stands until the movie shows its first picture; a movie that cannot play leaves it.
+  handlers.pictured = [this] {
+    picture_->redraw();
+    if (movie_->isHidden() && !picture_->image().isNull()) movie_->show();
+  };
+  handlers.failed = [this] {
+    movie_->hide();
+    movie_->install(nullptr);
+  };
+  player_ = std::make_unique<MoviePlayer>(item.fileURL, std::move(handlers), true);
+  picture_->setSource(player_.get());
+  movie_->install(picture_.get());
   movie_->setGeometry(pictureArea().toAlignedRect());
-  setPlayerSource(*player_, *movieFile_, item.fileURL);
-  player_->play();
 }
 
 void LibraryQuickLookWindow::stopMovie() {
   if (!player_) return;
-  player_->stop();
-  player_->setSource(QUrl());
-  movieFile_.reset();
+  picture_->setSource(nullptr);
+  player_.reset();
   movie_->hide();
   movie_->install(nullptr);
 }

@@ -12,14 +12,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class QFile;
-class QMediaPlayer;
-
 #include "ProductUI/Models/Library/LibraryWindowModel.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 
 namespace quorvel {
 
+class MoviePicture;
+class MoviePlayer;
 class VideoFrameView;
 
 class LibraryQuickLookWindow final : public QWidget {
@@ -56,9 +55,8 @@ class LibraryQuickLookWindow final : public QWidget {
   std::optional<std::filesystem::path> showing_;
   std::uint64_t turn_ = 0;
   QImage shown_;
-  QMediaPlayer* player_ = nullptr;
-  // The playing recording's file, which the player reads.
-  std::unique_ptr<QFile> movieFile_;
+  const std::unique_ptr<MoviePicture> picture_;
+  std::unique_ptr<MoviePlayer> player_;
   VideoFrameView* movie_ = nullptr;
   std::optional<TaskHandle<void>> loading_;
   std::vector<Observers::Token> tokens_;

@@ -21,8 +21,8 @@ constexpr double panelRoomBelow = 336;
 }  // namespace
 
 LibrarySearchPanelController::Presenting LibrarySearchPanelController::Presenting::onScreen() {
-  return {[](QWidget& window) { bringForward(window); },
-          [](QWidget& window) { window.hide(); }, [] { return QCursor::pos(); }};
+  return {[](QWidget& window) { bringForward(window); }, [](QWidget& window) { window.hide(); },
+          [] { return QCursor::pos(); }};
 }
 
 LibrarySearchPanelController::Presenting LibrarySearchPanelController::Presenting::offscreen(

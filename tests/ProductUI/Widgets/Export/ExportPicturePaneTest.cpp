@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QMetaMethod>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
 #include <algorithm>
 
@@ -14,6 +10,7 @@
 #include "ExportViewFixture.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Widgets/Export/ExportPicturing.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"
 #include "ProductUI/Widgets/Look/TokenSymbol.h"
@@ -22,69 +19,58 @@
 namespace quorvel {
 namespace {
 
-// Counts who listens for its frames.
-class CountingSink final : public QVideoSink {
- public:
-  int frameListeners = 0;
-
+// A picture of one colour.
+struct FilledPicture {
+  FilledPicture() { picture.setSource(&still); }
   void fill(QColor color) {
-    QVideoFrame frame(QVideoFrameFormat(QSize(16, 9), QVideoFrameFormat::Format_BGRA8888));
-    frame.map(QVideoFrame::WriteOnly);
-    for (int y = 0; y < 9; ++y) {
-      auto* row = reinterpret_cast<QRgb*>(frame.bits(0) + y * frame.bytesPerLine(0));
-      std::fill(row, row + 16, color.rgba());
-    }
-    frame.unmap();
-    setVideoFrame(frame);
+    QImage image(16, 9, QImage::Format_RGB32);
+    image.fill(color);
+    still.set(image);
+    picture.redraw();
   }
-
- protected:
-  void connectNotify(const QMetaMethod& signal) override {
-    if (signal == QMetaMethod::fromSignal(&QVideoSink::videoFrameChanged)) ++frameListeners;
-  }
-  void disconnectNotify(const QMetaMethod& signal) override {
-    if (signal == QMetaMethod::fromSignal(&QVideoSink::videoFrameChanged)) --frameListeners;
-  }
+  StillPicture still;
+  MoviePicture picture;
 };
 
 class SwitchingPicture final : public ExportPicturing {
  public:
-  QVideoSink* makePictureLayer() override { return current; }
-  QVideoSink* current = nullptr;
+  MoviePicture* makePictureLayer() override { return current; }
+  MoviePicture* current = nullptr;
 };
 
 class ExportPicturePaneTest : public testing::ExportViewFixture {
  protected:
   ExportPicturePaneTest() {
-    picture->current = &first;
+    picture->current = &first.picture;
     show(ExportSample::plainSource(), ExportFormat::mp4);
   }
 
   static QColor centre(const VideoFrameView& view) {
-    return view.frame().isNull() ? QColor() : view.frame().pixelColor(8, 4);
+    return view.frame().isNull() ? QColor()
+                                 : view.frame().pixelColor(view.frame().width() / 2, view.frame().height() / 2);
   }
 
-  CountingSink first;
-  CountingSink second;
+  FilledPicture first;
+  FilledPicture second;
   std::shared_ptr<SwitchingPicture> picture = std::make_shared<SwitchingPicture>();
 };
 
-TEST_F(ExportPicturePaneTest, TheSameSinkIsListenedToOnceAndAnotherTakesItsPlaceAtOnce) {
+TEST_F(ExportPicturePaneTest, TheSamePictureIsPaintedOnAndAnotherTakesItsPlaceAtOnce) {
   ExportPicturePaneView pane(sample.model, picture);
   EXPECT_EQ(pane.content(), ExportPicturePaneView::Content::picture);
-  EXPECT_EQ(pane.frameView()->sink(), &first);
+  EXPECT_EQ(pane.frameView()->picture(), &first.picture);
   EXPECT_TRUE(pane.frameView()->frame().isNull());
   for (int again = 0; again < 3; ++again) pane.sync();
   sample.model->show(ExportSample::plainSource(), ExportFormat::gif);
-  EXPECT_EQ(first.frameListeners, 1);
+  EXPECT_EQ(first.picture.painter(), pane.frameView());
   first.fill(Qt::red);
   EXPECT_EQ(centre(*pane.frameView()), QColor(Qt::red));
 
   second.fill(Qt::blue);
-  picture->current = &second;
+  picture->current = &second.picture;
   pane.sync();
-  EXPECT_EQ(first.frameListeners, 0);
-  EXPECT_EQ(second.frameListeners, 1);
+  EXPECT_EQ(first.picture.painter(), nullptr);
+  EXPECT_EQ(second.picture.painter(), pane.frameView());
   EXPECT_EQ(centre(*pane.frameView()), QColor(Qt::blue));
   first.fill(Qt::green);
   EXPECT_EQ(centre(*pane.frameView()), QColor(Qt::blue));
@@ -94,7 +80,7 @@ TEST_F(ExportPicturePaneTest, AFailedPlayerShowsTheMessageAndNoSourceShowsTheFil
   ExportPicturePaneView pane(sample.model, picture);
   sample.player->send(ExportPlaybackEvent::failed());
   EXPECT_EQ(pane.content(), ExportPicturePaneView::Content::unavailable);
-  EXPECT_EQ(first.frameListeners, 0);
+  EXPECT_EQ(first.picture.painter(), nullptr);
   EXPECT_LE(pane.message()->maximumWidth(), ExportPicturePaneView::widestMessage);
 
   ExportPicturePaneView alone(sample.model, nullptr);

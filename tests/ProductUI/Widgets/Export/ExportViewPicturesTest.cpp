@@ -5,11 +5,7 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
-#include <QVideoSink>
 
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -24,6 +20,7 @@
 #include "ProductUI/Widgets/Export/ExportTrimBar.h"
 #include "ProductUI/Widgets/Export/ExportTrimHandle.h"
 #include "ProductUI/Widgets/Export/ExportTrimPaneView.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "Support/AppearancePictures.h"
@@ -46,10 +43,10 @@ class ExportPicturesFill final : public QWidget {
   Palette::Token token_;
 };
 
-// A sink holding a gradient frame, as the player would show one.
-class ExportPicturesSink final : public ExportPicturing {
+// A picture holding a gradient, as the player would show one.
+class ExportPicturesGradient final : public ExportPicturing {
  public:
-  ExportPicturesSink() {
+  ExportPicturesGradient() {
     QImage image(320, 180, QImage::Format_ARGB32);
     QPainter painter(&image);
     QLinearGradient gradient(0, 0, 320, 180);
@@ -57,18 +54,14 @@ class ExportPicturesSink final : public ExportPicturing {
     gradient.setColorAt(1, QColor(220, 140, 60));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QVideoFrame frame(QVideoFrameFormat(image.size(), QVideoFrameFormat::Format_BGRA8888));
-    frame.map(QVideoFrame::WriteOnly);
-    for (int y = 0; y < image.height(); ++y) {
-      std::memcpy(frame.bits(0) + y * frame.bytesPerLine(0), image.constScanLine(y), std::size_t(image.width()) * 4);
-    }
-    frame.unmap();
-    sink_.setVideoFrame(frame);
+    still_.set(image);
+    picture_.setSource(&still_);
   }
-  QVideoSink* makePictureLayer() override { return &sink_; }
+  MoviePicture* makePictureLayer() override { return &picture_; }
 
  private:
-  QVideoSink sink_;
+  StillPicture still_;
+  MoviePicture picture_;
 };
 
 class ExportViewPicturesTest : public testing::ExportViewFixture {
@@ -105,7 +98,7 @@ class ExportViewPicturesTest : public testing::ExportViewFixture {
 
   ManualAppearanceSource appearance;
   testing::AppearancePictures pictures{appearance, "export"};
-  std::shared_ptr<ExportPicturesSink> picture = std::make_shared<ExportPicturesSink>();
+  std::shared_ptr<ExportPicturesGradient> picture = std::make_shared<ExportPicturesGradient>();
 };
 
 TEST_F(ExportViewPicturesTest, ChoosingPicturesAreWritten) {

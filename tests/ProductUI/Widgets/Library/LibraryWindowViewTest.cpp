@@ -40,6 +40,7 @@
 #include "ProductUI/Widgets/Library/LibraryWindowCloseObserver.h"
 #include "ProductUI/Widgets/Library/LibraryWindowOpener.h"
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "ProductUI/Widgets/Look/AppearanceInForce.h"
 #include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
@@ -433,20 +434,21 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
                                 testing::patienceMs))
         << name;
     const QImage& frame = preview.movie()->frame();
-    EXPECT_EQ(frame.size(), QSize(64, 48)) << name;
+    EXPECT_EQ(preview.movie()->picture()->shape(), QSize(64, 48)) << name;
+    EXPECT_NEAR(frame.width(), preview.movie()->pictureRect().width(), 1) << name << ": drawn at the size shown";
     EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3) << name;
     ASSERT_TRUE(QDir().mkpath(QString(QUORVEL_TEST_BINARY_DIR) + "/library"));
     ASSERT_TRUE(preview.grab().save(QString(QUORVEL_TEST_BINARY_DIR) + "/library/quick-look-movie.png"));
 
     QTest::keyClick(&preview, Qt::Key_Escape);
     EXPECT_TRUE(preview.movie()->isHidden()) << name;
-    EXPECT_EQ(preview.movie()->sink(), nullptr) << name << ": the movie let go";
+    EXPECT_EQ(preview.movie()->picture(), nullptr) << name << ": the movie let go";
   }
 }
 
 // A recording whose file was replaced by one that is no plain movie keeps its still frame: its file is never
-// handed to a player, where Qt would follow the link or wait for the FIFO's writer on the main thread, and
-// the preview goes on answering.
+// handed to a player, which would follow the link or wait for the FIFO's writer, and the preview goes on
+// answering.
 TEST_F(LibraryWindowFixture, quickLookOfAMovieReplacedByALinkOrAFifoKeepsItsStillAndAnswers) {
   const testing::TemporaryFolder folder;
   make(6, true, false);
@@ -469,7 +471,7 @@ TEST_F(LibraryWindowFixture, quickLookOfAMovieReplacedByALinkOrAFifoKeepsItsStil
     QTimer::singleShot(0, &preview, [&turned] { turned = true; });
     ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, testing::patienceMs));
     ASSERT_TRUE(preview.isVisible());
-    EXPECT_TRUE(preview.movie() == nullptr || preview.movie()->sink() == nullptr) << "the movie went to a player";
+    EXPECT_TRUE(preview.movie() == nullptr || preview.movie()->picture() == nullptr) << "the movie went to a player";
     QTest::keyClick(&preview, Qt::Key_Escape);
     EXPECT_FALSE(preview.isVisible()) << "the preview did not answer its key";
   }

@@ -1,0 +1,146 @@
+// The recording detail's player on a 1080p30 recording of colour waves with sound, with the process's
+// memory setting of the application in place: the pictures shown a second while it plays in the detail's
+// view (timed per picture), the main thread's time for a seek while it plays, and the time from a seek
+// while paused to the picture sought on screen.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ColourfulRecording.h"
+#include "ProductServices/Players/LiveLibraryPlayer.h"
+#include "ProductUI/LibraryDetail/LibraryPlayerView.h"
+#include "ProductUI/Widgets/Library/MoviePicture.h"
+#include "ProductUI/Widgets/Library/VideoFrameView.h"
+#include "QuorvelCore/Product/ProcessMemory.h"
+#include "QuorvelCore/TemporaryFolder.h"
+
+namespace quorvel {
+namespace {
+
+// Runs the event loop until `done` holds; false after a minute.
+template <class Done>
+bool playbackUntil(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 60'000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// The recording opened in the detail's view, which counts the pictures it shows.
+struct BenchPlayback {
+  BenchPlayback() {
+    ProcessMemory::returnLargeBlocks();
+    testing::writeExportTestMovie(movie, colourfulRecording(20));
+    view.resize(960, 540);
+    view.show();
+    counter = std::make_unique<PaintCounter>();
+    view.host()->installEventFilter(counter.get());
+    player->load(movie);
+    ready = playbackUntil([this] { return !view.host()->frame().isNull(); });
+  }
+
+  struct PaintCounter final : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  };
+
+  testing::TemporaryFolder folder;
+  std::filesystem::path movie = folder / "Colours.mov";
+  std::shared_ptr<LiveLibraryPlayer> player = std::make_shared<LiveLibraryPlayer>();
+  LibraryPlayerView view{player, false, std::nullopt, "Recording"};
+  std::unique_ptr<PaintCounter> counter;
+  bool ready = false;
+
+  bool shows(benchmark::State& state) const {
+    if (!ready) state.SkipWithError("the recording never showed");
+    return ready;
+  }
+};
+
+void playbackPictures(benchmark::State& state) {
+  BenchPlayback playback;
+  if (!playback.shows(state)) return;
+  double shown = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    playback.player->seek(2);
+    playback.player->play();
+    // Past the seek's restart.
+    const int restarted = playback.counter->paints;
+    playbackUntil([&] { return playback.counter->paints > restarted + 2; });
+    const int before = playback.counter->paints;
+    QElapsedTimer clock;
+    clock.start();
+    playbackUntil([&] { return clock.elapsed() >= 4000; });
+    const double took = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    const int pictures = playback.counter->paints - before;
+    shown += pictures;
+    seconds += took;
+    state.SetIterationTime(took / std::max(pictures, 1));
+    playback.player->pause();
+  }
+  state.counters["pictures/s"] = shown / seconds;
+}
+BENCHMARK(playbackPictures)
+    ->Name("detail playback 1080p30 per picture")
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The seek's call on the main thread while the recording plays, then the wait for the picture sought,
+// untimed, so that the seeks do not pile up.
+void playingSeek(benchmark::State& state) {
+  BenchPlayback playback;
+  if (!playback.shows(state)) return;
+  playback.player->play();
+  int step = 0;
+  for (auto _ : state) {
+    const int before = playback.counter->paints;
+    QElapsedTimer clock;
+    clock.start();
+    playback.player->seek(1 + (step++ % 10));
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    playbackUntil([&] { return playback.counter->paints > before + 2; });
+  }
+}
+BENCHMARK(playingSeek)
+    ->Name("detail seek while playing, main thread")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// From a seek while paused to the picture sought painted.
+void pausedSeekToPicture(benchmark::State& state) {
+  BenchPlayback playback;
+  if (!playback.shows(state)) return;
+  int step = 0;
+  for (auto _ : state) {
+    const int before = playback.counter->paints;
+    QElapsedTimer clock;
+    clock.start();
+    playback.player->seek(1 + 1.7 * (step++ % 10));
+    playbackUntil([&] { return playback.counter->paints > before; });
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(pausedSeekToPicture)
+    ->Name("detail paused seek to picture")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,393 @@
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
+
+#include <fmt/format.h>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <spdlog/logger.h>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "QuorvelCore/Files/UntrustedFile.h"
+#include "QuorvelCore/Product/Logging.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::string_view movieLogCategory = "Player";
+
+enum MovieProperty : std::uint64_t {
+  movieEnd = 1,
+  moviePause,
+  movieTime,
+  movieLength,
+  movieWidth,
+  movieHeight,
+};
+
+std::atomic<void (*)()> movieLogRouting{nullptr};
+
+void routeMovieLog() {
+  if (void (*route)() = movieLogRouting.load()) route();
+}
+
+// A movie from a library folder is untrusted: the player reads nothing beside it (no configuration,
+// scripts, playlists, references, subtitles or sound files found by its name) and answers no keys. It
+// decodes in software, so nothing probes for hardware the computer lacks. Our recordings' pictures are
+// BT.601 at limited range, from the screen's RGB, whose primaries are BT.709's: older recordings are
+// untagged, which a player takes for BT.709 at high definition, and a BT.601-525 primaries tag would
+// turn red orange-ish, so all three are pinned. Without a sound server the movie plays silent.
+constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
+    {"config", "no"},
+    {"load-scripts", "no"},
+    {"load-stats-overlay", "no"},
+    {"load-osd-console", "no"},
+    {"load-auto-profiles", "no"},
+    {"ytdl", "no"},
+    {"osc", "no"},
+    {"osd-level", "0"},
+    {"terminal", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"load-unsafe-playlists", "no"},
+    {"access-references", "no"},
+    {"sub-auto", "no"},
+    {"audio-file-auto", "no"},
+    {"cover-art-auto", "no"},
+    {"resume-playback", "no"},
+    {"save-position-on-quit", "no"},
+    {"vo", "libmpv"},
+    {"ao", "pulse,null"},
+    {"hwdec", "no"},
+    {"keep-open", "yes"},
+    {"hr-seek", "yes"},
+    {"vf", "format:colormatrix=bt.601:colorlevels=limited:primaries=bt.709"},
+    {"idle", "yes"},
+}};
+
+spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
+  switch (level) {
+    case MPV_LOG_LEVEL_FATAL:
+      return spdlog::level::critical;
+    case MPV_LOG_LEVEL_ERROR:
+      return spdlog::level::err;
+    case MPV_LOG_LEVEL_WARN:
+      return spdlog::level::warn;
+    case MPV_LOG_LEVEL_INFO:
+      return spdlog::level::info;
+    default:
+      return spdlog::level::debug;
+  }
+}
+
+std::string_view withoutLineEnd(const char* text) {
+  std::string_view line(text);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+struct MoviePlayer::State {
+  // What the player's threads reach: a call posted to the main thread at most once until it ran.
+  struct Calls {
+    std::mutex lock;
+    // Null once the player goes; cleared under the lock before it does.
+    QObject* receiver = nullptr;
+    State* state = nullptr;
+    std::atomic<bool> eventsPosted = false;
+    std::atomic<bool> picturePosted = false;
+  };
+
+  Handlers handlers;
+  QObject receiver;
+  Calls calls;
+  // The movie's file, read by the player for its life.
+  std::optional<FileDescriptor> file;
+  mpv_handle* handle = nullptr;
+  mpv_render_context* render = nullptr;
+  bool loaded = false;
+  bool told = false;
+  bool failed = false;
+  bool paused = true;
+  bool ended = false;
+  bool pictured = false;
+  std::optional<double> pendingSeek;
+  // The place of the seek asked last, until the player tells it: what it tells before is older.
+  std::optional<double> seeking;
+  std::optional<double> length;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  // Dropped with the player: a handler may end it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // Called on the player's threads: `take` runs on the main thread, once for any number of calls before it.
+  template <std::atomic<bool> Calls::*posted, void (State::*take)()>
+  static void waiting(void* data) {
+    auto* calls = static_cast<Calls*>(data);
+    if ((calls->*posted).exchange(true)) return;
+    const std::lock_guard guard(calls->lock);
+    if (calls->receiver == nullptr) return;
+    QMetaObject::invokeMethod(
+        calls->receiver, [state = calls->state] { (state->*take)(); }, Qt::QueuedConnection);
+  }
+
+  bool start(const std::filesystem::path& path, bool playing) {
+    Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(path);
+    if (!opened) return false;
+    file.emplace(std::move(*opened));
+    handle = mpv_create();
+    if (handle == nullptr) return false;
+    for (const auto& [name, value] : movieOptions) {
+      if (mpv_set_option_string(handle, name, value) < 0) {
+        QuorvelCore::logger(movieLogCategory)->error("the player refused its option {}={}", name, value);
+        return false;
+      }
+    }
+    mpv_set_option_string(handle, "pause", playing ? "no" : "yes");
+    paused = !playing;
+    const std::string client = QCoreApplication::applicationName().toStdString();
+    if (!client.empty()) mpv_set_option_string(handle, "audio-client-name", client.c_str());
+    const int initialized = mpv_initialize(handle);
+    // The player library takes FFmpeg's log for its own at its start.
+    routeMovieLog();
+    if (initialized < 0) return false;
+    mpv_request_log_messages(handle, "info");
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_create(&render, handle, params) < 0) return false;
+    // Changes made at once come in this order: the end, which mpv pauses at, before the pause, and a
+    // play or a pause before the time it starts or stops at.
+    mpv_observe_property(handle, movieEnd, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, moviePause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, movieTime, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, movieLength, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, movieWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(handle, movieHeight, "dheight", MPV_FORMAT_INT64);
+    {
+      const std::lock_guard guard(calls.lock);
+      calls.receiver = &receiver;
+      calls.state = this;
+    }
+    mpv_set_wakeup_callback(handle, &State::waiting<&Calls::eventsPosted, &State::takeEvents>, &calls);
+    mpv_render_context_set_update_callback(render, &State::waiting<&Calls::picturePosted, &State::takePicture>, &calls);
+    const std::string source = fmt::format("fd://{}", file->get());
+    const char* command[] = {"loadfile", source.c_str(), nullptr};
+    return mpv_command_async(handle, 0, command) >= 0;
+  }
+
+  void stop() {
+    {
+      const std::lock_guard guard(calls.lock);
+      calls.receiver = nullptr;
+    }
+    // The render context goes first: it holds the player's video output.
+    if (render != nullptr) mpv_render_context_free(render);
+    render = nullptr;
+    if (handle != nullptr) {
+      mpv_terminate_destroy(handle);
+      routeMovieLog();
+    }
+    handle = nullptr;
+    file.reset();
+  }
+
+  void fail() {
+    if (failed) return;
+    failed = true;
+    if (handlers.failed) handlers.failed();
+  }
+
+  void seekNow(double seconds) {
+    const std::string at = fmt::format("{:.6f}", seconds);
+    const char* command[] = {"seek", at.c_str(), "absolute+exact", nullptr};
+    mpv_command_async(handle, 0, command);
+    seeking = seconds;
+    // Whatever the player still says of the end it left.
+    ended = false;
+  }
+
+  void setPaused(bool pause) {
+    int flag = pause ? 1 : 0;
+    mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &flag);
+  }
+
+  void tellReady() {
+    if (told || !loaded) return;
+    told = true;
+    if (handlers.ready) handlers.ready(length.value_or(0));
+  }
+
+  void takeEvents() {
+    calls.eventsPosted = false;
+    const std::weak_ptr<bool> living = alive;
+    while (!living.expired() && handle != nullptr) {
+      const mpv_event* event = mpv_wait_event(handle, 0);
+      if (event->event_id == MPV_EVENT_NONE) break;
+      take(*event);
+    }
+  }
+
+  void takePicture() {
+    calls.picturePosted = false;
+    if (render == nullptr) return;
+    if ((mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) == 0) return;
+    pictured = true;
+    if (handlers.pictured) handlers.pictured();
+  }
+
+  void take(const mpv_event& event) {
+    switch (event.event_id) {
+      case MPV_EVENT_LOG_MESSAGE: {
+        const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+        QuorvelCore::logger(movieLogCategory)
+            ->log(movieLogLevel(message->log_level), "{}: {}", message->prefix, withoutLineEnd(message->text));
+        break;
+      }
+      case MPV_EVENT_FILE_LOADED:
+        loaded = true;
+        if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
+        if (length) tellReady();
+        break;
+      case MPV_EVENT_PLAYBACK_RESTART:
+        seeking.reset();
+        tellReady();
+        break;
+      case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+          QuorvelCore::logger(movieLogCategory)
+              ->error("the player cannot play a movie: {}", mpv_error_string(end->error));
+          fail();
+        }
+        break;
+      }
+      case MPV_EVENT_PROPERTY_CHANGE:
+        changed(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void changed(std::uint64_t property, const mpv_event_property& value) {
+    const bool known = value.format != MPV_FORMAT_NONE && value.data != nullptr;
+    switch (property) {
+      case movieTime: {
+        if (!known) break;
+        const double seconds = std::max(0.0, *static_cast<double*>(value.data));
+        // The player puts its clock at the place sought as soon as it takes the seek.
+        if (seeking && std::abs(seconds - *seeking) > 1e-6) break;
+        seeking.reset();
+        if (told && !ended && handlers.time) handlers.time(seconds);
+        break;
+      }
+      case moviePause: {
+        const bool now = known && *static_cast<int*>(value.data) != 0;
+        if (now == paused) break;
+        paused = now;
+        if (handlers.playing) handlers.playing(!now);
+        break;
+      }
+      case movieEnd: {
+        const bool now = known && *static_cast<int*>(value.data) != 0;
+        if (now == ended) break;
+        ended = now;
+        // An ended movie stands at its end, whatever the last picture's time.
+        if (ended && told && length && handlers.time) handlers.time(*length);
+        break;
+      }
+      case movieLength:
+        if (known && std::isfinite(*static_cast<double*>(value.data))) {
+          length = std::max(0.0, *static_cast<double*>(value.data));
+          tellReady();
+        }
+        break;
+      case movieWidth:
+      case movieHeight: {
+        (property == movieWidth ? width : height) = known ? *static_cast<std::int64_t*>(value.data) : 0;
+        // The picture may have come before its size was told, and a paused movie makes no other.
+        if (pictured && handlers.pictured) handlers.pictured();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+};
+
+MoviePlayer::MoviePlayer(const std::filesystem::path& file, Handlers handlers, bool playing)
+    : state_(std::make_unique<State>()) {
+  state_->handlers = std::move(handlers);
+  if (state_->start(file, playing)) return;
+  state_->stop();
+  QMetaObject::invokeMethod(
+      &state_->receiver, [state = state_.get()] { state->fail(); }, Qt::QueuedConnection);
+}
+
+MoviePlayer::~MoviePlayer() {
+  *state_->alive = false;
+  state_->alive.reset();
+  state_->stop();
+}
+
+void MoviePlayer::play() {
+  State& state = *state_;
+  if (state.handle == nullptr) return;
+  if (state.ended) state.seekNow(0);
+  state.setPaused(false);
+}
+
+void MoviePlayer::pause() {
+  if (state_->handle != nullptr) state_->setPaused(true);
+}
+
+void MoviePlayer::seek(double seconds) {
+  State& state = *state_;
+  if (state.handle == nullptr || !std::isfinite(seconds)) return;
+  seconds = std::max(0.0, seconds);
+  if (state.loaded) {
+    state.seekNow(seconds);
+  } else {
+    state.pendingSeek = seconds;
+  }
+}
+
+QSize MoviePlayer::pictureSize() const {
+  const State& state = *state_;
+  if (!state.pictured || state.width <= 0 || state.height <= 0) return {};
+  return {static_cast<int>(state.width), static_cast<int>(state.height)};
+}
+
+bool MoviePlayer::draw(QImage& canvas) {
+  State& state = *state_;
+  if (state.render == nullptr || !state.pictured) return false;
+  int size[2] = {canvas.width(), canvas.height()};
+  std::size_t stride = static_cast<std::size_t>(canvas.bytesPerLine());
+  // QImage's RGB32 is B, G, R, X in memory on this little-endian machine.
+  char format[] = "bgr0";
+  // Drawn now, without waiting for the picture's time: the picture is the one last made ready.
+  int noWait = 0;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                               {MPV_RENDER_PARAM_SW_FORMAT, format},
+                               {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                               {MPV_RENDER_PARAM_SW_POINTER, canvas.bits()},
+                               {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  return mpv_render_context_render(state.render, params) >= 0;
+}
+
+void MoviePlayer::setLogRouting(void (*route)()) { movieLogRouting = route; }
+
+}  // namespace quorvel

@@ -1,0 +1,61 @@
+#pragma once
+// Plays one movie through libmpv, with its sound on the desktop's sound server. The movie is read from the
+// file opened once, safely (UntrustedFile), for the player's whole life: renamed, moved or put in the
+// trash while it plays, it plays and seeks on, and another file put under its name never takes its place.
+// The player reads nothing else: no configuration, scripts, playlists, references or network, and it
+// answers no keys. Its messages go into the log at their own levels.
+//
+// Every command is handed over without waiting: the player works on threads of its own and tells what
+// happened on Qt's main thread, through the handlers, after the command returns. Seeks are exact to the
+// picture in every state: a paused movie shows the picture sought and stays paused, a playing one plays
+// on from there, and an ended one shows it, after which play goes on from there. Seeks asked in a quick
+// row end at the last of them. The movie ends paused on its last picture; played again from there, it
+// starts from the beginning. It draws its pictures into the canvas a MoviePicture hands it. Qt's main
+// thread only.
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "ProductUI/Widgets/Library/MoviePicture.h"
+
+namespace quorvel {
+
+class MoviePlayer final : public PictureSource {
+ public:
+  struct Handlers {
+    // The movie is open, with its length in seconds (0 when it tells none).
+    std::function<void(double seconds)> ready;
+    // The movie cannot be played; nothing more is told.
+    std::function<void()> failed;
+    std::function<void(bool playing)> playing;
+    // The playhead, in seconds: where a seek goes at once, then the played pictures' times.
+    std::function<void(double seconds)> time;
+    // A new picture is ready to draw.
+    std::function<void()> pictured;
+  };
+
+  // The movie opens paused at its start unless `playing`. A file that cannot be opened safely (a link,
+  // a FIFO, a device, a missing file) is told as failed, after this returns, like any other failure.
+  MoviePlayer(const std::filesystem::path& file, Handlers handlers, bool playing = false);
+  ~MoviePlayer() override;
+  MoviePlayer(const MoviePlayer&) = delete;
+  MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+  void play();
+  void pause();
+  // Not a finite number: ignored; below 0: 0. Asked before the movie is open, it is where it opens.
+  void seek(double seconds);
+
+  QSize pictureSize() const override;
+  bool draw(QImage& canvas) override;
+
+  // Called after the player library takes FFmpeg's log for itself and after it gives it back (when a
+  // player starts and ends), so that the application can route FFmpeg's messages again.
+  static void setLogRouting(void (*route)());
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace quorvel
