@@ -7,14 +7,17 @@
 //   - a screenshot of a full-HD display with a photo on it, from the capture to its PNG file, as the
 //     mean of ten after a first.
 // The time is the work's own, without the child's start; "CPU s" is the child's processor time in it.
+// The two kinds of child run in turns, so that both meet the same load on a busy computer.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -85,11 +88,34 @@ Spent inChild(bool returnLargeBlocks, const std::function<bool(const std::functi
   return spent;
 }
 
-void measureInChildren(benchmark::State& state, bool returnLargeBlocks,
+// The reference's runs, made in turns with the measure's and kept here until the reference reports
+// them: a busy computer's load drifts over the minutes a measure takes, and runs taken in turns meet
+// the same load.
+std::map<std::string, std::deque<Spent>>& referenceRuns() {
+  static std::map<std::string, std::deque<Spent>> runs;
+  return runs;
+}
+
+// Each iteration of the measure (`returnLargeBlocks`) runs the work in a child of each kind, in turns
+// which goes first; the reference's iteration reports a run kept so, or runs its child when there is
+// none.
+void measureInChildren(benchmark::State& state, const std::string& measure, bool returnLargeBlocks,
                        const std::function<bool(const std::function<void()>& start)>& work) {
+  std::deque<Spent>& kept = referenceRuns()[measure];
   double processor = 0;
   for (auto _ : state) {
-    const Spent spent = inChild(returnLargeBlocks, work);
+    Spent spent;
+    if (returnLargeBlocks) {
+      const bool referenceFirst = kept.size() % 2 == 1;
+      if (referenceFirst) kept.push_back(inChild(false, work));
+      spent = inChild(true, work);
+      if (!referenceFirst) kept.push_back(inChild(false, work));
+    } else if (!kept.empty()) {
+      spent = kept.front();
+      kept.pop_front();
+    } else {
+      spent = inChild(false, work);
+    }
     if (spent.wall < 0) return state.SkipWithError("the work failed");
     state.SetIterationTime(spent.wall);
     processor += spent.processor;
@@ -120,7 +146,7 @@ bool exportOnce(const ExportKind& kind, const std::function<void()>& start) {
 
 void mp4Export(benchmark::State& state, bool returnLargeBlocks) {
   blockRecording();
-  measureInChildren(state, returnLargeBlocks, [](const std::function<void()>& start) {
+  measureInChildren(state, "mp4", returnLargeBlocks, [](const std::function<void()>& start) {
     return exportOnce(ExportKind{ExportMovieOptions{ExportVideoCodec::h264, ExportPictureSize::original, {1.0}}},
                       start);
   });
@@ -128,7 +154,7 @@ void mp4Export(benchmark::State& state, bool returnLargeBlocks) {
 
 void gifExport(benchmark::State& state, bool returnLargeBlocks) {
   blockRecording();
-  measureInChildren(state, returnLargeBlocks, [](const std::function<void()>& start) {
+  measureInChildren(state, "gif", returnLargeBlocks, [](const std::function<void()>& start) {
     return exportOnce(ExportKind{ExportGIFOptions{ExportGIFWidth::w800, ExportGIFFrameRate::fps25}}, start);
   });
 }
@@ -156,7 +182,7 @@ void displayScreenshot(benchmark::State& state, bool returnLargeBlocks) {
   const std::string display = photoDisplay().server.display();
   const fs::path folder = blockFolder / "shots";
   fs::create_directories(folder);
-  measureInChildren(state, returnLargeBlocks, [&](const std::function<void()>& start) {
+  measureInChildren(state, "screenshot", returnLargeBlocks, [&](const std::function<void()>& start) {
     auto connection = X11Connection::open(display);
     if (!connection) return false;
     const auto lister =
