@@ -34,7 +34,8 @@ double encoderLuma(const std::uint8_t* pixel) { return 0.114 * pixel[0] + 0.587 
 
 // The mean difference in brightness between each picture and what a viewer shows of its GIF.
 double encoderLumaError(const std::vector<PixelImage>& pictures, const std::filesystem::path& file) {
-  const auto bytes = GIFPartEncoder::encode(pictures, 10);
+  GIFPartEncoder encoder;
+  const auto bytes = encoder.encode(pictures, 10);
   EXPECT_TRUE(bytes);
   if (!bytes) return 255;
   std::ofstream(file, std::ios::binary)
@@ -103,6 +104,36 @@ TEST(GIFPartEncoderTest, PicturesOfManyColoursComeBackClose) {
     EXPECT_LE(encoderLumaError({encoderPicture(128, 128, picture.paint)}, folder / "part.gif"), picture.allowed)
         << picture.name;
   }
+}
+
+// An export encodes all its parts with one encoder: what it kept from earlier parts (what was shown,
+// the colours counted, the last picture's table and transparent index) never reaches a later part.
+TEST(GIFPartEncoderTest, AnEncoderThatWorkedBeforeWritesTheBytesOfAFreshOne) {
+  const Painter waves = [](int x, int y) {
+    return std::array<int, 3>{(x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256};
+  };
+  const Painter plain = [](int, int) { return std::array<int, 3>{20, 200, 90}; };
+  // Two opposite corners change, so the second picture keeps pixels between them: a transparent index.
+  const Painter corners = [](int x, int y) {
+    const bool changed = (x < 8 && y < 8) || (x >= 40 && y >= 32);
+    return changed ? std::array<int, 3>{250, 10, 10} : std::array<int, 3>{20, 200, 90};
+  };
+  const std::vector<PixelImage> earlier{encoderPicture(48, 40, plain), encoderPicture(48, 40, corners)};
+  const std::vector<PixelImage> other{encoderPicture(32, 24, waves)};
+  // Every pixel of the second picture differs from the first: no transparent index.
+  const std::vector<PixelImage> part{encoderPicture(48, 40, waves), encoderPicture(48, 40, plain)};
+
+  GIFPartEncoder fresh;
+  const auto expected = fresh.encode(part, 4);
+  ASSERT_TRUE(expected);
+  const std::vector<std::uint8_t> expectedBytes(expected->begin(), expected->end());
+  GIFPartEncoder used;
+  ASSERT_TRUE(used.encode(earlier, 4));
+  ASSERT_TRUE(used.encode(other, 4));
+  ASSERT_TRUE(used.encode(earlier, 4));
+  const auto again = used.encode(part, 4);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(std::vector<std::uint8_t>(again->begin(), again->end()), expectedBytes);
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ struct ExporterDecodedMovie {
   // FFmpeg's name of the YCbCr matrix the video track states.
   std::string colourMatrix;
   double videoSeconds = 0;
+  int width = 0;
+  int height = 0;
 };
 
 ExporterDecodedMovie exporterDecode(const fs::path& file) {
@@ -70,6 +72,8 @@ ExporterDecodedMovie exporterDecode(const fs::path& file) {
   decoded.hasSound = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
   decoded.codec = avcodec_get_name(format->streams[video]->codecpar->codec_id);
   decoded.colourMatrix = av_color_space_name(format->streams[video]->codecpar->color_space);
+  decoded.width = format->streams[video]->codecpar->width;
+  decoded.height = format->streams[video]->codecpar->height;
   decoded.videoSeconds =
       static_cast<double>(format->streams[video]->duration) * av_q2d(format->streams[video]->time_base);
   AVPacket* packet = av_packet_alloc();
@@ -213,6 +217,28 @@ TEST_F(MediaExporterTest, ALastPictureTheRecordingHeldIsShownToTheEnd) {
   ASSERT_EQ(decoded.indices.size(), 62U);
   EXPECT_EQ(decoded.indices.back(), 60);
   EXPECT_NEAR(decoded.times.back(), 5.0 - 1.0 / 30, 1e-3);
+}
+
+// Scaled pictures come from buffers the export reuses: each one still shows its own picture, the last
+// one held to the end included.
+TEST_F(MediaExporterTest, ARecordingAbove1080pIsScaledDownWithEveryPictureInPlace) {
+  ExportTestMovie movie;
+  movie.width = 2560;
+  movie.height = 1440;
+  movie.frameCount = 13;
+  for (std::int64_t index = 0; index < 11; ++index) movie.stamps.emplace_back(index, index);
+  movie.stamps.emplace_back(20, 20);
+  movie.stamps.emplace_back(30, 30);
+  movie.video = testing::ExportTestVideo::intra;
+  const fs::path source = recording(movie);
+  const ExportKind kind{ExportMovieOptions{ExportVideoCodec::h264, ExportPictureSize::upTo1080p, {1.0}}};
+  const ExportOutcome outcome = exporterOutcome(
+      exporter.exportRecording(request(source, kind, ExportTrim{ExportTime(0, 30), ExportTime(30, 30)})));
+  ASSERT_TRUE(outcome) << static_cast<int>(outcome.error().kind) << " " << outcome.error().code;
+  const ExporterDecodedMovie decoded = exporterDecode(outcome->url);
+  EXPECT_EQ(decoded.width, 1920);
+  EXPECT_EQ(decoded.height, 1080);
+  EXPECT_EQ(decoded.indices, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11}));
 }
 
 TEST_F(MediaExporterTest, AStretchOfOnePictureOrLessHoldsThatPictureForAStep) {

@@ -54,8 +54,9 @@ Expected<GIFFrameSource, ExportError> GIFExportPlan::source(std::int64_t from, s
 }
 
 Expected<GIFExportPlan::Part, ExportError> GIFExportPlan::writePart(
-    GIFFrameSource& source, std::int64_t from, std::int64_t to, const std::optional<PixelImage>& previous,
-    const ExportCancellation& cancellation, const std::function<void(std::int64_t)>& read) const {
+    GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from, std::int64_t to,
+    const std::optional<PixelImage>& previous, const ExportCancellation& cancellation,
+    const std::function<void(std::int64_t)>& read) const {
   std::vector<PixelImage> pictures;
   if (previous) pictures.push_back(*previous);
   for (std::int64_t index = from; index < to; ++index) {
@@ -69,8 +70,8 @@ Expected<GIFExportPlan::Part, ExportError> GIFExportPlan::writePart(
 
   const std::int64_t delay = delayCentiseconds(frameRate);
   const std::int64_t count = to - from;
-  auto parsedOf = [delay](std::span<const PixelImage> encoded) -> std::optional<GIFFrame::Part> {
-    const auto bytes = GIFPartEncoder::encode(encoded, delay);
+  auto parsedOf = [delay, &encoder](std::span<const PixelImage> encoded) -> std::optional<GIFFrame::Part> {
+    const auto bytes = encoder.encode(encoded, delay);
     if (!bytes) return std::nullopt;
     auto parsed = GIFFrame::frames(*bytes);
     if (!parsed || parsed->frames.empty()) return std::nullopt;
@@ -116,11 +117,12 @@ Expected<GIFExportWritten, ExportError> GIFExportPlan::writeFile(const std::file
     }
     const std::int64_t parts = (total + framesPerPart - 1) / framesPerPart;
     std::optional<PixelImage> previous;
+    GIFPartEncoder encoder;
     GIFExportWritten result{0, parts};
     for (std::int64_t index = 0; index < parts; ++index) {
       const std::int64_t start = std::min(total, index * framesPerPart);
       const std::int64_t stop = std::min(total, start + framesPerPart);
-      auto part = writePart(*source, start, stop, previous, cancellation, [&](std::int64_t read) {
+      auto part = writePart(*source, encoder, start, stop, previous, cancellation, [&](std::int64_t read) {
         progress(std::min((static_cast<double>(start) + static_cast<double>(read) * 0.5) / static_cast<double>(total),
                           0.99));
       });
@@ -150,8 +152,10 @@ Expected<ExportEstimate, ExportError> GIFExportPlan::estimate(const ExportCancel
     if (!source) return unexpected(source.error());
     std::int64_t bytes = fixed;
     std::optional<PixelImage> previous;
+    GIFPartEncoder encoder;
     for (std::int64_t start = 0; start < frameCount; start += framesPerPart) {
-      auto part = writePart(*source, start, std::min(frameCount, start + framesPerPart), previous, cancellation, {});
+      auto part =
+          writePart(*source, encoder, start, std::min(frameCount, start + framesPerPart), previous, cancellation, {});
       if (!part) return unexpected(part.error());
       for (const GIFBytes& record : part->records) bytes += static_cast<std::int64_t>(record.size());
       previous = std::move(part->last);
@@ -160,10 +164,11 @@ Expected<ExportEstimate, ExportError> GIFExportPlan::estimate(const ExportCancel
   }
   const std::int64_t run = ExportPlan::gifEstimateSampleFrames;
   std::int64_t runs = 0, firstBytes = 0, restBytes = 0, restFrames = 0;
+  GIFPartEncoder encoder;
   for (const std::int64_t start : *starts) {
     auto source = this->source(start, start + run);
     if (!source) return unexpected(source.error());
-    auto part = writePart(*source, start, start + run, std::nullopt, cancellation, {});
+    auto part = writePart(*source, encoder, start, start + run, std::nullopt, cancellation, {});
     if (!part) return unexpected(part.error());
     if (part->records.empty()) continue;
     ++runs;

@@ -16,6 +16,7 @@
 #include "Export/Engine/ExportOpenedMovie.h"
 #include "Export/Engine/GIF/GIFFileLayout.h"
 #include "Export/Engine/GIF/GIFFrameSource.h"
+#include "Export/Engine/GIF/GIFPartEncoder.h"
 #include "Export/Values/ExportEstimate.h"
 #include "Export/Values/ExportKind.h"
 #include "QuorvelCore/Expected.h"
@@ -51,10 +52,10 @@ struct GIFExportPlan {
   ExportTime pictureTime(std::int64_t index) const;
   // A source for pictures `from` up to, not including, `to`.
   Expected<GIFFrameSource, ExportError> source(std::int64_t from, std::int64_t to) const;
-  // The records of pictures `from` up to `to`, encoded after `previous`; `read` hears how many pictures
-  // of the part were read so far.
-  Expected<Part, ExportError> writePart(GIFFrameSource& source, std::int64_t from, std::int64_t to,
-                                        const std::optional<PixelImage>& previous,
+  // The records of pictures `from` up to `to`, encoded by `encoder` after `previous`; `read` hears how
+  // many pictures of the part were read so far.
+  Expected<Part, ExportError> writePart(GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from,
+                                        std::int64_t to, const std::optional<PixelImage>& previous,
                                         const ExportCancellation& cancellation,
                                         const std::function<void(std::int64_t)>& read) const;
   // Creates `file` (never over an existing one, never through a link) and writes the whole GIF; on any

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -17,6 +18,47 @@ namespace quorvel {
 namespace {
 
 constexpr int gifSourceRowAlignment = 64;
+
+// Buffers of pictures that are gone, for the next ones: a GIF part holds its pictures together, and
+// each one made afresh would be a new mapping whose every page faults again.
+class GIFPictureBuffers : public std::enable_shared_from_this<GIFPictureBuffers> {
+ public:
+  // Bytes for a picture of `size`, a kept buffer when there is one.
+  std::vector<std::uint8_t> take(std::size_t size) {
+    std::vector<std::uint8_t> bytes;
+    {
+      const std::lock_guard lock(lock_);
+      if (!free_.empty()) {
+        bytes = std::move(free_.back());
+        free_.pop_back();
+      }
+    }
+    bytes.resize(size);
+    return bytes;
+  }
+
+  // The picture's bytes, kept for the next picture once every copy of them is gone.
+  PixelBytes lend(std::vector<std::uint8_t> bytes) {
+    const std::span<const std::uint8_t> span(bytes);
+    auto held =
+        std::shared_ptr<std::vector<std::uint8_t>>(new std::vector<std::uint8_t>(std::move(bytes)),
+                                                   [buffers = weak_from_this()](std::vector<std::uint8_t>* returned) {
+                                                     std::unique_ptr<std::vector<std::uint8_t>> owned(returned);
+                                                     if (auto alive = buffers.lock())
+                                                       alive->giveBack(std::move(*owned));
+                                                   });
+    return PixelBytes(span, std::move(held));
+  }
+
+ private:
+  void giveBack(std::vector<std::uint8_t> bytes) {
+    const std::lock_guard lock(lock_);
+    free_.push_back(std::move(bytes));
+  }
+
+  std::mutex lock_;
+  std::vector<std::vector<std::uint8_t>> free_;
+};
 
 }  // namespace
 
@@ -33,6 +75,7 @@ struct GIFFrameSource::State {
   bool hasPending = false;
   bool hasCurrent = false;
   std::optional<PixelImage> currentImage;
+  std::shared_ptr<GIFPictureBuffers> buffers = std::make_shared<GIFPictureBuffers>();
   SwsContext* scaler = nullptr;
   bool isAtEnd = false;
   bool draining = false;
@@ -106,14 +149,14 @@ struct GIFFrameSource::State {
                              0, 1 << 16, 1 << 16);
     const std::int64_t bytesPerRow =
         (4 * size.width + gifSourceRowAlignment - 1) / gifSourceRowAlignment * gifSourceRowAlignment;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(bytesPerRow * size.height));
+    std::vector<std::uint8_t> bytes = buffers->take(static_cast<std::size_t>(bytesPerRow * size.height));
     std::uint8_t* planes[4] = {bytes.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {static_cast<int>(bytesPerRow), 0, 0, 0};
     if (sws_scale(scaler, current->data, current->linesize, 0, current->height, planes, strides) !=
         static_cast<int>(size.height)) {
       return std::nullopt;
     }
-    return PixelImage{size.width, size.height, bytesPerRow, PixelBytes(std::move(bytes))};
+    return PixelImage{size.width, size.height, bytesPerRow, buffers->lend(std::move(bytes))};
   }
 };
 

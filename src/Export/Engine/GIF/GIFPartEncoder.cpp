@@ -10,7 +10,7 @@
 
 #include "Export/Engine/GIF/GIFQuantiser.h"
 
-namespace quorvel::GIFPartEncoder {
+namespace quorvel {
 namespace {
 
 constexpr std::uint32_t partColourMask = 0x00FFFFFF;
@@ -33,54 +33,6 @@ std::uint32_t partPixel(const std::uint8_t* at) {
   std::memcpy(&value, at, 4);
   return value & partColourMask;
 }
-
-// What the viewer shows after each picture, as source colours, and which pixels a picture changes.
-class PartCanvas {
- public:
-  PartCanvas(std::int64_t width, std::int64_t height)
-      : width_(width), height_(height), shown_(static_cast<std::size_t>(width * height)) {}
-
-  // The rectangle of pixels that differ, their flags, and the canvas updated to the picture.
-  GIFRect change(const PixelImage& picture, std::vector<std::uint8_t>& flags, bool whole) {
-    const std::uint8_t* bytes = picture.bgra.bytes().data();
-    std::int64_t left = width_, top = height_, right = -1, bottom = -1;
-    for (std::int64_t y = 0; y < height_; ++y) {
-      const std::uint8_t* row = bytes + y * picture.bytesPerRow;
-      std::uint32_t* shown = shown_.data() + y * width_;
-      for (std::int64_t x = 0; x < width_; ++x) {
-        if (whole || partPixel(row + 4 * x) != shown[x]) {
-          left = std::min(left, x);
-          right = std::max(right, x);
-          top = std::min(top, y);
-          bottom = std::max(bottom, y);
-        }
-      }
-    }
-    if (right < 0) {
-      flags.assign(1, 0);
-      return {0, 0, 1, 1};
-    }
-    const GIFRect rect{left, top, right - left + 1, bottom - top + 1};
-    flags.resize(static_cast<std::size_t>(rect.width * rect.height));
-    std::size_t flag = 0;
-    for (std::int64_t y = rect.top; y < rect.top + rect.height; ++y) {
-      const std::uint8_t* row = bytes + y * picture.bytesPerRow;
-      std::uint32_t* shown = shown_.data() + y * width_;
-      for (std::int64_t x = rect.left; x < rect.left + rect.width; ++x, ++flag) {
-        const std::uint32_t colour = partPixel(row + 4 * x);
-        flags[flag] = whole || colour != shown[x] ? 1 : 0;
-        shown[x] = colour;
-      }
-    }
-    if (whole) flags.clear();
-    return rect;
-  }
-
- private:
-  std::int64_t width_;
-  std::int64_t height_;
-  std::vector<std::uint32_t> shown_;
-};
 
 bool partPutPicture(GifFileType* gif, const GIFRect& rect, const GIFQuantised& quantised,
                     std::int64_t delayCentiseconds) {
@@ -112,7 +64,44 @@ bool partPutPicture(GifFileType* gif, const GIFRect& rect, const GIFQuantised& q
 
 }  // namespace
 
-std::optional<GIFBytes> encode(std::span<const PixelImage> pictures, std::int64_t delayCentiseconds) {
+GIFRect GIFPartEncoder::change(const PixelImage& picture, bool whole) {
+  const std::uint8_t* bytes = picture.bgra.bytes().data();
+  const std::int64_t width = picture.width, height = picture.height;
+  std::int64_t left = width, top = height, right = -1, bottom = -1;
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = bytes + y * picture.bytesPerRow;
+    const std::uint32_t* shown = shown_.data() + y * width;
+    for (std::int64_t x = 0; x < width; ++x) {
+      if (whole || partPixel(row + 4 * x) != shown[x]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  if (right < 0) {
+    flags_.assign(1, 0);
+    return {0, 0, 1, 1};
+  }
+  const GIFRect rect{left, top, right - left + 1, bottom - top + 1};
+  flags_.resize(static_cast<std::size_t>(rect.width * rect.height));
+  std::size_t flag = 0;
+  for (std::int64_t y = rect.top; y < rect.top + rect.height; ++y) {
+    const std::uint8_t* row = bytes + y * picture.bytesPerRow;
+    std::uint32_t* shown = shown_.data() + y * width;
+    for (std::int64_t x = rect.left; x < rect.left + rect.width; ++x, ++flag) {
+      const std::uint32_t colour = partPixel(row + 4 * x);
+      flags_[flag] = whole || colour != shown[x] ? 1 : 0;
+      shown[x] = colour;
+    }
+  }
+  if (whole) flags_.clear();
+  return rect;
+}
+
+std::optional<std::span<const std::uint8_t>> GIFPartEncoder::encode(std::span<const PixelImage> pictures,
+                                                                    std::int64_t delayCentiseconds) {
   if (pictures.empty()) return std::nullopt;
   const std::int64_t width = pictures.front().width;
   const std::int64_t height = pictures.front().height;
@@ -121,26 +110,26 @@ std::optional<GIFBytes> encode(std::span<const PixelImage> pictures, std::int64_
     if (picture.width != width || picture.height != height || !picture.isValid()) return std::nullopt;
   }
 
-  GIFBytes bytes;
+  bytes_.clear();
   int error = 0;
-  std::unique_ptr<GifFileType, PartGifCloser> gif(EGifOpen(&bytes, partWrite, &error));
+  std::unique_ptr<GifFileType, PartGifCloser> gif(EGifOpen(&bytes_, partWrite, &error));
   if (!gif) return std::nullopt;
   if (EGifPutScreenDesc(gif.get(), static_cast<int>(width), static_cast<int>(height), 8, 0, nullptr) != GIF_OK) {
     return std::nullopt;
   }
-  PartCanvas canvas(width, height);
-  GIFQuantiser quantiser;
-  std::vector<std::uint8_t> flags;
+  // The first picture is written whole and sets every pixel shown, so what is left from an earlier part
+  // never shows.
+  shown_.resize(static_cast<std::size_t>(width * height));
   bool first = true;
   for (const PixelImage& picture : pictures) {
-    const GIFRect rect = canvas.change(picture, flags, first);
-    const GIFQuantised quantised = quantiser.quantise(picture.bgra.bytes(), picture.bytesPerRow, rect, flags);
-    if (!partPutPicture(gif.get(), rect, quantised, delayCentiseconds)) return std::nullopt;
+    const GIFRect rect = change(picture, first);
+    quantiser_.quantise(picture.bgra.bytes(), picture.bytesPerRow, rect, flags_, quantised_);
+    if (!partPutPicture(gif.get(), rect, quantised_, delayCentiseconds)) return std::nullopt;
     first = false;
   }
   GifFileType* closing = gif.release();
   if (EGifCloseFile(closing, &error) != GIF_OK) return std::nullopt;
-  return bytes;
+  return std::span<const std::uint8_t>(bytes_);
 }
 
-}  // namespace quorvel::GIFPartEncoder
+}  // namespace quorvel

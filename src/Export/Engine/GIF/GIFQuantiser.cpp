@@ -180,13 +180,12 @@ std::vector<GIFQuantiser::Box> GIFQuantiser::split(std::size_t colours) {
   return boxes;
 }
 
-GIFQuantised GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
-                                    std::span<const std::uint8_t> changed) {
+void GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
+                            std::span<const std::uint8_t> changed, GIFQuantised& result) {
   count(bgra, bytesPerRow, rect, changed);
   const bool anyUnchanged = std::find(changed.begin(), changed.end(), std::uint8_t{0}) != changed.end();
   const std::vector<Box> boxes = split(anyUnchanged ? 255 : 256);
 
-  GIFQuantised result;
   const std::size_t entries = std::max<std::size_t>(2, std::bit_ceil(boxes.size() + (anyUnchanged ? 1 : 0)));
   result.table.assign(3 * entries, 0);
   for (std::size_t index = 0; index < boxes.size(); ++index) {
@@ -198,7 +197,7 @@ GIFQuantised GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int
       lookup_[occupied_[at].cell] = static_cast<std::uint8_t>(index);
     }
   }
-  if (anyUnchanged) result.transparent = static_cast<int>(boxes.size());
+  result.transparent = anyUnchanged ? static_cast<int>(boxes.size()) : -1;
 
   result.indices.resize(static_cast<std::size_t>(rect.width * rect.height));
   std::size_t flag = 0;
@@ -210,7 +209,6 @@ GIFQuantised GIFQuantiser::quantise(std::span<const std::uint8_t> bgra, std::int
           kept ? static_cast<std::uint8_t>(result.transparent) : lookup_[quantiserCell(pixel[0], pixel[1], pixel[2])];
     }
   }
-  return result;
 }
 
 }  // namespace quorvel

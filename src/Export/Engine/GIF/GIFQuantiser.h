@@ -33,10 +33,10 @@ class GIFQuantiser {
  public:
   GIFQuantiser();
 
-  // The pixels of `rect` in a BGRA picture; `changed` holds one flag per pixel of the rectangle, or
-  // nothing when all of them changed.
-  GIFQuantised quantise(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
-                        std::span<const std::uint8_t> changed);
+  // The pixels of `rect` in a BGRA picture, into `into`, whose buffers are reused; `changed` holds one
+  // flag per pixel of the rectangle, or nothing when all of them changed.
+  void quantise(std::span<const std::uint8_t> bgra, std::int64_t bytesPerRow, const GIFRect& rect,
+                std::span<const std::uint8_t> changed, GIFQuantised& into);
 
  private:
   // One cell that holds pixels of the picture, and the mean of their red, green and blue.

@@ -3,7 +3,9 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -30,6 +32,9 @@ constexpr int sessionTurnPackets = 48;
 constexpr auto sessionStallRecheck = std::chrono::milliseconds(20);
 constexpr double sessionProgressStep = 0.005;
 constexpr double sessionProgressMost = 0.99;
+// Rows of scaled pictures start on this many bytes, as the widest vector loads of swscale and the
+// encoder like.
+constexpr int sessionRowAlignment = 64;
 
 ExportError sessionUnreadable() { return ExportError::of(ExportError::Kind::sourceUnreadable); }
 
@@ -49,6 +54,9 @@ struct MovieExportSession::Run {
   AVCodecContext* encoder = nullptr;
   AVCodecContext* soundEncoder = nullptr;
   SwsContext* scaler = nullptr;
+  // Buffers of scaled pictures, each back in the pool once the encoder and the held last picture let
+  // it go: a picture of megabytes made afresh would fault every page in again.
+  AVBufferPool* scaledPictures = nullptr;
   AVPacket* packet = nullptr;
   AVPacket* encoded = nullptr;
   AVFrame* frame = nullptr;
@@ -84,6 +92,7 @@ struct MovieExportSession::Run {
     avcodec_free_context(&decoder);
     avcodec_free_context(&encoder);
     avcodec_free_context(&soundEncoder);
+    av_buffer_pool_uninit(&scaledPictures);
   }
 
   // A run that was cancelled or failed leaves the frames the AAC encoder holds for its look-ahead, and it
@@ -287,13 +296,25 @@ struct MovieExportSession::Run {
         sws_getCachedContext(scaler, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format),
                              encodedWidth, encodedHeight, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (scaler == nullptr) return nullptr;
+    if (scaledPictures == nullptr) {
+      const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, encodedWidth, encodedHeight, sessionRowAlignment);
+      if (bytes < 0) return nullptr;
+      // The pool's own alignment covers the first plane, the row sizes keep the later ones aligned, and
+      // the padding lets a coder's vector loads run past the last row, as they may on FFmpeg's frames.
+      scaledPictures = av_buffer_pool_init(static_cast<std::size_t>(bytes) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr);
+      if (scaledPictures == nullptr) return nullptr;
+    }
     AVFrame* scaled = av_frame_alloc();
     if (scaled == nullptr) return nullptr;
     scaled->format = AV_PIX_FMT_YUV420P;
     scaled->width = encodedWidth;
     scaled->height = encodedHeight;
-    if (av_frame_get_buffer(scaled, 0) < 0 || sws_scale(scaler, picture->data, picture->linesize, 0, picture->height,
-                                                        scaled->data, scaled->linesize) != encodedHeight) {
+    scaled->buf[0] = av_buffer_pool_get(scaledPictures);
+    if (scaled->buf[0] == nullptr ||
+        av_image_fill_arrays(scaled->data, scaled->linesize, scaled->buf[0]->data, AV_PIX_FMT_YUV420P, encodedWidth,
+                             encodedHeight, sessionRowAlignment) < 0 ||
+        sws_scale(scaler, picture->data, picture->linesize, 0, picture->height, scaled->data, scaled->linesize) !=
+            encodedHeight) {
       av_frame_free(&scaled);
     }
     return scaled;
