@@ -153,10 +153,10 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
   const std::string av1Tile = testing::avifBytes(testing::filledPicture(64, 64, blue | 0xFF));
   const HeicItem largeAv1{"av01", 64, 64, {}, {}, false, testing::av1CodedAs(av1Tile, 20000, 20000)};
-  // An alpha grid whose canvas is 9000 x 9000 under a primary picture of 256 x 256, its size property
-  // claiming the primary's size: libheif takes an alpha picture of another size for none and decodes the
-  // picture opaque, but one claiming the same size it makes at its canvas. That is counted within what
-  // may be held, so the child makes it and refuses the file only when the alpha does not fit.
+  // An alpha grid whose canvas is 9000 x 9000 under a primary picture of 256 x 256. libheif leaves out an
+  // alpha picture whose size property differs from its picture's and decodes the picture opaque; this one
+  // claims 256 x 256, so libheif makes it at its canvas, which is counted within what may be held, then
+  // finds it of another size than its picture and fails, and the file is refused.
   std::vector<HeicItem> largeAlphaGrid = testing::heicTiles(36 * 36, 256, 256);
   std::vector<int> alphaTiles(largeAlphaGrid.size());
   std::iota(alphaTiles.begin(), alphaTiles.end(), 1);
