@@ -56,10 +56,19 @@ PixelImage halvedPicture(std::int64_t width, std::int64_t height) {
   return picture;
 }
 
+// Blue at the top left and the bottom right, red at the others: a mirror about either axis swaps them.
+PixelImage quarteredPicture(std::int64_t width, std::int64_t height) {
+  PixelImage picture = testing::filledPicture(width, height, blue | 0xFF);
+  testing::fillRect(picture, {width / 2, 0, width - width / 2, height / 2}, red | 0xFF);
+  testing::fillRect(picture, {0, height / 2, width / 2, height - height / 2}, red | 0xFF);
+  return picture;
+}
+
 TEST(BoundedHeicDecoderTest, OrdinaryFilesAreDecodedWithTheirPixels) {
   using testing::HeicItem;
   const std::string tile = testing::heicBytes(testing::filledPicture(256, 256, blue | 0xFF));
   const std::string halves = testing::heicBytes(halvedPicture(320, 160));
+  const std::string quarters = testing::heicBytes(quarteredPicture(320, 160));
   std::vector<HeicItem> grid = testing::heicTiles(4, 256, 256);
   grid.push_back({"grid", 512, 512, testing::gridData(2, 2, 512, 512), {1, 2, 3, 4}, false});
   std::vector<HeicItem> identity = grid;
@@ -81,6 +90,15 @@ TEST(BoundedHeicDecoderTest, OrdinaryFilesAreDecodedWithTheirPixels) {
       {"a picture turned a quarter", testing::heicItems(halves, {{"hvc1", 320, 160, {}, {}, true}}), 160, 320, red,
        blue},
       {"a picture coded in AV1", testing::avifBytes(halvedPicture(320, 160)), 320, 160, blue, red},
+      {"a picture coded at 10 bits in 4:4:4", testing::heicBytesDeep(halvedPicture(320, 160)), 320, 160, blue, red},
+      {"a picture mirrored",
+       testing::heicItems(quarters, {{.type = "hvc1", .width = 320, .height = 160, .mirrored = true}}), 320, 160, red,
+       red},
+      // Its centre 80 pixels right of the picture's, so within the red half.
+      {"a picture cropped",
+       testing::heicItems(halves,
+                          {{.type = "hvc1", .width = 320, .height = 160, .crop = testing::Crop{100, 80, 80, 0}}}),
+       100, 80, red, red},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +153,20 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
   const std::string av1Tile = testing::avifBytes(testing::filledPicture(64, 64, blue | 0xFF));
   const HeicItem largeAv1{"av01", 64, 64, {}, {}, false, testing::av1CodedAs(av1Tile, 20000, 20000)};
+  // An alpha grid whose canvas is 9000 x 9000 under a primary picture of 256 x 256. libheif leaves out an
+  // alpha picture whose size property differs from its picture's and decodes the picture opaque; this one
+  // claims 256 x 256, so libheif makes it at its canvas, which is counted within what may be held, then
+  // finds it of another size than its picture and fails, and the file is refused.
+  std::vector<HeicItem> largeAlphaGrid = testing::heicTiles(36 * 36, 256, 256);
+  std::vector<int> alphaTiles(largeAlphaGrid.size());
+  std::iota(alphaTiles.begin(), alphaTiles.end(), 1);
+  largeAlphaGrid.push_back({.type = "grid",
+                            .width = 256,
+                            .height = 256,
+                            .data = testing::gridData(36, 36, 9000, 9000),
+                            .sources = alphaTiles,
+                            .alphaOf = 36 * 36 + 2});
+  largeAlphaGrid.push_back({"hvc1", 256, 256});
   struct Case {
     std::string name;
     std::string file;
@@ -142,6 +174,7 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   const std::vector<Case> cases = {
       {"a tile named 65,025 times", testing::heicItems(tile, {manyParameterSets, repeated})},
       {"an alpha picture coded at 32000 x 32000", testing::heicItems(tile, {largeAlpha, {"hvc1", 256, 256}})},
+      {"an alpha grid of 9000 x 9000 claiming 256 x 256", testing::heicItems(tile, largeAlphaGrid)},
       {"a second configuration coding 9984 x 9984", testing::heicItems(tile, {twoConfigurations})},
       {"a parameter set coding 4:4:4 at 10 bits", testing::heicItems(tile, {deepSampling})},
       {"an AV1 sequence header allowing 20000 x 20000", testing::heicItems(av1Tile, {largeAv1})},

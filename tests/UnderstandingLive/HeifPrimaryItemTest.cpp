@@ -100,6 +100,9 @@ TEST(HeifPrimaryItemTest, EveryConfigurationParameterSetAndAlphaPictureIsCounted
   ASSERT_TRUE(sampled->sampling.has_value());
   EXPECT_EQ(sampled->sampling->chromaFormat, 3);
   EXPECT_EQ(sampled->sampling->bitDepth, 10);
+  // 4:4:4 adds a flag before the size.
+  EXPECT_EQ(sampled->pictures.at(1).size.width, 256);
+  EXPECT_EQ(sampled->pictures.at(1).size.height, 256);
 
   const HeicItem alpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile(), {4000, 3000}), 2};
   const auto withAlpha = readBytes(testing::heicItems(tile(), {alpha, {"hvc1", 256, 256}}));

@@ -91,18 +91,29 @@ std::string jpegBytesInScans(const PixelImage& image, JpegScans scans) {
 
 namespace {
 
-std::string encodedHeif(const PixelImage& image, heif_compression_format compression, bool withAlpha) {
+// How encodedHeif codes the picture.
+struct HeifCoding {
+  heif_compression_format compression = heif_compression_HEVC;
+  bool withAlpha = false;
+  // 10 bits in 4:4:4 instead of 8 in 4:2:0.
+  bool deep = false;
+};
+
+std::string encodedHeif(const PixelImage& image, const HeifCoding& coding) {
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
   heif_image* picture = nullptr;
   std::string bytes;
   const auto width = static_cast<int>(image.width);
   const auto height = static_cast<int>(image.height);
-  if (heif_context_get_encoder_for_format(context, compression, &encoder).code != heif_error_Ok ||
-      heif_image_create(width, height, heif_colorspace_RGB,
-                        withAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &picture)
-              .code != heif_error_Ok ||
-      heif_image_add_plane(picture, heif_channel_interleaved, width, height, 8).code != heif_error_Ok) {
+  const heif_chroma chroma = coding.deep        ? heif_chroma_interleaved_RRGGBB_LE
+                             : coding.withAlpha ? heif_chroma_interleaved_RGBA
+                                                : heif_chroma_interleaved_RGB;
+  if (heif_context_get_encoder_for_format(context, coding.compression, &encoder).code != heif_error_Ok ||
+      heif_image_create(width, height, heif_colorspace_RGB, chroma, &picture).code != heif_error_Ok ||
+      heif_image_add_plane(picture, heif_channel_interleaved, width, height, coding.deep ? 10 : 8).code !=
+          heif_error_Ok ||
+      (coding.deep && heif_encoder_set_parameter_string(encoder, "chroma", "444").code != heif_error_Ok)) {
     ADD_FAILURE() << "no HEIC encoder";
   } else {
     int stride = 0;
@@ -112,8 +123,17 @@ std::string encodedHeif(const PixelImage& image, heif_compression_format compres
       std::uint8_t* to = plane + y * stride;
       for (int x = 0; x < width; ++x) {
         const std::uint8_t* pixel = bgra + y * image.bytesPerRow + 4 * x;
-        to = std::copy_n(std::array<std::uint8_t, 3>{pixel[2], pixel[1], pixel[0]}.data(), 3, to);
-        if (withAlpha) *to++ = pixel[3];
+        for (const std::uint8_t sample : {pixel[2], pixel[1], pixel[0]}) {
+          if (coding.deep) {
+            // The 8 bits widened to 10, little-endian.
+            const auto wide = static_cast<std::uint16_t>(sample << 2 | sample >> 6);
+            *to++ = static_cast<std::uint8_t>(wide);
+            *to++ = static_cast<std::uint8_t>(wide >> 8);
+          } else {
+            *to++ = sample;
+          }
+        }
+        if (coding.withAlpha) *to++ = pixel[3];
       }
     }
     heif_encoder_set_lossy_quality(encoder, 95);
@@ -134,11 +154,13 @@ std::string encodedHeif(const PixelImage& image, heif_compression_format compres
 
 }  // namespace
 
-std::string heicBytes(const PixelImage& image) { return encodedHeif(image, heif_compression_HEVC, false); }
+std::string heicBytes(const PixelImage& image) { return encodedHeif(image, {}); }
 
-std::string heicBytesWithAlpha(const PixelImage& image) { return encodedHeif(image, heif_compression_HEVC, true); }
+std::string heicBytesWithAlpha(const PixelImage& image) { return encodedHeif(image, {.withAlpha = true}); }
 
-std::string avifBytes(const PixelImage& image) { return encodedHeif(image, heif_compression_AV1, false); }
+std::string avifBytes(const PixelImage& image) { return encodedHeif(image, {.compression = heif_compression_AV1}); }
+
+std::string heicBytesDeep(const PixelImage& image) { return encodedHeif(image, {.deep = true}); }
 
 std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t height) {
   const auto put32 = [&](std::size_t at, std::uint32_t value) {
@@ -410,6 +432,17 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
     }
     indices.push_back(propertyIndex(fullBox("ispe", 0, 0, bigEndian(item.width, 4) + bigEndian(item.height, 4))));
     if (item.rotated) indices.push_back(propertyIndex(box("irot", bigEndian(1, 1))));
+    // Axis 0, the vertical one.
+    if (item.mirrored) indices.push_back(propertyIndex(box("imir", bigEndian(0, 1))));
+    if (item.crop) {
+      // Each a fraction of numerator and denominator; the offsets signed.
+      const auto fraction = [](std::int64_t numerator) {
+        return bigEndian(static_cast<std::uint32_t>(numerator), 4) + bigEndian(1, 4);
+      };
+      indices.push_back(
+          propertyIndex(box("clap", fraction(item.crop->width) + fraction(item.crop->height) +
+                                        fraction(item.crop->horizontalOffset) + fraction(item.crop->verticalOffset))));
+    }
     if (item.alphaOf != 0) {
       references += box("auxl", bigEndian(id, idBytes) + bigEndian(1, 2) + bigEndian(item.alphaOf, idBytes));
       indices.push_back(propertyIndex(fullBox("auxC", 0, 0, std::string("urn:mpeg:hevc:2015:auxid:1") + '\0')));

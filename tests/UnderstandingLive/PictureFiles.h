@@ -25,6 +25,8 @@ std::string heicBytes(const PixelImage& image);
 std::string heicBytesWithAlpha(const PixelImage& image);
 // A HEIF file of the picture coded in AV1.
 std::string avifBytes(const PixelImage& image);
+// A HEIC file of the picture coded at 10 bits in 4:4:4.
+std::string heicBytesDeep(const PixelImage& image);
 
 // A PNG or JPEG file's bytes with its header changed to claim `width` × `height` pixels; the
 // compressed data stays as it was.
@@ -35,6 +37,15 @@ std::string claimingSize(std::string bytes, std::uint32_t width, std::uint32_t h
 // claims `width` × `height`.
 std::string heicGrid(const std::string& tile, int rows, int columns, std::uint32_t canvasWidth,
                      std::uint32_t canvasHeight, std::uint32_t width, std::uint32_t height);
+
+// A clean aperture: the `width` × `height` pixels whose centre lies `horizontalOffset` and
+// `verticalOffset` pixels right of and below the picture's.
+struct Crop {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::int32_t horizontalOffset = 0;
+  std::int32_t verticalOffset = 0;
+};
 
 // An item of a HEIC file made by heicItems.
 struct HeicItem {
@@ -53,6 +64,9 @@ struct HeicItem {
   std::string coded = {};
   // The ID of the picture this one is the alpha picture of; 0 for none.
   int alphaOf = 0;
+  // Mirrored about its vertical axis, left and right swapped.
+  bool mirrored = false;
+  std::optional<Crop> crop = {};
 };
 
 // A HEIC file of `items`, the last one the primary picture and the others hidden. Every coded picture
