@@ -1,12 +1,19 @@
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
+#include <complex>
+#include <fstream>
+#include <numbers>
+#include <thread>
 #include <cstddef>
 #include <algorithm>
 #include <array>
@@ -576,6 +583,133 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
     EXPECT_EQ(subscriber.events()[static_cast<std::size_t>(settled)], LibraryEvent::failed());
     EXPECT_TRUE(testing::processEventsUntil([&turned] { return turned; }));
   }
+}
+
+// The strength of one tone in what the test services' null sink plays, in tenths of a second of its
+// monitor, recorded on a thread of its own from the moment it is made. Other tests may play beside this
+// one, so the tone is told apart by its frequency.
+class SinkTone {
+ public:
+  static constexpr int rate = 48000;
+  static constexpr std::size_t tenth = rate / 10;
+
+  explicit SinkTone(double frequency) : frequency_(frequency) {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+    const pa_buffer_attr buffering{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                                   static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
+                                   static_cast<std::uint32_t>(tenth * sizeof(float))};
+    int error = 0;
+    stream_ = pa_simple_new(nullptr, "Quorvel tests", PA_STREAM_RECORD, "quorvel_null.monitor", "sink tone", &spec,
+                            nullptr, &buffering, &error);
+    if (!stream_) {
+      ADD_FAILURE() << "the null sink's monitor cannot be read: " << error;
+      return;
+    }
+    reader_ = std::thread([this] { read(); });
+  }
+  ~SinkTone() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (stream_) pa_simple_free(stream_);
+  }
+  SinkTone(const SinkTone&) = delete;
+  SinkTone& operator=(const SinkTone&) = delete;
+
+  // The tone's peak in each tenth recorded so far.
+  std::vector<double> peaks() const {
+    const std::lock_guard guard(lock_);
+    return peaks_;
+  }
+
+ private:
+  void read() {
+    std::vector<float> samples(tenth);
+    while (!stop_) {
+      int error = 0;
+      if (pa_simple_read(stream_, samples.data(), samples.size() * sizeof(float), &error) < 0) return;
+      std::complex<double> sum;
+      for (std::size_t index = 0; index < samples.size(); ++index) {
+        sum += static_cast<double>(samples[index]) *
+               std::polar(1.0, -2 * std::numbers::pi * frequency_ * static_cast<double>(index) / rate);
+      }
+      const std::lock_guard guard(lock_);
+      peaks_.push_back(2 * std::abs(sum) / static_cast<double>(samples.size()));
+    }
+  }
+
+  double frequency_;
+  pa_simple* stream_ = nullptr;
+  std::atomic<bool> stop_ = false;
+  mutable std::mutex lock_;
+  std::vector<double> peaks_;
+  std::thread reader_;
+};
+
+// A seek while playing is heard: the sound plays on from the place sought, as does the clock.
+TEST_F(LibraryPlayerTest, ASeekWhilePlayingIsHeardAndTheClockMovesOnFromThePlaceSought) {
+  constexpr double frequency = 1250;
+  IndexedMovieOnView movie(folder_ / "Tone.mov", 150, {testing::ExportTestTone{"Computer", frequency, 0.4}});
+  const SinkTone heard(frequency);
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  movie.player->play();
+  ASSERT_GE(movie.subscriber.waitFor(isPlaying(true)), 0);
+  const std::size_t before = movie.subscriber.events().size();
+  movie.player->seek(2);
+  const int told = movie.subscriber.waitFor(isTime(2), before);
+  ASSERT_GE(told, 0);
+  // Sound played before the seek may still be on its way through the server's buffers.
+  const std::size_t sought = heard.peaks().size() + 3;
+  const auto [after, seconds] = firstTimeFrom(movie.subscriber, static_cast<std::size_t>(told) + 1);
+  EXPECT_GT(seconds, 2) << "the clock moves on from the place sought";
+  EXPECT_LT(seconds, 2.5);
+  ASSERT_GE(movie.subscriber.waitFor(
+                [](const LibraryEvent& event) { return event.kind == LibraryEvent::Kind::time && event.seconds > 3.2; },
+                static_cast<std::size_t>(after)),
+            0)
+      << "it plays on";
+  ASSERT_TRUE(testing::processEventsUntil([&] { return heard.peaks().size() > sought + 4; }));
+  const std::vector<double> peaks = heard.peaks();
+  const double loudest = *std::max_element(peaks.begin() + static_cast<std::ptrdiff_t>(sought), peaks.end());
+  EXPECT_GT(loudest, 0.1) << "the tone after the seek, in tenths from the " << sought << "th: "
+                          << ::testing::PrintToString(std::vector<double>(peaks.begin() + sought, peaks.end()));
+}
+
+// The process's open descriptors, and its resident memory in bytes.
+std::size_t openDescriptors() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A person scrubbing through a recording seeks again and again: each seek leaves no file, descriptor
+// or memory behind.
+TEST_F(LibraryPlayerTest, AHundredSeeksLeaveTheOpenFilesAndTheMemoryWhereTheyWere) {
+  IndexedMovieOnView movie(folder_ / "Scrubbed.mov", 150, {testing::ExportTestTone{}});
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  const auto seekAndShow = [&movie](int round) {
+    const int frame = 7 + (round * 37) % 140;
+    const std::size_t before = movie.subscriber.events().size();
+    movie.player->seek(frame / 30.0);
+    return movie.shows(frame) && movie.subscriber.waitFor(isTime(frame / 30.0), before) >= 0;
+  };
+  for (int round = 0; round < 20; ++round) ASSERT_TRUE(seekAndShow(round)) << "warming up, seek " << round;
+  const std::size_t onTheMovie = testing::descriptorsOpenOn(fs::canonical(movie.file)).size();
+  const std::size_t descriptors = openDescriptors();
+  const std::size_t resident = residentBytes();
+  for (int round = 20; round < 120; ++round) ASSERT_TRUE(seekAndShow(round)) << "seek " << round;
+  EXPECT_EQ(testing::descriptorsOpenOn(fs::canonical(movie.file)).size(), onTheMovie);
+  // The player's threads may hold a pipe or two more at one moment than at another.
+  EXPECT_LE(openDescriptors(), descriptors + 4);
+  const std::size_t grown = std::max(residentBytes(), resident) - resident;
+  std::cout << "[ figure ] resident memory grown over 100 seeks: " << grown / 1024 << " KiB" << std::endl;
+  EXPECT_LT(grown, std::size_t{30} << 20);
 }
 
 }  // namespace
