@@ -126,6 +126,8 @@ struct MoviePlayer::State {
   std::optional<double> pendingSeek;
   // The place of the seek asked last, until the player tells it: what it tells before is older.
   std::optional<double> seeking;
+  // Where the clock stands, once the player told it.
+  std::optional<double> position;
   std::optional<double> length;
   std::int64_t width = 0;
   std::int64_t height = 0;
@@ -226,7 +228,12 @@ struct MoviePlayer::State {
   void tellReady() {
     if (told || !loaded) return;
     told = true;
+    const std::weak_ptr<bool> living = alive;
     if (handlers.ready) handlers.ready(length.value_or(0));
+    // The clock may have taken its place before the length came (a seek kept until the movie opened,
+    // taken at once): told now, unless the handler has ended the player or moved the clock again.
+    if (living.expired() || !position || seeking || ended || !handlers.time) return;
+    handlers.time(*position);
   }
 
   void takeEvents() {
@@ -290,6 +297,7 @@ struct MoviePlayer::State {
         // The player puts its clock at the place sought as soon as it takes the seek.
         if (seeking && std::abs(seconds - *seeking) > 1e-6) break;
         seeking.reset();
+        position = seconds;
         if (told && !ended && handlers.time) handlers.time(seconds);
         break;
       }
