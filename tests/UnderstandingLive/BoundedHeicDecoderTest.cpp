@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -41,9 +42,19 @@ void expectColour(const PixelImage& image, std::int64_t x, std::int64_t y, std::
 // The child's own figures stay within what it was allowed, whatever its ending.
 void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
   const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
-  // Its code and libraries come on top of what the decoding may map.
-  EXPECT_LT(outcome.peakResidentBytes, bounds.addressSpaceBytes + (std::int64_t{128} << 20));
   EXPECT_LE(outcome.cpuSeconds, static_cast<double>(bounds.cpuSeconds + 1));
+  // Under the sanitizers the child's shadow memory counts in its peak too, several times what it decodes.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  // Its code and libraries come on top of what the decoding may map.
+  const std::int64_t residentBound = bounds.addressSpaceBytes + (std::int64_t{128} << 20);
+  // A spawned child's peak starts at this process's own (the two share memory until the exec), so it
+  // tells the child's only while ours lies below the bound.
+  rusage self{};
+  ::getrusage(RUSAGE_SELF, &self);
+  if (std::int64_t{self.ru_maxrss} * 1024 < residentBound) {
+    EXPECT_LT(outcome.peakResidentBytes, residentBound);
+  }
+#endif
 }
 
 constexpr std::uint32_t blue = 0xE0602000;
