@@ -39,10 +39,17 @@ void expectColour(const PixelImage& image, std::int64_t x, std::int64_t y, std::
   EXPECT_NEAR(pixel[2], bgra >> 8 & 0xFF, 8);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool slowedBySanitizer = true;
+#else
+constexpr bool slowedBySanitizer = false;
+#endif
+
 // The child's own figures stay within what it was allowed, whatever its ending.
 void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
   const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
-  EXPECT_LE(outcome.cpuSeconds, static_cast<double>(bounds.cpuSeconds + 1));
+  // The soft bound signals the child, the hard one a second later kills it; the count adds a little.
+  EXPECT_LE(outcome.cpuSeconds, static_cast<double>(bounds.cpuSeconds + 2));
   // Under the sanitizers the child's shadow memory counts in its peak too, several times what it decodes.
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
   // Its code and libraries come on top of what the decoding may map.
@@ -193,7 +200,10 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const BoundedHeicDecoder::Outcome outcome = decodeBounded(c.file, false);
-    EXPECT_EQ(outcome.ending, BoundedHeicDecoder::Ending::refused);
+    // Refused, or stopped by the processor bound where a sanitizer slows the decoder several times over.
+    EXPECT_TRUE(outcome.ending == BoundedHeicDecoder::Ending::refused ||
+                (slowedBySanitizer && outcome.ending == BoundedHeicDecoder::Ending::cpuTimeBound))
+        << static_cast<int>(outcome.ending);
     EXPECT_FALSE(outcome.picture.has_value());
     expectWithinBounds(outcome);
   }
