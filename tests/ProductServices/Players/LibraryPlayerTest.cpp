@@ -594,12 +594,12 @@ class SinkTone {
   static constexpr std::size_t tenth = rate / 10;
 
   explicit SinkTone(double frequency) : frequency_(frequency) {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 1};
+    const pa_sample_spec samples{PA_SAMPLE_FLOAT32LE, rate, 1};
     const pa_buffer_attr buffering{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                                    static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
                                    static_cast<std::uint32_t>(tenth * sizeof(float))};
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "Quorvel tests", PA_STREAM_RECORD, "quorvel_null.monitor", "sink tone", &spec,
+    stream_ = pa_simple_new(nullptr, "Quorvel tests", PA_STREAM_RECORD, "quorvel_null.monitor", "sink tone", &samples,
                             nullptr, &buffering, &error);
     if (!stream_) {
       ADD_FAILURE() << "the null sink's monitor cannot be read: " << error;
