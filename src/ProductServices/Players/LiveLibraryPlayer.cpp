@@ -30,12 +30,12 @@ struct LiveLibraryPlayer::State {
   double told = 0;
 
   void send(const LibraryPlaybackEvent& event) {
-    std::vector<Feed> told;
+    std::vector<Feed> feeds;
     {
       const std::lock_guard guard(listeners->lock);
-      for (const auto& [key, feed] : listeners->feeds) told.push_back(feed);
+      for (const auto& [key, feed] : listeners->feeds) feeds.push_back(feed);
     }
-    for (const Feed& feed : told) feed.yield(event);
+    for (const Feed& feed : feeds) feed.yield(event);
   }
 
   void settle(const LibraryPlaybackEvent& event) {
