@@ -1,19 +1,14 @@
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 
 #include <gtest/gtest.h>
-#include <pulse/simple.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
-#include <atomic>
 #include <cmath>
-#include <complex>
 #include <fstream>
-#include <numbers>
-#include <thread>
 #include <cstddef>
 #include <algorithm>
 #include <array>
@@ -23,7 +18,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -38,15 +32,15 @@ extern "C" {
 #include "QuorvelCore/TemporaryFolder.h"
 #include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
+#include "Players/ShownIndex.h"
+#include "Players/SinkTone.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
-#include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "Support/HangGuard.h"
 #include "Support/OpenDescriptors.h"
 #include "Support/Patience.h"
 #include "Support/UnsafeMovieFiles.h"
-#include "Understanding/Pictures/PixelImage.h"
 
 namespace quorvel {
 namespace {
@@ -149,22 +143,6 @@ TEST_F(LibraryPlayerTest, SeeksAreExactKeptUntilReadyAndLateSubscribersLearnTheL
             late.waitFor(isTime(2), before));
 }
 
-// The index the player view shows of an export test movie's picture, read from its bars on screen; -1
-// while it shows no picture.
-int shownIndex(LibraryPlayerView& view) {
-  const VideoFrameView* host = view.host();
-  if (!host || host->frame().isNull()) return -1;
-  const QRect place = host->pictureRect().toAlignedRect().translated(host->pos());
-  const auto shown =
-      std::make_shared<const QImage>(view.grab().toImage().copy(place).convertToFormat(QImage::Format_ARGB32));
-  PixelImage picture;
-  picture.width = shown->width();
-  picture.height = shown->height();
-  picture.bytesPerRow = shown->bytesPerLine();
-  picture.bgra = PixelBytes(std::span(shown->constBits(), static_cast<std::size_t>(shown->sizeInBytes())), shown);
-  return testing::pictureIndex(picture);
-}
-
 // A movie whose every picture tells its frame's index, and the detail's view showing what its player plays.
 struct IndexedMovieOnView {
   IndexedMovieOnView(fs::path movie, int frames, std::vector<testing::ExportTestTone> tones = {})
@@ -178,7 +156,7 @@ struct IndexedMovieOnView {
   }
 
   bool shows(int index) {
-    return testing::processEventsUntil([&] { return shownIndex(view) == index; });
+    return testing::processEventsUntil([&] { return testing::shownIndex(view) == index; });
   }
 
   fs::path file;
@@ -263,7 +241,7 @@ TEST_F(LibraryPlayerTest, EverySeekAfterTheEndShowsTellsAndPlaysFromThePlaceSoug
     if (play.started < 0) return play;
     std::ptrdiff_t stopped = -1;
     testing::processEventsUntil([&] {
-      if (const int shown = shownIndex(movie.view); shown >= 0) {
+      if (const int shown = testing::shownIndex(movie.view); shown >= 0) {
         play.earliestShown = std::min(play.earliestShown, shown);
       }
       const std::vector<LibraryEvent> events = subscriber.events();
@@ -370,8 +348,8 @@ TEST_F(LibraryPlayerTest, SeeksInEveryStateShowAndTellTheLastPlaceAndKeepTheStat
         const auto [after, seconds] = firstTimeFrom(subscriber, static_cast<std::size_t>(told) + 1);
         EXPECT_GT(seconds, 1.0) << "the clock moves on from the place sought";
         EXPECT_LT(seconds, 1.5);
-        ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 30; }));
-        EXPECT_LT(shownIndex(movie.view), 60);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return testing::shownIndex(movie.view) > 30; }));
+        EXPECT_LT(testing::shownIndex(movie.view), 60);
         const std::vector<LibraryEvent> events = subscriber.events();
         EXPECT_EQ(std::count(events.begin() + static_cast<std::ptrdiff_t>(before), events.begin() + after,
                              LibraryEvent::playing(false)),
@@ -418,7 +396,7 @@ TEST_F(LibraryPlayerTest, ARecordingRenamedMovedOrDeletedWhileOpenPlaysAndSeeksO
     const std::size_t before = movie.subscriber.events().size();
     movie.player->play();
     ASSERT_GE(movie.subscriber.waitFor(isPlaying(true), before), 0);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return shownIndex(movie.view) > 60; })) << "it plays on";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return testing::shownIndex(movie.view) > 60; })) << "it plays on";
     movie.player->unload();
     fs::remove(movie.file);
   }
@@ -585,71 +563,11 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
   }
 }
 
-// The strength of one tone in what the test services' null sink plays, in tenths of a second of its
-// monitor, recorded on a thread of its own from the moment it is made. Other tests may play beside this
-// one, so the tone is told apart by its frequency.
-class SinkTone {
- public:
-  static constexpr int rate = 48000;
-  static constexpr std::size_t tenth = rate / 10;
-
-  explicit SinkTone(double frequency) : frequency_(frequency) {
-    const pa_sample_spec samples{PA_SAMPLE_FLOAT32LE, rate, 1};
-    const pa_buffer_attr buffering{static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                                   static_cast<std::uint32_t>(-1), static_cast<std::uint32_t>(-1),
-                                   static_cast<std::uint32_t>(tenth * sizeof(float))};
-    int error = 0;
-    stream_ = pa_simple_new(nullptr, "Quorvel tests", PA_STREAM_RECORD, "quorvel_null.monitor", "sink tone", &samples,
-                            nullptr, &buffering, &error);
-    if (!stream_) {
-      ADD_FAILURE() << "the null sink's monitor cannot be read: " << error;
-      return;
-    }
-    reader_ = std::thread([this] { read(); });
-  }
-  ~SinkTone() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (stream_) pa_simple_free(stream_);
-  }
-  SinkTone(const SinkTone&) = delete;
-  SinkTone& operator=(const SinkTone&) = delete;
-
-  // The tone's peak in each tenth recorded so far.
-  std::vector<double> peaks() const {
-    const std::lock_guard guard(lock_);
-    return peaks_;
-  }
-
- private:
-  void read() {
-    std::vector<float> samples(tenth);
-    while (!stop_) {
-      int error = 0;
-      if (pa_simple_read(stream_, samples.data(), samples.size() * sizeof(float), &error) < 0) return;
-      std::complex<double> sum;
-      for (std::size_t index = 0; index < samples.size(); ++index) {
-        sum += static_cast<double>(samples[index]) *
-               std::polar(1.0, -2 * std::numbers::pi * frequency_ * static_cast<double>(index) / rate);
-      }
-      const std::lock_guard guard(lock_);
-      peaks_.push_back(2 * std::abs(sum) / static_cast<double>(samples.size()));
-    }
-  }
-
-  double frequency_;
-  pa_simple* stream_ = nullptr;
-  std::atomic<bool> stop_ = false;
-  mutable std::mutex lock_;
-  std::vector<double> peaks_;
-  std::thread reader_;
-};
-
 // A seek while playing is heard: the sound plays on from the place sought, as does the clock.
 TEST_F(LibraryPlayerTest, ASeekWhilePlayingIsHeardAndTheClockMovesOnFromThePlaceSought) {
   constexpr double frequency = 1250;
   IndexedMovieOnView movie(folder_ / "Tone.mov", 150, {testing::ExportTestTone{"Computer", frequency, 0.4}});
-  const SinkTone heard(frequency);
+  const testing::SinkTone heard(frequency);
   movie.player->load(movie.file);
   ASSERT_TRUE(movie.shows(0));
   movie.player->play();
