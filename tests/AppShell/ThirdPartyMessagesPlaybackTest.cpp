@@ -26,6 +26,7 @@ extern "C" {
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "StandardErrorCapture.h"
+#include "Support/OffscreenApplication.h"
 
 namespace quorvel {
 namespace {
@@ -40,14 +41,6 @@ bool atWarningOrAbove(const Record& record) { return record.level >= spdlog::lev
 
 class ThirdPartyMessagesPlaybackTest : public ::testing::Test {
  protected:
-  static QApplication* application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "AppShellPlaybackTests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }
-
   ThirdPartyMessagesPlaybackTest() {
     testing::ExportTestMovie withSound;
     withSound.tones.push_back({});
@@ -81,7 +74,7 @@ class ThirdPartyMessagesPlaybackTest : public ::testing::Test {
     });
   }
 
-  std::unique_ptr<QApplication> app_{application()};
+  std::unique_ptr<QApplication> app_ = testing::offscreenApplication("AppShellPlaybackTests");
   testing::TemporaryFolder folder_;
   fs::path recording_ = folder_ / "Recording.mov";
   fs::path silent_ = folder_ / "Silent.mov";

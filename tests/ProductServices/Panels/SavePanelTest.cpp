@@ -30,6 +30,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/OffscreenApplication.h"
 
 namespace quorvel {
 namespace {
@@ -38,14 +39,6 @@ namespace fs = std::filesystem;
 
 class SavePanelTest : public ::testing::Test {
  protected:
-  static QApplication* application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ProductServicesTests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }
-
   // The open save dialog, wherever it is, but `besides`.
   static QFileDialog* openDialog(const QFileDialog* besides = nullptr) {
     const auto isOpen = [besides](const QFileDialog* dialog) {
@@ -113,7 +106,7 @@ class SavePanelTest : public ::testing::Test {
     return {question, answered};
   }
 
-  std::unique_ptr<QApplication> app_{application()};
+  std::unique_ptr<QApplication> app_ = testing::offscreenApplication("ProductServicesTests");
   testing::TemporaryFolder folder_;
   ManualExecutor main_;
   // No window: the panels stand free.

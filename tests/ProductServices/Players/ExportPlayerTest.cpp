@@ -21,6 +21,7 @@
 #include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/OffscreenApplication.h"
 #include "Support/Eventually.h"
 #include "Support/HangGuard.h"
 #include "Support/OpenDescriptors.h"
@@ -36,14 +37,6 @@ using testing::processEventsUntil;
 
 class ExportPlayerTest : public ::testing::Test {
  protected:
-  static QApplication* application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ProductServicesTests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }
-
   ExportPlayerTest() {
     testing::writeCountingMovie(movie_, 30, 0.1);
     player_.onEvent = [this](const ExportEvent& event) { events_.push_back(event); };
@@ -64,7 +57,7 @@ class ExportPlayerTest : public ::testing::Test {
   // This process's descriptors open on the movie.
   std::size_t moviesOpen() const { return testing::descriptorsOpenOn(fs::canonical(movie_)).size(); }
 
-  std::unique_ptr<QApplication> app_{application()};
+  std::unique_ptr<QApplication> app_ = testing::offscreenApplication("ProductServicesTests");
   testing::TemporaryFolder folder_;
   // Named as a window recording is, with characters outside ASCII.
   fs::path movie_ = folder_ / "Recording \u2014 Talk \u00e9.mov";

@@ -37,6 +37,7 @@ extern "C" {
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
+#include "Support/OffscreenApplication.h"
 #include "Support/HangGuard.h"
 #include "Support/OpenDescriptors.h"
 #include "Support/Patience.h"
@@ -102,17 +103,9 @@ std::function<bool(const LibraryEvent&)> isTime(double seconds) {
 
 class LibraryPlayerTest : public ::testing::Test {
  protected:
-  static QApplication* application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ProductServicesTests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }
-
   LibraryPlayerTest() { testing::writeCountingMovie(movie_, 15, 1.0); }
 
-  std::unique_ptr<QApplication> app_{application()};
+  std::unique_ptr<QApplication> app_ = testing::offscreenApplication("ProductServicesTests");
   testing::TemporaryFolder folder_;
   fs::path movie_ = folder_ / "Recording.mov";
 };

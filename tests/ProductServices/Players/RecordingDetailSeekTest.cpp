@@ -38,6 +38,7 @@
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/OffscreenApplication.h"
 
 namespace quorvel {
 namespace {
@@ -63,14 +64,6 @@ int frameAt(double seconds) { return static_cast<int>(std::floor(seconds * movie
 
 class RecordingDetailSeekTest : public ::testing::Test {
  protected:
-  static QApplication* application() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "ProductServicesTests";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }
-
   RecordingDetailSeekTest() {
     testing::ExportTestMovie written;
     written.frameCount = movieFrames;
@@ -79,7 +72,7 @@ class RecordingDetailSeekTest : public ::testing::Test {
     testing::writeExportTestMovie(movie_, written);
   }
 
-  std::unique_ptr<QApplication> app_{application()};
+  std::unique_ptr<QApplication> app_ = testing::offscreenApplication("ProductServicesTests");
   MainExecutor main_;
   testing::TemporaryFolder folder_;
   fs::path movie_ = folder_ / "Recording.mov";
