@@ -4,6 +4,7 @@
 // blocks as main does; its reference runs the same work in a child that leaves glibc alone:
 //   - an MP4 export of a 20 s trim of a 1080p30 recording with sound, at its own size;
 //   - a GIF export of 20 s of that recording at 800 px and 25 pictures a second;
+//   - the size estimate of that GIF, from its sampled runs;
 //   - a screenshot of a full-HD display with a photo on it, from the capture to its PNG file, as the
 //     mean of ten after a first.
 // The time is the work's own, without the child's start; "CPU s" is the child's processor time in it and
@@ -29,6 +30,8 @@
 #include "ColourfulRecording.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
+#include "Export/Engine/GIF/GIFExportPlan.h"
+#include "Export/Plan/ExportPlan.h"
 #include "PhotoPicture.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -168,6 +171,23 @@ void gifExport(benchmark::State& state, bool returnLargeBlocks) {
   });
 }
 
+void gifEstimate(benchmark::State& state, bool returnLargeBlocks) {
+  blockRecording();
+  measureInChildren(state, "gif estimate", returnLargeBlocks, [](const std::function<void()>& start) {
+    auto opened = ExportOpenedMovie::load(blockRecording(), ExportCancellation());
+    if (!opened) return false;
+    GIFExportPlan plan;
+    plan.movie = &*opened;
+    plan.first = ExportTime(30, 30);
+    plan.end = ExportTime(630, 30);
+    plan.size = ExportPlan::gifSize(opened->storedSize(), ExportGIFWidth::w800);
+    plan.frameRate = ExportGIFFrameRate::fps25;
+    plan.frameCount = ExportPlan::gifFrameCount(20, ExportGIFFrameRate::fps25);
+    start();
+    return plan.estimate(ExportCancellation()).has_value();
+  });
+}
+
 constexpr int shotWidth = 1920, shotHeight = 1080;
 constexpr int timedShots = 10;
 
@@ -226,6 +246,7 @@ const bool largeBlockBenchmarksRegistered = [] {
   const std::pair<const char*, void (*)(benchmark::State&, bool)> measures[] = {
       {"large blocks returned: mp4 20 s trim of 1080p30", mp4Export},
       {"large blocks returned: gif 20 s of 1080p30 at 800 px 25 fps", gifExport},
+      {"large blocks returned: gif size estimate", gifEstimate},
       {"large blocks returned: display to png file, ten after a first", displayScreenshot},
   };
   for (const auto& [name, measure] : measures) {
