@@ -45,11 +45,15 @@ ExportTime GIFExportPlan::pictureTime(std::int64_t index) const {
                                  first.timescale);
 }
 
-Expected<GIFFrameSource, ExportError> GIFExportPlan::source(std::int64_t from, std::int64_t to) const {
+std::pair<ExportTime, ExportTime> GIFExportPlan::sourceRange(std::int64_t from, std::int64_t to) const {
   const ExportTime start = pictureTime(from);
   const ExportTime stop = std::min(pictureTime(to), end);
   const ExportTime least = ExportTime::fromSeconds(start.seconds() + 1.0 / 600.0, 600);
-  const ExportTime rangeEnd = std::max(stop, least);
+  return {start, std::max(stop, least)};
+}
+
+Expected<GIFFrameSource, ExportError> GIFExportPlan::source(std::int64_t from, std::int64_t to) const {
+  const auto [start, rangeEnd] = sourceRange(from, to);
   return GIFFrameSource::start(*movie, size, start, rangeEnd);
 }
 
@@ -170,9 +174,16 @@ Expected<ExportEstimate, ExportError> GIFExportPlan::estimate(const ExportCancel
   std::int64_t runs = 0, firstBytes = 0, restBytes = 0, restFrames = 0;
   GIFPartEncoder encoder;
   Part part;
+  std::optional<GIFFrameSource> source;
   for (const std::int64_t start : *starts) {
-    auto source = this->source(start, start + run);
-    if (!source) return unexpected(source.error());
+    if (source) {
+      const auto [from, rangeEnd] = sourceRange(start, start + run);
+      if (auto moved = source->restart(from, rangeEnd); !moved) return unexpected(moved.error());
+    } else {
+      auto made = this->source(start, start + run);
+      if (!made) return unexpected(made.error());
+      source.emplace(std::move(*made));
+    }
     auto made = writePart(*source, encoder, start, start + run, std::nullopt, cancellation, {}, part);
     if (!made) return unexpected(made.error());
     if (part.recordEnds.empty()) continue;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Export/Engine/ExportCancellation.h"
@@ -53,7 +54,8 @@ struct GIFExportPlan {
 
   // Picture `index` shows the recording at `first` + index × delay.
   ExportTime pictureTime(std::int64_t index) const;
-  // A source for pictures `from` up to, not including, `to`.
+  // The stretch of the recording that pictures `from` up to, not including, `to` show, and a source for it.
+  std::pair<ExportTime, ExportTime> sourceRange(std::int64_t from, std::int64_t to) const;
   Expected<GIFFrameSource, ExportError> source(std::int64_t from, std::int64_t to) const;
   // The records of pictures `from` up to `to`, encoded by `encoder` after `previous`, into `into` in
   // place of what it held; `read` hears how many pictures of the part were read so far.
