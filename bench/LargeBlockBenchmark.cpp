@@ -4,9 +4,11 @@
 // blocks as main does; its reference runs the same work in a child that leaves glibc alone:
 //   - an MP4 export of a 20 s trim of a 1080p30 recording with sound, at its own size;
 //   - a GIF export of 20 s of that recording at 800 px and 25 pictures a second;
+//   - the size estimate of that GIF, from its sampled runs;
 //   - a screenshot of a full-HD display with a photo on it, from the capture to its PNG file, as the
 //     mean of ten after a first.
-// The time is the work's own, without the child's start; "CPU s" is the child's processor time in it.
+// The time is the work's own, without the child's start; "CPU s" is the child's processor time in it and
+// "page faults" the faults it took then, which unlike the times do not swing with the computer's load.
 // The two kinds of child run in turns, so that both meet the same load on a busy computer.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -28,6 +30,8 @@
 #include "ColourfulRecording.h"
 #include "Export/Engine/ExportTestMovie.h"
 #include "Export/Engine/Exporter/MediaExporter.h"
+#include "Export/Engine/GIF/GIFExportPlan.h"
+#include "Export/Plan/ExportPlan.h"
 #include "PhotoPicture.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
@@ -43,17 +47,21 @@ namespace fs = std::filesystem;
 
 const fs::path blockFolder = fs::path(QUORVEL_TEST_BINARY_DIR) / "large-block-benchmark";
 
-// Wall and processor seconds of one piece of work; negative wall seconds when it failed.
+// Wall and processor seconds and page faults of one piece of work; negative wall seconds when it failed.
 struct Spent {
   double wall = -1;
   double processor = 0;
+  double faults = 0;
 };
 
-double processorSeconds() {
+// The processor seconds and page faults of this process so far.
+Spent processorSpent() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {0,
+          static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+          static_cast<double>(usage.ru_minflt + usage.ru_majflt)};
 }
 
 // `work` in a child forked from this process, which has no threads of its own yet, so that the child
@@ -67,15 +75,17 @@ Spent inChild(bool returnLargeBlocks, const std::function<bool(const std::functi
     ::close(ends[0]);
     if (returnLargeBlocks) ProcessMemory::returnLargeBlocks();
     auto wallStart = std::chrono::steady_clock::now();
-    double processorStart = processorSeconds();
+    Spent processorStart = processorSpent();
     const bool done = work([&] {
       wallStart = std::chrono::steady_clock::now();
-      processorStart = processorSeconds();
+      processorStart = processorSpent();
     });
     Spent spent;
     if (done) {
+      const Spent processorEnd = processorSpent();
       spent.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-      spent.processor = processorSeconds() - processorStart;
+      spent.processor = processorEnd.processor - processorStart.processor;
+      spent.faults = processorEnd.faults - processorStart.faults;
     }
     const bool told = ::write(ends[1], &spent, sizeof spent) == static_cast<ssize_t>(sizeof spent);
     ::_exit(told ? 0 : 1);
@@ -102,7 +112,7 @@ std::map<std::string, std::deque<Spent>>& referenceRuns() {
 void measureInChildren(benchmark::State& state, const std::string& measure, bool returnLargeBlocks,
                        const std::function<bool(const std::function<void()>& start)>& work) {
   std::deque<Spent>& kept = referenceRuns()[measure];
-  double processor = 0;
+  double processor = 0, faults = 0;
   for (auto _ : state) {
     Spent spent;
     if (returnLargeBlocks) {
@@ -119,8 +129,10 @@ void measureInChildren(benchmark::State& state, const std::string& measure, bool
     if (spent.wall < 0) return state.SkipWithError("the work failed");
     state.SetIterationTime(spent.wall);
     processor += spent.processor;
+    faults += spent.faults;
   }
   state.counters["CPU s"] = processor / static_cast<double>(state.iterations());
+  state.counters["page faults"] = faults / static_cast<double>(state.iterations());
 }
 
 fs::path blockRecording() {
@@ -156,6 +168,23 @@ void gifExport(benchmark::State& state, bool returnLargeBlocks) {
   blockRecording();
   measureInChildren(state, "gif", returnLargeBlocks, [](const std::function<void()>& start) {
     return exportOnce(ExportKind{ExportGIFOptions{ExportGIFWidth::w800, ExportGIFFrameRate::fps25}}, start);
+  });
+}
+
+void gifEstimate(benchmark::State& state, bool returnLargeBlocks) {
+  blockRecording();
+  measureInChildren(state, "gif estimate", returnLargeBlocks, [](const std::function<void()>& start) {
+    auto opened = ExportOpenedMovie::load(blockRecording(), ExportCancellation());
+    if (!opened) return false;
+    GIFExportPlan plan;
+    plan.movie = &*opened;
+    plan.first = ExportTime(30, 30);
+    plan.end = ExportTime(630, 30);
+    plan.size = ExportPlan::gifSize(opened->storedSize(), ExportGIFWidth::w800);
+    plan.frameRate = ExportGIFFrameRate::fps25;
+    plan.frameCount = ExportPlan::gifFrameCount(20, ExportGIFFrameRate::fps25);
+    start();
+    return plan.estimate(ExportCancellation()).has_value();
   });
 }
 
@@ -217,6 +246,7 @@ const bool largeBlockBenchmarksRegistered = [] {
   const std::pair<const char*, void (*)(benchmark::State&, bool)> measures[] = {
       {"large blocks returned: mp4 20 s trim of 1080p30", mp4Export},
       {"large blocks returned: gif 20 s of 1080p30 at 800 px 25 fps", gifExport},
+      {"large blocks returned: gif size estimate", gifEstimate},
       {"large blocks returned: display to png file, ten after a first", displayScreenshot},
   };
   for (const auto& [name, measure] : measures) {

@@ -49,6 +49,9 @@ void ExportStillFrames::decodeAsked(ExportMovieListings& listings, const std::fi
   // Opened at the first ask, on this thread: a long recording not listed yet takes a while to list.
   std::optional<ExportOpenedMovie> movie;
   bool unreadable = false;
+  // One decoder for every still: a new one maps and clears its tables again, some 70 MB for a 1080p
+  // recording.
+  std::optional<GIFFrameSource> source;
   while (true) {
     ExportTime time;
     {
@@ -64,8 +67,13 @@ void ExportStillFrames::decodeAsked(ExportMovieListings& listings, const std::fi
     }
     if (!movie) continue;
     // The stretch runs to the movie's end, so that a frame lying exactly on the time is in it.
-    auto source = GIFFrameSource::start(*movie, movie->storedSize(), time, movie->facts().frames.end());
-    if (!source) continue;
+    const ExportTime end = movie->facts().frames.end();
+    if (!source || !source->restart(time, end)) {
+      source.reset();
+      auto started = GIFFrameSource::start(*movie, movie->storedSize(), time, end);
+      if (!started) continue;
+      source.emplace(std::move(*started));
+    }
     const auto image = source->image(time);
     if (!image) continue;
     QImage picture = pixelView(*image, false).copy();

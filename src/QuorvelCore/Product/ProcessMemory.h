@@ -7,7 +7,7 @@
 // after each. An arena limit does not help (one arena kept more); a fixed threshold does. Its cost is a
 // fresh mapping, whose pages fault in again, for each large block: the paths that work picture by
 // picture therefore keep their large buffers for the whole job (FFmpeg's frame pools, the export's
-// scaled pictures, the GIF's pictures and encoder, the screen reader's shared segments), so that
+// scaled pictures, the GIF's pictures, encoder and records, the screen reader's shared segments), so that
 // returning large blocks costs them no speed.
 namespace quorvel::ProcessMemory {
 

@@ -93,6 +93,34 @@ TEST_F(GIFExportPlanTest, ALongerGIFIsEstimatedFromSampledRuns) {
   EXPECT_NEAR(static_cast<double>(estimate->bytes), length, 0.5 * length);
 }
 
+// The size estimate reads its sampled runs with one source, started again at each: after a run read to
+// the recording's end and past its last picture, back to its start, and forward over pictures never
+// decoded.
+TEST_F(GIFExportPlanTest, ASourceStartedAgainGivesThePicturesOfTheNewStretch) {
+  const GIFExportPlan plan = planFor(120, ExportGIFFrameRate::fps10, 4);
+  ASSERT_EQ(plan.frameCount, 40);
+  auto source = plan.source(20, 24);
+  ASSERT_TRUE(source);
+  for (const auto& [from, to] :
+       std::vector<std::pair<std::int64_t, std::int64_t>>{{20, 24}, {8, 12}, {36, 40}, {0, 3}, {30, 33}}) {
+    SCOPED_TRACE(from);
+    if (from != 20) {
+      const auto [start, end] = plan.sourceRange(from, to);
+      ASSERT_TRUE(source->restart(start, end));
+    }
+    for (std::int64_t index = from; index < to; ++index) {
+      const auto picture = source->image(plan.pictureTime(index));
+      ASSERT_TRUE(picture) << index;
+      EXPECT_EQ(testing::pictureIndex(*picture), static_cast<int>(3 * index)) << index;
+    }
+    if (to == plan.frameCount) {
+      const auto last = source->image(plan.end);
+      ASSERT_TRUE(last);
+      EXPECT_EQ(testing::pictureIndex(*last), 119) << "the recording's last picture";
+    }
+  }
+}
+
 TEST_F(GIFExportPlanTest, NeverWritesOverAFileAndLeavesNothingWhenCancelled) {
   const GIFExportPlan plan = planFor(60, ExportGIFFrameRate::fps10, 4);
   const std::filesystem::path taken = folder / "taken.gif";

@@ -5,11 +5,15 @@
 namespace quorvel {
 namespace {
 
-GIFFrame layoutFrame(std::size_t tableEntries) {
+const GIFBytes layoutPixels{2, 2, 0x44, 0x01, 0};
+
+// A frame of a 2 x 2 image whose table, held by `table`, has `tableEntries` entries.
+GIFFrame layoutFrame(GIFBytes& table, std::size_t tableEntries) {
+  table.assign(3 * tableEntries, 7);
   GIFFrame frame;
   frame.placement = {0, 0, 0, 0, 2, 0, 2, 0};
-  frame.colorTable.assign(3 * tableEntries, 7);
-  frame.pixels = {2, 2, 0x44, 0x01, 0};
+  frame.colorTable = table;
+  frame.pixels = layoutPixels;
   return frame;
 }
 
@@ -22,6 +26,7 @@ TEST(GIFFileLayoutTest, HeaderNamesTheScreenAndLoopsForEver) {
   EXPECT_EQ((GIFBytes{wide[6], wide[7], wide[8], wide[9]}), (GIFBytes{0xFF, 0xFF, 0x00, 0x00}));
 }
 
+// Each record goes after the ones before it in the same buffer; a refused frame leaves it as it was.
 TEST(GIFFileLayoutTest, RecordsCarryTheDelayAndALocalTableOfTheirOwn) {
   const struct {
     std::size_t entries;
@@ -29,27 +34,33 @@ TEST(GIFFileLayoutTest, RecordsCarryTheDelayAndALocalTableOfTheirOwn) {
     std::optional<std::uint8_t> packed;
   } cases[] = {{256, false, 0x87},         {256, true, 0xC7},        {2, false, 0x80},
                {255, false, std::nullopt}, {1, false, std::nullopt}, {257, false, std::nullopt}};
+  GIFBytes records{0x3B};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);
-    GIFFrame frame = layoutFrame(c.entries);
+    GIFBytes table;
+    GIFFrame frame = layoutFrame(table, c.entries);
     frame.isInterlaced = c.interlaced;
-    const auto record = frame.encoded(10, false);
-    ASSERT_EQ(record.has_value(), c.packed.has_value());
-    if (!record) continue;
-    EXPECT_EQ((GIFBytes(record->begin(), record->begin() + 9)),
+    const GIFBytes before = records;
+    ASSERT_EQ(frame.appendRecord(records, 10, false), c.packed.has_value());
+    ASSERT_EQ(GIFBytes(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(before.size())), before);
+    if (!c.packed) {
+      EXPECT_EQ(records.size(), before.size());
+      continue;
+    }
+    const GIFBytes record(records.begin() + static_cast<std::ptrdiff_t>(before.size()), records.end());
+    EXPECT_EQ((GIFBytes(record.begin(), record.begin() + 9)),
               (GIFBytes{0x21, 0xF9, 0x04, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x2C}));
-    EXPECT_EQ((*record)[17], *c.packed);
-    EXPECT_EQ(record->size(), 18 + 3 * c.entries + frame.pixels.size());
+    EXPECT_EQ(record[17], *c.packed);
+    EXPECT_EQ(GIFBytes(record.begin() + 18, record.end() - 5), table);
+    EXPECT_EQ(GIFBytes(record.end() - 5, record.end()), layoutPixels);
   }
-  GIFFrame shortPlacement = layoutFrame(2);
-  shortPlacement.placement.pop_back();
-  EXPECT_FALSE(shortPlacement.encoded(10, false));
 
-  GIFFrame kept = layoutFrame(2);
-  kept.control = GIFBytes{0x05, 0x07, 0x00, 0x03};
-  const auto record = kept.encoded(10, true);
-  ASSERT_TRUE(record);
-  EXPECT_EQ((GIFBytes(record->begin() + 3, record->begin() + 7)), (GIFBytes{0x05, 0x07, 0x00, 0x03}));
+  GIFBytes table;
+  GIFFrame kept = layoutFrame(table, 2);
+  kept.control = GIFFrame::Control{0x05, 0x07, 0x00, 0x03};
+  GIFBytes record;
+  ASSERT_TRUE(kept.appendRecord(record, 10, true));
+  EXPECT_EQ((GIFBytes(record.begin() + 3, record.begin() + 7)), (GIFBytes{0x05, 0x07, 0x00, 0x03}));
 }
 
 // A part of two images: the first after two control blocks, the second after none.
@@ -72,11 +83,13 @@ TEST(GIFFileLayoutTest, PartsAreParsedIntoTheirImagesAndRefusedWhenCutShort) {
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->width, 2);
   ASSERT_EQ(parsed->frames.size(), 2U);
-  EXPECT_EQ(parsed->frames[0].control, (GIFBytes{0x09, 0x14, 0x00, 0x02}));
+  const GIFFrame& first = parsed->frames[0];
+  EXPECT_EQ(first.control, (GIFFrame::Control{0x09, 0x14, 0x00, 0x02}));
   EXPECT_FALSE(parsed->frames[1].control);
-  EXPECT_TRUE(parsed->frames[0].isInterlaced);
-  EXPECT_EQ(parsed->frames[0].colorTable, (GIFBytes{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(parsed->frames[0].pixels, (GIFBytes{2, 2, 0x44, 0x01, 0}));
+  EXPECT_TRUE(first.isInterlaced);
+  EXPECT_EQ(first.placement, (std::array<std::uint8_t, 8>{0, 0, 0, 0, 2, 0, 2, 0}));
+  EXPECT_EQ(GIFBytes(first.colorTable.begin(), first.colorTable.end()), (GIFBytes{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(GIFBytes(first.pixels.begin(), first.pixels.end()), layoutPixels);
 
   EXPECT_FALSE(GIFFrame::frames(layoutPart(false)));
   for (std::size_t length = 0; length < part.size(); ++length) {

@@ -45,18 +45,25 @@ ExportTime GIFExportPlan::pictureTime(std::int64_t index) const {
                                  first.timescale);
 }
 
-Expected<GIFFrameSource, ExportError> GIFExportPlan::source(std::int64_t from, std::int64_t to) const {
+std::pair<ExportTime, ExportTime> GIFExportPlan::sourceRange(std::int64_t from, std::int64_t to) const {
   const ExportTime start = pictureTime(from);
   const ExportTime stop = std::min(pictureTime(to), end);
   const ExportTime least = ExportTime::fromSeconds(start.seconds() + 1.0 / 600.0, 600);
-  const ExportTime rangeEnd = std::max(stop, least);
+  return {start, std::max(stop, least)};
+}
+
+Expected<GIFFrameSource, ExportError> GIFExportPlan::source(std::int64_t from, std::int64_t to) const {
+  const auto [start, rangeEnd] = sourceRange(from, to);
   return GIFFrameSource::start(*movie, size, start, rangeEnd);
 }
 
-Expected<GIFExportPlan::Part, ExportError> GIFExportPlan::writePart(
-    GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from, std::int64_t to,
-    const std::optional<PixelImage>& previous, const ExportCancellation& cancellation,
-    const std::function<void(std::int64_t)>& read) const {
+Expected<void, ExportError> GIFExportPlan::writePart(GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from,
+                                                     std::int64_t to, const std::optional<PixelImage>& previous,
+                                                     const ExportCancellation& cancellation,
+                                                     const std::function<void(std::int64_t)>& read, Part& into) const {
+  into.records.clear();
+  into.recordEnds.clear();
+  into.last.reset();
   std::vector<PixelImage> pictures;
   if (previous) pictures.push_back(*previous);
   for (std::int64_t index = from; index < to; ++index) {
@@ -77,8 +84,7 @@ Expected<GIFExportPlan::Part, ExportError> GIFExportPlan::writePart(
     if (!parsed || parsed->frames.empty()) return std::nullopt;
     return parsed;
   };
-  Part part;
-  if (count <= 0) return part;
+  if (count <= 0) return {};
   auto parsed = parsedOf(pictures);
   if (!parsed) return unexpected(ExportError::failed(-2));
   bool matched = static_cast<std::int64_t>(parsed->frames.size()) == static_cast<std::int64_t>(pictures.size());
@@ -92,12 +98,11 @@ Expected<GIFExportPlan::Part, ExportError> GIFExportPlan::writePart(
     }
   }
   for (const GIFFrame& frame : parsed->frames) {
-    auto record = matched ? frame.encoded(delay, false) : frame.encoded(0, true);
-    if (!record) return unexpected(ExportError::failed(-2));
-    part.records.push_back(std::move(*record));
+    if (!frame.appendRecord(into.records, matched ? delay : 0, !matched)) return unexpected(ExportError::failed(-2));
+    into.recordEnds.push_back(into.records.size());
   }
-  part.last = std::move(pictures.back());
-  return part;
+  into.last = std::move(pictures.back());
+  return {};
 }
 
 Expected<GIFExportWritten, ExportError> GIFExportPlan::writeFile(const std::filesystem::path& file,
@@ -118,20 +123,22 @@ Expected<GIFExportWritten, ExportError> GIFExportPlan::writeFile(const std::file
     const std::int64_t parts = (total + framesPerPart - 1) / framesPerPart;
     std::optional<PixelImage> previous;
     GIFPartEncoder encoder;
+    Part part;
     GIFExportWritten result{0, parts};
     for (std::int64_t index = 0; index < parts; ++index) {
       const std::int64_t start = std::min(total, index * framesPerPart);
       const std::int64_t stop = std::min(total, start + framesPerPart);
-      auto part = writePart(*source, encoder, start, stop, previous, cancellation, [&](std::int64_t read) {
-        progress(std::min((static_cast<double>(start) + static_cast<double>(read) * 0.5) / static_cast<double>(total),
-                          0.99));
-      });
-      if (!part) return unexpected(part.error());
-      for (const GIFBytes& record : part->records) {
-        if (auto put = gifWrite(output, record); !put) return unexpected(put.error());
-      }
-      result.frames += static_cast<std::int64_t>(part->records.size());
-      previous = std::move(part->last);
+      auto made = writePart(
+          *source, encoder, start, stop, previous, cancellation,
+          [&](std::int64_t read) {
+            progress(std::min(
+                (static_cast<double>(start) + static_cast<double>(read) * 0.5) / static_cast<double>(total), 0.99));
+          },
+          part);
+      if (!made) return unexpected(made.error());
+      if (auto put = gifWrite(output, part.records); !put) return unexpected(put.error());
+      result.frames += static_cast<std::int64_t>(part.recordEnds.size());
+      previous = std::move(part.last);
       progress(std::min(static_cast<double>(stop) / static_cast<double>(total), 0.99));
     }
     if (auto trailer = gifWrite(output, GIFBytes{0x3B}); !trailer) return unexpected(trailer.error());
@@ -153,29 +160,36 @@ Expected<ExportEstimate, ExportError> GIFExportPlan::estimate(const ExportCancel
     std::int64_t bytes = fixed;
     std::optional<PixelImage> previous;
     GIFPartEncoder encoder;
+    Part part;
     for (std::int64_t start = 0; start < frameCount; start += framesPerPart) {
-      auto part =
-          writePart(*source, encoder, start, std::min(frameCount, start + framesPerPart), previous, cancellation, {});
-      if (!part) return unexpected(part.error());
-      for (const GIFBytes& record : part->records) bytes += static_cast<std::int64_t>(record.size());
-      previous = std::move(part->last);
+      auto made = writePart(*source, encoder, start, std::min(frameCount, start + framesPerPart), previous,
+                            cancellation, {}, part);
+      if (!made) return unexpected(made.error());
+      bytes += static_cast<std::int64_t>(part.records.size());
+      previous = std::move(part.last);
     }
     return ExportEstimate{bytes, frameCount, frameCount};
   }
   const std::int64_t run = ExportPlan::gifEstimateSampleFrames;
   std::int64_t runs = 0, firstBytes = 0, restBytes = 0, restFrames = 0;
   GIFPartEncoder encoder;
+  Part part;
+  std::optional<GIFFrameSource> source;
   for (const std::int64_t start : *starts) {
-    auto source = this->source(start, start + run);
-    if (!source) return unexpected(source.error());
-    auto part = writePart(*source, encoder, start, start + run, std::nullopt, cancellation, {});
-    if (!part) return unexpected(part.error());
-    if (part->records.empty()) continue;
-    ++runs;
-    firstBytes += static_cast<std::int64_t>(part->records.front().size());
-    for (std::size_t index = 1; index < part->records.size(); ++index) {
-      restBytes += static_cast<std::int64_t>(part->records[index].size());
+    if (source) {
+      const auto [from, rangeEnd] = sourceRange(start, start + run);
+      if (auto moved = source->restart(from, rangeEnd); !moved) return unexpected(moved.error());
+    } else {
+      auto made = this->source(start, start + run);
+      if (!made) return unexpected(made.error());
+      source.emplace(std::move(*made));
     }
+    auto made = writePart(*source, encoder, start, start + run, std::nullopt, cancellation, {}, part);
+    if (!made) return unexpected(made.error());
+    if (part.recordEnds.empty()) continue;
+    ++runs;
+    firstBytes += static_cast<std::int64_t>(part.recordEnds.front());
+    restBytes += static_cast<std::int64_t>(part.records.size() - part.recordEnds.front());
     restFrames += run - 1;
   }
   if (runs == 0 || restFrames == 0) return unexpected(ExportError::of(ExportError::Kind::sourceUnreadable));

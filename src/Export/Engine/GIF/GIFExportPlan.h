@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Export/Engine/ExportCancellation.h"
@@ -42,22 +43,26 @@ struct GIFExportPlan {
   // 2 to 50.
   std::int64_t framesPerPart = 2;
 
+  // The records of a part one after another, where each ends, and the part's last picture. One part is
+  // kept for a whole job, so that its records are written into a buffer made once.
   struct Part {
-    std::vector<GIFBytes> records;
+    GIFBytes records;
+    std::vector<std::size_t> recordEnds;
     std::optional<PixelImage> last;
   };
   using Progress = std::function<void(double)>;
 
   // Picture `index` shows the recording at `first` + index × delay.
   ExportTime pictureTime(std::int64_t index) const;
-  // A source for pictures `from` up to, not including, `to`.
+  // The stretch of the recording that pictures `from` up to, not including, `to` show, and a source for it.
+  std::pair<ExportTime, ExportTime> sourceRange(std::int64_t from, std::int64_t to) const;
   Expected<GIFFrameSource, ExportError> source(std::int64_t from, std::int64_t to) const;
-  // The records of pictures `from` up to `to`, encoded by `encoder` after `previous`; `read` hears how
-  // many pictures of the part were read so far.
-  Expected<Part, ExportError> writePart(GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from,
+  // The records of pictures `from` up to `to`, encoded by `encoder` after `previous`, into `into` in
+  // place of what it held; `read` hears how many pictures of the part were read so far.
+  Expected<void, ExportError> writePart(GIFFrameSource& source, GIFPartEncoder& encoder, std::int64_t from,
                                         std::int64_t to, const std::optional<PixelImage>& previous,
                                         const ExportCancellation& cancellation,
-                                        const std::function<void(std::int64_t)>& read) const;
+                                        const std::function<void(std::int64_t)>& read, Part& into) const;
   // Creates `file` (never over an existing one, never through a link) and writes the whole GIF; on any
   // failure the file is removed. Progress stays below 1.
   Expected<GIFExportWritten, ExportError> writeFile(const std::filesystem::path& file,

@@ -24,18 +24,16 @@ std::size_t gifTableBytes(std::uint8_t packed) { return 3 * (std::size_t{1} << (
 // The end of the data sub-blocks starting at `at` (just past the zero-size terminator); none when they
 // run past the end.
 std::optional<std::size_t> gifSkipSubBlocks(std::span<const std::uint8_t> bytes, std::size_t at,
-                                            std::optional<GIFBytes>* onlyFourBytes = nullptr) {
+                                            std::optional<GIFFrame::Control>* onlyFourBytes = nullptr) {
   std::size_t blocks = 0;
-  std::optional<GIFBytes> four;
+  std::optional<GIFFrame::Control> four;
   for (;;) {
     if (at >= bytes.size()) return std::nullopt;
     const std::size_t size = bytes[at];
     ++at;
     if (size == 0) break;
     if (bytes.size() - at < size) return std::nullopt;
-    if (size == 4)
-      four = GIFBytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    if (size == 4) four = std::array{bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]};
     ++blocks;
     at += size;
   }
@@ -67,16 +65,15 @@ std::optional<GIFFrame::Part> GIFFrame::frames(std::span<const std::uint8_t> byt
   part.height = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
   const std::uint8_t screenPacked = bytes[10];
   std::size_t at = signature + screen;
-  GIFBytes globalTable;
+  std::span<const std::uint8_t> globalTable;
   if ((screenPacked & 0x80) != 0) {
     const std::size_t length = gifTableBytes(screenPacked);
     if (bytes.size() - at < length) return std::nullopt;
-    globalTable.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    globalTable = bytes.subspan(at, length);
     at += length;
   }
 
-  std::optional<GIFBytes> pendingControl;
+  std::optional<GIFFrame::Control> pendingControl;
   for (;;) {
     if (at >= bytes.size()) return std::nullopt;
     const std::uint8_t block = bytes[at];
@@ -84,25 +81,23 @@ std::optional<GIFFrame::Part> GIFFrame::frames(std::span<const std::uint8_t> byt
     if (block == gifExtensionIntroducer) {
       if (bytes.size() - at < 2) return std::nullopt;
       const std::uint8_t label = bytes[at + 1];
-      std::optional<GIFBytes> four;
+      std::optional<GIFFrame::Control> four;
       const auto next = gifSkipSubBlocks(bytes, at + 2, &four);
       if (!next || *next >= bytes.size()) return std::nullopt;
-      if (label == gifControlLabel && four) pendingControl = std::move(four);
+      if (label == gifControlLabel && four) pendingControl = four;
       at = *next;
     } else if (block == gifImageSeparator) {
       constexpr std::size_t descriptor = 10;
       if (bytes.size() - at < descriptor) return std::nullopt;
       GIFFrame frame;
-      frame.placement.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1),
-                             bytes.begin() + static_cast<std::ptrdiff_t>(at + 9));
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + 1), frame.placement.size(), frame.placement.begin());
       const std::uint8_t packed = bytes[at + 9];
       frame.isInterlaced = (packed & 0x40) != 0;
       at += descriptor;
       if ((packed & 0x80) != 0) {
         const std::size_t length = gifTableBytes(packed);
         if (bytes.size() - at < length) return std::nullopt;
-        frame.colorTable.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+        frame.colorTable = bytes.subspan(at, length);
         at += length;
       } else if (!globalTable.empty()) {
         frame.colorTable = globalTable;
@@ -112,9 +107,8 @@ std::optional<GIFFrame::Part> GIFFrame::frames(std::span<const std::uint8_t> byt
       if (at >= bytes.size()) return std::nullopt;
       const auto next = gifSkipSubBlocks(bytes, at + 1);
       if (!next) return std::nullopt;
-      frame.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(*next));
-      frame.control = std::move(pendingControl);
+      frame.pixels = bytes.subspan(at, *next - at);
+      frame.control = pendingControl;
       pendingControl.reset();
       part.frames.push_back(std::move(frame));
       at = *next;
@@ -124,29 +118,24 @@ std::optional<GIFFrame::Part> GIFFrame::frames(std::span<const std::uint8_t> byt
   }
 }
 
-std::optional<GIFBytes> GIFFrame::encoded(std::int64_t delay, bool keepsPartDelay) const {
+bool GIFFrame::appendRecord(GIFBytes& records, std::int64_t delay, bool keepsPartDelay) const {
   const std::size_t length = colorTable.size();
-  if (length < 6 || length > gifLargestTable || length % 3 != 0 || !std::has_single_bit(length / 3)) {
-    return std::nullopt;
-  }
-  const GIFBytes controlBytes = control.value_or(GIFBytes{0, 0, 0, 0});
-  if (placement.size() != 8 || controlBytes.size() != 4) return std::nullopt;
+  if (length < 6 || length > gifLargestTable || length % 3 != 0 || !std::has_single_bit(length / 3)) return false;
+  const Control controlBytes = control.value_or(Control{});
 
-  GIFBytes record;
-  record.reserve(18 + length + pixels.size());
-  record.insert(record.end(), {gifExtensionIntroducer, gifControlLabel, 0x04, controlBytes[0]});
+  records.insert(records.end(), {gifExtensionIntroducer, gifControlLabel, 0x04, controlBytes[0]});
   if (keepsPartDelay) {
-    record.insert(record.end(), {controlBytes[1], controlBytes[2]});
+    records.insert(records.end(), {controlBytes[1], controlBytes[2]});
   } else {
-    gifAppend16(record, delay);
+    gifAppend16(records, delay);
   }
-  record.insert(record.end(), {controlBytes[3], 0x00, gifImageSeparator});
-  record.insert(record.end(), placement.begin(), placement.end());
+  records.insert(records.end(), {controlBytes[3], 0x00, gifImageSeparator});
+  records.insert(records.end(), placement.begin(), placement.end());
   const auto tableBits = static_cast<std::uint8_t>(std::bit_width(length / 3) - 2);
-  record.push_back(static_cast<std::uint8_t>(0x80 | (isInterlaced ? 0x40 : 0) | tableBits));
-  record.insert(record.end(), colorTable.begin(), colorTable.end());
-  record.insert(record.end(), pixels.begin(), pixels.end());
-  return record;
+  records.push_back(static_cast<std::uint8_t>(0x80 | (isInterlaced ? 0x40 : 0) | tableBits));
+  records.insert(records.end(), colorTable.begin(), colorTable.end());
+  records.insert(records.end(), pixels.begin(), pixels.end());
+  return true;
 }
 
 }  // namespace quorvel

@@ -138,6 +138,25 @@ struct GIFFrameSource::State {
     }
   }
 
+  Expected<void, ExportError> seek(const ExportTime& start, const ExportTime& end) {
+    av_frame_unref(pending);
+    av_frame_unref(current);
+    hasPending = false;
+    hasCurrent = false;
+    currentImage.reset();
+    isAtEnd = false;
+    draining = false;
+    failure = 0;
+    rangeEnd = end;
+    avcodec_flush_buffers(codec);
+    const std::int64_t target = ExportMediaTime::toStream(start, timeBase);
+    if (const int sought = avformat_seek_file(format, stream, INT64_MIN, target, target, 0); sought < 0) {
+      return unexpected(ExportError::fromMediaCode(sought));
+    }
+    advance();
+    return {};
+  }
+
   std::optional<PixelImage> converted() {
     if (!PictureLimits::allows(current->width, current->height)) return std::nullopt;
     scaler = sws_getCachedContext(scaler, current->width, current->height, static_cast<AVPixelFormat>(current->format),
@@ -175,7 +194,6 @@ Expected<GIFFrameSource, ExportError> GIFFrameSource::start(const ExportOpenedMo
   const AVStream* track = state->format->streams[state->stream];
   state->timeBase = track->time_base;
   state->size = size;
-  state->rangeEnd = end;
 
   const AVCodec* decoder = avcodec_find_decoder(track->codecpar->codec_id);
   if (decoder == nullptr) return unreadable;
@@ -192,12 +210,12 @@ Expected<GIFFrameSource, ExportError> GIFFrameSource::start(const ExportOpenedMo
   if (const int opened = avcodec_open2(state->codec, decoder, nullptr); opened < 0) {
     return unexpected(ExportError::fromMediaCode(opened));
   }
-  const std::int64_t target = ExportMediaTime::toStream(start, state->timeBase);
-  if (const int sought = avformat_seek_file(state->format, state->stream, INT64_MIN, target, target, 0); sought < 0) {
-    return unexpected(ExportError::fromMediaCode(sought));
-  }
-  state->advance();
+  if (auto sought = state->seek(start, end); !sought) return unexpected(sought.error());
   return GIFFrameSource(std::move(state));
+}
+
+Expected<void, ExportError> GIFFrameSource::restart(const ExportTime& start, const ExportTime& end) {
+  return state_->seek(start, end);
 }
 
 Expected<PixelImage, ExportError> GIFFrameSource::image(const ExportTime& time) {

@@ -24,6 +24,10 @@ class GIFFrameSource {
   GIFFrameSource& operator=(GIFFrameSource&&) noexcept;
   ~GIFFrameSource();
 
+  // Pictures from `start` up to `end` from here on, read by the same decoder: a decoder made afresh
+  // maps and clears its tables again, some 70 MB for a 1080p recording decoded on eight threads.
+  Expected<void, ExportError> restart(const ExportTime& start, const ExportTime& end);
+
   // The last picture that begins at or before `time` (the first one when all begin later). Decoding
   // failures pass on as media errors; sourceUnreadable when the stretch has no picture, failed(-2) when
   // a picture cannot be converted.
