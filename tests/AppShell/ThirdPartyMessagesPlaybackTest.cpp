@@ -88,7 +88,6 @@ TEST_F(ThirdPartyMessagesPlaybackTest, MoviesPlayWithNothingAtWarningInTheLogAnd
     playIntoSecondHalf(recording_);
     playIntoSecondHalf(silent_);
     playIntoSecondHalf(recording_);
-    MoviePlayer::waitUntilEnded();
     standardError = capture.textBesidesTheLog();
   }
   const std::vector<Record> records = log.records();
@@ -113,7 +112,6 @@ TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegSpeaksIntoTheLogWhileAMoviePlaysAnd
       ASSERT_TRUE(testing::processEventsUntil([&] { return latest > 0; }));
       av_log(nullptr, AV_LOG_ERROR, "an error while a movie plays\n");
     }
-    MoviePlayer::waitUntilEnded();
     av_log(nullptr, AV_LOG_ERROR, "an error after the player ended\n");
     standardError = capture.textBesidesTheLog();
   }

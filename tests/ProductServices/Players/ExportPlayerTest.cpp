@@ -134,8 +134,7 @@ TEST_F(ExportPlayerTest, UnloadingLetsGoOfTheMovieAndOfEveryFrameOfIt) {
   ASSERT_GT(moviesOpen(), 0U);
   player_.unload();
   EXPECT_FALSE(pictured()) << "the picture layer kept a frame of the movie";
-  // The player ends off the main thread, and closes the movie as it does.
-  EXPECT_TRUE(processEventsUntil([&] { return moviesOpen() == 0; }));
+  EXPECT_EQ(moviesOpen(), 0U);
 }
 
 TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {

@@ -19,7 +19,6 @@
 #include <string_view>
 #include <utility>
 
-#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -41,14 +40,6 @@ std::atomic<void (*)()> movieLogRouting{nullptr};
 
 void routeMovieLog() {
   if (void (*route)() = movieLogRouting.load()) route();
-}
-
-// Where players end. Ending one waits for its threads, its sound output's among them: tens of
-// milliseconds per recording closed, which the main thread does not wait. At exit the players still
-// ending end before the process does.
-SerialExecutor& movieEndings() {
-  static SerialExecutor endings("player endings", Priority::utility);
-  return endings;
 }
 
 // A movie from a library folder is untrusted: the player reads nothing beside it (no configuration,
@@ -203,24 +194,15 @@ struct MoviePlayer::State {
       const std::lock_guard guard(calls.lock);
       calls.receiver = nullptr;
     }
-    // Nothing of the player calls into this state once these return; it ends without it.
-    if (handle != nullptr) mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    if (render != nullptr) mpv_render_context_set_update_callback(render, nullptr, nullptr);
-    if (handle == nullptr && render == nullptr) {
-      file.reset();
-      return;
+    // The render context goes first: it holds the player's video output.
+    if (render != nullptr) mpv_render_context_free(render);
+    render = nullptr;
+    if (handle != nullptr) {
+      mpv_terminate_destroy(handle);
+      routeMovieLog();
     }
-    movieEndings().enqueue([render = std::exchange(render, nullptr), handle = std::exchange(handle, nullptr),
-                            file = std::exchange(file, std::nullopt)]() mutable {
-      // The render context goes first: it holds the player's video output. The file stays open until
-      // the player that reads it is gone.
-      if (render != nullptr) mpv_render_context_free(render);
-      if (handle != nullptr) {
-        mpv_terminate_destroy(handle);
-        routeMovieLog();
-      }
-      file.reset();
-    });
+    handle = nullptr;
+    file.reset();
   }
 
   void fail() {
@@ -415,9 +397,5 @@ bool MoviePlayer::draw(QImage& canvas) {
 }
 
 void MoviePlayer::setLogRouting(void (*route)()) { movieLogRouting = route; }
-
-void MoviePlayer::waitUntilEnded() {
-  movieEndings().sync([] {});
-}
 
 }  // namespace quorvel

@@ -52,9 +52,6 @@ class MoviePlayer final : public PictureSource {
   // Called after the player library takes FFmpeg's log for itself and after it gives it back (when a
   // player starts and ends), so that the application can route FFmpeg's messages again.
   static void setLogRouting(void (*route)());
-  // A player ends off the main thread after it is destroyed. Blocks until every player destroyed so far
-  // has let go of its threads, its sound output and its file.
-  static void waitUntilEnded();
 
  private:
   struct State;
