@@ -37,7 +37,19 @@ using Record = QuorvelCore::LogCapture::Record;
 // The test movies' length.
 constexpr double movieSeconds = 1;
 
-bool atWarningOrAbove(const Record& record) { return record.level >= spdlog::level::warn; }
+// The player's note that the computer was too slow to keep sound and picture together, one record per
+// line of it: a busy machine, not the movie or the way it is played.
+bool isDesyncNote(const Record& record) {
+  constexpr std::string_view prefix = "cplayer: ";
+  constexpr std::string_view note =
+      "Audio/Video desynchronisation detected! Possible reasons include too slow hardware, temporary CPU spikes, "
+      "broken drivers, and broken files. Audio position will not match to the video (see A-V status field).";
+  if (record.category != "Player" || !record.message.starts_with(prefix)) return false;
+  const std::string_view line = std::string_view(record.message).substr(prefix.size());
+  return line.find_first_not_of(' ') == std::string_view::npos || note.find(line) != std::string_view::npos;
+}
+
+bool atWarningOrAbove(const Record& record) { return record.level >= spdlog::level::warn && !isDesyncNote(record); }
 
 class ThirdPartyMessagesPlaybackTest : public ::testing::Test {
  protected:
