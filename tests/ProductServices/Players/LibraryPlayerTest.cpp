@@ -620,7 +620,10 @@ TEST_F(LibraryPlayerTest, AHundredSeeksLeaveTheOpenFilesAndTheMemoryWhereTheyWer
   EXPECT_LE(openDescriptors(), descriptors + 4);
   const std::size_t grown = std::max(residentBytes(), resident) - resident;
   std::cout << "[ figure ] resident memory grown over 100 seeks: " << grown / 1024 << " KiB" << std::endl;
+  // AddressSanitizer holds freed blocks back from reuse, up to 256 MB, to catch late uses of them.
+#if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LT(grown, std::size_t{30} << 20);
+#endif
 }
 
 }  // namespace
