@@ -37,8 +37,8 @@ extern "C" {
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
-#include "Support/OffscreenApplication.h"
 #include "Support/HangGuard.h"
+#include "Support/OffscreenApplication.h"
 #include "Support/OpenDescriptors.h"
 #include "Support/Patience.h"
 #include "Support/UnsafeMovieFiles.h"
@@ -569,8 +569,7 @@ TEST_F(LibraryPlayerTest, ASeekWhilePlayingIsHeardAndTheClockMovesOnFromThePlace
   movie.player->seek(2);
   const int told = movie.subscriber.waitFor(isTime(2), before);
   ASSERT_GE(told, 0);
-  // Sound played before the seek may still be on its way through the server's buffers.
-  const std::size_t sought = heard.peaks().size() + 3;
+  const std::size_t sought = heard.afterNow();
   const auto [after, seconds] = firstTimeFrom(movie.subscriber, static_cast<std::size_t>(told) + 1);
   EXPECT_GT(seconds, 2) << "the clock moves on from the place sought";
   EXPECT_LT(seconds, 2.5);
@@ -579,11 +578,10 @@ TEST_F(LibraryPlayerTest, ASeekWhilePlayingIsHeardAndTheClockMovesOnFromThePlace
                 static_cast<std::size_t>(after)),
             0)
       << "it plays on";
-  ASSERT_TRUE(testing::processEventsUntil([&] { return heard.peaks().size() > sought + 4; }));
-  const std::vector<double> peaks = heard.peaks();
-  const double loudest = *std::max_element(peaks.begin() + static_cast<std::ptrdiff_t>(sought), peaks.end());
-  EXPECT_GT(loudest, 0.1) << "the tone after the seek, in tenths from the " << sought << "th: "
-                          << ::testing::PrintToString(std::vector<double>(peaks.begin() + sought, peaks.end()));
+  const std::vector<double> peaks = heard.peaksFrom(sought);
+  ASSERT_FALSE(peaks.empty());
+  EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 0.1)
+      << "the tone after the seek, in tenths from the " << sought << "th: " << ::testing::PrintToString(peaks);
 }
 
 // The process's open descriptors, and its resident memory in bytes.

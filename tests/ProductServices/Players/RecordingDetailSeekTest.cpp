@@ -267,12 +267,9 @@ TEST_F(RecordingDetailSeekTest, EveryWayOfSeekingLandsThePictureAndTheClockAndKe
         const std::vector<bool> told(opened.playingTold.begin() + static_cast<std::ptrdiff_t>(toldBefore),
                                      opened.playingTold.end());
         EXPECT_EQ(std::count(told.begin(), told.end(), false), 0) << "the seek stopped the play";
-        // Sound played before the seek may still be on its way through the server's buffers.
-        const std::size_t afterSeek = heard->peaks().size() + 3;
-        ASSERT_TRUE(testing::processEventsUntil([&] { return heard->peaks().size() > afterSeek + 4; }));
-        const std::vector<double> peaks = heard->peaks();
-        EXPECT_GT(*std::max_element(peaks.begin() + static_cast<std::ptrdiff_t>(afterSeek), peaks.end()), 0.1)
-            << "the tone after the seek";
+        const std::vector<double> peaks = heard->peaksFrom(heard->afterNow());
+        ASSERT_FALSE(peaks.empty());
+        EXPECT_GT(*std::max_element(peaks.begin(), peaks.end()), 0.1) << "the tone after the seek";
       }
     }
   }

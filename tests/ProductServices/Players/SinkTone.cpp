@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "EventLoopWaits.h"
+
 namespace quorvel::testing {
 
 SinkTone::SinkTone(double frequency) : frequency_(frequency) {
@@ -33,6 +35,12 @@ SinkTone::~SinkTone() {
 std::vector<double> SinkTone::peaks() const {
   const std::lock_guard guard(lock_);
   return peaks_;
+}
+
+std::vector<double> SinkTone::peaksFrom(std::size_t from) const {
+  if (!processEventsUntil([&] { return peaks().size() > from + 4; })) return {};
+  const std::vector<double> all = peaks();
+  return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
 }
 
 void SinkTone::read() {

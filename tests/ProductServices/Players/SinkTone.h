@@ -25,6 +25,12 @@ class SinkTone {
 
   // The tone's peak in each tenth recorded so far.
   std::vector<double> peaks() const;
+  // Where what is heard after this moment begins: sound played before may still be on its way through
+  // the server's buffers.
+  std::size_t afterNow() const { return peaks().size() + 3; }
+  // The peaks from tenth `from` on, once five of them came, Qt's event loop turning meanwhile for the
+  // player that plays the tone; empty when they never came, which only a hang gives.
+  std::vector<double> peaksFrom(std::size_t from) const;
 
  private:
   void read();
