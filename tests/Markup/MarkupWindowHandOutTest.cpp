@@ -331,5 +331,24 @@ TEST_F(MarkupWindowHandOutTest, SharesTheFinishedFileAndReportsAFailedMaking) {
   EXPECT_EQ(sharer->shared.size(), 1u);
 }
 
+TEST_F(MarkupWindowHandOutTest, AShareThatNothingTookIsToldWhileItsPictureIsShown) {
+  openAndWait(pictureA);
+  const auto shareOnce = [this] {
+    const std::size_t before = sharer->shared.size();
+    perform(MarkupCommand::share);
+    runUntil([&] { return sharer->shared.size() > before; });
+  };
+  shareOnce();
+  EXPECT_EQ(model->notice(), std::nullopt) << "not before the answer";
+  sharer->failShares();
+  EXPECT_EQ(model->notice(), MarkupWindowNotice::shareFailed());
+  shareOnce();
+  EXPECT_EQ(model->notice(), std::nullopt) << "a new share clears the old failure";
+
+  openAndWait(pictureB);
+  sharer->failShares();
+  EXPECT_EQ(model->notice(), std::nullopt) << "an answer for a picture no longer shown";
+}
+
 }  // namespace
 }  // namespace quorvel

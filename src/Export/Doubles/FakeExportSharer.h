@@ -1,6 +1,8 @@
 #pragma once
-// Records the files offered for sharing.
+// Records the files offered for sharing and keeps the callers' failure callbacks for failShares().
 #include <filesystem>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "Export/Contracts/ExportSharing.h"
@@ -11,7 +13,17 @@ class FakeExportSharer final : public ExportSharing {
  public:
   std::vector<std::filesystem::path> shared;
 
-  void share(const std::filesystem::path& file) override { shared.push_back(file); }
+  void share(const std::filesystem::path& file, std::function<void()> failed) override {
+    shared.push_back(file);
+    if (failed) failures_.push_back(std::move(failed));
+  }
+  // Tells every share asked so far that nothing took its file, once.
+  void failShares() {
+    for (const auto& failed : std::exchange(failures_, {})) failed();
+  }
+
+ private:
+  std::vector<std::function<void()>> failures_;
 };
 
 }  // namespace quorvel

@@ -174,24 +174,33 @@ void ExportWindowModel::cancel() {
 }
 
 void ExportWindowModel::chooseAgain() {
-  setRevealFailed(false);
+  setFailed(revealFailed_, false);
+  setFailed(shareFailed_, false);
   if (export_) export_->chooseAgain();
 }
 
 void ExportWindowModel::reveal() {
   const ExportedFile* file = exportedFile();
   if (!file) return;
-  setRevealFailed(false);
-  services_.revealer->reveal(file->url, [weak = weak_from_this(), shown = std::weak_ptr(export_), url = file->url] {
-    const std::shared_ptr<ExportWindowModel> self = weak.lock();
-    if (!self || !self->export_ || self->export_ != shown.lock()) return;
-    const ExportedFile* current = self->exportedFile();
-    if (current && current->url == url) self->setRevealFailed(true);
-  });
+  setFailed(revealFailed_, false);
+  services_.revealer->reveal(file->url, failureWhileShown(&ExportWindowModel::revealFailed_));
 }
 
 void ExportWindowModel::share() {
-  if (const ExportedFile* file = exportedFile()) services_.sharer->share(file->url);
+  const ExportedFile* file = exportedFile();
+  if (!file) return;
+  setFailed(shareFailed_, false);
+  services_.sharer->share(file->url, failureWhileShown(&ExportWindowModel::shareFailed_));
+}
+
+std::function<void()> ExportWindowModel::failureWhileShown(bool ExportWindowModel::*failed) {
+  const ExportedFile* file = exportedFile();
+  return [weak = weak_from_this(), shown = std::weak_ptr(export_), url = file->url, failed] {
+    const std::shared_ptr<ExportWindowModel> self = weak.lock();
+    if (!self || !self->export_ || self->export_ != shown.lock()) return;
+    const ExportedFile* current = self->exportedFile();
+    if (current && current->url == url) self->setFailed((*self).*failed, true);
+  };
 }
 
 bool ExportWindowModel::handle(ExportWindowKey key) {
@@ -278,7 +287,8 @@ void ExportWindowModel::closeContent() {
   }
   setExport(nullptr);
   setPlaying(false);
-  setRevealFailed(false);
+  setFailed(revealFailed_, false);
+  setFailed(shareFailed_, false);
 }
 
 void ExportWindowModel::pauseForEdit() {
@@ -323,9 +333,9 @@ void ExportWindowModel::setShowsPicture(bool shows) {
   observers_.notify();
 }
 
-void ExportWindowModel::setRevealFailed(bool failed) {
-  if (revealFailed_ == failed) return;
-  revealFailed_ = failed;
+void ExportWindowModel::setFailed(bool& field, bool failed) {
+  if (field == failed) return;
+  field = failed;
   observers_.notify();
 }
 

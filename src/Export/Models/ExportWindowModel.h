@@ -65,6 +65,9 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   // Nothing showed the exported file when Reveal was last asked, and the same file is still shown; false
   // again at the next Reveal, Export Again or closing.
   bool revealFailed() const { return revealFailed_; }
+  // Nothing took the exported file when Share was last asked, and the same file is still shown; false
+  // again at the next Share, Export Again or closing.
+  bool shareFailed() const { return shareFailed_; }
 
   // Trimming is possible only while the person is choosing.
   bool canEdit() const;
@@ -76,7 +79,8 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
 
   std::function<void()> onDone;
   std::function<void(const ExportedFile&)> onExported;
-  // Told after `phase`, `exportModel`, `fileURL`, `isPlaying`, `showsPicture` or `revealFailed` changed.
+  // Told after `phase`, `exportModel`, `fileURL`, `isPlaying`, `showsPicture`, `revealFailed` or
+  // `shareFailed` changed.
   Observers::Token observe(Observers::Callback callback) { return observers_.add(std::move(callback)); }
 
   void open(const std::filesystem::path& recording, ExportFormat format);
@@ -122,7 +126,9 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   void setFileURL(std::optional<std::filesystem::path> file);
   void setPlaying(bool playing);
   void setShowsPicture(bool shows);
-  void setRevealFailed(bool failed);
+  void setFailed(bool& field, bool failed);
+  // Sets `failed` when told, while the exported file shown now is still shown.
+  std::function<void()> failureWhileShown(bool ExportWindowModel::*failed);
 
   Executor& main_;
   const Services services_;
@@ -135,6 +141,7 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
   bool isPlaying_ = false;
   bool showsPicture_ = true;
   bool revealFailed_ = false;
+  bool shareFailed_ = false;
   std::optional<TaskHandle<void>> opening_;
   std::int64_t openingNumber_ = 0;
   std::map<Uuid, ExportJob> leaving_;

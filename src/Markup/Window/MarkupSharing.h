@@ -1,6 +1,7 @@
 #pragma once
 // Offers a finished picture file to the desktop's sharing services. Main thread only.
 #include <filesystem>
+#include <functional>
 
 namespace quorvel {
 
@@ -8,7 +9,9 @@ class MarkupSharing {
  public:
   virtual ~MarkupSharing() = default;
 
-  virtual void share(const std::filesystem::path& file) = 0;
+  // Returns at once; `failed`, when given, runs on the main executor once it is clear that nothing will
+  // offer the file to the person.
+  virtual void share(const std::filesystem::path& file, std::function<void()> failed) = 0;
 };
 
 }  // namespace quorvel

@@ -63,13 +63,18 @@ bool MarkupWindowModel::handsOut(const std::filesystem::path& file) {
 }
 
 Task<void> MarkupWindowModel::share() {
+  if (notice_ == Notice::shareFailed()) assign(notice_, std::optional<Notice>());
   // A file discarded between being made and being handed out is made once more.
   for (int attempt = 0; attempt < 2; ++attempt) {
     Task<std::optional<std::filesystem::path>> making = flattenedFile();
     const std::optional<std::filesystem::path> file = co_await making;
     if (!file) co_return;
     if (handsOut(*file)) {
-      sharer_->share(*file);
+      // Told only while the picture that was shared is still shown.
+      sharer_->share(*file, [model = weak_from_this(), ticket = generation_] {
+        const std::shared_ptr<MarkupWindowModel> alive = model.lock();
+        if (alive && alive->generation_ == ticket) alive->assign(alive->notice_, std::optional(Notice::shareFailed()));
+      });
       co_return;
     }
   }

@@ -1,5 +1,5 @@
 #pragma once
-// The passing notice of the markup window after a save, a copy or a hand-out file.
+// The passing notice of the markup window after a save, a copy, a hand-out file or a share.
 #include "Markup/Pictures/MarkupExportError.h"
 
 namespace quorvel {
@@ -12,6 +12,7 @@ struct MarkupWindowNotice {
     copyFailed,
     saved,
     savedOntoOriginal,  // the place chosen for the copy is the picture's own file, so nothing was written
+    shareFailed,        // nothing took the picture's file to offer it to other applications
   };
   Kind kind = Kind::copied;
   MarkupExportError error;
@@ -22,6 +23,7 @@ struct MarkupWindowNotice {
   static MarkupWindowNotice copyFailed() { return {Kind::copyFailed, {}}; }
   static MarkupWindowNotice saved() { return {Kind::saved, {}}; }
   static MarkupWindowNotice savedOntoOriginal() { return {Kind::savedOntoOriginal, {}}; }
+  static MarkupWindowNotice shareFailed() { return {Kind::shareFailed, {}}; }
 
   bool operator==(const MarkupWindowNotice&) const = default;
 };

@@ -27,7 +27,7 @@ ExportServices::ExportServices(ProductIdentity identity, Executor& main, std::sh
       savePanel(std::make_shared<LiveExportSavePanel>(window)),
       revealer(std::make_shared<LiveExportRevealer>(
           std::make_shared<LiveLibraryRevealer>(main, &LiveLibraryRevealer::openWithDesktop))),
-      sharePresenter(std::make_shared<LiveExportSharePresenter>(window)),
+      sharePresenter(std::make_shared<LiveExportSharePresenter>(main, window)),
       player(std::make_shared<LiveExportPlayer>(listings)) {}
 
 std::shared_ptr<ExportWindowModel> ExportServices::makeWindowModel() const {

@@ -24,8 +24,8 @@ namespace {
 // whatever the desktop's appearance when it was made.
 MarkupInks paletteInks() {
   return MarkupInks([](MarkupColor color) {
-    const auto token = static_cast<Palette::Token>(Palette::index(Palette::Token::markupRed) +
-                                                   static_cast<std::size_t>(color));
+    const auto token =
+        static_cast<Palette::Token>(Palette::index(Palette::Token::markupRed) + static_cast<std::size_t>(color));
     return MarkupInk::fromHex(Palette::colorValue(token, Palette::Appearance::light).hex);
   });
 }
@@ -71,7 +71,7 @@ MarkupServices::MarkupServices(
       shotCopier(std::make_shared<MarkupShotCopier>(exporter, pasteboard, pasteboard)),
       window(std::make_shared<PanelWindow>()),
       savePanel(std::make_shared<LiveMarkupSavePanel>(std::move(shotsFolder), window)),
-      sharePresenter(std::make_shared<LiveMarkupSharePresenter>(window)),
+      sharePresenter(std::make_shared<LiveMarkupSharePresenter>(main, window)),
       pasteboard(std::move(pasteboard)) {}
 
 std::shared_ptr<MarkupWindowModel> MarkupServices::makeWindowModel() const {

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ProductServices/ProductServicesModule.h"
+#include "QuorvelCore/Concurrency/Executor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Desktop/SdBus.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
@@ -47,15 +49,17 @@ int portalOpenFile(const std::string& parentWindow, const std::filesystem::path&
 
 }  // namespace
 
-void share(const Anchor& anchor, const std::filesystem::path& file) {
+void share(Executor& main, const Anchor& anchor, const std::filesystem::path& file, std::function<void()> failed) {
   QWidget* view = anchor ? anchor() : nullptr;
   if (view == nullptr || !view->window()->isVisible()) return;
-  globalExecutor(Priority::userInitiated).enqueue([parent = portalParentWindow(*view->window()), file] {
-    if (const int result = portalOpenFile(parent, file); result < 0) {
-      QuorvelCore::logger(ProductServicesModule::logCategory)
-          ->error("a file cannot be offered to other applications: code {}", -result);
-    }
-  });
+  globalExecutor(Priority::userInitiated)
+      .enqueue([parent = portalParentWindow(*view->window()), file, &main, failed = std::move(failed)]() mutable {
+        const int result = portalOpenFile(parent, file);
+        if (result == 0) return;
+        QuorvelCore::logger(ProductServicesModule::logCategory)
+            ->error("a file cannot be offered to other applications: code {}", -result);
+        if (failed) main.enqueue(std::move(failed));
+      });
 }
 
 }  // namespace quorvel::PortalFileSharing

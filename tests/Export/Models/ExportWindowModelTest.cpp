@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,39 +93,54 @@ TEST_F(ExportWindowModelTest, AScriptedGIFExportFromOpeningToTheFile) {
   EXPECT_EQ(doneCount, 1);
 }
 
-TEST_F(ExportWindowModelTest, ARevealThatNothingCarriedOutIsToldWhileItsFileIsShown) {
+TEST_F(ExportWindowModelTest, ARevealOrShareThatNothingCarriedOutIsToldWhileItsFileIsShown) {
+  struct Case {
+    const char* name;
+    void (ExportWindowModel::*ask)();
+    std::function<void()> fail;
+    bool (ExportWindowModel::*failed)() const;
+  };
+  const std::vector<Case> cases{
+      {"reveal", &ExportWindowModel::reveal, [this] { revealer->failReveals(); }, &ExportWindowModel::revealFailed},
+      {"share", &ExportWindowModel::share, [this] { sharer->failShares(); }, &ExportWindowModel::shareFailed},
+  };
   showSample();
   const auto exportOnce = [this] {
     window->start();
     run();
     ASSERT_NE(window->exportedFile(), nullptr);
   };
-  exportOnce();
-  int changes = 0;
-  const auto token = window->observe([&] { ++changes; });
-  window->reveal();
-  EXPECT_FALSE(window->revealFailed()) << "not before the file manager's answer";
-  revealer->failReveals();
-  EXPECT_TRUE(window->revealFailed());
-  EXPECT_EQ(changes, 1);
-  window->reveal();
-  EXPECT_FALSE(window->revealFailed()) << "a new ask clears the old failure";
+  for (const Case& c : cases) {
+    const auto ask = [&] { ((*window).*c.ask)(); };
+    const auto failed = [&] { return ((*window).*c.failed)(); };
+    exportOnce();
+    int changes = 0;
+    const auto token = window->observe([&] { ++changes; });
+    ask();
+    EXPECT_FALSE(failed()) << c.name << ": not before the answer";
+    c.fail();
+    EXPECT_TRUE(failed()) << c.name;
+    EXPECT_EQ(changes, 1) << c.name;
+    ask();
+    EXPECT_FALSE(failed()) << c.name << ": a new ask clears the old failure";
 
-  // Answers that come once the file is no longer shown are dropped.
-  window->chooseAgain();
-  revealer->failReveals();
-  EXPECT_FALSE(window->revealFailed());
-  exportOnce();
-  window->reveal();
-  revealer->failReveals();
-  ASSERT_TRUE(window->revealFailed());
-  window->chooseAgain();
-  EXPECT_FALSE(window->revealFailed()) << "Export Again starts without it";
-  exportOnce();
-  window->reveal();
-  window->done();
-  revealer->failReveals();
-  EXPECT_FALSE(window->revealFailed());
+    // Answers that come once the file is no longer shown are dropped.
+    window->chooseAgain();
+    c.fail();
+    EXPECT_FALSE(failed()) << c.name;
+    exportOnce();
+    ask();
+    c.fail();
+    ASSERT_TRUE(failed()) << c.name;
+    window->chooseAgain();
+    EXPECT_FALSE(failed()) << c.name << ": Export Again starts without it";
+    exportOnce();
+    ask();
+    window->done();
+    c.fail();
+    EXPECT_FALSE(failed()) << c.name;
+    showSample();
+  }
 }
 
 TEST_F(ExportWindowModelTest, OnlyTheLatestOpeningShows) {

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "CaptureBar/Shots/ShotsFolderLocating.h"
+#include "EventLoopWaits.h"
 #include "ProductServices/Export/LiveExportFolders.h"
 #include "ProductServices/Export/LiveExportRevealer.h"
 #include "ProductServices/Files/UserFolders.h"
 #include "ProductServices/Sharing/LiveExportSharePresenter.h"
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
+#include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/PrivateBus.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Patience.h"
@@ -133,37 +135,84 @@ class ShareSessionBus {
   std::optional<std::string> old_;
 };
 
-TEST(LiveSharePresenterTest, OnlyAnAnchorInAShownWindowOffersTheFileToThePortalAsADescriptor) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  int argc = 1;
-  char name[] = "ProductServicesTests";
-  char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
+// The offscreen application that the anchors' windows need, the main executor that failures are told on,
+// and a file to share.
+class LiveSharePresenterTest : public ::testing::Test {
+ protected:
+  LiveSharePresenterTest() { testing::writeFile(movie, "mp4"); }
+
+  // A shown window whose child is the share anchor.
+  std::shared_ptr<PanelWindow> shownAnchor() {
+    auto* anchor = new QWidget(&window);
+    window.show();
+    auto panel = std::make_shared<PanelWindow>();
+    panel->show(nullptr, [anchor] { return anchor; });
+    return panel;
+  }
+
+  static int& argumentCount() {
+    static int count = 1;
+    return count;
+  }
+  static char** arguments() {
+    static char name[] = "ProductServicesTests";
+    static char* values[] = {name, nullptr};
+    return values;
+  }
+
+  const bool offscreen = ::setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
+  QApplication application{argumentCount(), arguments()};
+  MainExecutor main;
   const testing::TemporaryFolder folder;
+  const fs::path movie = folder / "Clip $(x).mp4";
+  QWidget window;
+};
+
+TEST_F(LiveSharePresenterTest, OnlyAnAnchorInAShownWindowOffersTheFileToThePortalAsADescriptor) {
   const PrivateBus bus(folder.path());
   ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
   FakePortal portal(bus.address());
   ASSERT_TRUE(portal.ready());
   const ShareSessionBus sessionBus(bus.address());
   const fs::path picture = folder / "Screenshot 1.png";
-  const fs::path movie = folder / "Clip $(x).mp4";
   testing::writeFile(picture, "png");
-  testing::writeFile(movie, "mp4");
 
-  QWidget window;
   auto* button = new QWidget(&window);
   const auto markupWindow = std::make_shared<PanelWindow>();
-  LiveMarkupSharePresenter markup(markupWindow);
-  markup.share(picture);
+  LiveMarkupSharePresenter markup(main, markupWindow);
+  markup.share(picture, nullptr);
   markupWindow->show(nullptr, [button] { return button; });
-  markup.share(picture);
+  markup.share(picture, nullptr);
   window.show();
-  const auto exportWindow = std::make_shared<PanelWindow>();
-  exportWindow->show(nullptr, [button] { return button; });
-  LiveExportSharePresenter exporting(exportWindow);
-  exporting.share(movie);
+  LiveExportSharePresenter exporting(main, shownAnchor());
+  exporting.share(movie, nullptr);
   EXPECT_EQ(portal.calls(), (std::vector<FakePortal::Call>{FakePortal::Call{"", movie, true}}))
       << "no anchor, and an anchor in a hidden window, offer nothing";
+}
+
+TEST_F(LiveSharePresenterTest, AShareThatNoPortalTakesIsToldOnTheMainThread) {
+  const PrivateBus bus(folder.path());
+  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  const std::shared_ptr<PanelWindow> anchor = shownAnchor();
+  LiveExportSharePresenter exporting(main, anchor);
+  LiveMarkupSharePresenter markup(main, anchor);
+  struct Case {
+    const char* name;
+    std::string address;
+  };
+  const std::vector<Case> cases{
+      {"a session bus without a portal", bus.address()},
+      {"no session bus", "unix:path=" + (folder / "no bus").string()},
+  };
+  for (const Case& c : cases) {
+    const ShareSessionBus sessionBus(c.address);
+    std::vector<std::thread::id> told;
+    const auto failed = [&told] { told.push_back(std::this_thread::get_id()); };
+    exporting.share(movie, failed);
+    markup.share(movie, failed);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return told.size() == 2; })) << c.name;
+    EXPECT_EQ(told, std::vector(2, std::this_thread::get_id())) << c.name;
+  }
 }
 
 // Nothing shows what it is asked to.

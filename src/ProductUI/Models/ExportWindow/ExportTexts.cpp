@@ -99,6 +99,7 @@ LocalizedText exported(const ExportedFile& file) {
 }
 LocalizedText reveal() { return text("export.reveal"); }
 LocalizedText revealFailed() { return text("export.reveal.failed"); }
+LocalizedText shareFailed() { return text("export.share.failed"); }
 LocalizedText share() { return text("export.share"); }
 LocalizedText again() { return text("export.again"); }
 LocalizedText done() { return text("export.done"); }

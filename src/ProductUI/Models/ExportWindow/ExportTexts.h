@@ -73,6 +73,7 @@ LocalizedText exported(const ExportedFile& file);
 LocalizedText reveal();
 LocalizedText revealFailed();
 LocalizedText share();
+LocalizedText shareFailed();
 LocalizedText again();
 LocalizedText done();
 LocalizedText drag();

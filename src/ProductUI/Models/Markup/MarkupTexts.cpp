@@ -238,6 +238,8 @@ LocalizedText notice(const MarkupWindowNotice& notice) {
       return text("markup.notice.saved");
     case MarkupWindowNotice::Kind::savedOntoOriginal:
       return text("markup.notice.savedOntoOriginal");
+    case MarkupWindowNotice::Kind::shareFailed:
+      return text("markup.notice.shareFailed");
   }
   return text("markup.notice.copyFailed");
 }

@@ -1,14 +1,18 @@
 #include "ProductUI/Widgets/Export/ExportChoicesView.h"
 
+#include <QApplication>
+#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 #include "Export/Models/ExportWindowModel.h"
 #include "ProductUI/Models/ExportWindow/ExportTexts.h"
 #include "ProductUI/Models/Texts/CaptureTexts.h"
 #include "ProductUI/Widgets/Export/ExportChoiceButtonStyle.h"
+#include "ProductUI/Widgets/Look/ChosenTabStop.h"
 #include "ProductUI/Widgets/Look/FocusedControlDisableGuard.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Look/TokenLabel.h"
@@ -45,6 +49,16 @@ void setChoiceOn(StyledButton* button, bool on) {
   const auto* style = dynamic_cast<const ExportChoiceButtonStyle*>(&button->buttonStyle());
   if (style == nullptr || style->isOn() != on) button->setButtonStyle(std::make_unique<ExportChoiceButtonStyle>(on));
   button->setChecked(on);
+}
+
+// The row whose button holds the keyboard, if one does.
+std::optional<ExportChoiceRow::Kind> rowWithFocus(const std::vector<ExportChoiceRow>& rows,
+                                                  const std::vector<QWidget*>& widgets) {
+  const QWidget* focused = QApplication::focusWidget();
+  for (std::size_t row = 0; row < widgets.size(); ++row) {
+    if (widgets[row]->isAncestorOf(focused)) return rows[row].kind;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -102,11 +116,19 @@ ExportChoicesView::~ExportChoicesView() = default;
 void ExportChoicesView::sync() {
   std::vector<ExportChoiceRow> rows = exportChoiceRows(*export_);
   const bool reshaped = !sameChoiceShape(rows, rows_);
+  const std::optional<ExportChoiceRow::Kind> focusedRow = reshaped ? rowWithFocus(rows_, rowWidgets_) : std::nullopt;
   rows_ = std::move(rows);
   if (reshaped) rebuildRows();
   for (std::size_t row = 0; row < rows_.size(); ++row) {
+    // An exclusive group refuses to uncheck its checked button, which the model may have turned off.
+    groups_[row]->setExclusive(false);
     for (std::size_t value = 0; value < rows_[row].choices.size(); ++value) {
       setChoiceOn(buttons_[row][value], rows_[row].choices[value].isOn);
+    }
+    groups_[row]->setExclusive(true);
+    // The keyboard stays in the row it was in when that row was made again.
+    if (rows_[row].kind == focusedRow && groups_[row]->checkedButton() != nullptr) {
+      groups_[row]->checkedButton()->setFocus(Qt::OtherFocusReason);
     }
   }
   const QString line = shown(exportOutputLine(*export_));
@@ -120,13 +142,16 @@ void ExportChoicesView::sync() {
 }
 
 void ExportChoicesView::rebuildRows() {
-  // The press that changed the rows may still be running in one of their buttons.
+  // The press that changed the rows may still be running in one of their buttons; an arrow key's goes
+  // on to focus the button it chose, which a disabled one refuses.
   for (QWidget* row : rowWidgets_) {
     row->hide();
+    row->setEnabled(false);
     row->deleteLater();
   }
   rowWidgets_.clear();
   buttons_.clear();
+  groups_.clear();
   QWidget* rows = rowsLayout_->parentWidget();
   for (std::size_t index = 0; index < rows_.size(); ++index) {
     const ExportChoiceRow& row = rows_[index];
@@ -139,6 +164,9 @@ void ExportChoicesView::rebuildRows() {
     title->setFixedWidth(labelWidth);
     layout->addWidget(title);
     std::vector<StyledButton*>& buttons = buttons_.emplace_back();
+    // Tab enters the row at its chosen value; the arrow keys move along the row and choose.
+    auto* group = new QButtonGroup(widget);
+    groups_.push_back(group);
     for (std::size_t value = 0; value < row.choices.size(); ++value) {
       const ExportChoice& choice = row.choices[value];
       auto* button =
@@ -146,15 +174,17 @@ void ExportChoicesView::rebuildRows() {
       button->setCheckable(true);
       button->setAccessibleName(shown(L10n::Export::spoken(row.title, choice.title)));
       button->setToolTip(shown(choice.help));
-      // A press on the value already on changes nothing in the model: the button is put back at once.
+      // A press on the value already on changes nothing in the model.
       connect(button, &QAbstractButton::clicked, this, [this, index, value] {
         const std::function<void(ExportModel&)> choose = rows_[index].choices[value].choose;
         choose(*export_);
         sync();
       });
       layout->addWidget(button);
+      group->addButton(button);
       buttons.push_back(button);
     }
+    ChosenTabStop::follow(*group);
     if (row.kind == ExportChoiceRow::Kind::microphone) {
       auto* note = new TokenLabel(Token::textSecondary, TextStyle::caption, widget);
       note->setWordWrap(true);

@@ -2,8 +2,9 @@
 // The lower pane of the export window while the person chooses: a row of choice buttons per setting
 // (a 132-point label, then the values), the output's facts and estimated size, and a bar with where the
 // file goes, Close and the start button. It follows the export model: the rows are made again only when
-// which rows and values are offered changes; otherwise buttons only change state. All of it is disabled
-// while the movie's save question is open.
+// which rows and values are offered changes; otherwise buttons only change state. Each row is entered by
+// Tab at its chosen value, and the arrow keys move along it. All of it is disabled while the movie's save
+// question is open.
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "ProductUI/Models/ExportWindow/ExportChoiceRows.h"
 #include "QuorvelCore/Concurrency/Observers.h"
 
+class QButtonGroup;
 class QVBoxLayout;
 
 namespace quorvel {
@@ -47,6 +49,7 @@ class ExportChoicesView final : public QWidget {
   QVBoxLayout* rowsLayout_ = nullptr;
   std::vector<QWidget*> rowWidgets_;
   std::vector<std::vector<StyledButton*>> buttons_;
+  std::vector<QButtonGroup*> groups_;
   std::vector<ExportChoiceRow> rows_;
   TokenLabel* output_ = nullptr;
   TokenLabel* destination_ = nullptr;

@@ -45,11 +45,20 @@ ExportDoneView::ExportDoneView(std::shared_ptr<ExportWindowModel> model, const E
   digits.setFamily(MonoClockLabel::fontFamily());
   facts_->setFont(digits);
   parts.content->addWidget(facts_, 0, Qt::AlignHCenter);
-  revealFailure_ = new TokenLabel(Token::warning, TextStyle::callout, this);
-  revealFailure_->setText(shown(L10n::Export::revealFailed()));
-  revealFailure_->setVisible(model_->revealFailed());
-  parts.content->addWidget(revealFailure_, 0, Qt::AlignHCenter);
-  token_ = model_->observe([this] { revealFailure_->setVisible(model_->revealFailed()); });
+  const auto failureLine = [this, &parts](const LocalizedText& text) {
+    auto* line = new TokenLabel(Token::warning, TextStyle::callout, this);
+    line->setText(shown(text));
+    parts.content->addWidget(line, 0, Qt::AlignHCenter);
+    return line;
+  };
+  revealFailure_ = failureLine(L10n::Export::revealFailed());
+  shareFailure_ = failureLine(L10n::Export::shareFailed());
+  const auto showFailures = [this] {
+    revealFailure_->setVisible(model_->revealFailed());
+    shareFailure_->setVisible(model_->shareFailed());
+  };
+  showFailures();
+  token_ = model_->observe(showFailures);
 
   handle_ = new FileDragHandle(shown(L10n::Export::drag()), this);
   auto* handleLayout = new QHBoxLayout(handle_);

@@ -1,8 +1,8 @@
 #pragma once
 // The lower pane of the export window after a finished export: the success title, the file's name and
-// facts, a line saying so when nothing could show the file, and a row with the drag handle, Reveal and
-// Share on the leading side and Export again and Done on the trailing side. A zero-size child of Share is
-// the anchor the share picker opens beside.
+// facts, a line saying so when nothing could show the file or take it to share, and a row with the drag handle, Reveal
+// and Share on the leading side and Export again and Done on the trailing side. A zero-size child of Share is the
+// anchor the share picker opens beside.
 #include <QWidget>
 
 #include <memory>
@@ -30,6 +30,8 @@ class ExportDoneView final : public QWidget {
   TokenLabel* facts() const { return facts_; }
   // Shown while nothing could show the file.
   TokenLabel* revealFailure() const { return revealFailure_; }
+  // Shown while nothing could take the file to share it.
+  TokenLabel* shareFailure() const { return shareFailure_; }
   QWidget* dragHandle() const { return handle_; }
   ExportDragSource* dragSource() const { return dragSource_; }
   StyledButton* revealButton() const { return reveal_; }
@@ -42,6 +44,7 @@ class ExportDoneView final : public QWidget {
   ExportFileNameLabel* name_ = nullptr;
   TokenLabel* facts_ = nullptr;
   TokenLabel* revealFailure_ = nullptr;
+  TokenLabel* shareFailure_ = nullptr;
   QWidget* handle_ = nullptr;
   ExportDragSource* dragSource_ = nullptr;
   StyledButton* reveal_ = nullptr;

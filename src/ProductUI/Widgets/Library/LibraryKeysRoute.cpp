@@ -7,10 +7,10 @@
 
 namespace quorvel {
 
-LibraryKeysFocus::LibraryKeysFocus(QWidget& target, LibraryKeys place, RouteSource route)
+LibraryKeysFocus::LibraryKeysFocus(QWidget& target, LibraryKeys place, RouteSource route, bool takesOnArrival)
     : QObject(&target), target_(target), place_(place), route_(std::move(route)), last_(route_()) {
   target_.installEventFilter(this);
-  if (last_ && last_->place != place_) return;
+  if (!takesOnArrival || (last_ && last_->place != place_)) return;
   takeFocus();
   // Once more a turn later, in case the window was not ready to give it.
   QTimer::singleShot(0, this, [this] {

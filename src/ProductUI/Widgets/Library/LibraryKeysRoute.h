@@ -28,8 +28,9 @@ class LibraryKeysFocus final : public QObject {
  public:
   using RouteSource = std::function<std::optional<LibraryKeysRoute>()>;
 
-  // Applies the coming-on-screen rule at once and again on the next turn.
-  LibraryKeysFocus(QWidget& target, LibraryKeys place, RouteSource route);
+  // Applies the coming-on-screen rule at once and again on the next turn, unless `takesOnArrival` is
+  // false: then only a later route naming this place gives it the focus.
+  LibraryKeysFocus(QWidget& target, LibraryKeys place, RouteSource route, bool takesOnArrival = true);
 
   // Call when the route may have changed; acts only on a real change that names this place.
   void routeChanged();

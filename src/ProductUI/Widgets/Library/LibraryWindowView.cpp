@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/Library/LibraryWindowView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
@@ -355,7 +356,11 @@ void LibraryWindowView::updateContent() {
       break;
     case Kind::grid: {
       auto* grid = new LibraryGridView(main_, model_, thumbnails_, static_cast<bool>(detail_), contentHolder_);
-      gridFocus_ = new LibraryKeysFocus(*grid, LibraryKeys::grid, [this] { return keysRoute(); });
+      // Back from a filter that showed nothing, the grid leaves the keyboard with a person who is walking
+      // the filter's segments with the arrow keys.
+      const bool inFilter = filters_->buttons().contains(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+      gridFocus_ = new LibraryKeysFocus(
+          *grid, LibraryKeys::grid, [this] { return keysRoute(); }, !inFilter);
       made = grid;
       break;
     }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "ProductUI/Widgets/Look/ChosenTabStop.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
@@ -20,17 +21,15 @@ SegmentedPicker::SegmentedPicker(const QString& accessibleName, QWidget* parent)
   row_->setContentsMargins(inset, inset, inset, inset);
   row_->setSpacing(inset);
   segments_->setExclusive(true);
+  ChosenTabStop::follow(*segments_);
 }
 
 QAbstractButton* SegmentedPicker::addSegment(const QString& title, int id) {
   auto* segment = new StyledButton({title, {}}, std::make_unique<SegmentButtonStyle>(false), this);
   segment->setCheckable(true);
-  // The group checks and unchecks the segments; each one's look follows, and the chosen one is where
-  // Tab enters the picker.
-  connect(segment, &QAbstractButton::toggled, segment, [this, segment](bool on) {
-    segment->setButtonStyle(std::make_unique<SegmentButtonStyle>(on));
-    if (on) keepTabStopOn(*segment);
-  });
+  // The group checks and unchecks the segments; each one's look follows.
+  connect(segment, &QAbstractButton::toggled, segment,
+          [segment](bool on) { segment->setButtonStyle(std::make_unique<SegmentButtonStyle>(on)); });
   // A segment takes the focus only from the keyboard; but once the keyboard is in the picker, a click
   // takes it along to the chosen segment, so that the ring never stays on one while another is chosen.
   connect(segment, &QAbstractButton::clicked, segment, [this, segment] {
@@ -38,16 +37,8 @@ QAbstractButton* SegmentedPicker::addSegment(const QString& title, int id) {
   });
   segments_->addButton(segment, id);
   row_->addWidget(segment, 1);
-  if (QAbstractButton* chosen = segments_->checkedButton()) keepTabStopOn(*chosen);
+  ChosenTabStop::place(*segments_);
   return segment;
-}
-
-void SegmentedPicker::keepTabStopOn(QAbstractButton& chosen) {
-  for (QAbstractButton* each : segments_->buttons()) {
-    const Qt::FocusPolicy policy = each->focusPolicy();
-    each->setFocusPolicy(each == &chosen ? Qt::FocusPolicy(policy | Qt::TabFocus)
-                                         : Qt::FocusPolicy(policy & ~Qt::TabFocus));
-  }
 }
 
 void SegmentedPicker::paintEvent(QPaintEvent*) {

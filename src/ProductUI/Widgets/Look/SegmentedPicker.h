@@ -27,10 +27,6 @@ class SegmentedPicker final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Qt keeps one Tab stop in an exclusive group, on the segment that last held the keyboard; here it is
-  // always on the chosen one, so that Tab never rings a segment beside the choice.
-  void keepTabStopOn(QAbstractButton& chosen);
-
   QHBoxLayout* row_;
   QButtonGroup* segments_;
 };

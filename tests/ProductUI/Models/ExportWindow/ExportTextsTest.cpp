@@ -83,6 +83,7 @@ const bool exportCallsAdded = GetterCalls::add({
     {E::reveal(), "Export", "export.reveal"},
     {E::revealFailed(), "Export", "export.reveal.failed"},
     {E::share(), "Export", "export.share"},
+    {E::shareFailed(), "Export", "export.share.failed"},
     {E::again(), "Export", "export.again"},
     {E::done(), "Export", "export.done"},
     {E::drag(), "Export", "export.drag"},

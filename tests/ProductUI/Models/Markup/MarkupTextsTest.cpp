@@ -131,6 +131,7 @@ const bool markupCallsAdded = GetterCalls::add({
     {Markup::notice(MarkupWindowNotice::copyFailed()), "Markup", "markup.notice.copyFailed"},
     {Markup::notice(MarkupWindowNotice::saved()), "Markup", "markup.notice.saved"},
     {Markup::notice(MarkupWindowNotice::savedOntoOriginal()), "Markup", "markup.notice.savedOntoOriginal"},
+    {Markup::notice(MarkupWindowNotice::shareFailed()), "Markup", "markup.notice.shareFailed"},
     {Markup::busy(), "Markup", "markup.busy"},
     {Markup::saveProblem(MarkupStoreError::failed(0)), "Markup", "markup.saveProblem.code %lld", {std::int64_t{0}}},
     {Markup::saveProblem(MarkupStoreError::diskFull()), "Markup", "markup.saveProblem.diskFull"},
@@ -148,6 +149,7 @@ TEST(MarkupTexts, OnlyCopiedAndSavedAreNoProblem) {
       {MarkupWindowNotice::saved(), false},
       {MarkupWindowNotice::copyFailed(), true},
       {MarkupWindowNotice::savedOntoOriginal(), true},
+      {MarkupWindowNotice::shareFailed(), true},
       {MarkupWindowNotice::saveFailed(Export::encoding(MarkupPictureFormat::png)), true},
       {MarkupWindowNotice::handOnFailed(Export::picture(MarkupPictureError::unreadable)), true},
   };

@@ -111,6 +111,71 @@ TEST_F(ExportChoicesViewTest, TheMicrophoneRowTurnsTheTrackOnAtALevelAndOff) {
   EXPECT_TRUE(accessible->state().checked);
 }
 
+// Qt keeps the one Tab stop of an exclusive group on the button that last held the keyboard, which
+// is the first value until the keyboard has been in the row.
+TEST_F(ExportChoicesViewTest, TabEntersEachRowAtItsChosenValueAndArrowsMoveAndChoose) {
+  const auto view = choose(exportViewSource(2560, 1440, true), ExportFormat::mp4);
+  view->resize(880, 300);
+  view->show();
+  view->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), testing::patienceMs));
+  const auto chosen = [&](std::size_t row) {
+    for (StyledButton* button : view->choiceButtons()[row]) {
+      if (button->isChecked()) return button;
+    }
+    return static_cast<StyledButton*>(nullptr);
+  };
+  // Rows made again come on screen at the next turn of the event loop.
+  const auto press = [](Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+  };
+  const auto click = [](StyledButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+  };
+
+  for (const ExportFormat format : {ExportFormat::mp4, ExportFormat::gif}) {
+    click(view->choiceButtons()[0][format == ExportFormat::gif ? 1 : 0]);
+    // The last value of every row below the format, chosen with the mouse, which leaves the keyboard alone.
+    for (std::size_t row = 1; row < view->choiceButtons().size(); ++row) {
+      click(view->choiceButtons()[row].back());
+    }
+    // From the start button round to the rows, down them at their chosen values, and on to Close.
+    view->startButton()->setFocus(Qt::TabFocusReason);
+    for (std::size_t row = 0; row < view->choiceButtons().size(); ++row) {
+      press(Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), chosen(row))
+          << shown(view->rows()[row].title).toStdString()
+          << (format == ExportFormat::gif ? " in a GIF" : " in a movie");
+    }
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view->closeButton());
+    press(Qt::Key_Backtab);
+  }
+
+  // In the GIF's last row, now at its last value: Left chooses the value before it, and the focus goes along.
+  const std::size_t last = view->choiceButtons().size() - 1;
+  const std::vector<StyledButton*> rates = view->choiceButtons()[last];
+  ASSERT_EQ(QApplication::focusWidget(), rates.back());
+  press(Qt::Key_Left);
+  EXPECT_EQ(QApplication::focusWidget(), rates[rates.size() - 2]);
+  EXPECT_TRUE(isOn(rates[rates.size() - 2]));
+  EXPECT_EQ(sample.model->exportModel()->gifFrameRate(), allExportGIFFrameRates[rates.size() - 2]);
+  press(Qt::Key_Right);
+  EXPECT_EQ(QApplication::focusWidget(), rates.back());
+  EXPECT_TRUE(isOn(rates.back()));
+
+  // The format row's arrows make the rows again; the keyboard stays on the format chosen.
+  view->choiceButtons()[0][1]->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Left);
+  EXPECT_EQ(sample.model->exportModel()->format(), ExportFormat::mp4);
+  ASSERT_EQ(view->rows()[1].kind, Kind::codec);
+  EXPECT_EQ(QApplication::focusWidget(), view->choiceButtons()[0][0]);
+  press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), chosen(1)) << "Tab goes on to the codec chosen";
+}
+
 TEST_F(ExportChoicesViewTest, TheOutputLineGivesTheFactsAndTheEstimateWhenThereIsOne) {
   const auto movie = choose(ExportSample::plainSource(), ExportFormat::mp4);
   const std::shared_ptr<ExportModel> model = sample.model->exportModel();

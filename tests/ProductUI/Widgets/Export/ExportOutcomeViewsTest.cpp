@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -111,20 +113,36 @@ TEST_F(ExportOutcomeViewsTest, TheDoneViewActsThroughTheModelAndAnchorsTheShareP
   EXPECT_FALSE(anchors->share);
 }
 
-TEST_F(ExportOutcomeViewsTest, TheDoneViewSaysSoWhenNothingCouldShowTheFile) {
+TEST_F(ExportOutcomeViewsTest, TheDoneViewSaysSoWhenNothingCouldShowOrTakeTheFile) {
   sample.model->exportModel()->show(ExportPhase::done(file()), std::nullopt);
   ExportDoneView view(sample.model, file(), nullptr);
   view.resize(880, 252);
   view.show();
-  EXPECT_FALSE(view.revealFailure()->isVisible());
-  QTest::mouseClick(view.revealButton(), Qt::LeftButton);
-  sample.revealer->failReveals();
-  EXPECT_TRUE(view.revealFailure()->isVisible());
-  EXPECT_EQ(view.revealFailure()->text(), shown(L10n::Export::revealFailed()));
-  EXPECT_EQ(view.revealFailure()->token(), Palette::Token::warning);
-  EXPECT_TRUE(view.rect().contains(view.revealFailure()->geometry())) << "within the pane";
+  struct Case {
+    const char* name;
+    StyledButton* button;
+    TokenLabel* line;
+    std::function<void()> fail;
+    LocalizedText text;
+  };
+  const std::vector<Case> cases{
+      {"reveal", view.revealButton(), view.revealFailure(), [this] { sample.revealer->failReveals(); },
+       L10n::Export::revealFailed()},
+      {"share", view.shareButton(), view.shareFailure(), [this] { sample.sharer->failShares(); },
+       L10n::Export::shareFailed()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.line->isVisible()) << c.name;
+    QTest::mouseClick(c.button, Qt::LeftButton);
+    c.fail();
+    EXPECT_TRUE(c.line->isVisible()) << c.name;
+    EXPECT_EQ(c.line->text(), shown(c.text)) << c.name;
+    EXPECT_EQ(c.line->token(), Palette::Token::warning) << c.name;
+  }
+  QApplication::processEvents();
+  for (const Case& c : cases) EXPECT_TRUE(view.rect().contains(c.line->geometry())) << c.name << ": within the pane";
   QTest::mouseClick(view.againButton(), Qt::LeftButton);
-  EXPECT_FALSE(view.revealFailure()->isVisible());
+  for (const Case& c : cases) EXPECT_FALSE(c.line->isVisible()) << c.name;
 }
 
 TEST_F(ExportOutcomeViewsTest, TheFailedViewWordsTheReasonAndGoesBackToTheChoices) {

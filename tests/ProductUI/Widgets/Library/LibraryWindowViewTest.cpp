@@ -232,6 +232,19 @@ TEST_F(LibraryWindowFixture, onlyTheChosenFilterSegmentLooksChosenAfterClicks) {
   }
   EXPECT_TRUE(segments[LibraryFilter::recordings]->hasFocus());
   EXPECT_EQ(markedBesides(LibraryFilter::recordings), std::vector<std::string>{});
+
+  // Within the picker the arrow keys move and choose, as in a group of radio buttons; the grid that comes
+  // back with the recordings leaves the keyboard in the picker.
+  for (const auto& [key, filter] :
+       {std::pair{Qt::Key_Right, LibraryFilter::gifs}, std::pair{Qt::Key_Left, LibraryFilter::recordings},
+        std::pair{Qt::Key_Left, LibraryFilter::screenshots}}) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    main.runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(model->filter().get(), filter);
+    EXPECT_TRUE(segments[filter]->hasFocus());
+    EXPECT_EQ(markedBesides(filter), std::vector<std::string>{}) << L10n::Library::filter(filter).resolved();
+  }
 }
 
 TEST_F(LibraryWindowFixture, withoutADetailOpenIsNeverOfferedAndNothingReplacesTheContent) {
