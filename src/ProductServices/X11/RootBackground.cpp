@@ -123,10 +123,11 @@ std::optional<RootBackground::Pixels> RootBackground::painted(const PixelRect& a
   const bool watched = watch();
   const xcb_window_t window = xcb_generate_id(xcb);
   const std::uint32_t attributes[] = {XCB_BACK_PIXMAP_PARENT_RELATIVE, 1};
-  const auto made = xcb_create_window_checked(
-      xcb, XCB_COPY_FROM_PARENT, window, connection.root(), static_cast<std::int16_t>(area.x),
-      static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height),
-      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, attributes);
+  const auto made =
+      xcb_create_window_checked(xcb, XCB_COPY_FROM_PARENT, window, connection.root(), static_cast<std::int16_t>(area.x),
+                                static_cast<std::int16_t>(area.y), static_cast<std::uint16_t>(area.width),
+                                static_cast<std::uint16_t>(area.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, attributes);
   const auto offScreen = xcb_composite_redirect_window_checked(xcb, window, XCB_COMPOSITE_REDIRECT_MANUAL);
   const std::uint32_t below = XCB_STACK_MODE_BELOW;
   xcb_configure_window(xcb, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
