@@ -9,8 +9,10 @@
 //
 // The painted background is kept until it may have changed, since each painting costs the server a
 // window and a fill of the whole stretch. Setting the root's background gives no event, but a tool
-// that sets it paints the root anew to show it, and so does the server when the root grows: the root's
-// own drawing, told apart from its children's by where it lies, is the sign that the kept pixels are old.
+// that sets it paints the root anew to show it: the root's own drawing, told apart from its children's
+// by where it lies, is the sign that the kept pixels are old, beside a root of another size. Both are
+// asked for when a composition needs the background, in one round trip, so that a connection nobody
+// reads events from keeps it current too. A published picture is looked up each time.
 #include <cstdint>
 #include <memory>
 #include <optional>
