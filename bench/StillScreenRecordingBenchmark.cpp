@@ -1,8 +1,8 @@
-// A full-HD display's screen stream at 30 ticks a second for 10 seconds over a still screen with two of
-// our translucent panels on it, the root's background a colour that no desktop program publishes: the
-// CPU time this process spends, against the same screen with the background published as a picture
-// (_XROOTPMAP_ID), which the composer reads without asking the server to paint anything. The X
-// server's CPU time and the pictures delivered are counted beside it.
+// A full-HD display's screen stream at 30 ticks a second for 10 seconds (three times, the median
+// counts) over a still screen with two of our translucent panels on it, the root's background a colour
+// that no desktop program publishes: the CPU time this process spends, against the same screen with the
+// background published as a picture (_XROOTPMAP_ID), which the composer reads without asking the server
+// to paint anything. The X server's CPU time and the pictures delivered are counted beside it.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <time.h>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -138,19 +139,27 @@ void stillScreen(benchmark::State& state, bool published) {
   settings.showsCursor = true;
   settings.panelMarkerAtom = marker;
 
-  for (auto _ : state) {
+  const auto record = [&](int seconds) -> std::optional<std::shared_ptr<StillFrames>> {
     const auto frames = std::make_shared<StillFrames>();
     auto stream =
         ScreenStream::open(scene.server.display(), {ContentFilter::Display{*filter, {}}, {}}, settings, frames);
-    if (!stream) return state.SkipWithError("no stream");
-    const double started = stillProcessSeconds();
-    const double serverStarted = serverSeconds();
+    if (!stream) return std::nullopt;
     (*stream)->start();
-    std::this_thread::sleep_for(std::chrono::seconds(stillSeconds));
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     (*stream)->stop();
     frames->sampleQueue().sync([] {});
+    return frames;
+  };
+  // What a process pays once, on its first stream (its code paged in, the server's first answers), is
+  // paid before the measure, so that neither measure pays it for the other.
+  if (!record(1)) return state.SkipWithError("no stream");
+  for (auto _ : state) {
+    const double started = stillProcessSeconds();
+    const double serverStarted = serverSeconds();
+    const auto frames = record(stillSeconds);
+    if (!frames) return state.SkipWithError("no stream");
     state.SetIterationTime(stillProcessSeconds() - started);
-    state.counters["pictures"] = static_cast<double>(frames->pictures.load());
+    state.counters["pictures"] = static_cast<double>((*frames)->pictures.load());
     state.counters["X server s"] = serverSeconds() - serverStarted;
   }
 }
@@ -160,6 +169,7 @@ const bool registered = [] {
        {std::pair{"still screen with our panels", false}, std::pair{"still screen with our panels/reference", true}}) {
     benchmark::RegisterBenchmark(name, stillScreen, published)
         ->Iterations(1)
+        ->Repetitions(3)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   }
