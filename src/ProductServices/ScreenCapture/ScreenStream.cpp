@@ -215,8 +215,9 @@ struct ScreenStream::Source {
   // What an event says about the source; a platform error when it is gone.
   std::optional<PlatformError> take(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
+    // Others on this connection collect damage for their own ends (the composer's kept background).
     if (hasDamage && type == damageEvent) {
-      changed = true;
+      if (reinterpret_cast<const xcb_damage_notify_event_t&>(event).damage == damage) changed = true;
       return std::nullopt;
     }
     if (panels) panels->take(std::span<const std::uint8_t, 32>(reinterpret_cast<const std::uint8_t*>(&event), 32));

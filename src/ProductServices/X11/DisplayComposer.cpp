@@ -149,7 +149,8 @@ struct DisplayComposer::Canvas {
   }
 };
 
-DisplayComposer::DisplayComposer(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
+DisplayComposer::DisplayComposer(std::shared_ptr<X11Connection> connection)
+    : connection_(std::move(connection)), background_(std::make_unique<RootBackground>(connection_)) {}
 
 DisplayComposer::~DisplayComposer() = default;
 
@@ -202,12 +203,15 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
         std::ranges::any_of(hidden, [&](const PixelRect& rect) { return overlaps(each.rect, rect); });
     if (!isLeftOut(each) && coversHidden) overlapping.push_back(each);
   }
-  return composed(reader, area, hidden, overlapping);
+  std::vector<PixelRect> places;
+  for (const Placed& each : mapped) places.push_back(each.rect);
+  return composed(reader, area, hidden, overlapping, places);
 }
 
 Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& reader, const PixelRect& area,
                                                              const std::vector<PixelRect>& hidden,
-                                                             const std::vector<Placed>& overlapping) {
+                                                             const std::vector<Placed>& overlapping,
+                                                             const std::vector<PixelRect>& mapped) {
   const X11Connection& connection = *connection_;
   if (!connection.extensions().render || !connection.extensions().composite) return unexpected(std::uint8_t{0});
   xcb_connection_t* xcb = connection.xcb();
@@ -263,12 +267,12 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& rea
     // Black where not even the server can tell the background.
     xcb_render_fill_rectangles(xcb, XCB_RENDER_PICT_OP_SRC, target, xcb_render_color_t{0, 0, 0, 0xFFFF},
                                static_cast<std::uint32_t>(clip.size()), clip.data());
-    if (const auto background = RootBackground::under(connection, bounds)) {
+    if (const auto background = background_->under(area, mapped)) {
       Picture source(xcb);
-      if (source.make(background->pixmap(), *rootFormat)) {
+      if (source.make(background->pixmap, *rootFormat)) {
         xcb_render_composite(xcb, XCB_RENDER_PICT_OP_SRC, source.id(), XCB_NONE, target,
-                             static_cast<std::int16_t>(bounds.x - background->x()),
-                             static_cast<std::int16_t>(bounds.y - background->y()), 0, 0,
+                             static_cast<std::int16_t>(bounds.x - background->x),
+                             static_cast<std::int16_t>(bounds.y - background->y), 0, 0,
                              static_cast<std::int16_t>(bounds.x - area.x), static_cast<std::int16_t>(bounds.y - area.y),
                              static_cast<std::uint16_t>(bounds.width), static_cast<std::uint16_t>(bounds.height));
       }

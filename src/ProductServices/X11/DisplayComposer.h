@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+class RootBackground;
+
 class DisplayComposer {
  public:
   explicit DisplayComposer(std::shared_ptr<X11Connection> connection);
@@ -33,10 +35,12 @@ class DisplayComposer {
   // The root's mapped children from the bottom up.
   std::vector<Placed> mappedTopLevels() const;
   // `hidden`: the places the windows left out hide, within the area; `overlapping`: the other windows
-  // that reach into those places, from the bottom up, whether they lie below the left-out ones or above.
+  // that reach into those places, from the bottom up, whether they lie below the left-out ones or above;
+  // `mapped`: where every mapped top-level lies.
   Expected<PixelImage, std::uint8_t> composed(DrawablePixels& reader, const PixelRect& area,
                                               const std::vector<PixelRect>& hidden,
-                                              const std::vector<Placed>& overlapping);
+                                              const std::vector<Placed>& overlapping,
+                                              const std::vector<PixelRect>& mapped);
 
   std::shared_ptr<X11Connection> connection_;
   // The picture formats, asked for once.
@@ -44,6 +48,8 @@ class DisplayComposer {
   std::unique_ptr<Formats> formats_;
   // Kept for the next composition of the same size, so that the server need not make it anew.
   std::unique_ptr<Canvas> canvas_;
+  // Kept from one composition to the next, as painting it is costly.
+  std::unique_ptr<RootBackground> background_;
 };
 
 }  // namespace quorvel

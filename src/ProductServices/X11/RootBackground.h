@@ -3,12 +3,20 @@
 // pixels. A desktop program that sets a picture publishes its pixmap (_XROOTPMAP_ID, or
 // ESETROOT_PMAP_ID of the older setters); tools that set only the root's background (a colour, a
 // tile) publish nothing, and X gives no client that background back. The server is then asked to paint
-// it: a window that takes its parent's background is mapped below every other window, the pixels the
-// server keeps for it off screen are named, and it is destroyed again, all in one batch of requests.
-// That needs the root's children redirected (X11Connection::keepWindowPixels), as composing a display
-// does anyway.
+// it: a window that takes its parent's background is mapped, the pixels the server keeps for it off
+// screen are named, and it is destroyed again, all in one batch of requests. That needs the root's
+// children redirected (X11Connection::keepWindowPixels), as composing a display does anyway.
+//
+// The painted background is kept until it may have changed, since each painting costs the server a
+// window and a fill of the whole stretch. Setting the root's background gives no event, but a tool
+// that sets it paints the root anew to show it: the root's own drawing, told apart from its children's
+// by where it lies, is the sign that the kept pixels are old, beside a root of another size. Both are
+// asked for when a composition needs the background, in one round trip, so that a connection nobody
+// reads events from keeps it current too. A published picture is looked up each time.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "ProductServices/X11/X11Connection.h"
 #include "Understanding/Pictures/PixelRect.h"
@@ -17,34 +25,43 @@ namespace quorvel {
 
 class RootBackground {
  public:
-  // Nothing when there is neither a published picture nor a server that can paint the background.
-  static std::optional<RootBackground> under(const X11Connection& connection, const PixelRect& rect);
+  struct Pixels {
+    // Of the root's depth.
+    std::uint32_t pixmap = 0;
+    // Where the pixmap's top-left pixel lies on the root.
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+  };
 
+  explicit RootBackground(std::shared_ptr<X11Connection> connection);
   ~RootBackground();
-  RootBackground(RootBackground&& other) noexcept;
-  RootBackground& operator=(RootBackground&&) = delete;
   RootBackground(const RootBackground&) = delete;
   RootBackground& operator=(const RootBackground&) = delete;
 
-  // Of the root's depth.
-  std::uint32_t pixmap() const { return pixmap_; }
-  // Where the pixmap's top-left pixel lies on the root.
-  std::int64_t x() const { return x_; }
-  std::int64_t y() const { return y_; }
+  // Valid until the next call. Nothing when there is neither a published picture nor a server that
+  // can paint the background. `windows`: where the root's mapped children lie now, border included.
+  std::optional<Pixels> under(const PixelRect& area, const std::vector<PixelRect>& windows);
 
  private:
-  RootBackground(xcb_connection_t* xcb, std::uint32_t pixmap, std::int64_t x, std::int64_t y, bool owned)
-      : xcb_(xcb), pixmap_(pixmap), x_(x), y_(y), owned_(owned) {}
+  std::optional<Pixels> published() const;
+  // Whether the kept pixels cover the area and the root has not drawn itself since they were painted.
+  bool isCurrent(const PixelRect& area, const std::vector<PixelRect>& windows);
+  std::optional<Pixels> painted(const PixelRect& area);
+  // Asks for the root's drawing to be collected; false when the server cannot.
+  bool watch();
+  void forget();
 
-  static std::optional<RootBackground> published(const X11Connection& connection);
-  static std::optional<RootBackground> painted(const X11Connection& connection, const PixelRect& rect);
-
-  xcb_connection_t* xcb_;
-  std::uint32_t pixmap_;
-  std::int64_t x_;
-  std::int64_t y_;
-  // Named by us, so freed by us; a published one belongs to the desktop program.
-  bool owned_;
+  std::shared_ptr<X11Connection> connection_;
+  std::optional<bool> canWatch_;
+  std::uint32_t damage_ = 0;
+  // The root's drawing since the painting, and where its children lie: scratch regions of the server.
+  std::uint32_t drawn_ = 0;
+  std::uint32_t children_ = 0;
+  // Painted by the server for us, so freed by us.
+  std::uint32_t pixmap_ = 0;
+  PixelRect paintedArea_;
+  std::int64_t rootWidth_ = 0;
+  std::int64_t rootHeight_ = 0;
 };
 
 }  // namespace quorvel

@@ -105,12 +105,14 @@ class ScreenCaptureBackendTest : public ScreenFixture {
     }
   };
 
-  // Opens and starts a small display stream that delivers to `handler`.
-  void openPacedStream(PacedStream& paced, std::shared_ptr<CaptureSampleHandling> handler, bool showsCursor) {
+  // Opens and starts a small display stream, or one of an area of it, that delivers to `handler`.
+  void openPacedStream(PacedStream& paced, std::shared_ptr<CaptureSampleHandling> handler, bool showsCursor,
+                       std::optional<CaptureRect> area = std::nullopt) {
     ScreenStream::Settings settings;
     settings.width = 320;
     settings.height = 200;
     settings.showsCursor = showsCursor;
+    settings.area = area;
     auto stream = ScreenStream::open(server.display(), displayFilter(), settings, std::move(handler));
     ASSERT_TRUE(stream.has_value());
     paced.stream = std::move(*stream);
@@ -390,6 +392,94 @@ TEST_F(ScreenCaptureBackendTest, TicksLostJustBeforeAStopAreCountedOnALastFrame)
   EXPECT_TRUE(everyTickAccountedFor(paced))
       << "every tick is a frame or counted, also those that got nothing before the stop";
   EXPECT_EQ(frames->statuses.back(), FrameStatus::idle) << "the last frame, for the newest tick, has no new picture";
+}
+
+// Where no desktop program publishes the root's background, the server paints it for the places our
+// panel hides. That painting is a window of its own, made once and kept off the screen: a still
+// screen gives no new picture, and a background set anew shows in the next one, beneath the panel too.
+TEST_F(ScreenCaptureBackendTest, AStillScreenWithOurPanelStaysIdleAndANewRootBackgroundShowsInTheNextPicture) {
+  // Translucent, as our panels are, and two of them apart (the status item and a control panel), so that
+  // the stretch beneath both shows the root between them.
+  for (const PixelRect rect : {PixelRect{100, 100, 200, 200}, PixelRect{900, 500, 200, 200}}) {
+    const xcb_window_t panel = client.create(
+        {.rect = rect, .colour = 0x80008000, .overrideRedirect = true, .argb = true, .processID = ownProcess});
+    client.setCardinals(panel, marker, {1});
+  }
+  client.sync();
+  TestClient watcher{server.display()};
+  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(watcher.xcb(), watcher.root(), XCB_CW_EVENT_MASK, &mask);
+  watcher.sync();
+  int made = 0;
+  const auto windowsMade = [&] {
+    watcher.sync();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(watcher.xcb())) {
+      const XcbReply<xcb_generic_event_t> owned(event);
+      if ((event->response_type & 0x7F) == XCB_CREATE_NOTIFY) ++made;
+    }
+    return made;
+  };
+  const auto pictures = [&] {
+    long count = 0;
+    frames->waitUntil([&] {
+      count = std::count(frames->statuses.begin(), frames->statuses.end(), FrameStatus::complete);
+      return true;
+    });
+    return count;
+  };
+  // The whole display, and an area that holds both panels; in both pictures (320 x 200) the point
+  // (50, 50) lies beneath the first panel and (200, 150) beside both.
+  for (const std::optional<CaptureRect> area :
+       {std::optional<CaptureRect>(), std::optional(CaptureRect{80, 80, 1120, 700})}) {
+    SCOPED_TRACE(area ? "an area" : "the display");
+    frames = std::make_shared<StreamFrames>();
+    setRootBackground(XCB_CW_BACK_PIXEL, streamBlue);
+    const int madeBefore = windowsMade();
+    PacedStream paced;
+    ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, area));
+    const auto tick = [&] {
+      paced.tick(1);
+      return everyTickAccountedFor(paced);
+    };
+    // The stream's start changes the screen too (it asks for the windows' pixels to be kept off screen).
+    const auto tickUntilIdle = [&] {
+      for (int ticks = 0; ticks < 100; ++ticks) {
+        const long before = pictures();
+        if (!tick()) return false;
+        if (pictures() == before) return true;
+      }
+      return false;
+    };
+    const auto tickUntilNewPicture = [&] {
+      const long before = pictures();
+      for (int ticks = 0; ticks < 100 && pictures() == before; ++ticks) {
+        if (!tick()) return false;
+      }
+      return pictures() > before;
+    };
+    const auto stillTicksGiveNoPicture = [&] {
+      const long before = pictures();
+      for (int still = 0; still < 5; ++still) {
+        if (!tick()) return false;
+      }
+      return pictures() == before;
+    };
+
+    ASSERT_TRUE(tickUntilIdle()) << "each picture's composition read as a change of the screen";
+    EXPECT_TRUE(stillTicksGiveNoPicture());
+    EXPECT_EQ(windowsMade() - madeBefore, 1) << "the background is painted once";
+    ASSERT_NE(frames->lastPicture, nullptr);
+    EXPECT_EQ(colourAt(*frames->lastPicture, 50, 50), streamBlue) << "beneath the panel";
+
+    setRootBackground(XCB_CW_BACK_PIXEL, streamRed);
+    ASSERT_TRUE(tickUntilNewPicture());
+    EXPECT_EQ(colourAt(*frames->lastPicture, 50, 50), streamRed) << "beneath the panel";
+    EXPECT_EQ(colourAt(*frames->lastPicture, 200, 150), streamRed) << "beside it";
+    ASSERT_TRUE(tickUntilIdle());
+    EXPECT_TRUE(stillTicksGiveNoPicture());
+    EXPECT_EQ(windowsMade() - madeBefore, 2);
+    paced.stream->stop();
+  }
 }
 
 // Our panels that show after the display was chosen: the status item just after the choice, controls
