@@ -19,6 +19,8 @@
 #include <string_view>
 #include <utility>
 
+#include "MovieFiles/MovieColourTags.h"
+#include "MovieFiles/RecordedColours.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -43,12 +45,10 @@ void routeMovieLog() {
 }
 
 // A movie from a library folder is untrusted: the player reads nothing beside it (no configuration,
-// scripts, playlists, references, subtitles or sound files found by its name) and answers no keys. It
-// decodes in software, so nothing probes for hardware the computer lacks. Our recordings' pictures are
-// BT.601 at limited range, from the screen's RGB, whose primaries are BT.709's: older recordings are
-// untagged, which a player takes for BT.709 at high definition, and a BT.601-525 primaries tag would
-// turn red orange-ish, so all three are pinned. Without a sound server the movie plays silent.
-constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
+// scripts, playlists, references, subtitles or sound files found by its name) and nothing in it but its
+// picture and sound (no subtitle track, no font attached), and answers no keys. It decodes in software,
+// so nothing probes for hardware the computer lacks. Without a sound server the movie plays silent.
+constexpr std::array<std::pair<const char*, const char*>, 26> movieOptions = {{
     {"config", "no"},
     {"load-scripts", "no"},
     {"load-stats-overlay", "no"},
@@ -63,6 +63,8 @@ constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
     {"load-unsafe-playlists", "no"},
     {"access-references", "no"},
     {"sub-auto", "no"},
+    {"sid", "no"},
+    {"embeddedfonts", "no"},
     {"audio-file-auto", "no"},
     {"cover-art-auto", "no"},
     {"resume-playback", "no"},
@@ -72,9 +74,12 @@ constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
     {"hwdec", "no"},
     {"keep-open", "yes"},
     {"hr-seek", "yes"},
-    {"vf", "format:colormatrix=bt.601:colorlevels=limited:primaries=bt.709"},
     {"idle", "yes"},
 }};
+
+// The colours of a movie coloured as recorded, which the player would guess otherwise: untagged high
+// definition as BT.709, and a BT.601 primaries tag converted, which turns red orange-ish.
+constexpr const char* recordedColours = "format:colormatrix=bt.601:colorlevels=limited:primaries=bt.709";
 
 spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
   switch (level) {
@@ -157,6 +162,8 @@ struct MoviePlayer::State {
         return false;
       }
     }
+    // Chosen before the player starts, so that its first picture has the colours of the rest.
+    if (colouredAsRecorded(readMovieColourTags(file->get()))) mpv_set_option_string(handle, "vf", recordedColours);
     mpv_set_option_string(handle, "pause", playing ? "no" : "yes");
     paused = !playing;
     const std::string client = QCoreApplication::applicationName().toStdString();
