@@ -91,6 +91,8 @@ spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
       return spdlog::level::warn;
     case MPV_LOG_LEVEL_INFO:
       return spdlog::level::info;
+    case MPV_LOG_LEVEL_V:
+      return spdlog::level::trace;
     default:
       return spdlog::level::debug;
   }
@@ -128,6 +130,8 @@ struct MoviePlayer::State {
   bool paused = true;
   bool ended = false;
   bool pictured = false;
+  // Whether the picture offered last was drawn.
+  bool drawn = false;
   std::optional<double> pendingSeek;
   // The place of the seek asked last, until the player tells it: what it tells before is older.
   std::optional<double> seeking;
@@ -172,7 +176,9 @@ struct MoviePlayer::State {
     // The player library takes FFmpeg's log for its own at its start.
     routeMovieLog();
     if (initialized < 0) return false;
-    mpv_request_log_messages(handle, "info");
+    // The player's own notes of what it does come where its category logs everything.
+    const bool notes = QuorvelCore::logger(movieLogCategory)->should_log(spdlog::level::trace);
+    mpv_request_log_messages(handle, notes ? "v" : "info");
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&render, handle, params) < 0) return false;
@@ -258,7 +264,21 @@ struct MoviePlayer::State {
     if (render == nullptr) return;
     if ((mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) == 0) return;
     pictured = true;
+    drawn = false;
+    const std::weak_ptr<bool> living = alive;
     if (handlers.pictured) handlers.pictured();
+    // The player's video thread waits for each picture it offers to be taken, a fifth of a second at
+    // most: one nobody drew is taken unseen, and stays the picture drawn next.
+    if (!living.expired() && !drawn) skipPicture();
+  }
+
+  void skipPicture() {
+    int skip = 1;
+    int noWait = 0;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(render, params);
   }
 
   void take(const mpv_event& event) {
@@ -400,7 +420,9 @@ bool MoviePlayer::draw(QImage& canvas) {
                                {MPV_RENDER_PARAM_SW_POINTER, canvas.bits()},
                                {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
-  return mpv_render_context_render(state.render, params) >= 0;
+  if (mpv_render_context_render(state.render, params) < 0) return false;
+  state.drawn = true;
+  return true;
 }
 
 void MoviePlayer::setLogRouting(void (*route)()) { movieLogRouting = route; }
