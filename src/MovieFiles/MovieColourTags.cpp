@@ -38,21 +38,27 @@ int colourRead(void* opaque, std::uint8_t* buffer, int size) {
   }
 }
 
+std::int64_t colourFileSize(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
+}
+
 std::int64_t colourSeek(void* opaque, std::int64_t offset, int whence) {
   auto* place = static_cast<ColourReadPlace*>(opaque);
-  struct stat status {};
-  if (::fstat(place->descriptor, &status) != 0) return AVERROR(errno);
   switch (whence & ~AVSEEK_FORCE) {
     case AVSEEK_SIZE:
-      return status.st_size;
+      return colourFileSize(place->descriptor);
     case SEEK_SET:
       break;
     case SEEK_CUR:
       offset += place->offset;
       break;
-    case SEEK_END:
-      offset += status.st_size;
+    case SEEK_END: {
+      const std::int64_t size = colourFileSize(place->descriptor);
+      if (size < 0) return size;
+      offset += size;
       break;
+    }
     default:
       return AVERROR(EINVAL);
   }
@@ -139,11 +145,9 @@ std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
   bool decoded = false;
   while (!decoded && av_read_frame(format, packet.get()) >= 0) {
     if (packet->stream_index == video->index) {
-      const int sent = avcodec_send_packet(decoder.get(), packet.get());
-      if (sent >= 0) {
-        avcodec_send_packet(decoder.get(), nullptr);
-        decoded = avcodec_receive_frame(decoder.get(), frame.get()) >= 0;
-      }
+      decoded = avcodec_send_packet(decoder.get(), packet.get()) >= 0 &&
+                avcodec_send_packet(decoder.get(), nullptr) >= 0 &&
+                avcodec_receive_frame(decoder.get(), frame.get()) >= 0;
       if (!decoded) return std::nullopt;
     }
     av_packet_unref(packet.get());
