@@ -1,7 +1,8 @@
 // The recording detail's player on a 1080p30 recording of colour waves with sound, with the process's
 // memory setting of the application in place: the pictures shown a second while it plays in the detail's
-// view (timed per picture), the main thread's time for a seek while it plays, and the time from a seek
-// while paused to the picture sought on screen.
+// view (timed per picture), the main thread's time for a seek while it plays, the time from a seek
+// while paused to the picture sought on screen, and the reading of the recording's colour tags that
+// each player's start makes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "ColourfulRecording.h"
+#include "MovieFiles/MovieColourTags.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
+#include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/ProcessMemory.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
@@ -141,6 +144,20 @@ BENCHMARK(pausedSeekToPicture)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+
+void recordingColourTags(benchmark::State& state) {
+  ProcessMemory::returnLargeBlocks();
+  testing::TemporaryFolder folder;
+  const std::filesystem::path movie = folder / "Colours.mov";
+  testing::writeExportTestMovie(movie, colourfulRecording(20));
+  const auto file = UntrustedFile::open(movie);
+  if (!file) {
+    state.SkipWithError("the recording cannot be opened");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(readMovieColourTags(file->get()));
+}
+BENCHMARK(recordingColourTags)->Name("recording colour tags 1080p")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -73,12 +73,27 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     videoCodec->width = movie.width;
     videoCodec->height = movie.height;
     videoCodec->pix_fmt = AV_PIX_FMT_YUV420P;
-    // Tagged as the recorder tags its movies, unless asked otherwise.
-    if (movie.colourTags != ExportTestColourTags::none) {
-      videoCodec->colorspace = AVCOL_SPC_SMPTE170M;
-      videoCodec->color_range = AVCOL_RANGE_MPEG;
+    switch (movie.colourTags) {
+      case ExportTestColourTags::none:
+        break;
+      case ExportTestColourTags::recorder:
+      case ExportTestColourTags::withPrimaries:
+        videoCodec->colorspace = AVCOL_SPC_SMPTE170M;
+        videoCodec->color_range = AVCOL_RANGE_MPEG;
+        if (movie.colourTags == ExportTestColourTags::withPrimaries) videoCodec->color_primaries = AVCOL_PRI_SMPTE170M;
+        break;
+      case ExportTestColourTags::bt709:
+      case ExportTestColourTags::bt709FullRange:
+        videoCodec->colorspace = AVCOL_SPC_BT709;
+        videoCodec->color_primaries = AVCOL_PRI_BT709;
+        videoCodec->color_trc = AVCOL_TRC_BT709;
+        videoCodec->color_range =
+            movie.colourTags == ExportTestColourTags::bt709 ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+        break;
+      case ExportTestColourTags::fullRange:
+        videoCodec->color_range = AVCOL_RANGE_JPEG;
+        break;
     }
-    if (movie.colourTags == ExportTestColourTags::withPrimaries) videoCodec->color_primaries = AVCOL_PRI_SMPTE170M;
     videoCodec->time_base = AVRational{1, movie.framesPerSecond};
     videoCodec->framerate = AVRational{movie.framesPerSecond, 1};
     videoCodec->max_b_frames = 0;

@@ -28,8 +28,9 @@ struct ExportTestTone {
 };
 
 // The colour tags of the pictures: none (as older recordings), the matrix and range the recorder tags,
-// or those with the primaries too.
-enum class ExportTestColourTags { none, recorder, withPrimaries };
+// those with BT.601's primaries too, BT.709's throughout at limited or at full range (as a movie made
+// elsewhere), or full range alone.
+enum class ExportTestColourTags { none, recorder, withPrimaries, bt709, bt709FullRange, fullRange };
 
 struct ExportTestMovie {
   int width = 64;

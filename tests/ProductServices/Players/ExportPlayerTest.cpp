@@ -19,6 +19,8 @@
 #include "Players/CountingMovie.h"
 #include "ProductServices/Players/ExportStillFrames.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
@@ -221,6 +223,41 @@ TEST_F(ExportPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMainT
     EXPECT_TRUE(processEventsUntil([&turned] { return turned; }));
     player_.unload();
   }
+}
+
+// The player's own notes of what it does, which it gives where its category logs everything.
+class PlayerNotesInTheLog {
+ public:
+  PlayerNotesInTheLog() { logger_->set_level(spdlog::level::trace); }
+  ~PlayerNotesInTheLog() { logger_->set_level(spdlog::level::debug); }
+  PlayerNotesInTheLog(const PlayerNotesInTheLog&) = delete;
+  PlayerNotesInTheLog& operator=(const PlayerNotesInTheLog&) = delete;
+
+ private:
+  std::shared_ptr<spdlog::logger> logger_ = QuorvelCore::logger("Player");
+};
+
+// The preview draws the player's pictures only while it plays a stretch. The player's video thread waits
+// for each picture it offers to be drawn, a fifth of a second at most, and notes each wait ("not being
+// called or stuck", a dozen times in 3 s at rest), so every picture is taken whether drawn or not.
+TEST_F(ExportPlayerTest, PicturesNobodyDrawsAreTakenAsThePlayerOffersThem) {
+  const PlayerNotesInTheLog notes;
+  const QuorvelCore::LogCapture log;
+  int offered = 0;
+  bool ended = false;
+  MoviePlayer::Handlers handlers;
+  handlers.pictured = [&offered] { ++offered; };
+  handlers.playing = [&ended](bool playing) { ended = !playing; };
+  const MoviePlayer playing(movie_, std::move(handlers), true);
+  ASSERT_TRUE(processEventsUntil([&] { return ended; }));
+  EXPECT_GE(offered, 10) << "the movie played without offering its pictures";
+  const std::vector<std::string> logged = log.messages("Player");
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                          [](const std::string& line) { return line.starts_with("vo/libmpv: "); }))
+      << "the player's own notes of its pictures did not reach the log";
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& line) { return line.find("not being called") != std::string::npos; }),
+            0);
 }
 
 }  // namespace

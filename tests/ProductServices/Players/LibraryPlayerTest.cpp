@@ -397,37 +397,49 @@ TEST_F(LibraryPlayerTest, ARecordingRenamedMovedOrDeletedWhileOpenPlaysAndSeeksO
 
 // A red screen recorded: BT.601 at limited range from the screen's RGB, whose primaries are BT.709's.
 // Older recordings carry no tags, which a player takes for BT.709 at high definition (red played orange),
-// and a BT.601 primaries tag would have a player shift red toward orange too.
-TEST_F(LibraryPlayerTest, ARedRecordingPlaysRedWhateverColourTagsItCarries) {
-  for (const auto& [tags, name] : {std::pair{testing::ExportTestColourTags::recorder, "recorder's tags"},
-                                   std::pair{testing::ExportTestColourTags::none, "untagged"},
-                                   std::pair{testing::ExportTestColourTags::withPrimaries, "with primaries"}}) {
-    SCOPED_TRACE(name);
-    testing::ExportTestMovie red;
-    red.width = 1280;
-    red.height = 720;
-    red.frameCount = 3;
-    red.colourTags = tags;
-    // Red in BT.601 at limited range.
-    red.paint = [](AVFrame* frame, int) {
+// and a BT.601 primaries tag would have a player shift red toward orange too. A movie from elsewhere,
+// tagged BT.709 at full range, plays in its own colours, which the recordings' would turn a bright green.
+TEST_F(LibraryPlayerTest, RecordingsPlayInTheirColoursWhateverTagsTheyCarryAndOtherMoviesInTheirOwn) {
+  struct Case {
+    const char* name;
+    testing::ExportTestColourTags tags;
+    std::array<int, 3> painted;
+    std::array<int, 3> shown;
+  };
+  const std::array<int, 3> recordedRed{81, 90, 240};
+  const Case cases[] = {
+      {"recorder's tags", testing::ExportTestColourTags::recorder, recordedRed, {255, 0, 0}},
+      {"untagged", testing::ExportTestColourTags::none, recordedRed, {255, 0, 0}},
+      {"with primaries", testing::ExportTestColourTags::withPrimaries, recordedRed, {255, 0, 0}},
+      {"BT.709 at full range", testing::ExportTestColourTags::bt709FullRange, {141, 60, 39}, {0, 195, 15}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    testing::ExportTestMovie solid;
+    solid.width = 1280;
+    solid.height = 720;
+    solid.frameCount = 3;
+    solid.colourTags = each.tags;
+    solid.paint = [&each](AVFrame* frame, int) {
       for (int plane = 0; plane < 3; ++plane) {
         const int rows = plane == 0 ? frame->height : frame->height / 2;
         const int bytes = plane == 0 ? frame->width : frame->width / 2;
         for (int y = 0; y < rows; ++y) {
-          std::fill_n(frame->data[plane] + y * frame->linesize[plane], bytes, std::array<int, 3>{81, 90, 240}[plane]);
+          std::fill_n(frame->data[plane] + y * frame->linesize[plane], bytes, each.painted[plane]);
         }
       }
     };
-    const fs::path file = folder_ / (std::string(name) + ".mov");
-    testing::writeExportTestMovie(file, red);
+    const fs::path file = folder_ / (std::string(each.name) + ".mov");
+    testing::writeExportTestMovie(file, solid);
     LiveLibraryPlayer player;
     const MoviePicture* picture = player.makePictureLayer();
     player.load(file);
     ASSERT_TRUE(testing::processEventsUntil([picture] { return !picture->image().isNull(); }));
     const QColor shown = picture->image().pixelColor(picture->image().width() / 2, picture->image().height() / 2);
-    EXPECT_GE(shown.red(), 245) << shown.name().toStdString();
-    EXPECT_LE(shown.green(), 12) << shown.name().toStdString();
-    EXPECT_LE(shown.blue(), 12) << shown.name().toStdString();
+    const std::array<int, 3> channels{shown.red(), shown.green(), shown.blue()};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+      EXPECT_NEAR(channels[channel], each.shown[channel], 10) << shown.name().toStdString();
+    }
   }
 }
 

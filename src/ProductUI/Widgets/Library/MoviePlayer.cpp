@@ -19,6 +19,8 @@
 #include <string_view>
 #include <utility>
 
+#include "MovieFiles/MovieColourTags.h"
+#include "MovieFiles/RecordedColours.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -43,12 +45,10 @@ void routeMovieLog() {
 }
 
 // A movie from a library folder is untrusted: the player reads nothing beside it (no configuration,
-// scripts, playlists, references, subtitles or sound files found by its name) and answers no keys. It
-// decodes in software, so nothing probes for hardware the computer lacks. Our recordings' pictures are
-// BT.601 at limited range, from the screen's RGB, whose primaries are BT.709's: older recordings are
-// untagged, which a player takes for BT.709 at high definition, and a BT.601-525 primaries tag would
-// turn red orange-ish, so all three are pinned. Without a sound server the movie plays silent.
-constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
+// scripts, playlists, references, subtitles or sound files found by its name) and nothing in it but its
+// picture and sound (no subtitle track, no font attached), and answers no keys. It decodes in software,
+// so nothing probes for hardware the computer lacks. Without a sound server the movie plays silent.
+constexpr std::array<std::pair<const char*, const char*>, 26> movieOptions = {{
     {"config", "no"},
     {"load-scripts", "no"},
     {"load-stats-overlay", "no"},
@@ -63,6 +63,8 @@ constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
     {"load-unsafe-playlists", "no"},
     {"access-references", "no"},
     {"sub-auto", "no"},
+    {"sid", "no"},
+    {"embeddedfonts", "no"},
     {"audio-file-auto", "no"},
     {"cover-art-auto", "no"},
     {"resume-playback", "no"},
@@ -72,9 +74,12 @@ constexpr std::array<std::pair<const char*, const char*>, 25> movieOptions = {{
     {"hwdec", "no"},
     {"keep-open", "yes"},
     {"hr-seek", "yes"},
-    {"vf", "format:colormatrix=bt.601:colorlevels=limited:primaries=bt.709"},
     {"idle", "yes"},
 }};
+
+// The colours of a movie coloured as recorded, which the player would guess otherwise: untagged high
+// definition as BT.709, and a BT.601 primaries tag converted, which turns red orange-ish.
+constexpr const char* recordedColours = "format:colormatrix=bt.601:colorlevels=limited:primaries=bt.709";
 
 spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
   switch (level) {
@@ -86,6 +91,8 @@ spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
       return spdlog::level::warn;
     case MPV_LOG_LEVEL_INFO:
       return spdlog::level::info;
+    case MPV_LOG_LEVEL_V:
+      return spdlog::level::trace;
     default:
       return spdlog::level::debug;
   }
@@ -123,6 +130,8 @@ struct MoviePlayer::State {
   bool paused = true;
   bool ended = false;
   bool pictured = false;
+  // Whether the picture offered last was drawn.
+  bool drawn = false;
   std::optional<double> pendingSeek;
   // The place of the seek asked last, until the player tells it: what it tells before is older.
   std::optional<double> seeking;
@@ -157,6 +166,8 @@ struct MoviePlayer::State {
         return false;
       }
     }
+    // Chosen before the player starts, so that its first picture has the colours of the rest.
+    if (colouredAsRecorded(readMovieColourTags(file->get()))) mpv_set_option_string(handle, "vf", recordedColours);
     mpv_set_option_string(handle, "pause", playing ? "no" : "yes");
     paused = !playing;
     const std::string client = QCoreApplication::applicationName().toStdString();
@@ -165,7 +176,9 @@ struct MoviePlayer::State {
     // The player library takes FFmpeg's log for its own at its start.
     routeMovieLog();
     if (initialized < 0) return false;
-    mpv_request_log_messages(handle, "info");
+    // The player's own notes of what it does come where its category logs everything.
+    const bool notes = QuorvelCore::logger(movieLogCategory)->should_log(spdlog::level::trace);
+    mpv_request_log_messages(handle, notes ? "v" : "info");
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_create(&render, handle, params) < 0) return false;
@@ -251,7 +264,21 @@ struct MoviePlayer::State {
     if (render == nullptr) return;
     if ((mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) == 0) return;
     pictured = true;
+    drawn = false;
+    const std::weak_ptr<bool> living = alive;
     if (handlers.pictured) handlers.pictured();
+    // The player's video thread waits for each picture it offers to be taken, a fifth of a second at
+    // most: one nobody drew is taken unseen, and stays the picture drawn next.
+    if (!living.expired() && !drawn) skipPicture();
+  }
+
+  void skipPicture() {
+    int skip = 1;
+    int noWait = 0;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+                                 {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(render, params);
   }
 
   void take(const mpv_event& event) {
@@ -393,7 +420,9 @@ bool MoviePlayer::draw(QImage& canvas) {
                                {MPV_RENDER_PARAM_SW_POINTER, canvas.bits()},
                                {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &noWait},
                                {MPV_RENDER_PARAM_INVALID, nullptr}};
-  return mpv_render_context_render(state.render, params) >= 0;
+  if (mpv_render_context_render(state.render, params) < 0) return false;
+  state.drawn = true;
+  return true;
 }
 
 void MoviePlayer::setLogRouting(void (*route)()) { movieLogRouting = route; }

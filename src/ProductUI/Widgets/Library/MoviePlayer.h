@@ -2,16 +2,19 @@
 // Plays one movie through libmpv, with its sound on the desktop's sound server. The movie is read from the
 // file opened once, safely (UntrustedFile), for the player's whole life: renamed, moved or put in the
 // trash while it plays, it plays and seeks on, and another file put under its name never takes its place.
-// The player reads nothing else: no configuration, scripts, playlists, references or network, and it
-// answers no keys. Its messages go into the log at their own levels.
+// The player reads nothing else, and nothing in it but its picture and sound: no configuration, scripts,
+// playlists, references, network, subtitle tracks or attached fonts, and it answers no keys. A movie
+// coloured as our recordings are (tagged so, or untagged) plays in the recorder's colours, any other in
+// its own. Its messages go into the log at their own levels, its notes of what it does too where the
+// log takes everything (trace).
 //
 // Every command is handed over without waiting: the player works on threads of its own and tells what
 // happened on Qt's main thread, through the handlers, after the command returns. Seeks are exact to the
 // picture in every state: a paused movie shows the picture sought and stays paused, a playing one plays
 // on from there, and an ended one shows it, after which play goes on from there. Seeks asked in a quick
 // row end at the last of them. The movie ends paused on its last picture; played again from there, it
-// starts from the beginning. It draws its pictures into the canvas a MoviePicture hands it. Qt's main
-// thread only.
+// starts from the beginning. It draws its pictures into the canvas a MoviePicture hands it; a picture
+// not drawn when it is told is taken unseen, so that the player goes on. Qt's main thread only.
 #include <filesystem>
 #include <functional>
 #include <memory>
