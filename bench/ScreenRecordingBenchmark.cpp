@@ -453,8 +453,8 @@ std::vector<ShownStep> shownSteps(const std::filesystem::path& movie) {
   const std::string blocks = "crop=" + std::to_string(BusyDesktop::stepBits * BusyDesktop::stepBlockWidth) + ":" +
                              std::to_string(BusyDesktop::stepBlockHeight / 2) + ":" +
                              std::to_string(BusyDesktop::pageX) + ":" +
-                             std::to_string(BusyDesktop::pageY + BusyDesktop::stepBlockHeight / 4) + ",scale=" +
-                             std::to_string(BusyDesktop::stepBits) + ":1:flags=area,format=gray";
+                             std::to_string(BusyDesktop::pageY + BusyDesktop::stepBlockHeight / 4) +
+                             ",scale=" + std::to_string(BusyDesktop::stepBits) + ":1:flags=area,format=gray";
   const std::string command = "ffmpeg -v error -nostdin -i '" + movie.string() +
                               "' -map 0:v:0 -fps_mode passthrough -vf " + blocks + " -f rawvideo -";
   std::vector<ShownStep> shown;

@@ -35,8 +35,9 @@ constexpr AVRational encodingVideoTimeBase{1, 90'000};
 constexpr int encodingSoundRate = 48'000;
 // Silence is laid in pieces of this many frames, so that a long gap never needs much memory.
 constexpr int encodingSilencePiece = 4096;
-// The most pictures a warm-up gives the video encoder; they lie one tick of the video clock apart,
-// just before the movie's time 0.
+// The most pictures a warm-up gives the video encoder. They lie one tick of the video clock apart, just
+// before the movie's time 0; the encoder's clock runs this many ticks ahead of the movie's, since x264
+// takes a time below 0 for one out of order and says so in the log.
 constexpr int encodingWarmUpLimit = 1024;
 
 struct EncodingCodecRelease {
@@ -69,9 +70,9 @@ std::int64_t rescaledNanoseconds(std::int64_t nanoseconds, int rate) {
 // which kept a recording's encoder at a few pictures a second for its first seconds while its queue
 // filled and pictures were refused. Black pictures are encoded before the movie begins, until the
 // encoder gives its first packet and then as many again, so that the recording never pays for that
-// memory. They lie a tick apart just before time 0, so that the rate control counts next to no time and
-// no bits for them and spends the movie's bits as it would have; their packets are dropped, and the
-// movie's first picture is made a key frame.
+// memory. They lie a tick apart just before the movie's time 0, so that the rate control counts next to
+// no time and no bits for them and spends the movie's bits as it would have; their packets are dropped,
+// and the movie's first picture is made a key frame.
 bool warmUpVideoEncoder(AVCodecContext& codec, AVPacket& packet) {
   FrameReference black(av_frame_alloc());
   if (!black) return false;
@@ -80,14 +81,14 @@ bool warmUpVideoEncoder(AVCodecContext& codec, AVPacket& packet) {
   black->height = codec.height;
   if (av_frame_get_buffer(black.get(), 0) < 0) return false;
   const int chromaHeight = (codec.height + 1) / 2;
-  std::memset(black->data[0], 16, static_cast<std::size_t>(black->linesize[0]) * static_cast<std::size_t>(codec.height));
-  for (const int plane : {1, 2}) {
-    std::memset(black->data[plane], 128,
-                static_cast<std::size_t>(black->linesize[plane]) * static_cast<std::size_t>(chromaHeight));
-  }
+  const auto planeBytes = [&black](int plane, int rows) {
+    return static_cast<std::size_t>(black->linesize[plane]) * static_cast<std::size_t>(rows);
+  };
+  std::memset(black->data[0], 16, planeBytes(0, codec.height));
+  for (const int plane : {1, 2}) std::memset(black->data[plane], 128, planeBytes(plane, chromaHeight));
   int wanted = encodingWarmUpLimit;
   for (int sent = 0; sent < wanted; ++sent) {
-    black->pts = sent - encodingWarmUpLimit;
+    black->pts = sent;
     if (avcodec_send_frame(&codec, black.get()) < 0) return false;
     for (;;) {
       const int received = avcodec_receive_packet(&codec, &packet);
@@ -402,9 +403,10 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
   }
   if (!scaled) return fail(AVERROR(ENOMEM));
   // Two pictures never share a time, even where rounding would put them on one tick.
-  scaled->pts = std::max(rescaledNanoseconds(sinceStart, encodingVideoTimeBase.den), muxer.lastPts + 1);
+  const std::int64_t pts = std::max(rescaledNanoseconds(sinceStart, encodingVideoTimeBase.den), muxer.lastPts + 1);
+  scaled->pts = pts + encodingWarmUpLimit;
   scaled->pict_type = muxer.lastPts < 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-  muxer.lastPts = scaled->pts;
+  muxer.lastPts = pts;
   int result = avcodec_send_frame(&codec, scaled.get());
   if (result >= 0) result = drainEncoder(codec, *muxer.packet, [this](AVPacket& packet) { return holdVideo(packet); });
   if (result < 0) fail(result);
@@ -412,6 +414,8 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
 
 int FFmpegMovieEncoding::holdVideo(AVPacket& packet) {
   Muxer& muxer = *muxer_;
+  if (packet.pts != AV_NOPTS_VALUE) packet.pts -= encodingWarmUpLimit;
+  if (packet.dts != AV_NOPTS_VALUE) packet.dts -= encodingWarmUpLimit;
   // The warm-up's last pictures come out of the encoder's look-ahead after the movie's first ones went in.
   if (packet.pts < 0) {
     av_packet_unref(&packet);
