@@ -7,6 +7,11 @@
 // time recorded, not against the movie's own length, beside what the engine counted, how long the
 // movie's picture lasts as a player reads it back, and how many of its frames show a new picture (the
 // grabber fills the ticks it lost with copies).
+//
+// The opening measures record the same desktop for a few seconds and read back which step of its
+// animation each frame of the movie shows: the pictures kept per second in the movie's first three
+// seconds against those in seconds 5 to 8, and the same for the grabber's movie made beside the same
+// load. Their time is how long the start took, which the person waits for.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sched.h>
@@ -35,6 +40,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
+#include "QuorvelCore/Expected.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
@@ -163,11 +169,19 @@ std::vector<std::string> pageLines(int count) {
 
 // A desktop a person might record: a photo behind, and a window over it in which a page of text
 // scrolls past over the photo, changed twice per frame of the recording so that every tick sees a
-// change even when a drawing comes late. The server composes each step off screen and shows it in one
-// copy; the thread that asks for it runs off the recording's cores and keeps its own CPU time apart,
-// so that it is not counted as the recording's.
+// change even when a drawing comes late. The page's top-left corner shows the number of its step in
+// large black and white blocks, which a movie's frames can be read back by. The server composes each
+// step off screen and shows it in one copy; the thread that asks for it runs off the recording's cores
+// and keeps its own CPU time apart, so that it is not counted as the recording's.
 class BusyDesktop {
  public:
+  static constexpr std::int16_t pageX = 360;
+  static constexpr std::int16_t pageY = 90;
+  // The blocks of the step's number at the page's top-left corner, lowest bit first.
+  static constexpr int stepBits = 12;
+  static constexpr std::uint16_t stepBlockWidth = 40;
+  static constexpr std::uint16_t stepBlockHeight = 30;
+
   // The desktop is up before the recording starts, so that the movie has it from its first frame.
   BusyDesktop(const std::string& display, int changesPerSecond)
       : client_(display), thread_([this, changesPerSecond] { animate(changesPerSecond); }) {
@@ -180,8 +194,6 @@ class BusyDesktop {
   double cpuSeconds() const { return cpuSeconds_.load(); }
 
  private:
-  static constexpr std::int16_t pageX = 360;
-  static constexpr std::int16_t pageY = 90;
   static constexpr std::uint16_t pageWidth = 1200;
   static constexpr std::uint16_t pageHeight = 900;
   // The server's own font, 13 pixels a line.
@@ -204,6 +216,12 @@ class BusyDesktop {
     const xcb_gcontext_t pen = xcb_generate_id(xcb);
     const std::uint32_t penValues[] = {0x101018, font, 0};
     xcb_create_gc(xcb, pen, composed, XCB_GC_FOREGROUND | XCB_GC_FONT | XCB_GC_GRAPHICS_EXPOSURES, penValues);
+    const xcb_gcontext_t white = xcb_generate_id(xcb);
+    const xcb_gcontext_t black = xcb_generate_id(xcb);
+    const std::uint32_t whiteValues[] = {0xFFFFFF};
+    const std::uint32_t blackValues[] = {0x000000};
+    xcb_create_gc(xcb, white, composed, XCB_GC_FOREGROUND, whiteValues);
+    xcb_create_gc(xcb, black, composed, XCB_GC_FOREGROUND, blackValues);
     xcb_copy_area(xcb, photo, desktop, pen, 0, 0, 0, 0, recordingWidth, recordingHeight);
     auto next = std::chrono::steady_clock::now();
     for (std::int64_t step = 0; !stopping_; ++step) {
@@ -220,6 +238,7 @@ class BusyDesktop {
         std::memcpy(item + 2, text.data(), item[0]);
         xcb_poly_text_8(xcb, composed, pen, 8, baseline, static_cast<std::uint32_t>(2 + item[0]), item);
       }
+      drawStep(xcb, composed, white, black, step);
       xcb_copy_area(xcb, composed, window, pen, 0, 0, 0, 0, pageWidth, pageHeight);
       client.sync();
       if (step == 0) {
@@ -230,10 +249,20 @@ class BusyDesktop {
       next += std::chrono::microseconds(1'000'000 / changesPerSecond);
       std::this_thread::sleep_until(next);
     }
+    xcb_free_gc(xcb, black);
+    xcb_free_gc(xcb, white);
     xcb_free_gc(xcb, pen);
     xcb_close_font(xcb, font);
     xcb_free_pixmap(xcb, composed);
     xcb_free_pixmap(xcb, photo);
+  }
+
+  static void drawStep(xcb_connection_t* xcb, xcb_pixmap_t page, xcb_gcontext_t white, xcb_gcontext_t black,
+                       std::int64_t step) {
+    for (int bit = 0; bit < stepBits; ++bit) {
+      const xcb_rectangle_t block{static_cast<std::int16_t>(bit * stepBlockWidth), 0, stepBlockWidth, stepBlockHeight};
+      xcb_poly_fill_rectangle(xcb, page, ((step >> bit) & 1) != 0 ? white : black, 1, &block);
+    }
   }
 
   testing::TestClient client_;
@@ -300,60 +329,185 @@ struct RecordingRun {
   int busyProcesses = 0;
 };
 
-void screenRecording(benchmark::State& state, RecordingRun run) {
-  RecordingScene& scene = recordingScene();
-  if (!scene.ready) return state.SkipWithError("no sound server");
+// The movies of the opening measures last this long.
+constexpr int openingSeconds = 9;
+
+// The whole display of the scene's server, parked for the engine as the window chooser would park it.
+struct RecordedDisplay {
+  std::shared_ptr<ContentFilterRegistry> registry = std::make_shared<ContentFilterRegistry>();
+  VideoSource source;
+};
+
+Expected<RecordedDisplay, std::string> recordedDisplay(RecordingScene& scene) {
+  if (!scene.ready) return unexpected(std::string("no sound server"));
   auto connection = X11Connection::open(scene.server.display());
-  if (!connection) return state.SkipWithError("no X display");
+  if (!connection) return unexpected(std::string("no X display"));
   LiveWindowLister windows(*connection, std::make_shared<LiveDisplayLister>(*connection, 1),
                            PanelMarker::atomName(ProductIdentity::current()), ::getpid());
-  if (!windows.listContent()) return state.SkipWithError("no listing");
+  if (!windows.listContent()) return unexpected(std::string("no listing"));
   const auto filter = windows.displayFilter(windows.content()->displays.at(0));
-  if (!filter) return state.SkipWithError("no display");
-  const auto registry = std::make_shared<ContentFilterRegistry>();
+  if (!filter) return unexpected(std::string("no display"));
   auto source = VideoSource::fromOverlayDisplay(OverlayDisplay{0, recordingWidth, recordingHeight}, std::nullopt, 1,
                                                 Uuid::random());
-  registry->park({ContentFilter::Display{*filter, {}}, {}}, source->id);
+  RecordedDisplay display{.source = *source};
+  display.registry->park({ContentFilter::Display{*filter, {}}, {}}, source->id);
+  return display;
+}
+
+// A movie the engine recorded beside the desktop and the busy programs.
+struct EngineMovie {
+  std::filesystem::path file;
+  // From the end of the start to the stop.
+  double recordedSeconds = 0;
+  // This process's, the desktop's left out, from the start to the end of the finishing.
+  double cpuSeconds = 0;
+  // How long the start took.
+  double startSeconds = 0;
+  std::int64_t droppedFrames = 0;
+};
+
+// With the computer's sound and a microphone, as a person records.
+Expected<EngineMovie, std::string> recordThroughTheEngine(RecordingScene& scene, const RecordedDisplay& display,
+                                                          VideoFrameRate rate, int seconds,
+                                                          const BusyDesktop& desktop) {
+  std::filesystem::create_directories(scene.folder.path() / "Library");
+  WindowVideoEngine::Environment environment(
+      std::make_shared<ScreenCaptureBackend>(
+          display.registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
+          scene.server.display(), PanelMarker::atomName(ProductIdentity::current())),
+      liveVideoPlatform());
+  environment.library = std::make_shared<CollectingVideoLibrarySink>();
+  environment.trash = nullptr;
+  environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
+  SerialExecutor queue("bench.video.engine");
+  const auto engine =
+      std::make_shared<WindowVideoEngine>(queue, scene.folder.path() / "Journals", std::move(environment));
+  VideoRecordingRequest request;
+  request.source = display.source;
+  request.format = {VideoCodec::h264, rate, VideoResolution::native};
+  request.sound = VideoSoundSource::system();
+  request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
+  request.libraryRoot = scene.folder.path() / "Library";
+
+  const double started = recordingProcessSeconds();
+  const auto starting = std::chrono::steady_clock::now();
+  blockingWait(spawn(globalExecutor(), engine->start(request)), std::chrono::seconds(30));
+  const auto recording = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - recording;
+  blockingWait(spawn(globalExecutor(), engine->stop()), std::chrono::seconds(30));
+  blockingWait(spawn(globalExecutor(), engine->untilIdle()), std::chrono::seconds(30));
+  const double cpu = recordingProcessSeconds() - started - desktop.cpuSeconds();
+  const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), std::chrono::seconds(30));
+  if (!ended || !ended->lastSaved) return unexpected(std::string("nothing recorded"));
+  return EngineMovie{ended->lastSaved->fileURL, recorded.count(), cpu,
+                     std::chrono::duration<double>(recording - starting).count(), ended->droppedFrames};
+}
+
+// The screen grabber's movie of the display, with the same two sounds; its CPU seconds, none when it
+// could not run.
+std::optional<double> grabWithTheReference(RecordingScene& scene, int rate, int seconds,
+                                           const std::filesystem::path& movie) {
+  const pid_t grabber =
+      testing::spawnProgram({"ffmpeg",      "-nostdin",
+                             "-loglevel",   "error",
+                             "-f",          "x11grab",
+                             "-framerate",  std::to_string(rate),
+                             "-video_size", std::to_string(recordingWidth) + "x" + std::to_string(recordingHeight),
+                             "-i",          scene.server.display(),
+                             "-f",          "pulse",
+                             "-i",          std::string(testing::PulseTestServer::sinkName) + ".monitor",
+                             "-f",          "pulse",
+                             "-channels",   "1",
+                             "-i",          "quorvel_voice.monitor",
+                             "-map",        "0",
+                             "-map",        "1",
+                             "-map",        "2",
+                             "-t",          std::to_string(seconds),
+                             "-c:v",        "libx264",
+                             "-preset",     "veryfast",
+                             "-pix_fmt",    "yuv420p",
+                             "-c:a",        "aac",
+                             "-b:a:0",      "160k",
+                             "-b:a:1",      "96k",
+                             "-y",          movie.string()},
+                            {});
+  if (grabber <= 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  ::wait4(grabber, &status, 0, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+// The step of the desktop's animation that each frame of a movie shows, in the order they show, with the
+// frame's time from the first frame's; empty when the movie cannot be read.
+struct ShownStep {
+  double seconds = 0;
+  int step = 0;
+};
+
+std::vector<ShownStep> shownSteps(const std::filesystem::path& movie) {
+  const std::vector<double> times = probedNumbers(movie, "frame=pts_time");
+  // Each block averaged to one grey sample, read through the same decoder in the same order.
+  const std::string blocks = "crop=" + std::to_string(BusyDesktop::stepBits * BusyDesktop::stepBlockWidth) + ":" +
+                             std::to_string(BusyDesktop::stepBlockHeight / 2) + ":" +
+                             std::to_string(BusyDesktop::pageX) + ":" +
+                             std::to_string(BusyDesktop::pageY + BusyDesktop::stepBlockHeight / 4) +
+                             ",scale=" + std::to_string(BusyDesktop::stepBits) + ":1:flags=area,format=gray";
+  const std::string command = "ffmpeg -v error -nostdin -i '" + movie.string() +
+                              "' -map 0:v:0 -fps_mode passthrough -vf " + blocks + " -f rawvideo -";
+  std::vector<ShownStep> shown;
+  FILE* output = ::popen(command.c_str(), "r");
+  if (output == nullptr) return shown;
+  unsigned char samples[BusyDesktop::stepBits];
+  while (shown.size() < times.size() && std::fread(samples, 1, sizeof samples, output) == sizeof samples) {
+    int step = 0;
+    for (int bit = 0; bit < BusyDesktop::stepBits; ++bit) step |= (samples[bit] >= 128 ? 1 : 0) << bit;
+    shown.push_back({times[shown.size()] - times.front(), step});
+  }
+  ::pclose(output);
+  if (shown.size() != times.size()) shown.clear();
+  return shown;
+}
+
+// The pictures a movie kept per second from one of its times to another: the steps its frames there
+// show, each once, so that a frame holding the picture before for a tick it lost counts for nothing.
+double keptPerSecond(const std::vector<ShownStep>& shown, double from, double to) {
+  std::vector<int> steps;
+  for (const ShownStep& each : shown) {
+    if (each.seconds >= from && each.seconds < to) steps.push_back(each.step);
+  }
+  std::ranges::sort(steps);
+  const auto distinct = static_cast<double>(std::ranges::distance(steps.begin(), std::ranges::unique(steps).begin()));
+  return distinct / (to - from);
+}
+
+// False when the movie's steps cannot be read.
+bool countOpening(benchmark::State& state, const std::filesystem::path& movie) {
+  const std::vector<ShownStep> shown = shownSteps(movie);
+  if (shown.empty()) return false;
+  state.counters["first pictures/s"] = keptPerSecond(shown, 0, 3);
+  state.counters["later pictures/s"] = keptPerSecond(shown, 5, 8);
+  return true;
+}
+
+void screenRecording(benchmark::State& state, RecordingRun run) {
+  RecordingScene& scene = recordingScene();
+  const auto display = recordedDisplay(scene);
+  if (!display) return state.SkipWithError(display.error().c_str());
   const int rate = framesPerSecond(run.rate);
-
   for (auto _ : state) {
-    std::filesystem::create_directories(scene.folder.path() / "Library");
-    WindowVideoEngine::Environment environment(
-        std::make_shared<ScreenCaptureBackend>(
-            registry, ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>()),
-            scene.server.display(), PanelMarker::atomName(ProductIdentity::current())),
-        liveVideoPlatform());
-    environment.library = std::make_shared<CollectingVideoLibrarySink>();
-    environment.trash = nullptr;
-    environment.availableBytes = [](const std::filesystem::path&) { return std::optional<std::int64_t>(); };
-    SerialExecutor queue("bench.video.engine");
-    const auto engine =
-        std::make_shared<WindowVideoEngine>(queue, scene.folder.path() / "Journals", std::move(environment));
-    VideoRecordingRequest request;
-    request.source = *source;
-    request.format = {VideoCodec::h264, run.rate, VideoResolution::native};
-    request.sound = VideoSoundSource::system();
-    request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
-    request.libraryRoot = scene.folder.path() / "Library";
-
     const BusyDesktop desktop(scene.server.display(), 2 * rate);
     const BusyProcesses busy(run.busyProcesses);
-    const double started = recordingProcessSeconds();
-    blockingWait(spawn(globalExecutor(), engine->start(request)), std::chrono::seconds(30));
-    const auto recording = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(recordingSeconds));
-    const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - recording;
-    blockingWait(spawn(globalExecutor(), engine->stop()), std::chrono::seconds(30));
-    blockingWait(spawn(globalExecutor(), engine->untilIdle()), std::chrono::seconds(30));
-    const double cpu = recordingProcessSeconds() - started - desktop.cpuSeconds();
-    const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), std::chrono::seconds(30));
-    if (!ended || !ended->lastSaved) return state.SkipWithError("nothing recorded");
-    const ReadPicture picture = readPicture(ended->lastSaved->fileURL);
+    const auto movie = recordThroughTheEngine(scene, *display, run.rate, recordingSeconds, desktop);
+    if (!movie) return state.SkipWithError(movie.error().c_str());
+    const ReadPicture picture = readPicture(movie->file);
     if (picture.frames < 1) return state.SkipWithError("no frames");
-    state.SetIterationTime(cpu / static_cast<double>(picture.frames));
-    countFrames(state, ended->lastSaved->fileURL, picture, recorded.count(), rate);
-    state.counters["engine dropped"] = static_cast<double>(ended->droppedFrames);
-    std::filesystem::remove(ended->lastSaved->fileURL);
+    state.SetIterationTime(movie->cpuSeconds / static_cast<double>(picture.frames));
+    countFrames(state, movie->file, picture, movie->recordedSeconds, rate);
+    state.counters["engine dropped"] = static_cast<double>(movie->droppedFrames);
+    std::filesystem::remove(movie->file);
   }
 }
 
@@ -364,48 +518,55 @@ void screenRecordingReference(benchmark::State& state, RecordingRun run) {
   for (auto _ : state) {
     const BusyDesktop desktop(scene.server.display(), 2 * rate);
     const BusyProcesses busy(run.busyProcesses);
-    const pid_t grabber =
-        testing::spawnProgram({"ffmpeg",      "-nostdin",
-                               "-loglevel",   "error",
-                               "-f",          "x11grab",
-                               "-framerate",  std::to_string(rate),
-                               "-video_size", std::to_string(recordingWidth) + "x" + std::to_string(recordingHeight),
-                               "-i",          scene.server.display(),
-                               "-f",          "pulse",
-                               "-i",          std::string(testing::PulseTestServer::sinkName) + ".monitor",
-                               "-f",          "pulse",
-                               "-channels",   "1",
-                               "-i",          "quorvel_voice.monitor",
-                               "-map",        "0",
-                               "-map",        "1",
-                               "-map",        "2",
-                               "-t",          std::to_string(recordingSeconds),
-                               "-c:v",        "libx264",
-                               "-preset",     "veryfast",
-                               "-pix_fmt",    "yuv420p",
-                               "-c:a",        "aac",
-                               "-b:a:0",      "160k",
-                               "-b:a:1",      "96k",
-                               "-y",          movie.string()},
-                              {});
-    if (grabber <= 0) return state.SkipWithError("no ffmpeg");
-    int status = 0;
-    rusage usage{};
-    ::wait4(grabber, &status, 0, &usage);
-    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    const auto cpu = grabWithTheReference(scene, rate, recordingSeconds, movie);
+    if (!cpu) return state.SkipWithError("no ffmpeg");
     const ReadPicture picture = readPicture(movie);
     if (picture.frames < 1) return state.SkipWithError("no frames");
-    state.SetIterationTime(cpu / static_cast<double>(picture.frames));
+    state.SetIterationTime(*cpu / static_cast<double>(picture.frames));
     countFrames(state, movie, picture, recordingSeconds, rate);
+  }
+}
+
+void screenRecordingOpening(benchmark::State& state, RecordingRun run) {
+  RecordingScene& scene = recordingScene();
+  const auto display = recordedDisplay(scene);
+  if (!display) return state.SkipWithError(display.error().c_str());
+  for (auto _ : state) {
+    const BusyDesktop desktop(scene.server.display(), 2 * framesPerSecond(run.rate));
+    const BusyProcesses busy(run.busyProcesses);
+    const auto movie = recordThroughTheEngine(scene, *display, run.rate, openingSeconds, desktop);
+    if (!movie) return state.SkipWithError(movie.error().c_str());
+    state.SetIterationTime(movie->startSeconds);
+    if (!countOpening(state, movie->file)) return state.SkipWithError("the movie's steps could not be read");
+    std::filesystem::remove(movie->file);
+  }
+}
+
+// Its time is that of the grabber's start to its end, less the movie's length: nothing a person waits for
+// before the first picture can be told apart from it.
+void screenRecordingOpeningReference(benchmark::State& state, RecordingRun run) {
+  RecordingScene& scene = recordingScene();
+  const std::filesystem::path movie = scene.folder.path() / "opening reference.mp4";
+  for (auto _ : state) {
+    const BusyDesktop desktop(scene.server.display(), 2 * framesPerSecond(run.rate));
+    const BusyProcesses busy(run.busyProcesses);
+    const auto started = std::chrono::steady_clock::now();
+    if (!grabWithTheReference(scene, framesPerSecond(run.rate), openingSeconds, movie)) {
+      return state.SkipWithError("no ffmpeg");
+    }
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
+    state.SetIterationTime(std::max(0.0, ran.count() - openingSeconds));
+    if (!countOpening(state, movie)) return state.SkipWithError("the movie's steps could not be read");
   }
 }
 
 // Each measure is a name and its run; the reference records the same desktop beside the same busy
 // programs.
-void registerRecording(const std::string& name, RecordingRun run) {
-  for (const auto& [measured, function] :
-       {std::pair{name, &screenRecording}, std::pair{name + "/reference", &screenRecordingReference}}) {
+using RecordingMeasure = void (*)(benchmark::State&, RecordingRun);
+
+void registerRecording(const std::string& name, RecordingRun run, RecordingMeasure measure,
+                       RecordingMeasure reference) {
+  for (const auto& [measured, function] : {std::pair{name, measure}, std::pair{name + "/reference", reference}}) {
     benchmark::RegisterBenchmark(measured.c_str(), function, run)
         ->Iterations(1)
         ->UseManualTime()
@@ -414,9 +575,14 @@ void registerRecording(const std::string& name, RecordingRun run) {
 }
 
 const bool registered = [] {
-  registerRecording("screen recording 1080p30", {VideoFrameRate::fps30});
-  registerRecording("screen recording 1080p30 busy", {VideoFrameRate::fps30, 4});
-  registerRecording("screen recording 1080p60", {VideoFrameRate::fps60});
+  registerRecording("screen recording 1080p30", {VideoFrameRate::fps30}, &screenRecording, &screenRecordingReference);
+  registerRecording("screen recording 1080p30 busy", {VideoFrameRate::fps30, 4}, &screenRecording,
+                    &screenRecordingReference);
+  registerRecording("screen recording 1080p60", {VideoFrameRate::fps60}, &screenRecording, &screenRecordingReference);
+  registerRecording("screen recording opening 1080p30", {VideoFrameRate::fps30}, &screenRecordingOpening,
+                    &screenRecordingOpeningReference);
+  registerRecording("screen recording opening 1080p30 busy", {VideoFrameRate::fps30, 4}, &screenRecordingOpening,
+                    &screenRecordingOpeningReference);
   return true;
 }();
 

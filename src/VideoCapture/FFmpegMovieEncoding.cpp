@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 extern "C" {
@@ -28,12 +29,16 @@ namespace quorvel {
 namespace {
 
 // Samples each track's queue may hold before the track stops being ready.
-constexpr std::array<int, 3> encodingQueueRoom = {8, 64, 64};
+constexpr std::array<int, 3> encodingQueueRoom = {FFmpegMovieEncoding::pictureRoom, 64, 64};
 // The video track's clock: fine enough that captured frames never share a time.
 constexpr AVRational encodingVideoTimeBase{1, 90'000};
 constexpr int encodingSoundRate = 48'000;
 // Silence is laid in pieces of this many frames, so that a long gap never needs much memory.
 constexpr int encodingSilencePiece = 4096;
+// The most pictures a warm-up gives the video encoder. They lie one tick of the video clock apart, just
+// before the movie's time 0; the encoder's clock runs this many ticks ahead of the movie's, since x264
+// takes a time below 0 for one out of order and says so in the log.
+constexpr int encodingWarmUpLimit = 1024;
 
 struct EncodingCodecRelease {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
@@ -60,7 +65,43 @@ std::int64_t rescaledNanoseconds(std::int64_t nanoseconds, int rate) {
   return av_rescale_rnd(nanoseconds, rate, nanosecondsPerSecond, AV_ROUND_NEAR_INF);
 }
 
-EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool globalHeader) {
+// libx264 and libx265 make the pictures their threads and look-ahead hold, and first touch them, over
+// the first pictures they take: hundreds of megabytes at 1080p, zeroed by the kernel a page at a time,
+// which kept a recording's encoder at a few pictures a second for its first seconds while its queue
+// filled and pictures were refused. Black pictures are encoded before the movie begins, until the
+// encoder gives its first packet and then as many again, so that the recording never pays for that
+// memory. They lie a tick apart just before the movie's time 0, so that the rate control counts next to
+// no time and no bits for them and spends the movie's bits as it would have; their packets are dropped,
+// and the movie's first picture is made a key frame.
+bool warmUpVideoEncoder(AVCodecContext& codec, AVPacket& packet) {
+  FrameReference black(av_frame_alloc());
+  if (!black) return false;
+  black->format = codec.pix_fmt;
+  black->width = codec.width;
+  black->height = codec.height;
+  if (av_frame_get_buffer(black.get(), 0) < 0) return false;
+  const int chromaHeight = (codec.height + 1) / 2;
+  const auto planeBytes = [&black](int plane, int rows) {
+    return static_cast<std::size_t>(black->linesize[plane]) * static_cast<std::size_t>(rows);
+  };
+  std::memset(black->data[0], 16, planeBytes(0, codec.height));
+  for (const int plane : {1, 2}) std::memset(black->data[plane], 128, planeBytes(plane, chromaHeight));
+  int wanted = encodingWarmUpLimit;
+  for (int sent = 0; sent < wanted; ++sent) {
+    black->pts = sent;
+    if (avcodec_send_frame(&codec, black.get()) < 0) return false;
+    for (;;) {
+      const int received = avcodec_receive_packet(&codec, &packet);
+      if (received == AVERROR(EAGAIN)) break;
+      if (received < 0) return false;
+      av_packet_unref(&packet);
+      wanted = std::min(wanted, 2 * (sent + 1));
+    }
+  }
+  return true;
+}
+
+EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool globalHeader, AVPacket& packet) {
   const AVCodec* codec = avcodec_find_encoder_by_name(settings.encoder.c_str());
   if (codec == nullptr) return nullptr;
   EncodingCodec context(avcodec_alloc_context3(codec));
@@ -86,9 +127,12 @@ EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool global
   // Key frames come at the interval only, never at a change of scene.
   if (settings.encoder == "libx264") av_dict_set(&options, "x264-params", "scenecut=0", 0);
   if (settings.encoder == "libx265") av_dict_set(&options, "x265-params", "scenecut=0:bframes=0:log-level=error", 0);
+  // The movie's first picture comes after the warm-up's, and must start a group of pictures of its own.
+  av_dict_set(&options, "forced-idr", "1", 0);
   const int opened = avcodec_open2(context.get(), codec, &options);
   av_dict_free(&options);
-  return opened < 0 ? nullptr : std::move(context);
+  if (opened < 0 || !warmUpVideoEncoder(*context, packet)) return nullptr;
+  return context;
 }
 
 EncodingCodec openSoundEncoder(const SoundEncoderSettings& settings, bool globalHeader) {
@@ -194,7 +238,7 @@ Expected<std::unique_ptr<FFmpegMovieEncoding>, WindowCaptureError> FFmpegMovieEn
 
   const VideoEncoderSettings video = videoSettings(movie.format, movie.width, movie.height);
   muxer->framesPerSecond = video.framesPerSecond;
-  muxer->video = openVideoEncoder(video, globalHeader);
+  muxer->video = openVideoEncoder(video, globalHeader, *muxer->packet);
   if (!muxer->video) {
     return unexpected(WindowCaptureError::failed(
         "This computer cannot encode " + std::string(toString(movie.format.codec)) + " video at " +
@@ -359,8 +403,10 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
   }
   if (!scaled) return fail(AVERROR(ENOMEM));
   // Two pictures never share a time, even where rounding would put them on one tick.
-  scaled->pts = std::max(rescaledNanoseconds(sinceStart, encodingVideoTimeBase.den), muxer.lastPts + 1);
-  muxer.lastPts = scaled->pts;
+  const std::int64_t pts = std::max(rescaledNanoseconds(sinceStart, encodingVideoTimeBase.den), muxer.lastPts + 1);
+  scaled->pts = pts + encodingWarmUpLimit;
+  scaled->pict_type = muxer.lastPts < 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+  muxer.lastPts = pts;
   int result = avcodec_send_frame(&codec, scaled.get());
   if (result >= 0) result = drainEncoder(codec, *muxer.packet, [this](AVPacket& packet) { return holdVideo(packet); });
   if (result < 0) fail(result);
@@ -368,6 +414,13 @@ void FFmpegMovieEncoding::encodePicture(const FrameReference& picture, std::int6
 
 int FFmpegMovieEncoding::holdVideo(AVPacket& packet) {
   Muxer& muxer = *muxer_;
+  if (packet.pts != AV_NOPTS_VALUE) packet.pts -= encodingWarmUpLimit;
+  if (packet.dts != AV_NOPTS_VALUE) packet.dts -= encodingWarmUpLimit;
+  // The warm-up's last pictures come out of the encoder's look-ahead after the movie's first ones went in.
+  if (packet.pts < 0) {
+    av_packet_unref(&packet);
+    return 0;
+  }
   if (muxer.holdsVideo) {
     muxer.heldVideo->duration = std::max<std::int64_t>(1, packet.pts - muxer.heldVideo->pts);
     muxer.holdsVideo = false;

@@ -27,6 +27,9 @@ namespace quorvel {
 
 class FFmpegMovieEncoding final : public MovieEncoding {
  public:
+  // Pictures the video track's queue holds before it stops being ready.
+  static constexpr int pictureRoom = 8;
+
   struct Movie {
     VideoFormat format;
     int width = 0;
@@ -37,8 +40,10 @@ class FFmpegMovieEncoding final : public MovieEncoding {
     bool recordsMicrophone = false;
   };
 
-  // Opens the encoders and writes the movie's header into `file`. Fails with the sentence for the
-  // person: an encoder this computer lacks, a track the movie cannot hold, a file that cannot be written.
+  // Opens the encoders and writes the movie's header into `file`. The video encoder has already
+  // encoded pictures of its own by then, which stay out of the movie, so that its first pictures cost
+  // what the later ones do; that takes a moment at large sizes. Fails with the sentence for the person:
+  // an encoder this computer lacks, a track the movie cannot hold, a file that cannot be written.
   static Expected<std::unique_ptr<FFmpegMovieEncoding>, WindowCaptureError> open(FileDescriptor file,
                                                                                  const Movie& movie);
   ~FFmpegMovieEncoding() override;

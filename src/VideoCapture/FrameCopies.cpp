@@ -1,5 +1,7 @@
 #include "VideoCapture/FrameCopies.h"
 
+#include <vector>
+
 extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/frame.h>
@@ -77,6 +79,23 @@ FrameReference FrameConverter::convert(const PixelBufferView& picture) {
     frame->color_trc = static_cast<AVColorTransferCharacteristic>(*picture.colourTags.transfer);
   }
   return frame;
+}
+
+void FrameConverter::prepare(int frames) {
+  const std::int64_t bytesPerRow = std::int64_t{width_} * 4;
+  std::vector<std::uint8_t> black(static_cast<std::size_t>(bytesPerRow * height_), 0);
+  PixelBufferView picture;
+  picture.pixelFormat = PixelFormat::bgra;
+  picture.width = width_;
+  picture.height = height_;
+  picture.planes[0] = PixelPlane{black.data(), width_, height_, bytesPerRow, static_cast<std::int64_t>(black.size())};
+  picture.planeCount = 1;
+  std::vector<FrameReference> held;
+  for (int made = 0; made < frames; ++made) {
+    FrameReference frame = convert(picture);
+    if (!frame) return;
+    held.push_back(std::move(frame));
+  }
 }
 
 FrameReference sharedFrame(const AVFrame& frame) { return FrameReference(av_frame_clone(&frame)); }

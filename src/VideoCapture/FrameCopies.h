@@ -41,6 +41,10 @@ class FrameConverter {
 
   // Null for a format FFmpeg has no frame for, planes that do not hold the picture, or no memory.
   FrameReference convert(const PixelBufferView& picture);
+  // Converts a black BGRA picture of the movie's size into `frames` frames held at once: the converter
+  // and that many pooled frames are then made and their memory touched, which the first pictures of a
+  // recording would otherwise pay for while the capture waits.
+  void prepare(int frames);
 
  private:
   int width_;

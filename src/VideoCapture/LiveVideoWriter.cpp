@@ -33,7 +33,9 @@ Expected<std::shared_ptr<VideoWriting>, WindowCaptureError> makeLiveVideoWriter(
                                                                .recordsSound = request.recordsSound,
                                                                .recordsMicrophone = request.recordsMicrophone});
   if (!encoding) return unexpected(encoding.error());
-  return std::make_shared<VideoWriterPipeline>(request, std::move(*encoding), std::move(marker));
+  auto pipeline = std::make_shared<VideoWriterPipeline>(request, std::move(*encoding), std::move(marker));
+  pipeline->prepare(FFmpegMovieEncoding::pictureRoom);
+  return pipeline;
 }
 
 }  // namespace quorvel

@@ -41,6 +41,14 @@ VideoWriterPipeline::VideoWriterPipeline(const VideoWriterRequest& request, std:
 
 VideoWriterPipeline::~VideoWriterPipeline() { sampleQueue_.reset(); }
 
+void VideoWriterPipeline::prepare(int encodingRoom) {
+  // Marked pictures are converted by the corner mark and the encoding instead.
+  if (marker_) return;
+  // Beside the encoding's: the last picture written, kept to be written again, and the one converted.
+  const int frames = encodingRoom + 2;
+  sampleQueue_->sync([this, frames] { converter_.prepare(frames); });
+}
+
 void VideoWriterPipeline::requireSampleQueue() const {
   if (!sampleQueue_->isCurrent()) {
     QuorvelCore::logger("video")->critical("a sample reached the movie writer off its sample queue");

@@ -34,6 +34,11 @@ class VideoWriterPipeline final : public VideoWriting {
                       std::unique_ptr<MarkedFrames> marker);
   ~VideoWriterPipeline() override;
 
+  // Before the first sample: makes the conversion of captured pictures and as many converted frames as
+  // are alive at once with an encoding that holds `encodingRoom` pictures, so that the first pictures of
+  // the recording find them made. Writes nothing.
+  void prepare(int encodingRoom);
+
   SerialExecutor& sampleQueue() override { return *sampleQueue_; }
   void captureDidOutputFrame(const CapturedFrame& frame) override;
   void captureDidOutputAudio(const CapturedAudio& audio) override;

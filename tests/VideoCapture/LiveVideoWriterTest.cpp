@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace {
 using ::quorvel::testing::movieFacts;
 using ::quorvel::testing::SyntheticRecording;
 using ::quorvel::testing::TemporaryFolder;
+using ::quorvel::testing::TrackFacts;
 
 TEST(LiveVideoWriterTest, AMovieHoldsVideoThenSoundThenTheNamedMicrophoneWithKeyFramesEveryTwoSeconds) {
   struct Case {
@@ -76,6 +78,32 @@ TEST(LiveVideoWriterTest, AMovieHoldsVideoThenSoundThenTheNamedMicrophoneWithKey
       EXPECT_NEAR(track.start, 0, 0.03) << track.kind;
     }
     EXPECT_NEAR(result.duration, 4.5, 0.05);
+  }
+}
+
+TEST(LiveVideoWriterTest, TheEncodersWarmUpBeforeTheMovieLeavesNoFrameInIt) {
+  for (const VideoFormat format : {VideoFormat{VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native},
+                                   VideoFormat{VideoCodec::hevc, VideoFrameRate::fps60, VideoResolution::native}}) {
+    SCOPED_TRACE(toString(format.codec));
+    TemporaryFolder folder;
+    SyntheticRecording recording;
+    recording.format = format;
+    recording.seconds = 2.5;
+    // Without sound, no picture is written again to make the video as long as the sound.
+    recording.sound = false;
+    recording.microphone = false;
+    const VideoWriterResult result = recordSyntheticMovie(folder / "movie.mov", recording);
+    ASSERT_TRUE(result.wroteVideo);
+
+    const auto tracks = movieFacts(folder / "movie.mov");
+    ASSERT_TRUE(tracks);
+    ASSERT_EQ(tracks->size(), 1u);
+    const TrackFacts& video = tracks->front();
+    EXPECT_EQ(video.packets, std::llround(2.5 * framesPerSecond(format.frameRate))) << "one frame per picture given";
+    EXPECT_EQ(video.start, 0.0) << "the first picture given starts the movie";
+    ASSERT_FALSE(video.keyPackets.empty());
+    EXPECT_EQ(video.keyPackets.front(), 0);
+    EXPECT_EQ(video.keyPackets.size(), 2u) << "a key frame at the start and two seconds later";
   }
 }
 

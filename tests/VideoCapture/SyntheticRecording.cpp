@@ -103,6 +103,7 @@ VideoWriterResult recordSyntheticMovie(const std::filesystem::path& path, const 
     return {};
   }
   VideoWriterPipeline writer(request, std::make_unique<PatientMovieEncoding>(std::move(*encoding), recording), nullptr);
+  writer.prepare(FFmpegMovieEncoding::pictureRoom);
   deliverSamples(writer, recording);
   return runToEnd(writer.finish());
 }

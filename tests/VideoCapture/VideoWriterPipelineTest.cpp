@@ -81,8 +81,9 @@ class VideoWriterPipelineTest : public ::testing::Test {
   std::vector<VideoWriterEvent> events_;
 };
 
-TEST_F(VideoWriterPipelineTest, FramesWithoutPictureWriteNothingUntilThePictureThatStartsTheSession) {
+TEST_F(VideoWriterPipelineTest, NeitherThePreparationNorFramesWithoutPictureWriteAnythingBeforeTheFirstPicture) {
   make({});
+  pipeline_->prepare(8);
   withoutPicture(hostAt(0));
   withoutPicture(hostAt(0.5), FrameStatus::blank);
   EXPECT_FALSE(encoding_->record().sessionStart);

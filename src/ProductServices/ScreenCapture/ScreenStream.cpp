@@ -32,12 +32,17 @@
 namespace quorvel {
 namespace {
 
-// A picture in the handler's hands, counted until the last reference to it goes.
+// A picture in the handler's hands, counted until the last reference to it goes. Its memory goes back
+// to the reader before the count falls: a tick that found the count fallen and no segment free would
+// make a new segment, whose first read costs many ticks.
 struct StreamHeldPicture {
   PixelImage image;
   std::shared_ptr<std::atomic<int>> held;
 
-  ~StreamHeldPicture() { held->fetch_sub(1); }
+  ~StreamHeldPicture() {
+    image = PixelImage{};
+    held->fetch_sub(1);
+  }
 };
 
 // Draws the pointer into a picture just read, in place: only the few rows under it are copied out

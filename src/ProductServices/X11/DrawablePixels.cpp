@@ -36,7 +36,9 @@ struct DrawablePixels::Segment {
       close(file);
       return nullptr;
     }
-    segment->memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+    // Its pages are made and mapped here, so that neither the server's first write nor our first read
+    // of the pictures has to fault them in one by one.
+    segment->memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
     if (segment->memory == MAP_FAILED) {
       close(file);
       return nullptr;
