@@ -11,11 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +27,7 @@
 
 #include "PictureFiles/HeicDecoderChildProtocol.h"
 #include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -52,6 +57,57 @@ const std::filesystem::path& childPath() {
   }();
   return path;
 }
+
+// The turns of the children across the process, given in the order they were asked for.
+class Turns {
+ public:
+  static Turns& shared() {
+    static Turns turns;
+    return turns;
+  }
+
+  // False when `stop` was requested before the turn came.
+  bool take(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = nextTicket_++;
+    waiting_.push_back(ticket);
+    const bool given = changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front() == ticket; });
+    std::erase(waiting_, ticket);
+    if (given) ++running_;
+    // The next in line may be served now, whether this one took its turn or left.
+    changed_.notify_all();
+    return given;
+  }
+
+  void give() {
+    {
+      const std::lock_guard lock(mutex_);
+      --running_;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<std::uint64_t> waiting_;
+  std::uint64_t nextTicket_ = 0;
+  int running_ = 0;
+};
+
+class Turn {
+ public:
+  explicit Turn(const std::stop_token& stop) : taken_(Turns::shared().take(stop)) {}
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() {
+    if (taken_) Turns::shared().give();
+  }
+  explicit operator bool() const { return taken_; }
+
+ private:
+  bool taken_;
+};
 
 // A memory file on a descriptor above those the child is given, so that placing one there never
 // overwrites the other or keeps its close-on-exec flag.
@@ -130,21 +186,30 @@ std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor
       PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
 }
 
-// Waits for the child to end within the wall bound, and kills it when it does not; true when it was
-// killed. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
-bool killedPastWallBound(pid_t child, const Bounds& bounds) {
+void kill(const FileDescriptor& process) { syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0); }
+
+enum class Wait { ended, pastWallBound, cancelled };
+
+// Waits for the child to end within the wall bound, and kills it when it does not or when `stop` is
+// requested. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
+Wait awaitEnd(pid_t child, const Bounds& bounds, const std::stop_token& stop) {
   // Through syscall(2): glibc 2.36's header declares its wrappers without C linkage.
   const FileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
-  if (!process.isOpen()) return false;
+  if (!process.isOpen()) return Wait::ended;
+  std::atomic<bool> cancelled = false;
+  const std::stop_callback killOnStop(stop, [&] {
+    cancelled = true;
+    kill(process);
+  });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.wallSeconds);
   pollfd ended{process.get(), POLLIN, 0};
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int polled = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
-    if (polled > 0 || (polled < 0 && errno != EINTR)) return false;
+    if (polled > 0 || (polled < 0 && errno != EINTR)) return cancelled ? Wait::cancelled : Wait::ended;
     if (polled == 0) {
-      syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
-      return true;
+      kill(process);
+      return Wait::pastWallBound;
     }
   }
 }
@@ -182,8 +247,15 @@ Bounds standardBounds() {
   return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
 }
 
-Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds) {
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
   Outcome outcome;
+  // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
+  const Turn turn(stop);
+  if (!turn || stop.stop_requested()) {
+    outcome.ending = Ending::cancelled;
+    picturesLog()->debug("a HEIC decoding was given up before it started");
+    return outcome;
+  }
   const FileDescriptor file = sealedCopy(bytes);
   const FileDescriptor pixels = memoryFile("quorvel-heic-pixels");
   if (!file.isOpen() || !pixels.isOpen()) {
@@ -192,7 +264,7 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   const std::optional<pid_t> child = start(file, pixels, keepAlpha, bounds);
   if (!child) return outcome;
-  const bool pastWallBound = killedPastWallBound(*child, bounds);
+  const Wait waited = awaitEnd(*child, bounds, stop);
   int status = 0;
   rusage usage{};
   while (wait4(*child, &status, 0, &usage) < 0) {
@@ -203,7 +275,17 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   outcome.peakResidentBytes = std::int64_t{usage.ru_maxrss} * 1024;
   outcome.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  outcome.ending = pastWallBound ? Ending::wallTimeBound : endingOf(status, outcome.cpuSeconds, bounds);
+  switch (waited) {
+    case Wait::ended:
+      outcome.ending = endingOf(status, outcome.cpuSeconds, bounds);
+      break;
+    case Wait::pastWallBound:
+      outcome.ending = Ending::wallTimeBound;
+      break;
+    case Wait::cancelled:
+      outcome.ending = Ending::cancelled;
+      break;
+  }
   switch (outcome.ending) {
     case Ending::decoded:
       outcome.picture = pictureIn(pixels);
@@ -225,6 +307,9 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
     case Ending::wallTimeBound:
       picturesLog()->warn("a HEIC file was refused: its decoding reached the time bound of {} s", bounds.wallSeconds);
       break;
+    case Ending::cancelled:
+      picturesLog()->debug("a HEIC decoding was stopped by its caller");
+      break;
     case Ending::failed:
       picturesLog()->error("the HEIC decoder ended with status {:#x}", status);
       break;
@@ -236,14 +321,16 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
 
 namespace quorvel::PictureDecoders {
 
+// Stopped with the task that asks, such as a thumbnail whose view was left.
 std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
-  return BoundedHeicDecoder::decode(bytes, true).picture;
+  return BoundedHeicDecoder::decode(bytes, true, BoundedHeicDecoder::standardBounds(), currentStopToken()).picture;
 }
 
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
-  std::optional<TransparentPixels> decoded = BoundedHeicDecoder::decode(bytes, false).picture;
-  if (!decoded) return std::nullopt;
-  return std::move(decoded->pixels);
+  BoundedHeicDecoder::Outcome outcome =
+      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), currentStopToken());
+  if (!outcome.picture) return std::nullopt;
+  return std::move(outcome.picture->pixels);
 }
 
 }  // namespace quorvel::PictureDecoders

@@ -5,13 +5,22 @@
 // mapped where they lie; a child stopped by a bound is reaped and its files closed before the call
 // returns, and a line in the log names the bound. The call waits for the child: never make it on the
 // main thread.
+//
+// At most `decodingsAtOnce` children run at once across the process, since each may map its whole bound;
+// later calls wait for a turn, oldest first. A call whose stop token is requested stops waiting, or has its
+// child killed and reaped, and returns at once.
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 #include "PictureFiles/PictureDecoders.h"
 
 namespace quorvel::BoundedHeicDecoder {
+
+// Two keep the children's memory together under a gigabyte while one slow file never holds up every
+// other HEIC picture; the thumbnails' own loads run four at once, so a waiting load holds few threads.
+inline constexpr int decodingsAtOnce = 2;
 
 struct Bounds {
   // What the decoding may map beyond the child's own code and the file's bytes.
@@ -33,6 +42,8 @@ enum class Ending {
   addressSpaceBound,
   cpuTimeBound,
   wallTimeBound,
+  // Its caller stopped it, waiting or running.
+  cancelled,
   // Ended by another signal, or could not be started or understood.
   failed,
 };
@@ -46,6 +57,7 @@ struct Outcome {
 };
 
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
-Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds());
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
+               std::stop_token stop = {});
 
 }  // namespace quorvel::BoundedHeicDecoder
