@@ -71,7 +71,8 @@ class Turns {
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = nextTicket_++;
     waiting_.push_back(ticket);
-    const bool given = changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front() == ticket; });
+    const bool given =
+        changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front() == ticket; });
     std::erase(waiting_, ticket);
     if (given) ++running_;
     // The next in line may be served now, whether this one took its turn or left.
