@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <string>
+#include <vector>
 
 #include "PictureFiles/PictureDecoders.h"
 
@@ -44,7 +46,9 @@ enum class Ending {
   wallTimeBound,
   // Its caller stopped it, waiting or running.
   cancelled,
-  // Ended by another signal, or could not be started or understood.
+  // Ended by a signal of a fault (SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE): the file is refused too.
+  crashed,
+  // Ended by another signal, could not be started, or left no picture where it said it decoded one.
   failed,
 };
 
@@ -59,5 +63,15 @@ struct Outcome {
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
                std::stop_token stop = {});
+
+// Starts `command` with the usual arguments after it in place of the decoder, for as long as it lives:
+// for tests of how a child that misbehaves is met.
+class SubstitutedChild {
+ public:
+  explicit SubstitutedChild(std::vector<std::string> command);
+  SubstitutedChild(const SubstitutedChild&) = delete;
+  SubstitutedChild& operator=(const SubstitutedChild&) = delete;
+  ~SubstitutedChild();
+};
 
 }  // namespace quorvel::BoundedHeicDecoder
