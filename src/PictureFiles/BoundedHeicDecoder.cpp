@@ -297,6 +297,22 @@ Bounds standardBounds() {
   return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
 }
 
+bool refusesTheFile(Ending ending) {
+  switch (ending) {
+    case Ending::refused:
+    case Ending::addressSpaceBound:
+    case Ending::cpuTimeBound:
+    case Ending::wallTimeBound:
+    case Ending::crashed:
+      return true;
+    case Ending::decoded:
+    case Ending::cancelled:
+    case Ending::failed:
+      return false;
+  }
+  return false;
+}
+
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
   Outcome outcome;
   // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.

@@ -60,6 +60,10 @@ struct Outcome {
   double cpuSeconds = 0;
 };
 
+// Whether the ending tells of the file itself, which will end the same way however often it is decoded;
+// a decoding stopped by its caller or one that could not run tells nothing of it.
+bool refusesTheFile(Ending ending);
+
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
                std::stop_token stop = {});

@@ -7,11 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -25,8 +21,9 @@
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
 #include "QuorvelCore/Product/Logging.h"
+#include "MisbehavingHeicDecoders.h"
+#include "Support/Eventually.h"
 #include "Support/OpenDescriptors.h"
-#include "Support/Patience.h"
 #include "TextPicture.h"
 
 namespace quorvel {
@@ -78,47 +75,6 @@ void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
   }
 }
 
-// Waits for `holds` within the tests' patience.
-template <class Condition>
-bool eventually(Condition holds) {
-  const auto deadline = std::chrono::steady_clock::now() + testing::patience;
-  while (!holds()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-// Bytes that no other test's file holds, to know the children that read them.
-std::string markedFile(const std::string& name) {
-  return "a file of test process " + std::to_string(::getpid()) + ": " + name;
-}
-
-// The processes, of any parent, running the misbehaving decoder, each with the file it reads, all alive
-// at one moment: one seen in the pass over /proc but gone after it is left out, so a process that ended
-// while another started is never counted beside it.
-std::map<pid_t, std::string> misbehavingDecoders() {
-  std::map<pid_t, std::string> found;
-  std::error_code error;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code unreadable;
-    if (std::filesystem::read_symlink(entry.path() / "exe", unreadable) !=
-        std::filesystem::path(QUORVEL_MISBEHAVING_HEIC_DECODER)) {
-      continue;
-    }
-    std::ifstream read(entry.path() / "fd" / "3", std::ios::binary);
-    found.emplace(std::stoi(name), std::string(std::istreambuf_iterator<char>(read), std::istreambuf_iterator<char>()));
-  }
-  std::erase_if(found, [](const auto& process) { return ::kill(process.first, 0) != 0; });
-  return found;
-}
-
-bool anyReading(const std::string& file) {
-  return std::ranges::any_of(misbehavingDecoders(), [&](const auto& process) { return process.second == file; });
-}
-
 // No child unreaped, no memory file open here, and no process reading `file`, a grandchild included
 // (killed with its group, then reaped by whoever took it on).
 void expectNothingLeftBehind(const std::string& file) {
@@ -126,7 +82,7 @@ void expectNothingLeftBehind(const std::string& file) {
   EXPECT_EQ(errno, ECHILD);
   EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-file (deleted)").empty());
   EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-pixels (deleted)").empty());
-  EXPECT_TRUE(eventually([&] { return !anyReading(file); }));
+  EXPECT_TRUE(testing::eventually([&] { return !testing::anyReading(file); }));
 }
 
 constexpr std::uint32_t blue = 0xE0602000;
@@ -351,7 +307,7 @@ TEST(BoundedHeicDecoderTest, AChildThatMisbehavesIsRefusedByItsCauseAndLeavesNot
     SCOPED_TRACE(c.way);
     const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, c.way});
     QuorvelCore::LogCapture log;
-    const std::string file = markedFile(c.way);
+    const std::string file = testing::markedFile(c.way);
     BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
     bounds.cpuSeconds = c.cpuSeconds;
     const BoundedHeicDecoder::Outcome outcome = decodeBounded(file, false, bounds);
@@ -379,11 +335,11 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
   BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
   bounds.wallSeconds = 600;
   std::vector<std::string> files;
-  for (int read = 0; read < reads; ++read) files.push_back(markedFile("read " + std::to_string(read)));
+  for (int read = 0; read < reads; ++read) files.push_back(testing::markedFile("read " + std::to_string(read)));
   // The child of each read that has one.
   const auto running = [&] {
     std::map<int, pid_t> readers;
-    for (const auto& [process, file] : misbehavingDecoders()) {
+    for (const auto& [process, file] : testing::misbehavingDecoders()) {
       const auto read = std::ranges::find(files, file);
       if (read != files.end()) readers.emplace(static_cast<int>(read - files.begin()), process);
     }
@@ -412,7 +368,7 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
   });
   const auto runningAtLeast = [&](std::size_t count) {
     std::map<int, pid_t> now;
-    return eventually([&] { return (now = running()).size() >= count; }) ? now : std::map<int, pid_t>{};
+    return testing::eventually([&] { return (now = running()).size() >= count; }) ? now : std::map<int, pid_t>{};
   };
   const auto stop = [&](int read) {
     stops[read].request_stop();
