@@ -229,7 +229,7 @@ std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor
       PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
 }
 
-void kill(const FileDescriptor& process) { syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0); }
+void killThrough(const FileDescriptor& process) { syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0); }
 
 enum class Wait { ended, pastWallBound, cancelled };
 
@@ -248,7 +248,7 @@ Wait awaitEnd(pid_t child, const Bounds& bounds, const std::stop_token& stop) {
   std::atomic<bool> cancelled = false;
   const std::stop_callback killOnStop(stop, [&] {
     cancelled = true;
-    kill(process);
+    killThrough(process);
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.wallSeconds);
   pollfd ended{process.get(), POLLIN, 0};
@@ -257,7 +257,7 @@ Wait awaitEnd(pid_t child, const Bounds& bounds, const std::stop_token& stop) {
     const int polled = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
     if (polled > 0 || (polled < 0 && errno != EINTR)) return cancelled ? Wait::cancelled : Wait::ended;
     if (polled == 0) {
-      kill(process);
+      killThrough(process);
       return Wait::pastWallBound;
     }
   }
