@@ -301,7 +301,7 @@ TEST(BoundedHeicDecoderTest, AChildThatMisbehavesIsRefusedByItsCauseAndLeavesNot
       {"writes-nothing", standardCpu, BoundedHeicDecoder::Ending::failed, "said it decoded a picture but wrote none"},
       {"ignores-cpu-signal", 1, BoundedHeicDecoder::Ending::cpuTimeBound, "CPU time bound of 1 s"},
       {"leaves-grandchild", standardCpu, BoundedHeicDecoder::Ending::refused, std::nullopt},
-      {"crashes", standardCpu, BoundedHeicDecoder::Ending::crashed, "decoder crashed with signal 11 (SIGSEGV)"},
+      {"crashes", standardCpu, BoundedHeicDecoder::Ending::crashed, "decoder crashed with signal 6 (SIGABRT)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);

@@ -44,9 +44,11 @@ int main(int argc, char** argv) {
     return refused;
   }
   if (way == "crashes") {
-    // No core file for the crash the test asks for.
+    // No core file for the crash the test asks for. An abort, which the sanitizers leave to the system
+    // where they would catch a fault and exit.
     prctl(PR_SET_DUMPABLE, 0);
-    raise(SIGSEGV);
+    signal(SIGABRT, SIG_DFL);
+    raise(SIGABRT);
   }
   if (way == "sleeps") {
     for (;;) pause();
