@@ -11,11 +11,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,6 +27,7 @@
 
 #include "PictureFiles/HeicDecoderChildProtocol.h"
 #include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -38,20 +43,93 @@ const std::shared_ptr<spdlog::logger>& picturesLog() {
   return logger;
 }
 
-// The decoder in the libexec folder of a packaged application, found from its executable; otherwise the
-// one of the build tree.
-const std::filesystem::path& childPath() {
-  static const std::filesystem::path path = [] {
+bool liesWithin(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = file.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// The decoder in the libexec folder of a packaged application, found from its executable; a program that
+// itself lies in the build tree takes the build tree's. Nothing when neither holds one: a program
+// elsewhere never runs what lies at a path compiled into it.
+const std::optional<std::filesystem::path>& installedChild() {
+  static const std::optional<std::filesystem::path> path = []() -> std::optional<std::filesystem::path> {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-      std::filesystem::path installed = (executable.parent_path() / QUORVEL_HEIC_DECODER_INSTALLED).lexically_normal();
-      if (access(installed.c_str(), X_OK) == 0) return installed;
-    }
-    return std::filesystem::path(QUORVEL_HEIC_DECODER_BUILT);
+    if (error) return std::nullopt;
+    std::filesystem::path installed = (executable.parent_path() / QUORVEL_HEIC_DECODER_INSTALLED).lexically_normal();
+    if (access(installed.c_str(), X_OK) == 0) return installed;
+    const std::filesystem::path buildTree = std::filesystem::weakly_canonical(QUORVEL_BUILD_TREE, error);
+    if (!error && liesWithin(executable, buildTree)) return std::filesystem::path(QUORVEL_HEIC_DECODER_BUILT);
+    return std::nullopt;
   }();
   return path;
 }
+
+std::mutex substitutionMutex;
+std::optional<std::vector<std::string>> substitution;
+
+// The program and its leading arguments.
+std::optional<std::vector<std::string>> childCommand() {
+  {
+    const std::lock_guard lock(substitutionMutex);
+    if (substitution) return substitution;
+  }
+  const std::optional<std::filesystem::path>& installed = installedChild();
+  if (!installed) return std::nullopt;
+  return std::vector<std::string>{installed->string()};
+}
+
+// The turns of the children across the process, given in the order they were asked for.
+class Turns {
+ public:
+  static Turns& shared() {
+    static Turns turns;
+    return turns;
+  }
+
+  // False when `stop` was requested before the turn came.
+  bool take(const std::stop_token& stop) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t ticket = nextTicket_++;
+    waiting_.push_back(ticket);
+    const bool given =
+        changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front() == ticket; });
+    std::erase(waiting_, ticket);
+    if (given) ++running_;
+    // The next in line may be served now, whether this one took its turn or left.
+    changed_.notify_all();
+    return given;
+  }
+
+  void give() {
+    {
+      const std::lock_guard lock(mutex_);
+      --running_;
+    }
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::deque<std::uint64_t> waiting_;
+  std::uint64_t nextTicket_ = 0;
+  int running_ = 0;
+};
+
+class Turn {
+ public:
+  explicit Turn(const std::stop_token& stop) : taken_(Turns::shared().take(stop)) {}
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() {
+    if (taken_) Turns::shared().give();
+  }
+  explicit operator bool() const { return taken_; }
+
+ private:
+  bool taken_;
+};
 
 // A memory file on a descriptor above those the child is given, so that placing one there never
 // overwrites the other or keeps its close-on-exec flag.
@@ -71,15 +149,22 @@ FileDescriptor sealedCopy(std::span<const std::uint8_t> bytes) {
 }
 
 // The child's process ID, or nothing when it could not be started. Every argument is made before the
-// spawn, which runs nothing of ours between its fork and its exec.
+// spawn, which runs nothing of ours between its fork and its exec. The child leads a process group of its
+// own, so that whatever it leaves behind is ended with it.
 std::optional<pid_t> start(const FileDescriptor& file, const FileDescriptor& pixels, bool keepAlpha,
                            const Bounds& bounds) {
-  const std::string path = childPath().string();
-  std::string addressSpace = std::to_string(bounds.addressSpaceBytes);
-  std::string cpuSeconds = std::to_string(bounds.cpuSeconds);
-  std::string transparency = keepAlpha ? "alpha" : "opaque";
-  char* arguments[] = {const_cast<char*>(path.c_str()), addressSpace.data(), cpuSeconds.data(), transparency.data(),
-                       nullptr};
+  std::optional<std::vector<std::string>> command = childCommand();
+  if (!command) {
+    picturesLog()->error("no HEIC decoder is installed at {} beside this program", QUORVEL_HEIC_DECODER_INSTALLED);
+    return std::nullopt;
+  }
+  command->push_back(std::to_string(bounds.addressSpaceBytes));
+  command->push_back(std::to_string(bounds.cpuSeconds));
+  command->push_back(keepAlpha ? "alpha" : "opaque");
+  std::vector<char*> arguments;
+  for (std::string& argument : *command) arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
+  const std::string& path = command->front();
 
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -93,14 +178,15 @@ std::optional<pid_t> start(const FileDescriptor& file, const FileDescriptor& pix
   sigfillset(&all);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, file.get(), fileDescriptor);
   posix_spawn_file_actions_adddup2(&actions, pixels.get(), pixelsDescriptor);
   posix_spawn_file_actions_addclosefrom_np(&actions, pixelsDescriptor + 1);
   pid_t child = 0;
-  const int error = posix_spawn(&child, path.c_str(), &actions, &attributes, arguments, environ);
+  const int error = posix_spawn(&child, path.c_str(), &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
@@ -110,41 +196,69 @@ std::optional<pid_t> start(const FileDescriptor& file, const FileDescriptor& pix
   return child;
 }
 
-// The picture the child left in `pixels`, mapped where it lies; nothing when the file does not hold a
-// picture of the size its header gives.
+// The picture the child left in `pixels`, mapped where it lies; nothing, and a line in the log, when the
+// file does not hold a picture of the size its header gives. Sealed first, so that nothing left of the
+// child can shrink the file under the mapping.
 std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor& pixels) {
   Header header;
   struct stat status {};
-  if (pread(pixels.get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
-      !PictureLimits::allows(header.width, header.height) || fstat(pixels.get(), &status) != 0) {
+  if (fcntl(pixels.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) != 0 || fstat(pixels.get(), &status) != 0) {
+    picturesLog()->error("the HEIC decoder's picture could not be sealed: {}", std::strerror(errno));
+    return std::nullopt;
+  }
+  if (pread(pixels.get(), &header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    picturesLog()->error("the HEIC decoder said it decoded a picture but wrote none");
     return std::nullopt;
   }
   const std::int64_t rowBytes = 4 * static_cast<std::int64_t>(header.width);
-  const auto size = static_cast<std::size_t>(rowBytes * header.height);
-  if (status.st_size != pixelsOffset + static_cast<off_t>(size)) return std::nullopt;
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED, pixels.get(), pixelsOffset);
-  if (mapped == MAP_FAILED) return std::nullopt;
-  const std::shared_ptr<const void> mapping(mapped, [size](const void* at) { munmap(const_cast<void*>(at), size); });
-  const std::span<const std::uint8_t> rows(static_cast<const std::uint8_t*>(mapped), size);
+  const std::int64_t size = rowBytes * header.height;
+  if (!PictureLimits::allows(header.width, header.height) || status.st_size != pixelsOffset + size) {
+    picturesLog()->error("the HEIC decoder gave a picture of {} x {} in {} bytes", header.width, header.height,
+                         status.st_size);
+    return std::nullopt;
+  }
+  const auto bytes = static_cast<std::size_t>(size);
+  void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, pixels.get(), pixelsOffset);
+  if (mapped == MAP_FAILED) {
+    picturesLog()->error("the HEIC decoder's picture could not be mapped: {}", std::strerror(errno));
+    return std::nullopt;
+  }
+  const std::shared_ptr<const void> mapping(mapped, [bytes](const void* at) { munmap(const_cast<void*>(at), bytes); });
+  const std::span<const std::uint8_t> rows(static_cast<const std::uint8_t*>(mapped), bytes);
   return PictureDecoders::TransparentPixels{
       PixelImage{header.width, header.height, rowBytes, PixelBytes(rows, mapping)}, header.hasAlpha != 0};
 }
 
-// Waits for the child to end within the wall bound, and kills it when it does not; true when it was
-// killed. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
-bool killedPastWallBound(pid_t child, const Bounds& bounds) {
+void killThrough(const FileDescriptor& process) { syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0); }
+
+enum class Wait { ended, pastWallBound, cancelled };
+
+// Waits for the child to end within the wall bound, and kills it when it does not or when `stop` is
+// requested. Without a process descriptor (a kernel before 5.3) only the CPU bound holds.
+Wait awaitEnd(pid_t child, const Bounds& bounds, const std::stop_token& stop) {
   // Through syscall(2): glibc 2.36's header declares its wrappers without C linkage.
   const FileDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, child, 0)));
-  if (!process.isOpen()) return false;
+  if (!process.isOpen()) {
+    // Left unreaped, so that its process group is still its own when it is ended.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    return Wait::ended;
+  }
+  std::atomic<bool> cancelled = false;
+  const std::stop_callback killOnStop(stop, [&] {
+    cancelled = true;
+    killThrough(process);
+  });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(bounds.wallSeconds);
   pollfd ended{process.get(), POLLIN, 0};
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const int polled = poll(&ended, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
-    if (polled > 0 || (polled < 0 && errno != EINTR)) return false;
+    if (polled > 0 || (polled < 0 && errno != EINTR)) return cancelled ? Wait::cancelled : Wait::ended;
     if (polled == 0) {
-      syscall(SYS_pidfd_send_signal, process.get(), SIGKILL, nullptr, 0);
-      return true;
+      killThrough(process);
+      return Wait::pastWallBound;
     }
   }
 }
@@ -166,8 +280,9 @@ Ending endingOf(int status, double cpuSeconds, const Bounds& bounds) {
   if (signal == SIGXCPU || (signal == SIGKILL && cpuSeconds >= static_cast<double>(bounds.cpuSeconds))) {
     return Ending::cpuTimeBound;
   }
-  // An allocation failed in C code that does not check for it.
-  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT) return Ending::addressSpaceBound;
+  if (signal == SIGSEGV || signal == SIGBUS || signal == SIGABRT || signal == SIGILL || signal == SIGFPE) {
+    return Ending::crashed;
+  }
   return Ending::failed;
 }
 
@@ -182,8 +297,31 @@ Bounds standardBounds() {
   return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
 }
 
-Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds) {
+bool refusesTheFile(Ending ending) {
+  switch (ending) {
+    case Ending::refused:
+    case Ending::addressSpaceBound:
+    case Ending::cpuTimeBound:
+    case Ending::wallTimeBound:
+    case Ending::crashed:
+      return true;
+    case Ending::decoded:
+    case Ending::cancelled:
+    case Ending::failed:
+      return false;
+  }
+  return false;
+}
+
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
   Outcome outcome;
+  // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
+  const Turn turn(stop);
+  if (!turn || stop.stop_requested()) {
+    outcome.ending = Ending::cancelled;
+    picturesLog()->debug("a HEIC decoding was given up before it started");
+    return outcome;
+  }
   const FileDescriptor file = sealedCopy(bytes);
   const FileDescriptor pixels = memoryFile("quorvel-heic-pixels");
   if (!file.isOpen() || !pixels.isOpen()) {
@@ -192,7 +330,9 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   const std::optional<pid_t> child = start(file, pixels, keepAlpha, bounds);
   if (!child) return outcome;
-  const bool pastWallBound = killedPastWallBound(*child, bounds);
+  const Wait waited = awaitEnd(*child, bounds, stop);
+  // The child is ended and not yet reaped, so its process ID still names its group alone.
+  ::kill(-*child, SIGKILL);
   int status = 0;
   rusage usage{};
   while (wait4(*child, &status, 0, &usage) < 0) {
@@ -203,14 +343,21 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
   }
   outcome.peakResidentBytes = std::int64_t{usage.ru_maxrss} * 1024;
   outcome.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  outcome.ending = pastWallBound ? Ending::wallTimeBound : endingOf(status, outcome.cpuSeconds, bounds);
+  switch (waited) {
+    case Wait::ended:
+      outcome.ending = endingOf(status, outcome.cpuSeconds, bounds);
+      break;
+    case Wait::pastWallBound:
+      outcome.ending = Ending::wallTimeBound;
+      break;
+    case Wait::cancelled:
+      outcome.ending = Ending::cancelled;
+      break;
+  }
   switch (outcome.ending) {
     case Ending::decoded:
       outcome.picture = pictureIn(pixels);
-      if (!outcome.picture) {
-        outcome.ending = Ending::failed;
-        picturesLog()->error("the HEIC decoder left no picture of the size it gave");
-      }
+      if (!outcome.picture) outcome.ending = Ending::failed;
       break;
     case Ending::refused:
       break;
@@ -225,25 +372,49 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
     case Ending::wallTimeBound:
       picturesLog()->warn("a HEIC file was refused: its decoding reached the time bound of {} s", bounds.wallSeconds);
       break;
+    case Ending::crashed:
+      picturesLog()->warn("a HEIC file was refused: its decoder crashed with signal {} (SIG{})", WTERMSIG(status),
+                          sigabbrev_np(WTERMSIG(status)));
+      break;
+    case Ending::cancelled:
+      picturesLog()->debug("a HEIC decoding was stopped by its caller");
+      break;
     case Ending::failed:
-      picturesLog()->error("the HEIC decoder ended with status {:#x}", status);
+      if (WIFEXITED(status) && WEXITSTATUS(status) == unwritten) {
+        picturesLog()->error("the HEIC decoder could not write the picture it decoded");
+      } else if (!WIFEXITED(status) || WEXITSTATUS(status) != decoded) {
+        // A picture that did not hold what the decoder said is told where it is read.
+        picturesLog()->error("the HEIC decoder ended with status {:#x}", status);
+      }
       break;
   }
   return outcome;
+}
+
+SubstitutedChild::SubstitutedChild(std::vector<std::string> command) {
+  const std::lock_guard lock(substitutionMutex);
+  substitution = std::move(command);
+}
+
+SubstitutedChild::~SubstitutedChild() {
+  const std::lock_guard lock(substitutionMutex);
+  substitution.reset();
 }
 
 }  // namespace quorvel::BoundedHeicDecoder
 
 namespace quorvel::PictureDecoders {
 
+// Stopped with the task that asks, such as a thumbnail whose view was left.
 std::optional<TransparentPixels> decodeHeicKeepingAlpha(std::span<const std::uint8_t> bytes) {
-  return BoundedHeicDecoder::decode(bytes, true).picture;
+  return BoundedHeicDecoder::decode(bytes, true, BoundedHeicDecoder::standardBounds(), currentStopToken()).picture;
 }
 
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes) {
-  std::optional<TransparentPixels> decoded = BoundedHeicDecoder::decode(bytes, false).picture;
-  if (!decoded) return std::nullopt;
-  return std::move(decoded->pixels);
+  BoundedHeicDecoder::Outcome outcome =
+      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), currentStopToken());
+  if (!outcome.picture) return std::nullopt;
+  return std::move(outcome.picture->pixels);
 }
 
 }  // namespace quorvel::PictureDecoders

@@ -5,13 +5,24 @@
 // mapped where they lie; a child stopped by a bound is reaped and its files closed before the call
 // returns, and a line in the log names the bound. The call waits for the child: never make it on the
 // main thread.
+//
+// At most `decodingsAtOnce` children run at once across the process, since each may map its whole bound;
+// later calls wait for a turn, oldest first. A call whose stop token is requested stops waiting, or has its
+// child killed and reaped, and returns at once.
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
+#include <string>
+#include <vector>
 
 #include "PictureFiles/PictureDecoders.h"
 
 namespace quorvel::BoundedHeicDecoder {
+
+// Two keep the children's memory together under a gigabyte while one slow file never holds up every
+// other HEIC picture; the thumbnails' own loads run four at once, so a waiting load holds few threads.
+inline constexpr int decodingsAtOnce = 2;
 
 struct Bounds {
   // What the decoding may map beyond the child's own code and the file's bytes.
@@ -33,7 +44,11 @@ enum class Ending {
   addressSpaceBound,
   cpuTimeBound,
   wallTimeBound,
-  // Ended by another signal, or could not be started or understood.
+  // Its caller stopped it, waiting or running.
+  cancelled,
+  // Ended by a signal of a fault (SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE): the file is refused too.
+  crashed,
+  // Ended by another signal, could not be started, or left no picture where it said it decoded one.
   failed,
 };
 
@@ -45,7 +60,22 @@ struct Outcome {
   double cpuSeconds = 0;
 };
 
+// Whether the ending tells of the file itself, which will end the same way however often it is decoded;
+// a decoding stopped by its caller or one that could not run tells nothing of it.
+bool refusesTheFile(Ending ending);
+
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
-Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds());
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
+               std::stop_token stop = {});
+
+// Starts `command` with the usual arguments after it in place of the decoder, for as long as it lives:
+// for tests of how a child that misbehaves is met.
+class SubstitutedChild {
+ public:
+  explicit SubstitutedChild(std::vector<std::string> command);
+  SubstitutedChild(const SubstitutedChild&) = delete;
+  SubstitutedChild& operator=(const SubstitutedChild&) = delete;
+  ~SubstitutedChild();
+};
 
 }  // namespace quorvel::BoundedHeicDecoder

@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
   const Header header{static_cast<std::uint32_t>(pixels.width), static_cast<std::uint32_t>(pixels.height),
                       picture->hasAlpha ? 1U : 0U};
   const std::size_t rowBytes = 4 * static_cast<std::size_t>(pixels.width);
-  if (!writeAll(pixelsDescriptor, reinterpret_cast<const std::uint8_t*>(&header), sizeof header, 0)) return refused;
+  if (!writeAll(pixelsDescriptor, reinterpret_cast<const std::uint8_t*>(&header), sizeof header, 0)) return unwritten;
   for (std::int64_t y = 0; y < pixels.height; ++y) {
     if (!writeAll(pixelsDescriptor, pixels.bgra.bytes().data() + y * pixels.bytesPerRow, rowBytes,
                   pixelsOffset + y * static_cast<std::int64_t>(rowBytes))) {
-      return refused;
+      return unwritten;
     }
   }
   return decoded;

@@ -28,6 +28,8 @@ enum ExitStatus : int {
   badArguments = 2,
   // An allocation failed against the address space bound.
   outOfMemory = 3,
+  // The picture was decoded but could not be written into the second file.
+  unwritten = 4,
 };
 
 }  // namespace quorvel::HeicDecoderChildProtocol

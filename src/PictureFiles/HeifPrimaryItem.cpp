@@ -304,6 +304,8 @@ int unitType(std::span<const std::uint8_t> unit) { return unit.empty() ? -1 : un
 // over the parameter sets it is given.
 struct Coded {
   Canvas size;
+  // The frame less its conformance window, as the decoder gives it.
+  Canvas shown;
   Sampling sampling{0, 8};
 };
 
@@ -318,6 +320,7 @@ Sampling widest(const Sampling& one, const Sampling& other) {
 
 void widen(Coded& coded, const Coded& by) {
   coded.size = covering(coded.size, by.size);
+  coded.shown = covering(coded.shown, by.shown);
   coded.sampling = widest(coded.sampling, by.sampling);
 }
 
@@ -345,14 +348,24 @@ std::optional<Coded> sequenceParameters(std::span<const std::uint8_t> unit) {
   if (chroma == 3) bits.bits(1);
   const auto width = static_cast<std::int64_t>(bits.unsignedExpGolomb());
   const auto height = static_cast<std::int64_t>(bits.unsignedExpGolomb());
-  // The conformance window's four offsets.
+  // The conformance window's offsets left, right, top and bottom, in chroma samples.
+  std::uint64_t window[4] = {};
   if (bits.bits(1) != 0) {
-    for (int offset = 0; offset < 4; ++offset) bits.unsignedExpGolomb();
+    for (std::uint64_t& offset : window) offset = bits.unsignedExpGolomb();
   }
   const std::uint64_t lumaDepth = 8 + bits.unsignedExpGolomb();
   const std::uint64_t chromaDepth = 8 + bits.unsignedExpGolomb();
   if (bits.failed || chroma > 3 || lumaDepth > 16 || chromaDepth > 16) return std::nullopt;
-  return Coded{{width, height}, {static_cast<int>(chroma), static_cast<int>(std::max(lumaDepth, chromaDepth))}};
+  const std::uint64_t across = chroma == 1 || chroma == 2 ? 2 : 1;
+  const std::uint64_t down = chroma == 1 ? 2 : 1;
+  // Read as they stand, the offsets may claim more than the frame: such a window leaves nothing shown.
+  const auto less = [](std::int64_t side, std::uint64_t offsets) {
+    return offsets >= static_cast<std::uint64_t>(std::max<std::int64_t>(side, 0))
+               ? 0
+               : side - static_cast<std::int64_t>(offsets);
+  };
+  const Canvas shown{less(width, across * (window[0] + window[1])), less(height, down * (window[2] + window[3]))};
+  return Coded{{width, height}, shown, {static_cast<int>(chroma), static_cast<int>(std::max(lumaDepth, chromaDepth))}};
 }
 
 constexpr int av1SequenceHeader = 1;
@@ -398,7 +411,7 @@ std::optional<Coded> av1SequenceParameters(std::span<const std::uint8_t> payload
   const auto width = static_cast<std::int64_t>(bits.bits(widthBits) + 1);
   const auto height = static_cast<std::int64_t>(bits.bits(heightBits) + 1);
   if (bits.failed) return std::nullopt;
-  return Coded{{width, height}, {}};
+  return Coded{{width, height}, {width, height}, {}};
 }
 
 // The units of an HEVC configuration or data, or the OBUs of an AV1 one, one at a time: a sequence
@@ -507,6 +520,7 @@ class PictureReader {
         if (index >= parts_.properties.size()) return std::nullopt;
         const Box& property = parts_.properties[index];
         if (property.type == "irot" || property.type == "clap") picture.copied = true;
+        if (property.type == "auxC") picture.alpha = isAlphaType(property);
         if (property.type == "ispe") size = ispeSize(property);
         // libheif takes the first configuration; every one is counted.
         if ((property.type == "hvcC" && type == "hvc1") || (property.type == "av1C" && type == "av01")) {
@@ -526,6 +540,7 @@ class PictureReader {
       widen(coded, *inData);
       if (type == "hvc1") parameterSampling_ = widest(parameterSampling_, coded.sampling);
       picture.size = covering(size.value_or(Canvas{}), coded.size);
+      picture.shown = coded.shown;
       return picture;
     }
     if (type == "grid" || type == "iovl") {
@@ -535,6 +550,7 @@ class PictureReader {
       const auto canvas = canvasOf(picture.kind, ItemBytes(*location->second).take(20));
       if (!canvas) return std::nullopt;
       picture.size = *canvas;
+      picture.shown = *canvas;
     } else if (type == "iden") {
       picture.kind = Kind::identity;
     } else {
@@ -636,6 +652,16 @@ class PictureReader {
     return coded;
   }
 
+  // HEVC's auxiliary type for alpha, and MPEG-B's that AV1 files use.
+  static bool isAlphaType(const Box& auxC) {
+    Fields fields(auxC.payload);
+    fields.number(4);
+    const std::span<const std::uint8_t> rest = fields.rest();
+    const std::string type(rest.begin(), std::find(rest.begin(), rest.end(), std::uint8_t{0}));
+    return !fields.failed &&
+           (type == "urn:mpeg:hevc:2015:auxid:1" || type == "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha");
+  }
+
   static std::optional<Canvas> ispeSize(const Box& ispe) {
     Fields fields(ispe.payload);
     fields.number(4);
@@ -653,6 +679,26 @@ class PictureReader {
   std::size_t units_ = 0;
   Sampling parameterSampling_{0, 8};
 };
+
+// The size a picture comes out at, an identity's that of its source.
+Canvas shownSize(const PictureGraph& graph, ItemID id) {
+  const Picture& picture = graph.pictures.at(id);
+  return picture.kind == Kind::identity ? shownSize(graph, picture.sources.front()) : picture.shown;
+}
+
+// libheif decodes an alpha picture whose size property matches its picture's, and only then refuses it
+// when it comes out at another size.
+bool alphaFitsItsPicture(const PictureGraph& graph) {
+  for (const auto& [id, picture] : graph.pictures) {
+    for (const ItemID auxiliary : picture.auxiliaries) {
+      if (!graph.pictures.at(auxiliary).alpha) continue;
+      const Canvas alpha = shownSize(graph, auxiliary);
+      const Canvas shown = shownSize(graph, id);
+      if (alpha.width != shown.width || alpha.height != shown.height) return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -685,7 +731,7 @@ std::optional<PictureGraph> read(std::span<const std::uint8_t> bytes) {
                         std::move(*associated)};
 
   PictureReader reader(parts);
-  if (!reader.read(*id, 0)) return std::nullopt;
+  if (!reader.read(*id, 0) || !alphaFitsItsPicture(reader.graph)) return std::nullopt;
   reader.graph.primary = *id;
   reader.graph.sampling = samplingOf(parts.properties);
   if (reader.graph.sampling) reader.graph.sampling = widest(*reader.graph.sampling, reader.parameterSampling());

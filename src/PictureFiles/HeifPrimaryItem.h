@@ -36,8 +36,14 @@ struct Picture {
   // parameter set or AV1 sequence header of its configurations and data give; a grid's or an overlay's
   // canvas; nothing for an identity, which is the picture of its source.
   Canvas size;
+  // The size the picture comes out at before any rotation or crop: a coded picture's frame less its
+  // conformance window (the largest over its parameter sets), a grid's or an overlay's canvas; nothing
+  // for an identity.
+  Canvas shown;
   // Rotated or cropped: libheif makes the transformed picture beside the one it comes from.
   bool copied = false;
+  // An alpha picture, by its auxiliary type.
+  bool alpha = false;
   // What a derived picture is made from, in the order of its references.
   std::vector<ItemID> sources;
   // The auxiliary pictures ("auxl" references to this one, its alpha among them), which libheif
@@ -54,8 +60,9 @@ struct PictureGraph {
 };
 
 // Nothing when the boxes are malformed, an item or its data cannot be found, a picture is of a type
-// libheif does not build, the references form a cycle, or the pictures reach deeper or number more than
-// any camera writes.
+// libheif does not build, the references form a cycle, the pictures reach deeper or number more than
+// any camera writes, or an alpha picture comes out at another size than its picture: libheif would
+// refuse that one only after decoding both.
 std::optional<PictureGraph> read(std::span<const std::uint8_t> bytes);
 
 }  // namespace quorvel::HeifPrimaryItem

@@ -1,18 +1,28 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
 #include "QuorvelCore/Product/Logging.h"
+#include "MisbehavingHeicDecoders.h"
+#include "Support/Eventually.h"
 #include "Support/OpenDescriptors.h"
 #include "TextPicture.h"
 
@@ -63,6 +73,16 @@ void expectWithinBounds(const BoundedHeicDecoder::Outcome& outcome) {
   if (std::int64_t{self.ru_maxrss} * 1024 < residentBound) {
     EXPECT_LT(outcome.peakResidentBytes, residentBound);
   }
+}
+
+// No child unreaped, no memory file open here, and no process reading `file`, a grandchild included
+// (killed with its group, then reaped by whoever took it on).
+void expectNothingLeftBehind(const std::string& file) {
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-file (deleted)").empty());
+  EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-pixels (deleted)").empty());
+  EXPECT_TRUE(testing::eventually([&] { return !testing::anyReading(file); }));
 }
 
 constexpr std::uint32_t blue = 0xE0602000;
@@ -172,10 +192,9 @@ TEST(BoundedHeicDecoderTest, CraftedFilesAreRefusedWithinTheBound) {
   const HeicItem deepSampling{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile, {7496, 7496, false, {{3, 10}}})};
   const std::string av1Tile = testing::avifBytes(testing::filledPicture(64, 64, blue | 0xFF));
   const HeicItem largeAv1{"av01", 64, 64, {}, {}, false, testing::av1CodedAs(av1Tile, 20000, 20000)};
-  // An alpha grid whose canvas is 9000 x 9000 under a primary picture of 256 x 256. libheif leaves out an
-  // alpha picture whose size property differs from its picture's and decodes the picture opaque; this one
-  // claims 256 x 256, so libheif makes it at its canvas, which is counted within what may be held, then
-  // finds it of another size than its picture and fails, and the file is refused.
+  // An alpha grid whose canvas is 9000 x 9000 under a primary picture of 256 x 256, claiming 256 x 256:
+  // libheif would make it at its canvas, within what may be held, before finding it of another size than
+  // its picture.
   std::vector<HeicItem> largeAlphaGrid = testing::heicTiles(36 * 36, 256, 256);
   std::vector<int> alphaTiles(largeAlphaGrid.size());
   std::iota(alphaTiles.begin(), alphaTiles.end(), 1);
@@ -221,7 +240,17 @@ TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
     std::string logged;
   };
   const BoundedHeicDecoder::Bounds standard = BoundedHeicDecoder::standardBounds();
-  const std::string large = testing::heicGrid(tile, 25, 25, 6400, 6400, 6400, 6400);
+  // Tiles of noise, which take their decoder far longer than a plain colour: a quiet computer decodes a
+  // plain grid of this size within the second.
+  PixelImage noise = testing::filledPicture(256, 256, 0xFF);
+  std::uint32_t seed = 1;
+  for (std::int64_t y = 0; y < 256; ++y) {
+    for (std::int64_t x = 0; x < 256; ++x) {
+      seed = seed * 1664525 + 1013904223;
+      testing::fillRect(noise, {x, y, 1, 1}, seed | 0xFF);
+    }
+  }
+  const std::string large = testing::heicGrid(testing::heicBytes(noise), 25, 25, 6400, 6400, 6400, 6400);
   std::vector<Case> cases = {
       {"6400 x 6400 pixels in a second of CPU time",
        large,
@@ -252,11 +281,121 @@ TEST(BoundedHeicDecoderTest, ADecodingStoppedByItsBoundLeavesNothingBehind) {
     const std::vector<std::string> messages = log.messages("pictures");
     ASSERT_EQ(messages.size(), 1U);
     EXPECT_NE(messages[0].find(c.logged), std::string::npos) << messages[0];
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
-    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-file (deleted)").empty());
-    EXPECT_TRUE(testing::descriptorsOpenOn("/memfd:quorvel-heic-pixels (deleted)").empty());
+    expectNothingLeftBehind(c.file);
   }
+}
+
+// Each of the ways a decoder might fail the application, as a child in its place: each refused, named
+// in the log by its cause, and nothing of it left behind.
+TEST(BoundedHeicDecoderTest, AChildThatMisbehavesIsRefusedByItsCauseAndLeavesNothingBehind) {
+  struct Case {
+    std::string way;
+    std::int64_t cpuSeconds;
+    BoundedHeicDecoder::Ending ending;
+    // Nothing where the ending is the usual refusal, which the log does not tell.
+    std::optional<std::string> logged;
+  };
+  const std::int64_t standardCpu = BoundedHeicDecoder::standardBounds().cpuSeconds;
+  const std::vector<Case> cases = {
+      {"claims-large", standardCpu, BoundedHeicDecoder::Ending::failed, "a picture of 1000 x 1000 in 4112 bytes"},
+      {"writes-nothing", standardCpu, BoundedHeicDecoder::Ending::failed, "said it decoded a picture but wrote none"},
+      {"ignores-cpu-signal", 1, BoundedHeicDecoder::Ending::cpuTimeBound, "CPU time bound of 1 s"},
+      {"leaves-grandchild", standardCpu, BoundedHeicDecoder::Ending::refused, std::nullopt},
+      {"crashes", standardCpu, BoundedHeicDecoder::Ending::crashed, "decoder crashed with signal 6 (SIGABRT)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, c.way});
+    QuorvelCore::LogCapture log;
+    const std::string file = testing::markedFile(c.way);
+    BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
+    bounds.cpuSeconds = c.cpuSeconds;
+    const BoundedHeicDecoder::Outcome outcome = decodeBounded(file, false, bounds);
+    EXPECT_EQ(outcome.ending, c.ending);
+    EXPECT_FALSE(outcome.picture.has_value());
+    const std::vector<std::string> messages = log.messages("pictures");
+    if (c.logged) {
+      ASSERT_EQ(messages.size(), 1U);
+      EXPECT_NE(messages[0].find(*c.logged), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+    expectNothingLeftBehind(file);
+  }
+}
+
+// More decodings than may run at once: never more children than that, the others waiting their turn;
+// a decoding stopped while its child runs ends with the child reaped, one stopped while it waits ends
+// without a child, and its turn passes on.
+TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOneEndsAtOnce) {
+  const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  constexpr int allowed = BoundedHeicDecoder::decodingsAtOnce;
+  constexpr int reads = allowed + 4;
+  // Long enough that only a stop ends a child within a test's time.
+  BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
+  bounds.wallSeconds = 600;
+  std::vector<std::string> files;
+  for (int read = 0; read < reads; ++read) files.push_back(testing::markedFile("read " + std::to_string(read)));
+  // The child of each read that has one.
+  const auto running = [&] {
+    std::map<int, pid_t> readers;
+    for (const auto& [process, file] : testing::misbehavingDecoders()) {
+      const auto read = std::ranges::find(files, file);
+      if (read != files.end()) readers.emplace(static_cast<int>(read - files.begin()), process);
+    }
+    return readers;
+  };
+  std::vector<std::stop_source> stops(reads);
+  std::vector<std::optional<BoundedHeicDecoder::Ending>> endings(reads);
+  std::vector<std::jthread> threads;
+  for (int read = 0; read < reads; ++read) {
+    threads.emplace_back([&, read] {
+      const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(files[read].data()),
+                                                files[read].size());
+      endings[read] = BoundedHeicDecoder::decode(bytes, false, bounds, stops[read].get_token()).ending;
+    });
+  }
+  // Counted all along: a child beyond those allowed sleeps until stopped, so it could not be missed.
+  std::atomic<bool> sampling = true;
+  std::atomic<std::size_t> mostAlive = 0;
+  std::jthread sampler([&] {
+    while (sampling) mostAlive = std::max(mostAlive.load(), running().size());
+  });
+  // Whatever fails, every read is stopped before the threads are joined.
+  const std::shared_ptr<void> stopAll(nullptr, [&](void*) {
+    for (std::stop_source& stop : stops) stop.request_stop();
+    sampling = false;
+  });
+  const auto runningAtLeast = [&](std::size_t count) {
+    std::map<int, pid_t> now;
+    return testing::eventually([&] { return (now = running()).size() >= count; }) ? now : std::map<int, pid_t>{};
+  };
+  const auto stop = [&](int read) {
+    stops[read].request_stop();
+    threads[read].join();
+    EXPECT_EQ(endings[read], BoundedHeicDecoder::Ending::cancelled) << "read " << read;
+  };
+
+  const std::map<int, pid_t> first = runningAtLeast(allowed);
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(allowed));
+  int waitingRead = 0;
+  while (first.contains(waitingRead)) ++waitingRead;
+  stop(waitingRead);
+  EXPECT_EQ(running(), first);
+  const auto [runningRead, child] = *first.begin();
+  stop(runningRead);
+  // Reaped before the call returned.
+  EXPECT_NE(::kill(child, 0), 0);
+  EXPECT_FALSE(running().contains(runningRead));
+  // The turn passed to a read that waited.
+  EXPECT_EQ(runningAtLeast(allowed).size(), static_cast<std::size_t>(allowed));
+  for (int read = 0; read < reads; ++read) {
+    if (read != waitingRead && read != runningRead) stop(read);
+  }
+  sampling = false;
+  sampler.join();
+  EXPECT_LE(mostAlive.load(), static_cast<std::size_t>(allowed));
+  for (const std::string& file : files) expectNothingLeftBehind(file);
 }
 
 }  // namespace

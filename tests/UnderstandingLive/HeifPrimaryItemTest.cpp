@@ -104,13 +104,57 @@ TEST(HeifPrimaryItemTest, EveryConfigurationParameterSetAndAlphaPictureIsCounted
   EXPECT_EQ(sampled->pictures.at(1).size.width, 256);
   EXPECT_EQ(sampled->pictures.at(1).size.height, 256);
 
-  const HeicItem alpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile(), {4000, 3000}), 2};
+  const HeicItem alpha{"hvc1", 256, 256, {}, {}, false, {}, 2};
   const auto withAlpha = readBytes(testing::heicItems(tile(), {alpha, {"hvc1", 256, 256}}));
   ASSERT_TRUE(withAlpha.has_value());
   EXPECT_EQ(withAlpha->primary, 2U);
   EXPECT_EQ(withAlpha->pictures.at(2).auxiliaries, std::vector<HeifPrimaryItem::ItemID>{1});
-  EXPECT_EQ(withAlpha->pictures.at(1).size.width, 4000);
-  EXPECT_EQ(withAlpha->pictures.at(1).size.height, 3000);
+  EXPECT_TRUE(withAlpha->pictures.at(1).alpha);
+}
+
+// libheif decodes an alpha picture that claims its picture's size and refuses it only once it comes out
+// at another: the reader refuses it first. Other auxiliary pictures, such as a camera's smaller depth
+// map, may have sizes of their own.
+TEST(HeifPrimaryItemTest, AnAlphaPictureOfAnotherSizeThanItsPictureIsRefused) {
+  // 36 x 36 tiles under a canvas of 9000 x 9000, claiming 256 x 256.
+  std::vector<HeicItem> alphaGrid = testing::heicTiles(36 * 36, 256, 256);
+  std::vector<int> alphaTiles(alphaGrid.size());
+  std::iota(alphaTiles.begin(), alphaTiles.end(), 1);
+  alphaGrid.push_back({.type = "grid",
+                       .width = 256,
+                       .height = 256,
+                       .data = testing::gridData(36, 36, 9000, 9000),
+                       .sources = alphaTiles,
+                       .alphaOf = 36 * 36 + 2});
+  alphaGrid.push_back({"hvc1", 256, 256});
+  // The same grid as the picture's own alpha, under an identity that shows the grid of the colours.
+  std::vector<HeicItem> fittingGrid = testing::heicTiles(4, 256, 256);
+  fittingGrid.push_back({"grid", 512, 512, testing::gridData(2, 2, 512, 512), {1, 2, 3, 4}});
+  fittingGrid.push_back({.type = "grid",
+                         .width = 512,
+                         .height = 512,
+                         .data = testing::gridData(2, 2, 512, 512),
+                         .sources = {1, 2, 3, 4},
+                         .alphaOf = 7});
+  fittingGrid.push_back({"iden", 512, 512, {}, {5}});
+  const HeicItem largeCodedAlpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile(), {4000, 3000}), 2};
+  HeicItem depth = largeCodedAlpha;
+  depth.auxiliaryType = "urn:com:apple:photo:2020:aux:hdrgainmap";
+  struct Case {
+    std::string name;
+    std::vector<HeicItem> items;
+    bool read;
+  };
+  const std::vector<Case> cases = {
+      {"an alpha grid of 9000 x 9000 under 256 x 256", alphaGrid, false},
+      {"an alpha picture coded at 4000 x 3000 under 256 x 256", {largeCodedAlpha, {"hvc1", 256, 256}}, false},
+      {"an alpha grid as large as the grid an identity shows", fittingGrid, true},
+      {"another auxiliary picture of 4000 x 3000", {depth, {"hvc1", 256, 256}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readBytes(testing::heicItems(tile(), c.items)).has_value(), c.read);
+  }
 }
 
 }  // namespace

@@ -445,7 +445,7 @@ std::string heicItems(const std::string& tile, const std::vector<HeicItem>& item
     }
     if (item.alphaOf != 0) {
       references += box("auxl", bigEndian(id, idBytes) + bigEndian(1, 2) + bigEndian(item.alphaOf, idBytes));
-      indices.push_back(propertyIndex(fullBox("auxC", 0, 0, std::string("urn:mpeg:hevc:2015:auxid:1") + '\0')));
+      indices.push_back(propertyIndex(fullBox("auxC", 0, 0, item.auxiliaryType + '\0')));
     }
     associations += bigEndian(id, idBytes) + bigEndian(indices.size(), 1);
     for (const std::uint64_t index : indices) associations += bigEndian(index, 2);

@@ -67,6 +67,9 @@ struct HeicItem {
   // Mirrored about its vertical axis, left and right swapped.
   bool mirrored = false;
   std::optional<Crop> crop = {};
+  // The auxiliary type of the picture named by `alphaOf`: another type, such as a depth map's, makes it
+  // an auxiliary picture that is not alpha.
+  std::string auxiliaryType = "urn:mpeg:hevc:2015:auxid:1";
 };
 
 // A HEIC file of `items`, the last one the primary picture and the others hidden. Every coded picture

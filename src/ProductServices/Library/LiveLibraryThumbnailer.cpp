@@ -9,10 +9,13 @@
 #include <QTransform>
 
 #include "MovieFiles/MovieFrameDecoder.h"
+#include "PictureFiles/BoundedHeicDecoder.h"
 #include "PictureFiles/PictureDecoders.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
+#include "PictureFiles/UnreadablePictures.h"
 #include "ProductUI/Thumbnails/ThumbnailScaling.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -41,6 +44,19 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   return ownThumbnail(frame, thumbnailSide(side));
 }
 
+// Decoded no larger than the thumbnail needs, where the format allows. A HEIC file refused for what it
+// holds is remembered, so that it is not decoded again while unchanged; one whose decoding was stopped
+// because its thumbnail is no longer wanted is not.
+std::optional<PixelImage> decodedPicture(std::span<const std::uint8_t> bytes, std::int64_t side,
+                                         const UnreadablePictures::FileVersion& version) {
+  if (PictureDecoders::formatOf(bytes) != PictureDecoders::Format::heic) return PictureDecoders::decode(bytes, side);
+  BoundedHeicDecoder::Outcome outcome =
+      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), currentStopToken());
+  if (BoundedHeicDecoder::refusesTheFile(outcome.ending)) UnreadablePictures::remember(version);
+  if (!outcome.picture) return std::nullopt;
+  return std::move(outcome.picture->pixels);
+}
+
 }  // namespace
 
 double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
@@ -52,12 +68,13 @@ std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::pat
   const std::int64_t side = std::max<std::int64_t>(1, maxPixelSize);
   Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
   if (!opened) return std::nullopt;
+  const std::optional<UnreadablePictures::FileVersion> version = UnreadablePictures::versionOf(opened->get());
+  if (!version || UnreadablePictures::known(*version)) return std::nullopt;
   const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
   if (!read) return std::nullopt;
   if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
-  // Decoded no larger than the thumbnail needs, where the format allows.
-  std::optional<PixelImage> decoded = PictureDecoders::decode(bytes, side);
+  std::optional<PixelImage> decoded = decodedPicture(bytes, side, *version);
   if (!decoded) return std::nullopt;
   if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
     decoded = PictureOrientation::upright(*decoded, orientation);

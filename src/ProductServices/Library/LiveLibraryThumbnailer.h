@@ -2,7 +2,8 @@
 // The library's thumbnails read from the items' files: a screenshot's or GIF's picture, a series'
 // cover picture, a recording's frame near its first second. Files come from the library folders, so
 // they are opened as untrusted ones and refused beyond the picture limits. Decoding runs on the
-// user-initiated pool; no state and no cache of its own, and never a markup.
+// user-initiated pool; no cache of its own beyond the HEIC files found unreadable (UnreadablePictures),
+// and never a markup. A HEIC decoding ends when its thumbnail's task is cancelled.
 #include "ProductUI/Thumbnails/LibraryThumbnailing.h"
 
 namespace quorvel {

@@ -11,6 +11,11 @@ bool isCancelled() noexcept {
   return context && context->stopToken.stop_requested();
 }
 
+std::stop_token currentStopToken() noexcept {
+  const detail::TaskContext* context = detail::currentTaskContext();
+  return context ? context->stopToken : std::stop_token{};
+}
+
 Expected<void, Cancelled> checkCancellation() noexcept {
   if (isCancelled()) {
     return unexpected(Cancelled{});

@@ -20,6 +20,9 @@ struct Cancelled {
 
 bool isCancelled() noexcept;
 Expected<void, Cancelled> checkCancellation() noexcept;
+// The running task's cancellation, for blocking work that must end when its task is cancelled; one that
+// is never requested outside a task.
+std::stop_token currentStopToken() noexcept;
 
 // Runs a handler when the running task is cancelled while the handler is installed: once, on the
 // thread that cancels, or at once in the constructor when the task already is. Destruction removes the

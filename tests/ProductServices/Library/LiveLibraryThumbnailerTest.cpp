@@ -2,6 +2,7 @@
 // frame near its first second (or its first frame), and files that give none.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -12,8 +13,14 @@
 
 #include "../../QuorvelCore/TemporaryFolder.h"
 #include "../../UnderstandingLive/FrameMovie.h"
+#include "../../UnderstandingLive/MisbehavingHeicDecoders.h"
 #include "../../UnderstandingLive/RunToEnd.h"
+#include "PictureFiles/BoundedHeicDecoder.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Product/Logging.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 
 namespace quorvel {
 namespace {
@@ -74,6 +81,28 @@ void writePicture(const std::filesystem::path& path, int width, int height) {
   QImage picture(width, height, QImage::Format_RGB32);
   picture.fill(QColor(30, 120, 200));
   ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// A file that starts as a HEIC file does, for a decoder that stands in for the real one; `name` makes
+// its bytes its own.
+std::string heicFile(const std::filesystem::path& path, const std::string& name) {
+  const std::string bytes = std::string(
+                                "\0\0\0\x18"
+                                "ftypheic\0\0\0\0"
+                                "mif1heic",
+                                24) +
+                            testing::markedFile(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return bytes;
+}
+
+// How many decodings of `path` the misbehaving decoder's crashes told of while its picture was asked for.
+int crashedDecodings(const std::filesystem::path& path) {
+  QuorvelCore::LogCapture log;
+  EXPECT_FALSE(LiveLibraryThumbnailer::picture(path, 200));
+  return static_cast<int>(std::ranges::count_if(log.messages("pictures"), [](const std::string& message) {
+    return message.find("crashed") != std::string::npos;
+  }));
 }
 
 TEST(LiveLibraryThumbnailer, theFrameIsAskedNearTheFirstSecond) {
@@ -182,6 +211,41 @@ TEST(LiveLibraryThumbnailer, itemsTakeTheirOwnFilesAndNeverCarryMarkup) {
   EXPECT_EQ(made->image.size(), QSize(200, 150));
   EXPECT_FALSE(made->markup);
   EXPECT_FALSE(folderOnly) << "a series without a named first picture asks for its folder";
+}
+
+TEST(LiveLibraryThumbnailer, aHeicFileRefusedForWhatItHoldsIsNotDecodedAgainWhileUnchanged) {
+  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes"});
+  testing::TemporaryFolder folder;
+  const std::filesystem::path crafted = folder.path() / "crafted.heic";
+  heicFile(crafted, "crafted");
+  EXPECT_EQ(crashedDecodings(crafted), 1);
+  EXPECT_EQ(crashedDecodings(crafted), 0) << "unchanged";
+  std::filesystem::copy_file(crafted, folder.path() / "copy.heic");
+  EXPECT_EQ(crashedDecodings(folder.path() / "copy.heic"), 1) << "the same bytes in another file";
+  std::filesystem::last_write_time(crafted, std::filesystem::last_write_time(crafted) + std::chrono::seconds(1));
+  EXPECT_EQ(crashedDecodings(crafted), 1) << "modified";
+  EXPECT_EQ(crashedDecodings(crafted), 0) << "unchanged since";
+}
+
+// A thumbnail scrolled away or a detail left: its decoding ends with it, and tells nothing of the file.
+TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotRemembered) {
+  testing::TemporaryFolder folder;
+  LibraryItem shot;
+  shot.kind = LibraryItemKind::screenshot;
+  shot.fileURL = folder.path() / "slow.heic";
+  const std::string bytes = heicFile(shot.fileURL, "slow");
+  {
+    const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+    SerialExecutor executor("test.thumbnail");
+    LiveLibraryThumbnailer thumbnailer;
+    const TaskHandle<std::optional<LibraryThumbnail>> handle = spawn(executor, thumbnailer.thumbnail(shot, 200));
+    ASSERT_TRUE(testing::eventually([&] { return testing::anyReading(bytes); }));
+    handle.cancel();
+    EXPECT_FALSE(testing::endedWith(handle, "the thumbnail"));
+    EXPECT_FALSE(testing::anyReading(bytes)) << "ended and reaped before the thumbnail ended";
+  }
+  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes"});
+  EXPECT_EQ(crashedDecodings(shot.fileURL), 1);
 }
 
 }  // namespace
