@@ -249,7 +249,12 @@ struct MoviePlayer::State {
   void takePicture() {
     calls.picturePosted = false;
     if (render == nullptr) return;
-    if ((mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) == 0) return;
+    const bool offered = (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) != 0;
+    // Told of an update with no picture offered, once the movie is open, the player has given up waiting
+    // for the picture to be drawn (200 ms; a busy machine holds this thread longer) and made it its current
+    // one, which it never offers again: drawn all the same, or a paused movie would keep the picture from
+    // before a seek on screen for good.
+    if (!offered && !loaded) return;
     pictured = true;
     if (handlers.pictured) handlers.pictured();
   }
