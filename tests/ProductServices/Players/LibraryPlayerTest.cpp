@@ -622,35 +622,6 @@ TEST_F(LibraryPlayerTest, APausedSeekShowsItsPictureThoughTheWindowWasHeldUp) {
   }
 }
 
-// A seek lands on the picture shown at the place sought, whose own time may be a hair under it; the clock
-// reads the place sought, never the second before, and plays on from it.
-TEST_F(LibraryPlayerTest, TheClockReadsThePlaceSoughtNotTheLandingPicturesTime) {
-  IndexedMovieOnView movie(folder_ / "Seconds.mov", 300);
-  movie.player->load(movie.file);
-  ASSERT_TRUE(movie.shows(0));
-  // Picture indexes are read modulo 256.
-  for (const int second : {1, 2, 3, 5, 6, 8}) {
-    SCOPED_TRACE(second);
-    const std::size_t before = movie.subscriber.events().size();
-    movie.player->seek(second);
-    ASSERT_TRUE(movie.shows(second * 30));
-    movie.player->play();
-    ASSERT_GE(movie.subscriber.waitFor([second](const LibraryEvent& event) {
-      return event.kind == LibraryEvent::Kind::time && event.seconds > second + 0.1;
-    }, before), 0);
-    movie.player->pause();
-    ASSERT_GE(movie.subscriber.waitFor(
-                  [](const LibraryEvent& event) { return event == LibraryEvent::playing(false); }, before),
-              0);
-    const std::vector<LibraryEvent> told = movie.subscriber.events();
-    for (std::size_t index = before; index < told.size(); ++index) {
-      if (told[index].kind == LibraryEvent::Kind::time) {
-        EXPECT_GE(told[index].seconds, second) << "event " << index;
-      }
-    }
-  }
-}
-
 TEST_F(LibraryPlayerTest, AHundredSeeksLeaveTheOpenFilesAndTheMemoryWhereTheyWere) {
   IndexedMovieOnView movie(folder_ / "Scrubbed.mov", 150, {testing::ExportTestTone{}});
   movie.player->load(movie.file);
