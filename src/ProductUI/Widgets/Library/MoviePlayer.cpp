@@ -128,6 +128,7 @@ struct MoviePlayer::State {
   // The place sought last, until the play passes it: the clock reads it while the picture shown is the
   // one at that place.
   std::optional<double> sought;
+  // The fall-back to no sound output was logged.
   bool toldSilent = false;
   // Where the clock stands, once the player told it.
   std::optional<double> position;

@@ -3,7 +3,8 @@
 // file opened once, safely (UntrustedFile), for the player's whole life: renamed, moved or put in the
 // trash while it plays, it plays and seeks on, and another file put under its name never takes its place.
 // The player reads nothing else: no configuration, scripts, playlists, references or network, and it
-// answers no keys. Its messages go into the log at their own levels.
+// answers no keys. Its messages go into the log at their own levels (its notes of sound device underruns,
+// which tell of a busy machine, at info), and a movie that plays silent for want of a sound server says so.
 //
 // Every command is handed over without waiting: the player works on threads of its own and tells what
 // happened on Qt's main thread, through the handlers, after the command returns. Seeks are exact to the
