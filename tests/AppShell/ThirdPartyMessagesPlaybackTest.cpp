@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -46,7 +48,7 @@ bool isDesyncNote(const Record& record) {
       "broken drivers, and broken files. Audio position will not match to the video (see A-V status field).";
   if (record.category != "Player" || !record.message.starts_with(prefix)) return false;
   const std::string_view line = std::string_view(record.message).substr(prefix.size());
-  return line.find_first_not_of(' ') == std::string_view::npos || note.find(line) != std::string_view::npos;
+  return !line.empty() && note.find(line) != std::string_view::npos;
 }
 
 bool atWarningOrAbove(const Record& record) { return record.level >= spdlog::level::warn && !isDesyncNote(record); }
@@ -107,6 +109,27 @@ TEST_F(ThirdPartyMessagesPlaybackTest, MoviesPlayWithNothingAtWarningInTheLogAnd
   std::copy_if(records.begin(), records.end(), std::back_inserter(loud), atWarningOrAbove);
   EXPECT_THAT(loud, ::testing::IsEmpty());
   EXPECT_EQ(standardError, "");
+}
+
+// Without a sound server the movie plays silent, and the log says so once, plainly, at warning.
+TEST_F(ThirdPartyMessagesPlaybackTest, WithoutASoundServerTheMoviePlaysSilentAndTheLogSaysSoOnce) {
+  const char* const server = getenv("PULSE_SERVER");
+  const std::optional<std::string> kept = server ? std::optional<std::string>(server) : std::nullopt;
+  setenv("PULSE_SERVER", (folder_ / "no-sound-server").c_str(), 1);
+  const QuorvelCore::LogCapture log;
+  playIntoSecondHalf(recording_);
+  if (kept) {
+    setenv("PULSE_SERVER", kept->c_str(), 1);
+  } else {
+    unsetenv("PULSE_SERVER");
+  }
+  const std::vector<Record> records = log.records();
+  std::vector<Record> loud;
+  std::copy_if(records.begin(), records.end(), std::back_inserter(loud), atWarningOrAbove);
+  ASSERT_EQ(loud.size(), 1U);
+  EXPECT_EQ(loud.front().category, "Player");
+  EXPECT_EQ(loud.front().level, spdlog::level::warn);
+  EXPECT_THAT(loud.front().message, ::testing::HasSubstr("sound is unavailable"));
 }
 
 // The player library sets FFmpeg's log callback for itself as a player starts, and back to FFmpeg's own

@@ -5,15 +5,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <chrono>
+
 #include "Support/Patience.h"
 
 namespace quorvel::testing {
 
 // Runs the event loop until `done` holds; false, failing the test, when the patience ran out, which
-// only a hang reaches.
+// only a hang reaches. A wait whose state may never come, where the product fails, takes a patience of
+// its own below CTest's timeout, so that it fails with its message instead of being killed.
 template <class Done>
-bool processEventsUntil(Done done) {
-  const QDeadlineTimer giveUp(patienceMs);
+bool processEventsUntil(Done done, std::chrono::milliseconds within = patience) {
+  const QDeadlineTimer giveUp(within.count());
   while (!done()) {
     if (giveUp.hasExpired()) {
       ADD_FAILURE() << "what the event loop was to bring never came: it hung";

@@ -1,5 +1,7 @@
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -27,7 +29,8 @@ struct LiveLibraryPlayer::State {
   std::shared_ptr<Listeners> listeners = std::make_shared<Listeners>();
   std::optional<LibraryPlaybackEvent> standing;
   bool isPlaying = false;
-  double told = 0;
+  // The last time told, once one was.
+  std::optional<double> told;
 
   void send(const LibraryPlaybackEvent& event) {
     std::vector<Feed> feeds;
@@ -56,9 +59,11 @@ struct LiveLibraryPlayer::State {
       isPlaying = playing;
       send(LibraryPlaybackEvent::playing(playing));
       // Where it stopped, after the stop; a play tells its own times from where it starts.
-      if (!playing) send(LibraryPlaybackEvent::time(told));
+      if (!playing) send(LibraryPlaybackEvent::time(told.value_or(0)));
     };
     handlers.time = [this](double seconds) {
+      // The place sought is told at the seek already.
+      if (told == seconds) return;
       told = seconds;
       send(LibraryPlaybackEvent::time(seconds));
     };
@@ -91,7 +96,15 @@ void LiveLibraryPlayer::pause() {
 }
 
 void LiveLibraryPlayer::seek(double seconds) {
-  if (state_->player) state_->player->seek(seconds);
+  State& state = *state_;
+  if (!state.player || !std::isfinite(seconds)) return;
+  state.player->seek(seconds);
+  // Told at once, behind whatever the subscribers have not read yet: a time told before the seek and read
+  // after it would put their clock back, and a skip made then would count from there. Before the movie is
+  // ready no time was told, and the place is told with the readiness.
+  if (!state.standing || state.standing->kind != LibraryPlaybackEvent::Kind::ready) return;
+  state.told = std::max(0.0, seconds);
+  state.send(LibraryPlaybackEvent::time(*state.told));
 }
 
 void LiveLibraryPlayer::unload() {
@@ -100,7 +113,7 @@ void LiveLibraryPlayer::unload() {
   state.player.reset();
   state.standing.reset();
   state.isPlaying = false;
-  state.told = 0;
+  state.told.reset();
 }
 
 AsyncStream<LibraryPlaybackEvent> LiveLibraryPlayer::events() {

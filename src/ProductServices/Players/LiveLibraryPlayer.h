@@ -23,7 +23,8 @@ class LiveLibraryPlayer final : public LibraryPlayback, public LibraryPlaybackPi
   void load(const std::filesystem::path& file) override;
   void play() override;
   void pause() override;
-  // Not a finite number: ignored; below 0: 0. Before the movie is ready, the newest is kept for then.
+  // Not a finite number: ignored; below 0: 0. Before the movie is ready, the newest is kept for then;
+  // once it is, the place sought is told at once.
   void seek(double seconds) override;
   // Silent; the subscribers stay.
   void unload() override;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <cstddef>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -148,8 +150,16 @@ struct IndexedMovieOnView {
     view.show();
   }
 
+  // A picture sought shows within a second or two even beside a loaded machine's other work: one that has
+  // not come in two minutes never will, and the wait says what shows in its place.
   bool shows(int index) {
-    return testing::processEventsUntil([&] { return testing::shownIndex(view) == index; });
+    int shown = -1;
+    if (testing::processEventsUntil([&] { return (shown = testing::shownIndex(view)) == index; },
+                                    std::chrono::minutes(2))) {
+      return true;
+    }
+    ADD_FAILURE() << "picture " << shown << " shows in place of " << index;
+    return false;
   }
 
   fs::path file;
@@ -610,6 +620,20 @@ std::size_t residentBytes() {
 
 // A person scrubbing through a recording seeks again and again: each seek leaves no file, descriptor
 // or memory behind.
+// A busy machine can hold the window's thread longer than the player waits for a picture to be drawn; the
+// picture a paused seek made is drawn all the same, or the one from before the seek would stay for good.
+TEST_F(LibraryPlayerTest, APausedSeekShowsItsPictureThoughTheWindowWasHeldUp) {
+  IndexedMovieOnView movie(folder_ / "Held.mov", 90);
+  movie.player->load(movie.file);
+  ASSERT_TRUE(movie.shows(0));
+  for (const int frame : {45, 20, 70}) {
+    movie.player->seek(frame / 30.0);
+    // Held as a loaded machine holds it: the player gives up waiting after 200 ms.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(movie.shows(frame)) << "after the seek to picture " << frame;
+  }
+}
+
 TEST_F(LibraryPlayerTest, AHundredSeeksLeaveTheOpenFilesAndTheMemoryWhereTheyWere) {
   IndexedMovieOnView movie(folder_ / "Scrubbed.mov", 150, {testing::ExportTestTone{}});
   movie.player->load(movie.file);

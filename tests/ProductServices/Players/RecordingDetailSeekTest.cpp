@@ -37,6 +37,8 @@
 #include "ProductUI/Models/Doubles/FakeLibraryTextSaver.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/OffscreenApplication.h"
 
@@ -78,23 +80,35 @@ class RecordingDetailSeekTest : public ::testing::Test {
   fs::path movie_ = folder_ / "Recording.mov";
 };
 
+LibraryItem recordingItem(const fs::path& movie) {
+  LibraryItem item = samples::item(1, LibraryItemKind::recording);
+  item.fileURL = movie;
+  item.durationSeconds = static_cast<double>(movieFrames) / movieRate;
+  item.pixelWidth = 64;
+  item.pixelHeight = 48;
+  item.indexing.transcript = IndexingState::done;
+  return item;
+}
+
+// The recording's detail model over `player`, with its transcript, made as the library window makes it.
+std::shared_ptr<LibraryRecordingDetailModel> recordingModel(Executor& main, const LibraryItem& item,
+                                                            std::shared_ptr<LibraryPlayback> player) {
+  std::vector<TranscriptWord> words;
+  for (const double start : wordStarts) words.push_back({"w" + std::to_string(words.size()), start, 0.3});
+  const auto texts = std::make_shared<FakeLibraryItemTexts>();
+  texts->set(LibraryItemTexts{std::nullopt, Transcript{std::move(words), "en"}, std::nullopt, std::nullopt}, item.id);
+  return LibraryRecordingDetailModel::make(
+      main, item, std::nullopt, texts, std::make_shared<FakeLibraryReadingRetrier>(), std::move(player),
+      std::make_shared<samples::CollectingPasteboard>(),
+      std::make_shared<FakeLibraryTextSaver>(main, LibraryTextSaveOutcome::saved), nullptr,
+      {"Transcript", "Screen text", [](const std::string& name, LibraryRecordingPane) { return name; }}, false);
+}
+
 // An opened recording's detail view over the real player, made as the library window makes it.
 struct OpenedRecording {
   OpenedRecording(MainExecutor& main, const fs::path& movie) {
-    LibraryItem item = samples::item(1, LibraryItemKind::recording);
-    item.fileURL = movie;
-    item.durationSeconds = static_cast<double>(movieFrames) / movieRate;
-    item.pixelWidth = 64;
-    item.pixelHeight = 48;
-    item.indexing.transcript = IndexingState::done;
-    std::vector<TranscriptWord> words;
-    for (const double start : wordStarts) words.push_back({"w" + std::to_string(words.size()), start, 0.3});
-    texts->set(LibraryItemTexts{std::nullopt, Transcript{std::move(words), "en"}, std::nullopt, std::nullopt}, item.id);
-    model = LibraryRecordingDetailModel::make(
-        main, item, std::nullopt, texts, std::make_shared<FakeLibraryReadingRetrier>(), player,
-        std::make_shared<samples::CollectingPasteboard>(),
-        std::make_shared<FakeLibraryTextSaver>(main, LibraryTextSaveOutcome::saved), nullptr,
-        {"Transcript", "Screen text", [](const std::string& name, LibraryRecordingPane) { return name; }}, false);
+    const LibraryItem item = recordingItem(movie);
+    model = recordingModel(main, item, player);
     view = std::make_unique<LibraryRecordingDetailView>(
         model, item, LibraryDetailContext{&main, &main, libraryThumbnailCacheSample({}), Calendar{"UTC"}, nullptr});
     view->resize(1100, 560);
@@ -120,7 +134,6 @@ struct OpenedRecording {
   }
 
   std::shared_ptr<LiveLibraryPlayer> player = std::make_shared<LiveLibraryPlayer>();
-  std::shared_ptr<FakeLibraryItemTexts> texts = std::make_shared<FakeLibraryItemTexts>();
   std::shared_ptr<LibraryRecordingDetailModel> model;
   std::unique_ptr<LibraryRecordingDetailView> view;
   std::vector<bool> playingTold;
@@ -273,6 +286,106 @@ TEST_F(RecordingDetailSeekTest, EveryWayOfSeekingLandsThePictureAndTheClockAndKe
       }
     }
   }
+}
+
+
+// The ways a playing recording is sent to its end: one arrow with under five seconds left, a click at the
+// slider's right end, a quick burst of arrows running past the end. Each ends the play as playing it out
+// does: the button offers Play, and Play starts from the beginning.
+TEST_F(RecordingDetailSeekTest, ASeekToTheEndWhilePlayingEndsThePlay) {
+  enum class ToTheEnd { arrow, sliderEnd, burst };
+  const double length = static_cast<double>(movieFrames) / movieRate;
+  for (const ToTheEnd way : {ToTheEnd::arrow, ToTheEnd::sliderEnd, ToTheEnd::burst}) {
+    const char* names[] = {"one arrow", "the slider's end", "a burst of arrows"};
+    SCOPED_TRACE(names[static_cast<int>(way)]);
+    OpenedRecording opened(main_, movie_);
+    ASSERT_TRUE(opened.shows(0)) << "the first picture once the movie is open";
+    const QToolButton* play = opened.view->transport()->playButton();
+    const QString offersPlay = play->text();
+    const auto toggle = [&] { QTest::mouseClick(opened.view->transport()->playButton(), Qt::LeftButton); };
+    const double from = way == ToTheEnd::arrow ? 4 : 1;
+    opened.model->seek(from);
+    ASSERT_TRUE(opened.clockAt(from));
+    toggle();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return opened.model->time().get() > from + 0.2; }))
+        << "the play never started";
+
+    QSlider* slider = opened.view->transport()->slider();
+    switch (way) {
+      case ToTheEnd::arrow:
+        QTest::keyClick(opened.view->list(), Qt::Key_Right);
+        break;
+      case ToTheEnd::sliderEnd:
+        QTest::mouseClick(slider, Qt::LeftButton, {}, sliderPoint(*slider, length));
+        break;
+      case ToTheEnd::burst:
+        for (int arrow = 0; arrow < 4; ++arrow) {
+          QTest::keyClick(opened.view->list(), Qt::Key_Right);
+          QApplication::processEvents();
+        }
+        break;
+    }
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !opened.model->isPlaying().get(); }))
+        << "the play did not end";
+    EXPECT_TRUE(opened.clockAt(length)) << "the clock at the end";
+    EXPECT_TRUE(opened.shows(movieFrames - 1)) << "the last picture, " << opened.shown();
+    EXPECT_EQ(play->text(), offersPlay) << "the button offers Play";
+
+    toggle();
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+      const double now = opened.model->time().get();
+      return opened.model->isPlaying().get() && now > 0.2 && now < 1;
+    })) << "Play did not start from the beginning";
+    EXPECT_LT(opened.shown(), frameAt(1.5)) << "the picture plays from the beginning";
+  }
+}
+
+// The player's times reach the detail through a stream that the detail reads on its next turn: a time told
+// just before an arrow and read after it must not put the clock back, or the next arrow counts from there
+// and a step of the burst is lost. The detail here reads only when the test runs its executor.
+TEST_F(RecordingDetailSeekTest, ATimeToldBeforeASkipAndReadAfterItLeavesTheClockAtThePlaceSought) {
+  ManualExecutor detail;
+  const auto player = std::make_shared<LiveLibraryPlayer>();
+  player->makePictureLayer();
+  const std::shared_ptr<LibraryRecordingDetailModel> model = recordingModel(detail, recordingItem(movie_), player);
+  spawn(detail, model->start());
+  detail.runUntilIdle();
+  // A second reader of the same player, read as it comes, tells when a time was told.
+  AsyncStream<LibraryPlaybackEvent> told = player->events();
+  ManualExecutor reading;
+  std::vector<LibraryPlaybackEvent> seen;
+  spawn(reading, [&]() -> Task<void> {
+    while (true) {
+      const std::optional<LibraryPlaybackEvent> event = co_await told.next();
+      if (!event) co_return;
+      seen.push_back(*event);
+    }
+  }());
+  const auto timeTold = [&](const std::function<bool(double)>& test) {
+    return testing::processEventsUntil([&] {
+      reading.runUntilIdle();
+      return std::any_of(seen.begin(), seen.end(), [&](const LibraryPlaybackEvent& event) {
+        return event.kind == LibraryPlaybackEvent::Kind::time && test(event.seconds);
+      });
+    });
+  };
+  model->togglePlay();
+  ASSERT_TRUE(timeTold([](double seconds) { return seconds > 0.3; }));
+
+  for (int skip = 0; skip < 2; ++skip) {
+    detail.runUntilIdle();
+    const double from = model->time().get();
+    seen.clear();
+    ASSERT_TRUE(timeTold([from](double seconds) { return seconds > from; }))
+        << "a time told that the detail has not read yet";
+    model->skip(true);
+    detail.runUntilIdle();
+    EXPECT_DOUBLE_EQ(model->time().get(), from + LibraryRecordingDetailModel::skipSeconds) << "skip " << skip;
+    // Back near the start for the next one.
+    model->seek(0.5);
+  }
+  model->stop();
+  detail.runUntilIdle();
 }
 
 }  // namespace

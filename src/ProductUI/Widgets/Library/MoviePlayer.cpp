@@ -21,6 +21,7 @@
 
 #include "MovieFiles/MovieColourTags.h"
 #include "MovieFiles/RecordedColours.h"
+#include "ProductUI/Widgets/Library/MovieLogLine.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -98,11 +99,9 @@ spdlog::level::level_enum movieLogLevel(mpv_log_level level) {
   }
 }
 
-std::string_view withoutLineEnd(const char* text) {
-  std::string_view line(text);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
-}
+// A seek lands on the picture shown at the place sought, which may start a hair before it (up to 5 ms, or
+// a time read from the file as just under a whole second).
+constexpr double movieLandingSlack = 0.01;
 
 }  // namespace
 
@@ -135,6 +134,11 @@ struct MoviePlayer::State {
   std::optional<double> pendingSeek;
   // The place of the seek asked last, until the player tells it: what it tells before is older.
   std::optional<double> seeking;
+  // The place sought last, until the play passes it: the clock reads it while the picture shown is the
+  // one at that place.
+  std::optional<double> sought;
+  // The fall-back to no sound output was logged.
+  bool toldSilent = false;
   // Where the clock stands, once the player told it.
   std::optional<double> position;
   std::optional<double> length;
@@ -225,10 +229,14 @@ struct MoviePlayer::State {
   }
 
   void seekNow(double seconds) {
+    // A seek to the end ends a play there at once, as playing out does: the player's own pause at its end
+    // waits until its sound has drained, which a busy machine can put off for many seconds.
+    if (length && seconds >= *length) setPaused(true);
     const std::string at = fmt::format("{:.6f}", seconds);
     const char* command[] = {"seek", at.c_str(), "absolute+exact", nullptr};
     mpv_command_async(handle, 0, command);
     seeking = seconds;
+    sought = seconds;
     // Whatever the player still says of the end it left.
     ended = false;
   }
@@ -262,7 +270,12 @@ struct MoviePlayer::State {
   void takePicture() {
     calls.picturePosted = false;
     if (render == nullptr) return;
-    if ((mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) == 0) return;
+    const bool offered = (mpv_render_context_update(render) & MPV_RENDER_UPDATE_FRAME) != 0;
+    // Told of an update with no picture offered, once the movie is open, the player has given up waiting
+    // for the picture to be drawn (200 ms; a busy machine holds this thread longer) and made it its current
+    // one, which it never offers again: drawn all the same, or a paused movie would keep the picture from
+    // before a seek on screen for good.
+    if (!offered && !loaded) return;
     pictured = true;
     drawn = false;
     const std::weak_ptr<bool> living = alive;
@@ -283,12 +296,9 @@ struct MoviePlayer::State {
 
   void take(const mpv_event& event) {
     switch (event.event_id) {
-      case MPV_EVENT_LOG_MESSAGE: {
-        const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-        QuorvelCore::logger(movieLogCategory)
-            ->log(movieLogLevel(message->log_level), "{}: {}", message->prefix, withoutLineEnd(message->text));
+      case MPV_EVENT_LOG_MESSAGE:
+        logged(*static_cast<const mpv_event_log_message*>(event.data));
         break;
-      }
       case MPV_EVENT_FILE_LOADED:
         loaded = true;
         if (const std::optional<double> seek = std::exchange(pendingSeek, std::nullopt)) seekNow(*seek);
@@ -315,15 +325,33 @@ struct MoviePlayer::State {
     }
   }
 
+  void logged(const mpv_event_log_message& message) {
+    const std::optional<MovieLogLine> line = movieLogLine(movieLogLevel(message.log_level), message.text);
+    if (!line) return;
+    const std::string_view prefix(message.prefix);
+    QuorvelCore::logger(movieLogCategory)->log(line->level, "{}: {}", prefix, line->text);
+    // The player falls back to no sound output without a word above info when no sound server answers.
+    if (!toldSilent && prefix == "cplayer" && line->text.starts_with("AO: [null]")) {
+      toldSilent = true;
+      QuorvelCore::logger(movieLogCategory)
+          ->warn("sound is unavailable (no sound server answered): the movie plays silent");
+    }
+  }
+
   void changed(std::uint64_t property, const mpv_event_property& value) {
     const bool known = value.format != MPV_FORMAT_NONE && value.data != nullptr;
     switch (property) {
       case movieTime: {
         if (!known) break;
-        const double seconds = std::max(0.0, *static_cast<double*>(value.data));
+        double seconds = std::max(0.0, *static_cast<double*>(value.data));
         // The player puts its clock at the place sought as soon as it takes the seek.
         if (seeking && std::abs(seconds - *seeking) > 1e-6) break;
         seeking.reset();
+        if (sought && seconds <= *sought && *sought - seconds < movieLandingSlack) {
+          seconds = *sought;
+        } else {
+          sought.reset();
+        }
         position = seconds;
         if (told && !ended && handlers.time) handlers.time(seconds);
         break;
@@ -339,6 +367,8 @@ struct MoviePlayer::State {
         const bool now = known && *static_cast<int*>(value.data) != 0;
         if (now == ended) break;
         ended = now;
+        // The end ends a play, however it was reached: the player may put its own pause off (above).
+        if (ended && !paused) setPaused(true);
         // An ended movie stands at its end, whatever the last picture's time.
         if (ended && told && length && handlers.time) handlers.time(*length);
         break;

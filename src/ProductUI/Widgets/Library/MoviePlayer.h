@@ -5,8 +5,9 @@
 // The player reads nothing else, and nothing in it but its picture and sound: no configuration, scripts,
 // playlists, references, network, subtitle tracks or attached fonts, and it answers no keys. A movie
 // coloured as our recordings are (tagged so, or untagged) plays in the recorder's colours, any other in
-// its own. Its messages go into the log at their own levels, its notes of what it does too where the
-// log takes everything (trace).
+// its own. Its messages go into the log at their own levels (its notes of sound device underruns, which
+// tell of a busy machine, at info), its notes of what it does too where the log takes everything (trace),
+// and a movie that plays silent for want of a sound server says so.
 //
 // Every command is handed over without waiting: the player works on threads of its own and tells what
 // happened on Qt's main thread, through the handlers, after the command returns. Seeks are exact to the
