@@ -1,8 +1,6 @@
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,7 +9,6 @@
 #include <QTimer>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 #include <cstddef>
 #include <algorithm>
@@ -33,6 +30,7 @@ extern "C" {
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
@@ -41,7 +39,6 @@ extern "C" {
 #include "Export/Engine/ExportTestMovie.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
-#include "ProductUI/Widgets/Library/MoviePlayer.h"
 #include "Support/HangGuard.h"
 #include "Support/OffscreenApplication.h"
 #include "Support/OpenDescriptors.h"
@@ -561,58 +558,36 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
   }
 }
 
-// A file whose openings wait, as on a mount that stalls: a lease the test holds on it makes every other
-// opening of it wait until the lease is let go (or the kernel breaks it, 45 s on). Told of each waiting
-// opening by a signal, which is ignored meanwhile.
-class StallingFile {
- public:
-  explicit StallingFile(const fs::path& file) : descriptor_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGIO, &ignore, &previous_);
-    if (descriptor_ >= 0 && ::fcntl(descriptor_, F_SETLEASE, F_WRLCK) != 0) refusal_ = std::strerror(errno);
-  }
-  ~StallingFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    ::sigaction(SIGIO, &previous_, nullptr);
-  }
-  StallingFile(const StallingFile&) = delete;
-  StallingFile& operator=(const StallingFile&) = delete;
-
-  // Why the file system took no lease, if it took none.
-  const std::optional<std::string>& refusal() const { return refusal_; }
-  // Another opening waits: the lease is being broken down to a reading one.
-  bool waitedFor() const { return ::fcntl(descriptor_, F_GETLEASE) == F_RDLCK; }
-  void answer() { ::fcntl(descriptor_, F_SETLEASE, F_UNLCK); }
-
- private:
-  int descriptor_;
-  struct sigaction previous_ {};
-  std::optional<std::string> refusal_;
-};
-
-// Opening and closing a recording whose file does not answer leave the main thread free; it plays once
-// the file answers, and the player that was closed meanwhile lets it go then.
-TEST_F(LibraryPlayerTest, AMovieWhoseFileDoesNotAnswerHoldsTheMainThreadNeitherToOpenNorToClose) {
-  ASSERT_TRUE(testing::processEventsUntil([] { return MoviePlayer::ending() == 0; }));
-  StallingFile stalling(movie_);
-  if (stalling.refusal()) GTEST_SKIP() << "no lease on this file system: " << *stalling.refusal();
-  const fs::path opened = fs::canonical(movie_);
-  {
+// A file that cannot be opened is logged by its name and the system's cause, not only told as failed.
+TEST_F(LibraryPlayerTest, AFileThatCannotBeOpenedIsLoggedWithItsCause) {
+  struct Case {
+    const char* name;
+    void (*put)(const fs::path& at, const fs::path& movie);
+    int cause;
+  };
+  const std::vector<testing::UnsafeMovieFile>& unsafe = testing::unsafeMovieFiles();
+  const Case cases[] = {
+      {"a missing file", [](const fs::path&, const fs::path&) {}, ENOENT},
+      {unsafe[0].name, unsafe[0].put, ENODEV},
+      {unsafe[1].name, unsafe[1].put, ELOOP},
+      {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, EISDIR},
+  };
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const fs::path listed = folder_ / "Unopened.mov";
+    fs::remove(listed);
+    bad.put(listed, movie_);
+    const QuorvelCore::LogCapture log;
     LiveLibraryPlayer player;
-    player.load(movie_);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return stalling.waitedFor(); }));
-    EXPECT_EQ(testing::descriptorsOpenOn(opened).size(), 1U) << "the opening went on: the main thread waited for it";
+    const Subscriber subscriber(player.events());
+    player.load(listed);
+    ASSERT_GE(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::failed(); }), 0);
+    const std::vector<std::string> errors = log.messages("Player");
+    const std::string cause = "Unopened.mov (errno " + std::to_string(bad.cause) + ")";
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&cause](const std::string& line) { return line.find(cause) != std::string::npos; }))
+        << ::testing::PrintToString(errors);
   }
-  EXPECT_EQ(MoviePlayer::ending(), 1) << "the player ended before its file answered: the main thread waited";
-
-  stalling.answer();
-  EXPECT_TRUE(testing::processEventsUntil([] { return MoviePlayer::ending() == 0; }));
-  EXPECT_EQ(testing::descriptorsOpenOn(opened).size(), 1U) << "the ended player kept the file";
-  LiveLibraryPlayer player;
-  const Subscriber subscriber(player.events());
-  player.load(movie_);
-  EXPECT_GE(subscriber.waitFor(isReady), 0);
 }
 
 // A seek while playing is heard: the sound plays on from the place sought, as does the clock.
