@@ -65,10 +65,11 @@ bool holdMovieLog() {
 // Players whose MoviePlayer is gone and whose ending still runs.
 std::atomic<int> moviePlayersEnding{0};
 
-// libmpv starts only under the C number locale, and says why on standard error alone.
+// libmpv starts only under the C number locale (C.UTF-8 included), and says why on standard error alone.
 std::string movieStartRefusal() {
-  const char* numbers = std::setlocale(LC_NUMERIC, nullptr);
-  if (numbers == nullptr || std::strcmp(numbers, "C") == 0) return "the player library cannot start";
+  const char* locale = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string_view numbers = locale != nullptr ? locale : "C";
+  if (numbers == "C" || numbers.starts_with("C.")) return "the player library cannot start";
   return fmt::format("the player library cannot start under the number locale {}", numbers);
 }
 
