@@ -558,6 +558,19 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
   }
 }
 
+// A play asked at once after the load, while the player is still being made, is kept until it is made.
+TEST_F(LibraryPlayerTest, APlayAskedWhileThePlayerIsMadeIsKept) {
+  LiveLibraryPlayer player;
+  const Subscriber subscriber(player.events());
+  player.load(movie_);
+  player.play();
+  EXPECT_GE(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); }), 0);
+  EXPECT_GE(subscriber.waitFor([](const LibraryEvent& event) {
+    return event.kind == LibraryEvent::Kind::time && event.seconds > 0.5;
+  }),
+            0);
+}
+
 // A file that cannot be opened is logged by its name and the system's cause, not only told as failed.
 TEST_F(LibraryPlayerTest, AFileThatCannotBeOpenedIsLoggedWithItsCause) {
   struct Case {
