@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -44,6 +45,17 @@ void routeMovieLog() {
   if (void (*route)() = movieLogRouting.load()) route();
 }
 
+// Players whose MoviePlayer is gone and whose ending still runs.
+std::atomic<int> moviePlayersEnding{0};
+
+// A process that ends through exit() lets the endings finish first, so that no player is torn apart by the
+// process's end halfway through. The application ends through quick_exit(), which never waits for them.
+void awaitMovieEndings() {
+  for (int left = moviePlayersEnding.load(); left != 0; left = moviePlayersEnding.load()) {
+    moviePlayersEnding.wait(left);
+  }
+}
+
 // libmpv hands FFmpeg's log to the first of its handles that is made, and back to FFmpeg's own printing on
 // standard error when that one ends, whichever others live on. A handle made for nothing else and kept
 // for the process's life holds it, so that players are made and ended on threads of their own while the
@@ -59,11 +71,9 @@ bool holdMovieLog() {
     if (movieLogHolder == nullptr) return false;
   }
   routeMovieLog();
+  std::atexit(awaitMovieEndings);
   return true;
 }
-
-// Players whose MoviePlayer is gone and whose ending still runs.
-std::atomic<int> moviePlayersEnding{0};
 
 // libmpv starts only under the C number locale (C.UTF-8 included), and says why on standard error alone.
 std::string movieStartRefusal() {
@@ -289,6 +299,7 @@ struct MoviePlayer::State {
     queue.async([made = made, thread = std::move(worker)] {
       end(*made);
       --moviePlayersEnding;
+      moviePlayersEnding.notify_all();
     });
   }
 
