@@ -1,12 +1,14 @@
 // The recording detail's player on a 1080p30 recording of colour waves with sound, with the process's
 // memory setting of the application in place: the pictures shown a second while it plays in the detail's
 // view (timed per picture), the main thread's time for a seek while it plays, the time from a seek
-// while paused to the picture sought on screen, and the reading of the recording's colour tags that
-// each player's start makes.
+// while paused to the picture sought on screen, the reading of the recording's colour tags that each
+// player's start makes, and the main thread's time to open and to close the recording; and the main
+// thread's time for a step with an arrow key from recording to recording in Quick Look.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -18,11 +20,18 @@
 #include "MovieFiles/MovieColourTags.h"
 #include "ProductServices/Players/LiveLibraryPlayer.h"
 #include "ProductUI/LibraryDetail/LibraryPlayerView.h"
+#include "ProductUI/Models/Library/LibraryAction.h"
+#include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
+#include "ProductUI/Widgets/Library/LibraryQuickLookWindow.h"
+#include "ProductUI/Widgets/Library/LibraryWindowSamples.h"
 #include "ProductUI/Widgets/Library/MoviePicture.h"
+#include "ProductUI/Widgets/Library/MoviePlayer.h"
 #include "ProductUI/Widgets/Library/VideoFrameView.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Product/ProcessMemory.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "StepTimes.h"
 
 namespace quorvel {
 namespace {
@@ -158,6 +167,94 @@ void recordingColourTags(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(readMovieColourTags(file->get()));
 }
 BENCHMARK(recordingColourTags)->Name("recording colour tags 1080p")->Unit(benchmark::kMillisecond);
+
+// Opening the recording in the detail, or closing it: the main thread's time for the one asked, then,
+// untimed, the picture shown or the player ended, so that none piles up.
+template <bool Closing>
+void openOrClose(benchmark::State& state) {
+  BenchPlayback playback;
+  if (!playback.shows(state)) return;
+  const MoviePicture* picture = playback.player->makePictureLayer();
+  StepTimes steps(state);
+  for (auto _ : state) {
+    if (Closing) {
+      steps.time([&] { playback.player->unload(); });
+    } else {
+      playback.player->unload();
+    }
+    playbackUntil([picture] { return picture->image().isNull() && MoviePlayer::ending() == 0; });
+    if (Closing) {
+      playback.player->load(playback.movie);
+    } else {
+      steps.time([&] { playback.player->load(playback.movie); });
+    }
+    if (!playbackUntil([picture] { return !picture->image().isNull(); })) {
+      state.SkipWithError("the recording never showed again");
+      return;
+    }
+  }
+}
+BENCHMARK(openOrClose<false>)
+    ->Name("detail open recording, main thread")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(openOrClose<true>)
+    ->Name("detail close recording, main thread")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// Quick Look over two selected 1080p recordings, stepped through with the arrow keys: the main thread's
+// time for each key, which ends one recording's player and makes the next's, then, untimed, the next
+// recording's first picture.
+void quickLookStep(benchmark::State& state) {
+  ProcessMemory::returnLargeBlocks();
+  const testing::TemporaryFolder folder;
+  std::vector<LibraryItem> items = samples::sampleItems(2);
+  for (LibraryItem& item : items) {
+    item.kind = LibraryItemKind::recording;
+    item.durationSeconds = 5;
+    item.fileURL = folder / (item.fileURL.stem().string() + ".mov");
+  }
+  testing::writeExportTestMovie(items[0].fileURL, colourfulRecording(5));
+  std::filesystem::copy_file(items[0].fileURL, items[1].fileURL);
+  ManualExecutor main;
+  const std::shared_ptr<LibraryWindowModel> model = samples::sampleWindowModel(main, items);
+  model->select(items[0].id);
+  model->toggle(items[1].id);
+  model->perform(LibraryAction::quickLook);
+  LibraryQuickLookWindow preview(main, model, libraryThumbnailCacheSample(items));
+  main.runUntilIdle();
+  const auto pictured = [&preview] {
+    return preview.movie() != nullptr && !preview.movie()->isHidden() && !preview.movie()->frame().isNull();
+  };
+  if (!playbackUntil(pictured)) {
+    state.SkipWithError("the first recording never showed");
+    return;
+  }
+  StepTimes steps(state);
+  Qt::Key key = Qt::Key_Right;
+  for (auto _ : state) {
+    steps.time([&] {
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(&preview, &press);
+      main.runUntilIdle();
+    });
+    key = key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right;
+    if (!playbackUntil(pictured)) {
+      state.SkipWithError("a recording stepped to never showed");
+      return;
+    }
+  }
+  model->quickLookURL().set(std::nullopt);
+  main.runUntilIdle();
+}
+BENCHMARK(quickLookStep)
+    ->Name("quick look step between recordings, main thread")
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -132,8 +133,8 @@ TEST_F(ThirdPartyMessagesPlaybackTest, WithoutASoundServerTheMoviePlaysSilentAnd
   EXPECT_THAT(loud.front().message, ::testing::HasSubstr("sound is unavailable"));
 }
 
-// The player library sets FFmpeg's log callback for itself as a player starts, and back to FFmpeg's own
-// printing as the last one ends.
+// The player library sets FFmpeg's log callback for itself as its first player starts, and back to FFmpeg's
+// own printing as that one ends.
 TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegSpeaksIntoTheLogWhileAMoviePlaysAndAfterItsPlayerEnded) {
   const QuorvelCore::LogCapture log;
   std::string standardError;
@@ -152,6 +153,39 @@ TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegSpeaksIntoTheLogWhileAMoviePlaysAnd
   }
   EXPECT_TRUE(loggedAsFFmpeg(log, "an error while a movie plays"));
   EXPECT_TRUE(loggedAsFFmpeg(log, "an error after the player ended"));
+  EXPECT_EQ(standardError, "");
+}
+
+// Players opened and ended on their own threads, overlapping, the first-made one among those ended while
+// others open: FFmpeg's messages from another thread meanwhile never reach its own printing. They are
+// below the log's threshold, so standard error alone would show them.
+TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegNeverPrintsWhilePlayersOpenAndEndOverlapping) {
+  ASSERT_TRUE(testing::processEventsUntil([] { return MoviePlayer::ending() == 0; }));
+  std::string standardError;
+  {
+    const testing::StandardErrorCapture capture;
+    std::atomic<bool> speaking = true;
+    std::thread speaker([&speaking] {
+      while (speaking) av_log(nullptr, AV_LOG_INFO, "a note beside the players\n");
+    });
+    std::vector<std::unique_ptr<MoviePlayer>> players;
+    int ready = 0;
+    for (int round = 0; round < 8; ++round) {
+      MoviePlayer::Handlers handlers;
+      handlers.ready = [&ready](double) { ++ready; };
+      players.push_back(std::make_unique<MoviePlayer>(round % 2 == 0 ? recording_ : silent_, std::move(handlers)));
+      // Every other one opens fully before the oldest ends; the others end while still being made.
+      if (round % 2 == 1) {
+        EXPECT_TRUE(testing::processEventsUntil([&] { return ready > round / 2; }));
+      }
+      if (players.size() > 2) players.erase(players.begin());
+    }
+    players.clear();
+    EXPECT_TRUE(testing::processEventsUntil([] { return MoviePlayer::ending() == 0; }));
+    speaking = false;
+    speaker.join();
+    standardError = capture.textBesidesTheLog();
+  }
   EXPECT_EQ(standardError, "");
 }
 

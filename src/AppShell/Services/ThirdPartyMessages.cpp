@@ -151,7 +151,7 @@ void routeIntoLog() {
   static std::once_flag once;
   std::call_once(once, [] {
     g_log_set_writer_func(logFromGLib, nullptr, nullptr);
-    // The player library sets FFmpeg's log callback as a player starts and as the last one ends.
+    // The player library takes FFmpeg's log callback for itself as the first player starts.
     MoviePlayer::setLogRouting(&routeIntoLog);
   });
 }

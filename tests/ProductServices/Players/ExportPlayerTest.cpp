@@ -136,7 +136,8 @@ TEST_F(ExportPlayerTest, UnloadingLetsGoOfTheMovieAndOfEveryFrameOfIt) {
   ASSERT_GT(moviesOpen(), 0U);
   player_.unload();
   EXPECT_FALSE(pictured()) << "the picture layer kept a frame of the movie";
-  EXPECT_EQ(moviesOpen(), 0U);
+  // The player's own thread closes the file once it has ended the player.
+  EXPECT_TRUE(processEventsUntil([&] { return moviesOpen() == 0; }));
 }
 
 TEST_F(ExportPlayerTest, StillsAskedInARowDecodeTheNewestWithoutAQueue) {

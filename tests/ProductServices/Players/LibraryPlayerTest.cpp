@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTimer>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <cstddef>
@@ -31,6 +32,7 @@ extern "C" {
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "EventLoopWaits.h"
 #include "Players/CountingMovie.h"
@@ -575,6 +577,51 @@ TEST_F(LibraryPlayerTest, AMovieReplacedByALinkOrAFifoFailsWithoutHoldingTheMain
     ASSERT_GE(settled, 0);
     EXPECT_EQ(subscriber.events()[static_cast<std::size_t>(settled)], LibraryEvent::failed());
     EXPECT_TRUE(testing::processEventsUntil([&turned] { return turned; }));
+  }
+}
+
+// A play asked at once after the load, while the player is still being made, is kept until it is made.
+TEST_F(LibraryPlayerTest, APlayAskedWhileThePlayerIsMadeIsKept) {
+  LiveLibraryPlayer player;
+  const Subscriber subscriber(player.events());
+  player.load(movie_);
+  player.play();
+  EXPECT_GE(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::playing(true); }), 0);
+  EXPECT_GE(subscriber.waitFor([](const LibraryEvent& event) {
+    return event.kind == LibraryEvent::Kind::time && event.seconds > 0.5;
+  }),
+            0);
+}
+
+// A file that cannot be opened is logged by its name and the system's cause, not only told as failed.
+TEST_F(LibraryPlayerTest, AFileThatCannotBeOpenedIsLoggedWithItsCause) {
+  struct Case {
+    const char* name;
+    void (*put)(const fs::path& at, const fs::path& movie);
+    int cause;
+  };
+  const std::vector<testing::UnsafeMovieFile>& unsafe = testing::unsafeMovieFiles();
+  const Case cases[] = {
+      {"a missing file", [](const fs::path&, const fs::path&) {}, ENOENT},
+      {unsafe[0].name, unsafe[0].put, ENODEV},
+      {unsafe[1].name, unsafe[1].put, ELOOP},
+      {"a folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, EISDIR},
+  };
+  for (const Case& bad : cases) {
+    SCOPED_TRACE(bad.name);
+    const fs::path listed = folder_ / "Unopened.mov";
+    fs::remove(listed);
+    bad.put(listed, movie_);
+    const QuorvelCore::LogCapture log;
+    LiveLibraryPlayer player;
+    const Subscriber subscriber(player.events());
+    player.load(listed);
+    ASSERT_GE(subscriber.waitFor([](const LibraryEvent& event) { return event == LibraryEvent::failed(); }), 0);
+    const std::vector<std::string> errors = log.messages("Player");
+    const std::string cause = "Unopened.mov (errno " + std::to_string(bad.cause) + ")";
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [&cause](const std::string& line) { return line.find(cause) != std::string::npos; }))
+        << ::testing::PrintToString(errors);
   }
 }
 

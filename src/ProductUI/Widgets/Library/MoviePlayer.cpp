@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -22,6 +24,7 @@
 #include "MovieFiles/MovieColourTags.h"
 #include "MovieFiles/RecordedColours.h"
 #include "ProductUI/Widgets/Library/MovieLogLine.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Files/UntrustedFile.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -43,6 +46,44 @@ std::atomic<void (*)()> movieLogRouting{nullptr};
 
 void routeMovieLog() {
   if (void (*route)() = movieLogRouting.load()) route();
+}
+
+// Players whose MoviePlayer is gone and whose ending still runs.
+std::atomic<int> moviePlayersEnding{0};
+
+// A process that ends through exit() lets the endings finish first, so that no player is torn apart by the
+// process's end halfway through. The application ends through quick_exit(), which never waits for them.
+void awaitMovieEndings() {
+  for (int left = moviePlayersEnding.load(); left != 0; left = moviePlayersEnding.load()) {
+    moviePlayersEnding.wait(left);
+  }
+}
+
+// libmpv hands FFmpeg's log to the first of its handles that is made, and back to FFmpeg's own printing on
+// standard error when that one ends, whichever others live on. A handle made for nothing else and kept
+// for the process's life holds it, so that players are made and ended on threads of their own while the
+// application keeps the log. Never initialised, it is mpv's core thread asleep and a few structures.
+std::mutex movieLogHolderLock;
+mpv_handle* movieLogHolder = nullptr;
+
+bool holdMovieLog() {
+  {
+    const std::lock_guard guard(movieLogHolderLock);
+    if (movieLogHolder != nullptr) return true;
+    movieLogHolder = mpv_create();
+    if (movieLogHolder == nullptr) return false;
+  }
+  routeMovieLog();
+  std::atexit(awaitMovieEndings);
+  return true;
+}
+
+// libmpv starts only under the C number locale (C.UTF-8 included), and says why on standard error alone.
+std::string movieStartRefusal() {
+  const char* locale = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string_view numbers = locale != nullptr ? locale : "C";
+  if (numbers == "C" || numbers.starts_with("C.")) return "the player library cannot start";
+  return fmt::format("the player library cannot start under the number locale {}", numbers);
 }
 
 // A movie from a library folder is untrusted: the player reads nothing beside it (no configuration,
@@ -116,11 +157,23 @@ struct MoviePlayer::State {
     std::atomic<bool> picturePosted = false;
   };
 
+  // What the player's own thread makes and ends, in that order; the main thread reaches the handles only
+  // once they are handed over, and never after it gave them back for ending.
+  struct Made {
+    Calls calls;
+    // The movie's file, read by the player for its life.
+    std::optional<FileDescriptor> file;
+    mpv_handle* handle = nullptr;
+    mpv_render_context* render = nullptr;
+  };
+
   Handlers handlers;
   QObject receiver;
-  Calls calls;
-  // The movie's file, read by the player for its life.
-  std::optional<FileDescriptor> file;
+  std::shared_ptr<Made> made = std::make_shared<Made>();
+  // Making mpv's handle, and ending it, may each take tens of milliseconds, and for ever on a file that
+  // does not answer.
+  std::shared_ptr<SerialExecutor> worker = std::make_shared<SerialExecutor>("Movie player");
+  Calls& calls = made->calls;
   mpv_handle* handle = nullptr;
   mpv_render_context* render = nullptr;
   bool loaded = false;
@@ -132,6 +185,8 @@ struct MoviePlayer::State {
   // Whether the picture offered last was drawn.
   bool drawn = false;
   std::optional<double> pendingSeek;
+  // A play or a pause asked before the player was made.
+  std::optional<bool> pendingPause;
   // The place of the seek asked last, until the player tells it: what it tells before is older.
   std::optional<double> seeking;
   // The place sought last, until the play passes it: the clock reads it while the picture shown is the
@@ -158,34 +213,54 @@ struct MoviePlayer::State {
         calls->receiver, [state = calls->state] { (state->*take)(); }, Qt::QueuedConnection);
   }
 
-  bool start(const std::filesystem::path& path, bool playing) {
+  // Posted to the main thread unless the player is gone.
+  template <class Call>
+  static void post(Calls& calls, Call call) {
+    const std::lock_guard guard(calls.lock);
+    if (calls.receiver == nullptr) return;
+    QMetaObject::invokeMethod(
+        calls.receiver, [state = calls.state, call = std::move(call)] { call(*state); }, Qt::QueuedConnection);
+  }
+
+  // On the player's thread; false once the cause is logged.
+  static bool start(Made& made, const std::filesystem::path& path, bool playing, const std::string& client) {
+    const auto log = QuorvelCore::logger(movieLogCategory);
     Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(path);
-    if (!opened) return false;
-    file.emplace(std::move(*opened));
-    handle = mpv_create();
-    if (handle == nullptr) return false;
+    if (!opened) {
+      log->error("the player cannot open {} (errno {}): {}", path.filename().string(), opened.error().errorNumber,
+                 opened.error().reason());
+      return false;
+    }
+    made.file.emplace(std::move(*opened));
+    if (!holdMovieLog() || (made.handle = mpv_create()) == nullptr) {
+      log->error(movieStartRefusal());
+      return false;
+    }
+    mpv_handle* handle = made.handle;
     for (const auto& [name, value] : movieOptions) {
-      if (mpv_set_option_string(handle, name, value) < 0) {
-        QuorvelCore::logger(movieLogCategory)->error("the player refused its option {}={}", name, value);
+      if (const int refused = mpv_set_option_string(handle, name, value); refused < 0) {
+        log->error("the player refused its option {}={}: {}", name, value, mpv_error_string(refused));
         return false;
       }
     }
     // Chosen before the player starts, so that its first picture has the colours of the rest.
-    if (colouredAsRecorded(readMovieColourTags(file->get()))) mpv_set_option_string(handle, "vf", recordedColours);
+    if (colouredAsRecorded(readMovieColourTags(made.file->get()))) mpv_set_option_string(handle, "vf", recordedColours);
     mpv_set_option_string(handle, "pause", playing ? "no" : "yes");
-    paused = !playing;
-    const std::string client = QCoreApplication::applicationName().toStdString();
     if (!client.empty()) mpv_set_option_string(handle, "audio-client-name", client.c_str());
-    const int initialized = mpv_initialize(handle);
-    // The player library takes FFmpeg's log for its own at its start.
-    routeMovieLog();
-    if (initialized < 0) return false;
+    if (const int refused = mpv_initialize(handle); refused < 0) {
+      log->error("the player cannot start: {}", mpv_error_string(refused));
+      return false;
+    }
     // The player's own notes of what it does come where its category logs everything.
-    const bool notes = QuorvelCore::logger(movieLogCategory)->should_log(spdlog::level::trace);
+    const bool notes = log->should_log(spdlog::level::trace);
     mpv_request_log_messages(handle, notes ? "v" : "info");
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api}, {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&render, handle, params) < 0) return false;
+    if (const int refused = mpv_render_context_create(&made.render, handle, params); refused < 0) {
+      made.render = nullptr;
+      log->error("the player cannot make its picture output: {}", mpv_error_string(refused));
+      return false;
+    }
     // Changes made at once come in this order: the end, which mpv pauses at, before the pause, and a
     // play or a pause before the time it starts or stops at.
     mpv_observe_property(handle, movieEnd, "eof-reached", MPV_FORMAT_FLAG);
@@ -194,32 +269,55 @@ struct MoviePlayer::State {
     mpv_observe_property(handle, movieLength, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, movieWidth, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(handle, movieHeight, "dheight", MPV_FORMAT_INT64);
-    {
-      const std::lock_guard guard(calls.lock);
-      calls.receiver = &receiver;
-      calls.state = this;
-    }
-    mpv_set_wakeup_callback(handle, &State::waiting<&Calls::eventsPosted, &State::takeEvents>, &calls);
-    mpv_render_context_set_update_callback(render, &State::waiting<&Calls::picturePosted, &State::takePicture>, &calls);
-    const std::string source = fmt::format("fd://{}", file->get());
+    mpv_set_wakeup_callback(handle, &State::waiting<&Calls::eventsPosted, &State::takeEvents>, &made.calls);
+    mpv_render_context_set_update_callback(made.render, &State::waiting<&Calls::picturePosted, &State::takePicture>,
+                                           &made.calls);
+    const std::string source = fmt::format("fd://{}", made.file->get());
     const char* command[] = {"loadfile", source.c_str(), nullptr};
-    return mpv_command_async(handle, 0, command) >= 0;
+    if (const int refused = mpv_command_async(handle, 0, command); refused < 0) {
+      log->error("the player cannot load its movie: {}", mpv_error_string(refused));
+      return false;
+    }
+    return true;
   }
 
+  // On the player's thread, after `start`, whatever it came to.
+  static void end(Made& made) {
+    // The render context goes first: it holds the player's video output.
+    if (made.render != nullptr) mpv_render_context_free(made.render);
+    made.render = nullptr;
+    if (made.handle != nullptr) mpv_terminate_destroy(made.handle);
+    made.handle = nullptr;
+    made.file.reset();
+  }
+
+  // On the main thread, once the player's thread has made the player.
+  void takeMade(mpv_handle* madeHandle, mpv_render_context* madeRender) {
+    handle = madeHandle;
+    render = madeRender;
+    if (const std::optional<bool> pause = std::exchange(pendingPause, std::nullopt)) setPaused(*pause);
+    // What the player told before it was handed over.
+    const std::weak_ptr<bool> living = alive;
+    takeEvents();
+    if (!living.expired()) takePicture();
+  }
+
+  // The player's thread ends what it made, in its own time.
   void stop() {
     {
       const std::lock_guard guard(calls.lock);
       calls.receiver = nullptr;
     }
-    // The render context goes first: it holds the player's video output.
-    if (render != nullptr) mpv_render_context_free(render);
-    render = nullptr;
-    if (handle != nullptr) {
-      mpv_terminate_destroy(handle);
-      routeMovieLog();
-    }
     handle = nullptr;
-    file.reset();
+    render = nullptr;
+    ++moviePlayersEnding;
+    SerialExecutor& queue = *worker;
+    // The thread's last job holds the last reference to it, and lets it go when done.
+    queue.async([made = made, thread = std::move(worker)] {
+      end(*made);
+      --moviePlayersEnding;
+      moviePlayersEnding.notify_all();
+    });
   }
 
   void fail() {
@@ -394,11 +492,25 @@ struct MoviePlayer::State {
 
 MoviePlayer::MoviePlayer(const std::filesystem::path& file, Handlers handlers, bool playing)
     : state_(std::make_unique<State>()) {
-  state_->handlers = std::move(handlers);
-  if (state_->start(file, playing)) return;
-  state_->stop();
-  QMetaObject::invokeMethod(
-      &state_->receiver, [state = state_.get()] { state->fail(); }, Qt::QueuedConnection);
+  State& state = *state_;
+  state.handlers = std::move(handlers);
+  state.paused = !playing;
+  {
+    const std::lock_guard guard(state.calls.lock);
+    state.calls.receiver = &state.receiver;
+    state.calls.state = &state;
+  }
+  state.worker->async([made = state.made, file, playing,
+                       client = QCoreApplication::applicationName().toStdString()] {
+    if (State::start(*made, file, playing, client)) {
+      State::post(made->calls, [handle = made->handle, render = made->render](State& state) {
+        state.takeMade(handle, render);
+      });
+      return;
+    }
+    State::end(*made);
+    State::post(made->calls, [](State& state) { state.fail(); });
+  });
 }
 
 MoviePlayer::~MoviePlayer() {
@@ -409,18 +521,28 @@ MoviePlayer::~MoviePlayer() {
 
 void MoviePlayer::play() {
   State& state = *state_;
-  if (state.handle == nullptr) return;
+  if (state.failed) return;
+  if (state.handle == nullptr) {
+    state.pendingPause = false;
+    return;
+  }
   if (state.ended) state.seekNow(0);
   state.setPaused(false);
 }
 
 void MoviePlayer::pause() {
-  if (state_->handle != nullptr) state_->setPaused(true);
+  State& state = *state_;
+  if (state.failed) return;
+  if (state.handle == nullptr) {
+    state.pendingPause = true;
+    return;
+  }
+  state.setPaused(true);
 }
 
 void MoviePlayer::seek(double seconds) {
   State& state = *state_;
-  if (state.handle == nullptr || !std::isfinite(seconds)) return;
+  if (state.failed || !std::isfinite(seconds)) return;
   seconds = std::max(0.0, seconds);
   if (state.loaded) {
     state.seekNow(seconds);
@@ -456,5 +578,7 @@ bool MoviePlayer::draw(QImage& canvas) {
 }
 
 void MoviePlayer::setLogRouting(void (*route)()) { movieLogRouting = route; }
+
+int MoviePlayer::ending() { return moviePlayersEnding.load(); }
 
 }  // namespace quorvel

@@ -9,8 +9,9 @@
 // tell of a busy machine, at info), its notes of what it does too where the log takes everything (trace),
 // and a movie that plays silent for want of a sound server says so.
 //
-// Every command is handed over without waiting: the player works on threads of its own and tells what
-// happened on Qt's main thread, through the handlers, after the command returns. Seeks are exact to the
+// Every command is handed over without waiting: the player is made and ended on a thread of its own, works
+// on others, and tells what happened on Qt's main thread, through the handlers, after the command returns;
+// commands given before it is made are kept until it is. Seeks are exact to the
 // picture in every state: a paused movie shows the picture sought and stays paused, a playing one plays
 // on from there, and an ended one shows it, after which play goes on from there. Seeks asked in a quick
 // row end at the last of them. The movie ends paused on its last picture; played again from there, it
@@ -53,9 +54,12 @@ class MoviePlayer final : public PictureSource {
   QSize pictureSize() const override;
   bool draw(QImage& canvas) override;
 
-  // Called after the player library takes FFmpeg's log for itself and after it gives it back (when a
-  // player starts and ends), so that the application can route FFmpeg's messages again.
+  // Called once the player library has taken FFmpeg's log for itself, as the first player starts, so that
+  // the application can route FFmpeg's messages again: the library takes it once in the process's life.
   static void setLogRouting(void (*route)());
+  // Players gone whose ending still runs on their own threads: it closes their files, and may wait long
+  // on one that does not answer. A quit does not wait for them.
+  static int ending();
 
  private:
   struct State;

@@ -459,9 +459,8 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
   }
 }
 
-// A recording whose file was replaced by one that is no plain movie keeps its still frame: its file is never
-// handed to a player, which would follow the link or wait for the FIFO's writer, and the preview goes on
-// answering.
+// A recording whose file was replaced by one that is no plain movie keeps its still frame: its player refuses
+// the file without following the link or waiting for the FIFO's writer, and the preview goes on answering.
 TEST_F(LibraryWindowFixture, quickLookOfAMovieReplacedByALinkOrAFifoKeepsItsStillAndAnswers) {
   const testing::TemporaryFolder folder;
   make(6, true, false);
@@ -484,7 +483,10 @@ TEST_F(LibraryWindowFixture, quickLookOfAMovieReplacedByALinkOrAFifoKeepsItsStil
     QTimer::singleShot(0, &preview, [&turned] { turned = true; });
     ASSERT_TRUE(QTest::qWaitFor([&turned] { return turned; }, testing::patienceMs));
     ASSERT_TRUE(preview.isVisible());
-    EXPECT_TRUE(preview.movie() == nullptr || preview.movie()->picture() == nullptr) << "the movie went to a player";
+    // The player refuses the file on its own thread, and the still stays.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&preview] { return preview.movie() == nullptr || preview.movie()->picture() == nullptr; }, testing::patienceMs))
+        << "the movie played";
     QTest::keyClick(&preview, Qt::Key_Escape);
     EXPECT_FALSE(preview.isVisible()) << "the preview did not answer its key";
   }
