@@ -65,17 +65,19 @@ set(QUORVEL_TEST_TIMEOUT 1500)
 # that names a locale in its environment finds them through LOCPATH (which hides the system's archive, so
 # it is set only there); tests/Support/DeclaredLocale.cpp ends a test program whose locale cannot be set.
 set(QUORVEL_TEST_LOCALE_FOLDER "${PROJECT_BINARY_DIR}/locales")
-set(QUORVEL_TEST_LOCALES de_DE en_US)
-set(madeLocales "")
-foreach(locale IN LISTS QUORVEL_TEST_LOCALES)
-  set(folder "${QUORVEL_TEST_LOCALE_FOLDER}/${locale}.UTF-8")
-  add_custom_command(OUTPUT "${folder}/LC_NUMERIC"
-    COMMAND localedef -i ${locale} -f UTF-8 "${folder}"
-    COMMENT "Making the test locale ${locale}.UTF-8 (localedef reads the locales package's sources)"
-    VERBATIM)
-  list(APPEND madeLocales "${folder}/LC_NUMERIC")
-endforeach()
-add_custom_target(QuorvelTestLocales DEPENDS ${madeLocales})
+function(quorvel_test_locales)
+  set(made "")
+  foreach(locale IN ITEMS de_DE en_US)
+    set(folder "${QUORVEL_TEST_LOCALE_FOLDER}/${locale}.UTF-8")
+    add_custom_command(OUTPUT "${folder}/LC_NUMERIC"
+      COMMAND localedef -i ${locale} -f UTF-8 "${folder}"
+      COMMENT "Making the test locale ${locale}.UTF-8 (localedef reads the locales package's sources)"
+      VERBATIM)
+    list(APPEND made "${folder}/LC_NUMERIC")
+  endforeach()
+  add_custom_target(QuorvelTestLocales DEPENDS ${made})
+endfunction()
+quorvel_test_locales()
 
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
