@@ -20,6 +20,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureWindowing.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 
@@ -41,7 +42,9 @@ QApplication& application() {
   static QApplication* made = [] {
     setenv("DISPLAY", server().display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    return new QApplication(argc, argv);
+    auto* application = new QApplication(argc, argv);
+    NumberLocale::useC();
+    return application;
   }();
   return *made;
 }

@@ -14,6 +14,7 @@ extern "C" {
 #include <random>
 #include <vector>
 
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "VideoMark/ClipMarkImage.h"
 #include "VideoMark/MarkedFrames.h"
 
@@ -69,6 +70,7 @@ void ensureApplication() {
   static char* arguments[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication application(argumentCount, arguments);
+  NumberLocale::useC();
 }
 
 void markedCopy(benchmark::State& state) {

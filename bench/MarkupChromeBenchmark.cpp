@@ -14,6 +14,7 @@
 #include "ProductUI/Widgets/Markup/MarkupStatusBar.h"
 #include "ProductUI/Widgets/Markup/MarkupToolbar.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 namespace quorvel {
 namespace {
@@ -24,7 +25,9 @@ QApplication& chromeApplication() {
   static char* argv[] = {name, nullptr};
   static QApplication* made = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return new QApplication(argc, argv);
+    auto* application = new QApplication(argc, argv);
+    NumberLocale::useC();
+    return application;
   }();
   return *made;
 }

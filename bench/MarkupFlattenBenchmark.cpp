@@ -18,6 +18,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 namespace quorvel {
 namespace {
@@ -31,6 +32,7 @@ void ensureFlattenApplication() {
   static char* arguments[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication application(argumentCount, arguments);
+  NumberLocale::useC();
 }
 
 MarkupDocument flattenDocument() {

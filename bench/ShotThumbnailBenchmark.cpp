@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ProductUI/Widgets/ShotPreview/ShotThumbnailLoader.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 namespace quorvel {
 namespace {
@@ -47,7 +48,9 @@ const std::filesystem::path& shotFile(const char* format) {
     static int argc = 1;
     static char name[] = "ShotThumbnailBenchmark";
     static char* argv[] = {name, nullptr};
-    return new QCoreApplication(argc, argv);
+    auto* made = new QCoreApplication(argc, argv);
+    NumberLocale::useC();
+    return made;
   }();
   (void)application;
   static const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvel-shot-thumbnails";

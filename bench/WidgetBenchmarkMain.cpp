@@ -6,9 +6,12 @@
 
 #include <QApplication>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
+  quorvel::NumberLocale::useC();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

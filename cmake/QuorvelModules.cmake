@@ -60,11 +60,34 @@ endfunction()
 set(QUORVEL_TEST_COMPILE_OPTIONS -O0 -g1)
 set(QUORVEL_TEST_TIMEOUT 1500)
 
+# The regional locales the tests run in, made by the build into a folder of its own: a machine need not
+# have them installed, and glibc would run a test whose locale it cannot find in C without a word. A test
+# that names a locale in its environment finds them through LOCPATH (which hides the system's archive, so
+# it is set only there); tests/Support/DeclaredLocale.cpp ends a test program whose locale cannot be set.
+set(QUORVEL_TEST_LOCALE_FOLDER "${PROJECT_BINARY_DIR}/locales")
+function(quorvel_test_locales)
+  set(made "")
+  foreach(locale IN ITEMS de_DE en_US)
+    set(folder "${QUORVEL_TEST_LOCALE_FOLDER}/${locale}.UTF-8")
+    add_custom_command(OUTPUT "${folder}/LC_NUMERIC"
+      COMMAND localedef -i ${locale} -f UTF-8 "${folder}"
+      COMMENT "Making the test locale ${locale}.UTF-8 (localedef reads the locales package's sources)"
+      VERBATIM)
+    list(APPEND made "${folder}/LC_NUMERIC")
+  endforeach()
+  add_custom_target(QuorvelTestLocales DEPENDS ${made})
+endfunction()
+quorvel_test_locales()
+
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} QuorvelDeclaredLocale GTest::gmock GTest::gtest_main)
+  if(ARG_ENVIRONMENT MATCHES "(^|;)(LANG|LC_[A-Z]+)=")
+    list(APPEND ARG_ENVIRONMENT "LOCPATH=${QUORVEL_TEST_LOCALE_FOLDER}")
+    add_dependencies(${name} QuorvelTestLocales)
+  endif()
   target_compile_options(${name} PRIVATE ${QUORVEL_TEST_COMPILE_OPTIONS})
   quorvel_unity(${name} ${QUORVEL_TEST_UNITY_BATCH})
   target_compile_definitions(${name} PRIVATE

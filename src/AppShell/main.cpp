@@ -1,11 +1,11 @@
 // The application's entry. The order matters: a request for the usage answered before anything starts,
 // the thread limit of the reading engine before anything loads it, the allocator's large blocks settled
 // and the quit signals blocked before any thread exists, the libraries' messages routed into the log
-// before any of them speaks, the display checked before Qt would abort on its absence, one instance per
-// person, then the services, the look, and on the first turn of the main loop the launch. The end is as
-// deliberate: the quit sequence's bounded waits may leave threads running, so the process ends with
-// quick_exit once the windows are closed, the clipboard is handed over and the log is flushed, without
-// joining them.
+// before any of them speaks, the display checked before Qt would abort on its absence, numbers back in
+// the C locale the moment Qt has adopted the person's, one instance per person, then the services, the
+// look, and on the first turn of the main loop the launch. The end is as deliberate: the quit sequence's
+// bounded waits may leave threads running, so the process ends with quick_exit once the windows are
+// closed, the clipboard is handed over and the log is flushed, without joining them.
 #include <spdlog/spdlog.h>
 #include <unistd.h>
 
@@ -39,6 +39,7 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "QuorvelCore/Product/ProcessMemory.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   }
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   auto application = std::make_unique<QApplication>(argc, argv);
+  quorvel::NumberLocale::useC();
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setApplicationName(QString::fromStdString(identity.name));
   QApplication::setDesktopFileName(QString::fromStdString(identity.bundleID));

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 namespace quorvel::testing {
 
 inline QApplication& offscreenApplication() {
@@ -13,6 +15,7 @@ inline QApplication& offscreenApplication() {
   static char name[] = "AppShellTests";
   static char* argv[] = {name, nullptr};
   static QApplication* application = new QApplication(argc, argv);
+  NumberLocale::useC();
   return *application;
 }
 

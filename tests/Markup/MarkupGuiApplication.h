@@ -2,6 +2,8 @@
 // Texts are laid out with Qt's fonts, which need one GUI application per process.
 #include <QGuiApplication>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 namespace quorvel {
 
 inline void ensureMarkupGuiApplication() {
@@ -9,6 +11,7 @@ inline void ensureMarkupGuiApplication() {
   static char name[] = "MarkupTests";
   static char* arguments[] = {name, nullptr};
   static QGuiApplication application(argumentCount, arguments);
+  NumberLocale::useC();
 }
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 namespace quorvel {
 namespace {
@@ -23,6 +24,7 @@ class MainExecutorTest : public ::testing::Test {
   void SetUp() override {
     if (!QCoreApplication::instance()) {
       application_ = std::make_unique<QCoreApplication>(argc_, argv_);
+      NumberLocale::useC();
     }
   }
 

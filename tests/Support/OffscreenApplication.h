@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 namespace quorvel::testing {
 
 inline std::unique_ptr<QApplication> offscreenApplication(std::string_view program) {
@@ -18,7 +20,9 @@ inline std::unique_ptr<QApplication> offscreenApplication(std::string_view progr
   static char* argv[] = {nullptr, nullptr};
   name = program;
   argv[0] = name.data();
-  return std::make_unique<QApplication>(argc, argv);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  NumberLocale::useC();
+  return application;
 }
 
 }  // namespace quorvel::testing

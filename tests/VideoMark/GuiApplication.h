@@ -2,6 +2,8 @@
 // The mark draws its text with Qt, which needs one application object per process.
 #include <QGuiApplication>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 namespace quorvel {
 
 inline void ensureGuiApplication() {
@@ -9,6 +11,7 @@ inline void ensureGuiApplication() {
   static char name[] = "VideoMarkTests";
   static char* arguments[] = {name, nullptr};
   static QGuiApplication application(argumentCount, arguments);
+  NumberLocale::useC();
 }
 
 }  // namespace quorvel

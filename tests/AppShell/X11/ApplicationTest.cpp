@@ -2,7 +2,9 @@
 // what making its services leaves on disk, and the whole path a person takes, from the capture
 // shortcut to a search hit, then a second launch and a quit signal; the library window a person's launch
 // shows, with the settings and the help from its shortcuts, the application's keys in the help and the
-// settings, and none at a launch by the login entry; a quit signal past markup that could not be stored.
+// settings, and none at a launch by the login entry; a quit signal past markup that could not be stored;
+// a recording opened from the library window, shown and played in the detail. The application runs in the
+// test's locale.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,10 +15,12 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,9 +48,11 @@
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 #include "QuorvelCore/PrivateBus.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
+#include "FrameMovie.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeSpeechAssets.h"
@@ -101,17 +107,22 @@ class ApplicationTest : public ::testing::Test {
 
   fs::path settingsFile() const { return home / ".config" / identity.slug() / "settings.json"; }
 
-  // The environment of a person's session: this test's display, bus and home.
+  // The environment of a person's session: this test's display, bus and home, and the locale the test
+  // runs in, with where the test build keeps it.
   std::vector<std::string> session() const {
-    return {"DISPLAY=" + server.display(),
-            "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
-            "HOME=" + home.path().string(),
-            "XDG_CONFIG_HOME=" + (home / ".config").string(),
-            "XDG_DATA_HOME=" + (home / ".local/share").string(),
-            "XDG_CACHE_HOME=" + (home / ".cache").string(),
-            "XDG_RUNTIME_DIR=" + (home / "run").string(),
-            "PATH=/usr/bin:/bin",
-            "OMP_THREAD_LIMIT=1"};
+    std::vector<std::string> environment{"DISPLAY=" + server.display(),
+                                         "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+                                         "HOME=" + home.path().string(),
+                                         "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                         "XDG_CACHE_HOME=" + (home / ".cache").string(),
+                                         "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                         "PATH=/usr/bin:/bin",
+                                         "OMP_THREAD_LIMIT=1"};
+    for (const char* name : {"LC_ALL", "LANG", "LOCPATH"}) {
+      if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    return environment;
   }
 
   pid_t launch(const fs::path& log) { return launch(log, session()); }
@@ -291,6 +302,7 @@ TEST_F(ApplicationTest, MakingTheLiveServicesLeavesTheHomeFolderUntouched) {
   static char* argv[] = {name, nullptr};
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   QApplication application(argc, argv);
+  NumberLocale::useC();
   MainExecutor main;
   auto connection = X11Connection::open(server.display());
   ASSERT_TRUE(connection.has_value());
@@ -678,8 +690,8 @@ TEST_F(ApplicationTest, AQuitSignalEndsTheApplicationPastMarkupThatCouldNotBeSto
       << readAll(log);
 }
 
-// Pixels of the screen in the mark's yellow (the mark multiplied over white).
-int markedPixels(testing::TestClient& client) {
+// Pixels of the screen whose red, green and blue pass `test`.
+int screenPixels(testing::TestClient& client, const std::function<bool(int, int, int)>& test) {
   const XcbReply<xcb_get_geometry_reply_t> screen(
       xcb_get_geometry_reply(client.xcb(), xcb_get_geometry(client.xcb(), client.root()), nullptr));
   if (screen == nullptr) return 0;
@@ -690,12 +702,18 @@ int markedPixels(testing::TestClient& client) {
   if (image == nullptr || image->depth < 24) return 0;
   const std::uint8_t* bytes = xcb_get_image_data(image.get());
   const int length = xcb_get_image_data_length(image.get());
-  int marked = 0;
+  int passed = 0;
   for (int at = 0; at + 3 < length; at += 4) {
-    const int blue = bytes[at], green = bytes[at + 1], red = bytes[at + 2];
-    if (red > 0xF0 && green > 0xD4 && green < 0xF2 && blue > 0x40 && blue < 0x7A) ++marked;
+    if (test(bytes[at + 2], bytes[at + 1], bytes[at])) ++passed;
   }
-  return marked;
+  return passed;
+}
+
+// Pixels of the screen in the mark's yellow (the mark multiplied over white).
+int markedPixels(testing::TestClient& client) {
+  return screenPixels(client, [](int red, int green, int blue) {
+    return red > 0xF0 && green > 0xD4 && green < 0xF2 && blue > 0x40 && blue < 0x7A;
+  });
 }
 
 TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) {
@@ -725,6 +743,64 @@ TEST_F(ApplicationTest, AWordFoundFromTheSearchPanelOpensMarkedOnItsScreenshot) 
       << readAll(log);
   EXPECT_TRUE(testing::eventually([&] { return markedPixels(client) > 100; }))
       << "the found word was never marked on the picture";
+
+  ::kill(application, SIGTERM);
+  expectExit(application, 0, log);
+}
+
+
+// A movie of 160 × 120 pictures in one colour each second, `colours` as 0xRRGGBB.
+void writeColourMovie(const fs::path& path, const std::vector<std::uint32_t>& colours) {
+  std::vector<MovieFrame> frames;
+  for (std::size_t second = 0; second < colours.size(); ++second) {
+    std::vector<std::uint8_t> bytes;
+    for (int pixel = 0; pixel < 160 * 120; ++pixel) {
+      const std::uint32_t colour = colours[second];
+      bytes.insert(bytes.end(), {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                 static_cast<std::uint8_t>(colour >> 16), 0xFF});
+    }
+    frames.push_back({static_cast<double>(second), PixelImage{160, 120, 160 * 4, PixelBytes(std::move(bytes))}});
+  }
+  testing::writeFrameMovie(path, frames);
+}
+
+// Pixels of the screen near a pure colour.
+int pixelsNear(testing::TestClient& client, std::uint32_t colour) {
+  return screenPixels(client, [colour](int red, int green, int blue) {
+    return std::abs(red - static_cast<int>(colour >> 16)) < 40 &&
+           std::abs(green - static_cast<int>((colour >> 8) & 0xFF)) < 40 &&
+           std::abs(blue - static_cast<int>(colour & 0xFF)) < 40;
+  });
+}
+
+// A recording opened from the library window: the detail shows its first picture, and Space plays it on.
+// The test's locale is the application's, so under a regional one this is what a person there meets.
+TEST_F(ApplicationTest, ARecordingOpenedFromTheLibraryShowsItsPictureInTheDetailAndPlays) {
+  ASSERT_TRUE(keyboard.has_value());
+  constexpr std::uint32_t red = 0xE02020, blue = 0x2020E0;
+  const fs::path recordings = home / "Videos" / identity.libraryFolderName();
+  fs::create_directories(recordings);
+  writeColourMovie(recordings / "Recording.mov", {red, red, red, blue, blue, blue});
+
+  const fs::path log = home / "quorvel.log";
+  const pid_t application = launch(log);
+  ASSERT_TRUE(libraryHoldsTheKeyboard(application)) << readAll(log);
+  ASSERT_TRUE(logged(log, "library window lists 1 items")) << readAll(log);
+  // The grid's thumbnail shows the first picture too, at a fifth of what the detail gives it.
+  int thumbnail = 0;
+  ASSERT_TRUE(testing::eventually([&] { return (thumbnail = pixelsNear(client, red)) > 1000; }))
+      << "the grid never showed the recording's thumbnail\n"
+      << readAll(log);
+  tap("RGHT");
+  tap("RTRN");
+  EXPECT_TRUE(testing::eventually([&] { return pixelsNear(client, red) > 3 * thumbnail; }))
+      << "the detail never showed the recording's picture\n"
+      << readAll(log);
+  EXPECT_EQ(pixelsNear(client, blue), 0) << "the picture of the fourth second before playing";
+  tap("SPCE");
+  EXPECT_TRUE(testing::eventually([&] { return pixelsNear(client, blue) > 3 * thumbnail; }))
+      << "the recording never played on to its fourth second\n"
+      << readAll(log);
 
   ::kill(application, SIGTERM);
   expectExit(application, 0, log);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "Support/Patience.h"
 #include "Support/X11/PrivateXServer.h"
 
@@ -24,6 +25,7 @@ void startClipboardApplication() {
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   // Made after the X server, so ended before it.
   static QGuiApplication application(argc, argv);
+  NumberLocale::useC();
 }
 
 std::optional<QByteArray> pastedByOtherProgram(const std::string& target) {

@@ -7,10 +7,12 @@
 
 #include "ProductServices/Clipboard/LivePasteboard.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "xcb");
   QGuiApplication application(argc, argv);
+  quorvel::NumberLocale::useC();
   quorvel::LivePasteboard pasteboard;
   std::vector<std::uint8_t> bytes(40 * 30 * 4, 0x80);
   auto picture = std::make_shared<quorvel::LiveShotPicture>(

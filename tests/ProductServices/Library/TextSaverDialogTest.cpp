@@ -11,6 +11,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "QuorvelCore/TemporaryFolder.h"
 
 namespace quorvel {
@@ -24,6 +25,7 @@ TEST(TextSaverDialogTest, OffersPlainTextFilesWindowModalOnTheActiveWindow) {
   char name[] = "ProductServicesTests";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  NumberLocale::useC();
   QWidget library;
   library.show();
   QApplication::setActiveWindow(&library);

@@ -11,12 +11,15 @@
 #include "ProductServices/Settings/LiveCaptureSettings.h"
 #include "ProductServices/Settings/LiveLibraryPreferences.h"
 #include "ProductUI/Widgets/Settings/RecordingPaneView.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 
 namespace quorvel::testing {
 namespace {
 
 class RecordingPaneOnTheLiveStoreTest : public CaptureBarTest {
  protected:
+  RecordingPaneOnTheLiveStoreTest() { NumberLocale::useC(); }
+
   // The pane of a run that opens the settings file anew.
   std::unique_ptr<RecordingPaneView> paneOfANewRun() {
     store = std::make_shared<LiveCaptureSettings>(std::make_shared<LiveLibraryPreferences>(folder / "settings.json"));

@@ -24,6 +24,7 @@
 #include "ProductServices/Sharing/LiveMarkupSharePresenter.h"
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/PrivateBus.h"
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/Patience.h"
 
@@ -139,7 +140,10 @@ class ShareSessionBus {
 // and a file to share.
 class LiveSharePresenterTest : public ::testing::Test {
  protected:
-  LiveSharePresenterTest() { testing::writeFile(movie, "mp4"); }
+  LiveSharePresenterTest() {
+    NumberLocale::useC();
+    testing::writeFile(movie, "mp4");
+  }
 
   // A shown window whose child is the share anchor.
   std::shared_ptr<PanelWindow> shownAnchor() {

@@ -5,11 +5,16 @@
 
 #include <memory>
 
+#include "QuorvelCore/Product/NumberLocale.h"
+
 namespace {
 
 class WidgetTestApplication final : public ::testing::Environment {
  public:
-  void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+  void SetUp() override {
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+    quorvel::NumberLocale::useC();
+  }
   void TearDown() override { application_.reset(); }
 
  private:

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "QuorvelCore/Product/NumberLocale.h"
 #include "Support/X11/PrivateXServer.h"
 
 namespace {
@@ -17,6 +18,7 @@ class X11TestApplication final : public ::testing::Environment {
     setenv("DISPLAY", quorvel::testing::PrivateXServer::shared().display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     application_ = std::make_unique<QApplication>(argc_, argv_);
+    quorvel::NumberLocale::useC();
   }
   void TearDown() override { application_.reset(); }
 
