@@ -299,6 +299,7 @@ void LibraryWindowView::updateContent() {
     updateDetail();
     return;
   }
+  const bool fromNothingForFilter = shown_ && shown_->kind == Content::Kind::nothingForFilter;
   shown_ = wanted;
   // The keyboard's place stays with the content, not with the leaving view: hidden with it, Qt would
   // pass it on along the chain to the first filter segment, whose ring beside the chosen segment
@@ -357,8 +358,11 @@ void LibraryWindowView::updateContent() {
     case Kind::grid: {
       auto* grid = new LibraryGridView(main_, model_, thumbnails_, static_cast<bool>(detail_), contentHolder_);
       // Back from a filter that showed nothing, the grid leaves the keyboard with a person who is walking
-      // the filter's segments with the arrow keys.
-      const bool inFilter = filters_->buttons().contains(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
+      // the filter's segments with the arrow keys. Any other time it takes it, the window's first showing
+      // included, where Qt has put the keyboard on the chosen segment before the items came.
+      const bool inFilter =
+          fromNothingForFilter &&
+          filters_->buttons().contains(qobject_cast<QAbstractButton*>(QApplication::focusWidget()));
       gridFocus_ = new LibraryKeysFocus(
           *grid, LibraryKeys::grid, [this] { return keysRoute(); }, !inFilter);
       made = grid;
