@@ -15,6 +15,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "CpuSeconds.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "VideoCapture/CapturedSamples.h"
 #include "VideoCapture/MovieEncoderSettings.h"
@@ -26,12 +27,6 @@ namespace {
 
 constexpr int writerBenchmarkFrames = 120;
 const VideoFormat writerBenchmarkFormat{VideoCodec::h264, VideoFrameRate::fps60, VideoResolution::native};
-
-double processSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // A few pictures of noise, made once, taken in turn.
 const std::vector<std::shared_ptr<const PixelBufferPicture>>& benchmarkPictures() {
@@ -56,9 +51,9 @@ void writerAt1080p60(benchmark::State& state) {
   benchmarkPictures();
   for (auto _ : state) {
     testing::TemporaryFolder folder;
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     const auto result = testing::recordSyntheticMovie(folder / "movie.mov", recording);
-    state.SetIterationTime(processSeconds() - start);
+    state.SetIterationTime(bench::processCpuSeconds() - start);
     if (result.statistics.framesWritten < 1) state.SkipWithError("the writer wrote nothing");
   }
   state.counters["frames/s"] = benchmark::Counter(writerBenchmarkFrames, benchmark::Counter::kIsIterationInvariantRate);
@@ -68,7 +63,7 @@ void plainEncodeAt1080p60(benchmark::State& state) {
   const VideoEncoderSettings settings = videoSettings(writerBenchmarkFormat, 1920, 1080);
   benchmarkPictures();
   for (auto _ : state) {
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     const AVCodec* codec = avcodec_find_encoder_by_name(settings.encoder.c_str());
     AVCodecContext* context = avcodec_alloc_context3(codec);
     context->width = 1920;
@@ -110,7 +105,7 @@ void plainEncodeAt1080p60(benchmark::State& state) {
     av_frame_free(&frame);
     sws_freeContext(scaler);
     avcodec_free_context(&context);
-    state.SetIterationTime(processSeconds() - start);
+    state.SetIterationTime(bench::processCpuSeconds() - start);
   }
   state.counters["frames/s"] = benchmark::Counter(writerBenchmarkFrames, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -147,9 +142,9 @@ const std::filesystem::path& replayMovie() {
 void replayTail(benchmark::State& state) {
   const auto& movie = replayMovie();
   for (auto _ : state) {
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     benchmark::DoNotOptimize(ReplayCheck::detect(movie, ProtectedContentMonitor::Configuration::standard, 30));
-    state.SetIterationTime(processSeconds() - start);
+    state.SetIterationTime(bench::processCpuSeconds() - start);
   }
 }
 
@@ -157,7 +152,7 @@ void replayTail(benchmark::State& state) {
 void decodeTail(benchmark::State& state) {
   const auto& movie = replayMovie();
   for (auto _ : state) {
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     AVFormatContext* format = nullptr;
     avformat_open_input(&format, movie.c_str(), nullptr, nullptr);
     avformat_find_stream_info(format, nullptr);
@@ -187,7 +182,7 @@ void decodeTail(benchmark::State& state) {
     av_frame_free(&frame);
     av_packet_free(&packet);
     avformat_close_input(&format);
-    state.SetIterationTime(processSeconds() - start);
+    state.SetIterationTime(bench::processCpuSeconds() - start);
   }
 }
 

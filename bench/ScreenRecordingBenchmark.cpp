@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "CpuSeconds.h"
 #include "Live/PulseTestServer.h"
 #include "PhotoPicture.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
@@ -44,10 +45,10 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
-#include "VideoCapture/LiveVideoPlatform.h"
-#include "VideoEngine/WindowVideoEngine.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
+#include "VideoCapture/LiveVideoPlatform.h"
+#include "VideoEngine/WindowVideoEngine.h"
 
 namespace quorvel {
 namespace {
@@ -55,18 +56,6 @@ namespace {
 constexpr int recordingWidth = 1920;
 constexpr int recordingHeight = 1080;
 constexpr int recordingSeconds = 20;
-
-double recordingThreadSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double recordingProcessSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // Every thread of this process, and those it makes later, on the first two cores.
 void pinToTwoCores() {
@@ -225,7 +214,7 @@ class BusyDesktop {
     xcb_copy_area(xcb, photo, desktop, pen, 0, 0, 0, 0, recordingWidth, recordingHeight);
     auto next = std::chrono::steady_clock::now();
     for (std::int64_t step = 0; !stopping_; ++step) {
-      const double started = recordingThreadSeconds();
+      const double started = bench::threadCpuSeconds();
       xcb_copy_area(xcb, photo, composed, pen, pageX, pageY, 0, 0, pageWidth, pageHeight);
       const std::int64_t scrolled = step * 2;
       const std::int64_t firstLine = scrolled / lineHeight;
@@ -245,7 +234,7 @@ class BusyDesktop {
         ready_ = true;
         ready_.notify_all();
       }
-      cpuSeconds_ = cpuSeconds_.load() + recordingThreadSeconds() - started;
+      cpuSeconds_ = cpuSeconds_.load() + bench::threadCpuSeconds() - started;
       next += std::chrono::microseconds(1'000'000 / changesPerSecond);
       std::this_thread::sleep_until(next);
     }
@@ -389,7 +378,7 @@ Expected<EngineMovie, std::string> recordThroughTheEngine(RecordingScene& scene,
   request.microphone = VideoMicrophone{"quorvel_voice.monitor"};
   request.libraryRoot = scene.folder.path() / "Library";
 
-  const double started = recordingProcessSeconds();
+  const double started = bench::processCpuSeconds();
   const auto starting = std::chrono::steady_clock::now();
   blockingWait(spawn(globalExecutor(), engine->start(request)), std::chrono::seconds(30));
   const auto recording = std::chrono::steady_clock::now();
@@ -397,7 +386,7 @@ Expected<EngineMovie, std::string> recordThroughTheEngine(RecordingScene& scene,
   const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - recording;
   blockingWait(spawn(globalExecutor(), engine->stop()), std::chrono::seconds(30));
   blockingWait(spawn(globalExecutor(), engine->untilIdle()), std::chrono::seconds(30));
-  const double cpu = recordingProcessSeconds() - started - desktop.cpuSeconds();
+  const double cpu = bench::processCpuSeconds() - started - desktop.cpuSeconds();
   const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), std::chrono::seconds(30));
   if (!ended || !ended->lastSaved) return unexpected(std::string("nothing recorded"));
   return EngineMovie{ended->lastSaved->fileURL, recorded.count(), cpu,

@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "CpuSeconds.h"
 #include "ProductServices/ScreenCapture/ScreenStream.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveWindowLister.h"
@@ -33,12 +34,6 @@ namespace {
 constexpr int stillWidth = 1920;
 constexpr int stillHeight = 1080;
 constexpr int stillSeconds = 10;
-
-double stillProcessSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 // The CPU time of this process's child X server so far; 0 when it is not found.
 double serverSeconds() {
@@ -154,11 +149,11 @@ void stillScreen(benchmark::State& state, bool published) {
   // paid before the measure, so that neither measure pays it for the other.
   if (!record(1)) return state.SkipWithError("no stream");
   for (auto _ : state) {
-    const double started = stillProcessSeconds();
+    const double started = bench::processCpuSeconds();
     const double serverStarted = serverSeconds();
     const auto frames = record(stillSeconds);
     if (!frames) return state.SkipWithError("no stream");
-    state.SetIterationTime(stillProcessSeconds() - started);
+    state.SetIterationTime(bench::processCpuSeconds() - started);
     state.counters["pictures"] = static_cast<double>((*frames)->pictures.load());
     state.counters["X server s"] = serverSeconds() - serverStarted;
   }

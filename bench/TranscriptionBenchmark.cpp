@@ -23,6 +23,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
+#include "CpuSeconds.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "SpokenSentence.h"
@@ -164,12 +165,6 @@ SpeechScene& speechScene() {
   return scene;
 }
 
-double processSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 void report(benchmark::State& state, const SpeechScene& scene, const std::vector<std::string>& heard) {
   const Scored scored = score(scene.script, heard);
   state.counters["words"] = static_cast<double>(scored.right);
@@ -183,11 +178,11 @@ void transcription(benchmark::State& state) {
   if (!scene.ready) return state.SkipWithError("no speech or no model");
   std::vector<std::string> heard;
   for (auto _ : state) {
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     FileTranscriber transcriber(
         std::make_shared<LiveSpeechFileRecogniser>(), [] { return std::string("en-US"); }, scene.folder / "scratch");
     const auto outcome = testing::runToEnd(transcriber.transcribe(scene.movie, std::nullopt));
-    const double took = processSeconds() - start;
+    const double took = bench::processCpuSeconds() - start;
     const auto* transcript = outcome ? std::get_if<Transcript>(&*outcome) : nullptr;
     if (transcript == nullptr) return state.SkipWithError("no transcript");
     heard.clear();
@@ -219,7 +214,7 @@ void commandLineRecogniser(benchmark::State& state) {
   const SpeechModel model = SpeechModel::packaged();
   std::vector<std::string> heard;
   for (auto _ : state) {
-    const double start = processSeconds();
+    const double start = bench::processCpuSeconds();
     cmd_ln_t* config =
         cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", model.acousticModel().c_str(), "-lm",
                     model.languageModel().c_str(), "-dict", model.dictionary().c_str(), "-logfn", "/dev/null", nullptr);
@@ -261,7 +256,7 @@ void commandLineRecogniser(benchmark::State& state) {
     std::fclose(file);
     ps_free(decoder);
     cmd_ln_free_r(config);
-    const double took = processSeconds() - start;
+    const double took = bench::processCpuSeconds() - start;
     heard = plainWords(hypotheses);
     state.SetIterationTime(took);
     state.counters["CPU real-time factor"] = took / scene.seconds;
