@@ -108,7 +108,8 @@ class ApplicationTest : public ::testing::Test {
   fs::path settingsFile() const { return home / ".config" / identity.slug() / "settings.json"; }
 
   // The environment of a person's session: this test's display, bus and home, and the locale the test
-  // runs in, with where the test build keeps it.
+  // runs in, with where the test build keeps it; and under the sanitizers, their options, so that the
+  // application reports as the test does and leaves the libraries' own leaks alone.
   std::vector<std::string> session() const {
     std::vector<std::string> environment{"DISPLAY=" + server.display(),
                                          "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
@@ -119,7 +120,7 @@ class ApplicationTest : public ::testing::Test {
                                          "XDG_RUNTIME_DIR=" + (home / "run").string(),
                                          "PATH=/usr/bin:/bin",
                                          "OMP_THREAD_LIMIT=1"};
-    for (const char* name : {"LC_ALL", "LANG", "LOCPATH"}) {
+    for (const char* name : {"LC_ALL", "LANG", "LOCPATH", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
     }
     return environment;

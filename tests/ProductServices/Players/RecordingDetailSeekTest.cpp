@@ -39,6 +39,7 @@
 #include "QuorvelCore/Concurrency/MainExecutor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/OffscreenApplication.h"
 
@@ -354,13 +355,15 @@ TEST_F(RecordingDetailSeekTest, ATimeToldBeforeASkipAndReadAfterItLeavesTheClock
   AsyncStream<LibraryPlaybackEvent> told = player->events();
   ManualExecutor reading;
   std::vector<LibraryPlaybackEvent> seen;
-  spawn(reading, [&]() -> Task<void> {
+  // Named, so that the coroutine's captures outlive the statement that starts it.
+  const auto readTold = [&]() -> Task<void> {
     while (true) {
       const std::optional<LibraryPlaybackEvent> event = co_await told.next();
       if (!event) co_return;
       seen.push_back(*event);
     }
-  }());
+  };
+  TaskHandle<void> reader = spawn(reading, readTold());
   const auto timeTold = [&](const std::function<bool(double)>& test) {
     return testing::processEventsUntil([&] {
       reading.runUntilIdle();
@@ -386,6 +389,8 @@ TEST_F(RecordingDetailSeekTest, ATimeToldBeforeASkipAndReadAfterItLeavesTheClock
   }
   model->stop();
   detail.runUntilIdle();
+  reader.cancel();
+  reading.runUntilIdle();
 }
 
 }  // namespace
