@@ -264,11 +264,22 @@ void ExportWindowModel::handleEvent(const ExportPlaybackEvent& event) {
     const std::int64_t shown = trim.frames().indexShowingAt(time->time);
     trim.setPlayheadIndex(std::min(std::max(shown, trim.startIndex()), trim.endIndex() - 1));
   } else if (const auto* playing = std::get_if<ExportPlaybackEvent::Playing>(&event.event)) {
-    if (!playing->isPlaying) setPlaying(false);
+    if (!playing->isPlaying && isPlaying_) playedOut();
   } else {
     setPlaying(false);
     setShowsPicture(false);
   }
+}
+
+// Our own pauses clear `isPlaying` before they reach the player, so a stop it tells of while playing is the
+// play reaching the stretch's end. The last time it told comes a picture or two before that end: the
+// playhead is put on the stretch's last picture, from where Play starts over.
+void ExportWindowModel::playedOut() {
+  setPlaying(false);
+  if (!export_) return;
+  ExportTrimModel& trim = export_->trim();
+  trim.setPlayheadIndex(trim.endIndex() - 1);
+  showPlayheadFrame();
 }
 
 void ExportWindowModel::closeContent() {

@@ -118,6 +118,7 @@ class ExportWindowModel final : public std::enable_shared_from_this<ExportWindow
                     std::optional<std::string> timeZone);
 
   void handleEvent(const ExportPlaybackEvent& event);
+  void playedOut();
   void closeContent();
   void pauseForEdit();
   void showPlayheadFrame();

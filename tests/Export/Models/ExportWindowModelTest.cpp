@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -253,12 +254,13 @@ TEST_F(ExportWindowModelTest, PlayerEventsKeepThePlayheadInTheKeptStretch) {
   player->send(ExportPlaybackEvent::time(cuts.boundary(42)));
   EXPECT_EQ(trim().playheadIndex(), 42);
 
-  const int pausesBefore = pauses();
   player->send(ExportPlaybackEvent::playing(true));
   EXPECT_TRUE(window->isPlaying());
-  player->send(ExportPlaybackEvent::playing(false));
+  window->togglePlayback();
   EXPECT_FALSE(window->isPlaying());
-  EXPECT_EQ(pauses(), pausesBefore);
+  const int pausesBefore = pauses();
+  player->send(ExportPlaybackEvent::playing(false));
+  EXPECT_EQ(trim().playheadIndex(), 42) << "the stop our own pause caused";
 
   window->togglePlayback();
   EXPECT_EQ(player->calls().back(),
@@ -272,6 +274,41 @@ TEST_F(ExportWindowModelTest, PlayerEventsKeepThePlayheadInTheKeptStretch) {
   window->togglePlayback();
   EXPECT_FALSE(window->isPlaying());
   EXPECT_FALSE(window->handle(ExportWindowKey::playPause));
+}
+
+// The player tells its last time about two pictures before the stretch's end, then that it stopped.
+TEST_F(ExportWindowModelTest, AfterAPlayOutPlayStartsOverFromTheStretchsStart) {
+  struct Case {
+    const char* name;
+    std::int64_t trimmedAtStart;
+    std::int64_t trimmedAtEnd;
+  };
+  for (const Case& c : {Case{"whole recording", 0, 0}, Case{"trimmed", 10, 10}}) {
+    SCOPED_TRACE(c.name);
+    showSample();
+    window->step(ExportTrimEdge::start, c.trimmedAtStart);
+    window->step(ExportTrimEdge::end, -c.trimmedAtEnd);
+    const ExportFrames& cuts = trim().frames();
+    const std::int64_t first = trim().startIndex();
+    const std::int64_t end = trim().endIndex();
+    window->scrub(cuts.boundary(first + 5).seconds() - cuts.start().seconds());
+    for (int play = 0; play < 2; ++play) {
+      window->togglePlayback();
+      ASSERT_TRUE(window->isPlaying());
+      player->send(ExportPlaybackEvent::time(cuts.boundary(end - 2)));
+      const int pausesBefore = pauses();
+      player->send(ExportPlaybackEvent::playing(false));
+      EXPECT_FALSE(window->isPlaying());
+      EXPECT_EQ(pauses(), pausesBefore);
+      EXPECT_EQ(trim().playheadIndex(), end - 1);
+      EXPECT_EQ(player->shown(), cuts.boundary(end - 1)) << "the stretch's last picture";
+      window->togglePlayback();
+      EXPECT_EQ(player->calls().back(),
+                FakeExportPlayer::Call(FakeExportPlayer::Play{cuts.boundary(first), cuts.boundary(end)}));
+      window->togglePlayback();
+    }
+    window->done();
+  }
 }
 
 TEST_F(ExportWindowModelTest, WithoutARecordingNothingRuns) {
