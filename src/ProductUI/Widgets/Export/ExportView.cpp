@@ -1,6 +1,7 @@
 #include "ProductUI/Widgets/Export/ExportView.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QVBoxLayout>
@@ -123,6 +124,19 @@ void ExportView::showExport(const std::shared_ptr<ExportModel>& exportModel) {
 void ExportView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.fillRect(event->rect(), Palette::color(Token::window));
+}
+
+// Return reaches the view when the window's model had no use for it: on the failure card it presses the
+// focused Close, as a dialog's focused button takes Return.
+void ExportView::keyPressEvent(QKeyEvent* event) {
+  const bool confirms = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool bare = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+  if (confirms && bare && currentWidget() == failure_ && close_->hasFocus()) {
+    event->accept();
+    if (!event->isAutoRepeat()) close_->click();
+    return;
+  }
+  QStackedWidget::keyPressEvent(event);
 }
 
 void ExportView::refresh() {

@@ -2,7 +2,8 @@
 // The content of the export window, on the window colour, by the window model's phase: nothing, a note
 // while the recording opens, a card with the reason and Close when it could not be opened, and the open
 // recording: the picture taking the room left over the trim pane, a rule and the lower pane. The panes
-// under the picture are made anew for each export model.
+// under the picture are made anew for each export model. Return presses the card's Close when it has the
+// keyboard.
 #include <QStackedWidget>
 
 #include <memory>
@@ -47,6 +48,7 @@ class ExportView final : public QStackedWidget {
   static constexpr int failureTextWidth = 560;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "Export/Doubles/ExportSample.h"
+#include "ProductUI/Widgets/Export/ExportView.h"
+#include "ProductUI/Widgets/Look/StyledButton.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 
 namespace quorvel {
@@ -172,6 +174,25 @@ TEST_F(ExportControllerTest, TheCloseButtonEndsTheWorkAndTheWindowStays) {
   EXPECT_EQ(orderOuts, 1);
   EXPECT_EQ(sample.model->phase(), ExportWindowPhase::empty());
   EXPECT_EQ(controller->hostWindow(), window);
+}
+
+TEST_F(ExportControllerTest, ReturnPressesTheFocusedCloseOfARecordingThatCannotBeRead) {
+  sample.exporter->setSourceError(ExportError::of(ExportError::Kind::sourceUnreadable));
+  controller->exportRecording("/recordings/broken.mov", ExportFormat::mp4);
+  main.runUntilIdle();
+  ASSERT_TRUE(std::holds_alternative<ExportWindowPhase::Unreadable>(sample.model->phase().value));
+  QWidget& window = *controller->hostWindow();
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const StyledButton* close = window.findChild<ExportView*>()->closeButton();
+  ASSERT_EQ(QApplication::focusWidget(), close);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(controller->isShown());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_FALSE(controller->isShown());
+  EXPECT_EQ(orderOuts, 1);
+  EXPECT_EQ(sample.model->phase(), ExportWindowPhase::empty());
+  window.hide();
 }
 
 TEST_F(ExportControllerTest, WhatItHandedOutDoesNothingOnceItIsGone) {
