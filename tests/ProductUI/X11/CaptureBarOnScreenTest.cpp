@@ -1,6 +1,7 @@
 // The capture bar and its overlays on a real X server without a window manager or a compositing
 // manager, driven as a person would: what other clients see of the panels (override-redirect, our
 // mark, stacking, focus, shapes), that the keyboard is never grabbed, and what the screen shows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -21,11 +22,14 @@
 #include <vector>
 
 #include "CaptureBarFixture.h"
+#include "DarkCorners.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayView.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 #include "ProductUI/Widgets/CaptureBar/CapturePointerView.h"
+#include "ProductUI/Widgets/Look/CaptureSurface.h"
+#include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
@@ -45,13 +49,6 @@ constexpr std::uint32_t desktopColour = 0x3A6EA5;
 // Keys of the server's standard keyboard.
 constexpr std::uint8_t escapeKeycode = 9;
 constexpr std::uint8_t f12Keycode = 96;
-
-QColor scrimOver(QColor below, const QColor& above) {
-  const double alpha = above.alphaF();
-  return QColor::fromRgbF(static_cast<float>(below.redF() * (1 - alpha) + above.redF() * alpha),
-                          static_cast<float>(below.greenF() * (1 - alpha) + above.greenF() * alpha),
-                          static_cast<float>(below.blueF() * (1 - alpha) + above.blueF() * alpha));
-}
 
 bool closeColours(QColor seen, QColor expected) {
   return std::abs(seen.red() - expected.red()) <= 3 && std::abs(seen.green() - expected.green()) <= 3 &&
@@ -178,6 +175,16 @@ TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarO
   savePicture("xvfb-bar-over-desktop.png");
 }
 
+TEST_F(CaptureBarOnScreenTest, WithoutACompositorTheBarsCornersShowNoDarkFringe) {
+  presentOnScreen(shotArea);
+  const QWidget& bar = *controller->barPanel();
+  const QColor card = Palette::color(Palette::Token::card);
+  const double radius = CaptureSurface::cornerRadius;
+  EXPECT_THAT(darkCornerPixels(client, bar.geometry(), continuousRoundedRect(QRectF(bar.rect()), radius),
+                               static_cast<int>(2 * radius), {card, laidOver(card, Palette::color(Palette::Token::hairline))}),
+              ::testing::IsEmpty());
+}
+
 TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) {
   presentOnScreen(shotArea);
   ASSERT_TRUE(waitOnScreen([&] { return focus() == barWindow(); }));
@@ -216,7 +223,7 @@ TEST_F(CaptureBarOnScreenTest, OverlaysShowTheDesktopDimmedAndCountingDownShowsO
   presentOnScreen(shotArea);
   ASSERT_TRUE(model->scene(primary).isShaded);
   ASSERT_FALSE(drawing().still().isNull());
-  const QColor dimmed = scrimOver(QColor::fromRgb(desktopColour), Palette::color(Palette::Token::captureScrim));
+  const QColor dimmed = laidOver(QColor::fromRgb(desktopColour), Palette::color(Palette::Token::captureScrim));
   EXPECT_TRUE(waitOnScreen([&] { return closeColours(screenColour(40, 40), dimmed); }))
       << screenColour(40, 40).name().toStdString();
 

@@ -1,5 +1,6 @@
 // The search panel on a real X display of its own: a press puts the panel on screen with the keys in
-// its field, so that typing reaches the search, and another window taking the keys hides it.
+// its field, so that typing reaches the search, and another window taking the keys hides it; its corners
+// are clean where no compositor runs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -21,12 +22,16 @@
 #include "ProductUI/Widgets/Library/LibrarySearchFieldView.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelController.h"
 #include "ProductUI/Widgets/Library/LibrarySearchPanelView.h"
+#include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Desktop/ShortcutPressTime.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 #include "Support/Patience.h"
+#include "Support/X11/WaitOnScreen.h"
+#include "DarkCorners.h"
 
 namespace quorvel {
 namespace {
@@ -139,6 +144,20 @@ TEST_F(SearchPanelFocusTest, aPressGivesTheFieldTheKeysAndTypingSearches) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&other, testing::patienceMs));
   EXPECT_FALSE(model->isShown().get()) << "another window took the keys";
   EXPECT_TRUE(search->query().get().empty());
+}
+
+TEST_F(SearchPanelFocusTest, withoutACompositorThePanelsCornersShowNoDarkFringe) {
+  client.create({.rect = {0, 0, 1280, 800}, .colour = 0xC8D8E8});
+  model->toggle(std::nullopt);
+  QWidget* panel = controller->content()->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, testing::patienceMs));
+  testing::serverCaughtUp();
+  const QColor window = Palette::color(Palette::Token::window);
+  const double radius = LibrarySearchPanelView::cornerRadius;
+  EXPECT_THAT(testing::darkCornerPixels(client, panel->geometry(), continuousRoundedRect(QRectF(panel->rect()), radius),
+                                        static_cast<int>(2 * radius),
+                                        {window, testing::laidOver(window, Palette::color(Palette::Token::hairline))}),
+              ::testing::IsEmpty());
 }
 
 TEST_F(SearchPanelFocusTest, underAWindowManagerThePanelAsksItForTheKeysInThePresssName) {

@@ -1,6 +1,6 @@
 // The shot preview on a real X display of its own: it comes up without taking the keyboard from the
 // window that has it, takes it when asked to, carries our marker and desktop states, and hears the
-// pointer entering it.
+// pointer entering it; its corners are clean where no compositor runs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -17,7 +17,11 @@
 #include "CaptureBar/Doubles/FakeShotTrash.h"
 #include "CaptureBar/Doubles/InMemoryCaptureSettings.h"
 #include "CaptureBar/Doubles/ManualCountdownClock.h"
+#include "DarkCorners.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureWindowing.h"
+#include "ProductUI/Widgets/Look/CaptureSurface.h"
+#include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
@@ -102,6 +106,21 @@ TEST_F(ShotPreviewOnScreenTest, comesUpWithoutTheKeyboardTakesItWhenAskedAndHear
   const QRect frame = *controller->frame();
   testing::movePointer(client, frame.center().x(), frame.center().y());
   EXPECT_TRUE(testing::waitOnScreen([&] { return entered; }));
+}
+
+TEST_F(ShotPreviewOnScreenTest, withoutACompositorItsCornersShowNoDarkFringe) {
+  client.create({.rect = {0, 0, 1280, 800}, .colour = 0xC8D8E8});
+  model->show(SavedShot{"/tmp/shot.png", {}, 1280, 800, std::nullopt}, std::nullopt);
+  main.runUntilIdle();
+  ShotPreviewPanel& panel = *controller->panel();
+  ASSERT_TRUE(testing::waitOnScreen([&] { return panel.windowHandle()->isExposed(); }));
+  testing::serverCaughtUp();
+  const QColor card = Palette::color(Palette::Token::card);
+  const double radius = CaptureSurface::cornerRadius;
+  EXPECT_THAT(testing::darkCornerPixels(client, panel.geometry(), continuousRoundedRect(QRectF(panel.rect()), radius),
+                                        static_cast<int>(2 * radius),
+                                        {card, testing::laidOver(card, Palette::color(Palette::Token::hairline))}),
+              ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 
 #include <QKeyEvent>
-#include <QPainterPath>
-#include <QRegion>
 #include <QWindow>
 
 #include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Panels/PanelShape.h"
 
 namespace quorvel {
 namespace {
@@ -68,8 +67,7 @@ bool CaptureBarPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CaptureBarPanel::resizeEvent(QResizeEvent*) {
-  const QPainterPath outline = continuousRoundedRect(QRectF(rect()), CaptureSurface::cornerRadius);
-  setMask(QRegion(outline.toFillPolygon().toPolygon()));
+  setMask(panelShape(continuousRoundedRect(QRectF(rect()), CaptureSurface::cornerRadius), size()));
 }
 
 void CaptureBarPanel::setContent(QWidget* content) {

@@ -1,9 +1,9 @@
 #include "ProductUI/Widgets/Library/LibrarySearchPanel.h"
 
 #include <QKeyEvent>
-#include <QRegion>
 
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
+#include "ProductUI/Widgets/Panels/PanelShape.h"
 
 namespace quorvel {
 
@@ -16,7 +16,7 @@ LibrarySearchPanel::LibrarySearchPanel() {
 }
 
 void LibrarySearchPanel::shapeLike(double cornerRadius) {
-  setMask(QRegion(continuousRoundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon()));
+  setMask(panelShape(continuousRoundedRect(QRectF(rect()), cornerRadius), size()));
 }
 
 void LibrarySearchPanel::keyPressEvent(QKeyEvent* event) {

@@ -2,13 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRegion>
 #include <QWindow>
 
 #include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
 #include "ProductUI/Widgets/Look/CaptureSurface.h"
 #include "ProductUI/Widgets/Look/ContinuousCorners.h"
 #include "ProductUI/Widgets/Panels/Compositing.h"
+#include "ProductUI/Widgets/Panels/PanelShape.h"
 
 namespace quorvel {
 
@@ -69,7 +69,7 @@ void ShotPreviewPanel::resizeEvent(QResizeEvent*) {
     clearMask();
     return;
   }
-  setMask(QRegion(continuousRoundedRect(QRectF(rect()), CaptureSurface::cornerRadius).toFillPolygon().toPolygon()));
+  setMask(wholePixels(continuousRoundedRect(QRectF(rect()), CaptureSurface::cornerRadius), size()));
 }
 
 }  // namespace quorvel
