@@ -60,6 +60,12 @@ void StatusChip::update(const StatusItemLook& look) {
   QWidget::update();
 }
 
+// The chip's own geometry, known from the moment it is placed. Not its frame's: it has none, yet Qt reads a
+// frame's extent from whatever frame a window manager holds the chip in when asked, and while the manager
+// is still taking the chip in that can be one not sized yet (1 x 1), which Qt then keeps until the chip
+// next moves; the controls opened under it would stand beside the chip.
+QRect StatusChip::anchor() const { return geometry(); }
+
 QString StatusChip::shownTitle() const {
   return QFontMetrics(font()).elidedText(look_.title, Qt::ElideRight, widestTitle);
 }

@@ -19,7 +19,7 @@ class StatusChip final : public QWidget, public StatusItem {
   explicit StatusChip(std::function<void()> activated, QMenu* menu = nullptr);
 
   void update(const StatusItemLook& look) override;
-  QRect anchor() const override { return frameGeometry(); }
+  QRect anchor() const override;
 
   const StatusItemLook& look() const { return look_; }
   // The title as painted, cut to the chip's widest.
