@@ -272,11 +272,11 @@ void ExportWindowModel::handleEvent(const ExportPlaybackEvent& event) {
 }
 
 // Our own pauses clear `isPlaying` before they reach the player, so a stop it tells of while playing is the
-// play reaching the stretch's end. The last time it told comes a picture or two before that end: the
-// playhead is put on the stretch's last picture, from where Play starts over.
+// play reaching the stretch's end (or the player giving up, which `failed` then tells). The last time it
+// told comes a picture or two before that end: the playhead is put on the stretch's last picture, from
+// where Play starts over.
 void ExportWindowModel::playedOut() {
   setPlaying(false);
-  if (!export_) return;
   ExportTrimModel& trim = export_->trim();
   trim.setPlayheadIndex(trim.endIndex() - 1);
   showPlayheadFrame();
