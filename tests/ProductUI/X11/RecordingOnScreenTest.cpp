@@ -85,8 +85,9 @@ TEST_F(RecordingNoticeOnScreenTest, TheFirstClickOnAnUnfocusedOKDismissesTheNoti
 }
 
 // A window manager caught halfway through taking a window in, as a busy one is for a while: it puts each
-// window it is asked to map into a frame of its own, maps both, and leaves the frame at the 1 x 1 it made
-// it. What it is asked to move of a window it has not taken in, it moves as asked.
+// window it is asked to map into a frame of its own, maps both, and leaves the frame where and as it made
+// it, 1 x 1 at the screen's top-left corner. What it is asked to move of a window it has not taken in, it
+// moves as asked.
 class HalfwayManager {
  public:
   explicit HalfwayManager(testing::TestClient& client) : client_(client) {
@@ -126,12 +127,9 @@ class HalfwayManager {
 
  private:
   void frame(xcb_window_t window) {
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(client_.xcb(), xcb_get_geometry(client_.xcb(), window), nullptr), &std::free);
-    if (geometry == nullptr) return;
     const xcb_window_t frame = xcb_generate_id(client_.xcb());
     const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
-    xcb_create_window(client_.xcb(), XCB_COPY_FROM_PARENT, frame, client_.root(), geometry->x, geometry->y, 1, 1, 0,
+    xcb_create_window(client_.xcb(), XCB_COPY_FROM_PARENT, frame, client_.root(), 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &redirect);
     // Kept in the save-set, the window goes back to the root when this manager's connection ends.
     xcb_change_save_set(client_.xcb(), XCB_SET_MODE_INSERT, window);
