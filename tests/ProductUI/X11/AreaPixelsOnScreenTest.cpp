@@ -91,9 +91,9 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
     auto connection = X11Connection::open(PrivateXServer::shared().display());
     ASSERT_TRUE(connection.has_value());
     auto liveDisplays = std::make_shared<LiveDisplayLister>(*connection, scale);
-    screen = std::make_unique<LiveScreenshotCapturer>(std::make_shared<LiveWindowLister>(
-        *connection, liveDisplays, PanelMarker::atomName(ProductIdentity::current()),
-        static_cast<std::int32_t>(getpid())));
+    screen = std::make_unique<LiveScreenshotCapturer>(
+        std::make_shared<LiveWindowLister>(*connection, liveDisplays, PanelMarker::atomName(ProductIdentity::current()),
+                                           static_cast<std::int32_t>(getpid())));
     displays = std::make_shared<FixedDisplayLister>(liveDisplays->currentLayout());
     ASSERT_EQ(displays->layout.displays.size(), 1u);
     display = displays->layout.displays.front().id;

@@ -56,11 +56,11 @@ TEST_F(MarkupStrokePixelsOnScreenTest, AnArrowRunsBetweenTheDevicePixelsPressedA
   ASSERT_TRUE(waitOnScreen([&] { return canvas.state().has_value() && canvas.isVisible(); }));
 
   // Within the part of the picture that shows on the screen.
-  const QRectF shown = QRectF(canvas.mapToGlobal(canvas.visibleRegion().boundingRect().topLeft()),
-                              QSizeF(canvas.visibleRegion().boundingRect().size()))
-                           .intersected(QRectF(canvas.mapToGlobal(canvas.pictureRect().topLeft()),
-                                               canvas.pictureRect().size()))
-                           .intersected(QRectF(QGuiApplication::primaryScreen()->geometry()));
+  const QRectF shown =
+      QRectF(canvas.mapToGlobal(canvas.visibleRegion().boundingRect().topLeft()),
+             QSizeF(canvas.visibleRegion().boundingRect().size()))
+          .intersected(QRectF(canvas.mapToGlobal(canvas.pictureRect().topLeft()), canvas.pictureRect().size()))
+          .intersected(QRectF(QGuiApplication::primaryScreen()->geometry()));
   ASSERT_FALSE(shown.isEmpty());
   const QPoint from(betweenPoints((shown.left() + shown.width() * 0.3) * scale),
                     betweenPoints((shown.top() + shown.height() * 0.3) * scale));
@@ -77,7 +77,8 @@ TEST_F(MarkupStrokePixelsOnScreenTest, AnArrowRunsBetweenTheDevicePixelsPressedA
   ASSERT_TRUE(waitOnScreen([&] { return drawing() != nullptr && drawing()->engaged; }));
   releaseButton(client);
   ASSERT_TRUE(waitOnScreen([&] {
-    return std::holds_alternative<MarkupEditorGesture::None>(editor.gesture()) && editor.document().annotations.size() == 1;
+    return std::holds_alternative<MarkupEditorGesture::None>(editor.gesture()) &&
+           editor.document().annotations.size() == 1;
   }));
   const auto* arrow = std::get_if<MarkupArrow>(&editor.document().annotations.front().shape.value);
   ASSERT_NE(arrow, nullptr);
