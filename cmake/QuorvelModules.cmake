@@ -159,8 +159,10 @@ function(quorvel_test_folders target)
   target_sources(${target} PRIVATE "${source}")
 endfunction()
 
+# TEST_PREFIX goes before the name of each test the binary holds, for binaries built from the same tests
+# to run them apart (the same tests at other display scales).
 function(quorvel_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} QuorvelDeclaredLocale GTest::gmock GTest::gtest_main)
@@ -179,7 +181,7 @@ function(quorvel_tests name)
   if("audio" IN_LIST ARG_LABELS)
     list(APPEND properties RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${properties})
   # The discovery hands its properties on through several expansions, each of which splits a list value
   # into separate arguments: of an environment only the first entry would arrive, and a second label would
   # become a property of its own. The list-valued properties are set from a file CTest reads after the
@@ -217,8 +219,9 @@ endfunction()
 # A test binary of windows on the X server of its own process (tests/Support/X11), in one Qt application
 # on that server made before the first test (X11TestApplication.cpp, a source of each binary as above).
 function(quorvel_x11_widget_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   quorvel_tests(${name}
+    TEST_PREFIX "${ARG_TEST_PREFIX}"
     SOURCES "${PROJECT_SOURCE_DIR}/tests/ProductUI/X11/X11TestApplication.cpp" ${ARG_SOURCES}
     DEPS QuorvelTestSupport ${ARG_DEPS}
     LABELS x11 ${ARG_LABELS}

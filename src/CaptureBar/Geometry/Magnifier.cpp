@@ -7,11 +7,16 @@
 namespace quorvel {
 namespace {
 
-// floor(value) kept within 0 ... maximum; a value that is not a number counts as 0.
+// A pointer on a pixel's corner, carried through points at a scale such as 1.75, can come back a hair
+// short of the corner; so little is no pointer's move.
+constexpr double cornerSlack = 1e-6;
+
+// floor(value) kept within 0 ... maximum, a value within the slack of a whole number taken as that
+// number; a value that is not a number counts as 0.
 std::int64_t flooredWithin(double value, std::int64_t maximum) {
   if (!(value >= 0)) return 0;
   if (value >= static_cast<double>(maximum)) return maximum;
-  return static_cast<std::int64_t>(std::floor(value));
+  return static_cast<std::int64_t>(std::floor(value + cornerSlack));
 }
 
 }  // namespace

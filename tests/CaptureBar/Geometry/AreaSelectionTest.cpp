@@ -269,6 +269,19 @@ TEST(Magnifier, KeepsThePixelUnderThePointerOnTheDisplay) {
   EXPECT_EQ(noScale.pixelY, 0);
 }
 
+// The pointer's device pixel reaches the loupe in points, counted from the desktop's corner less the
+// display's; at every scale the loupe centres that pixel, not the one before it.
+TEST(Magnifier, CentresTheDevicePixelUnderThePointerAtFractionalScales) {
+  for (const double scale : {1.25, 1.5, 1.75, 2.0}) {
+    const DisplayDescription display{DisplayID{3}, {0, 0, 3000 / scale, 3000 / scale}, scale, 0};
+    for (std::int64_t pixel = 0; pixel < 3000; ++pixel) {
+      const double point = static_cast<double>(pixel + 1000) / scale - 1000 / scale;
+      const Magnifier loupe({point, point}, display, std::nullopt);
+      ASSERT_EQ(loupe.pixelX, pixel) << "at scale " << scale;
+    }
+  }
+}
+
 TEST(MagnifiedPixels, HoldsExactlyASquareOfColours) {
   const MagnifiedPixels pixels(3, {1, 2, 3, 4, 5});
   EXPECT_EQ(pixels.colours, (std::vector<std::optional<PixelColour>>{1, 2, 3, 4, 5, {}, {}, {}, {}}));

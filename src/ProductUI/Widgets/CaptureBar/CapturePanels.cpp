@@ -1,5 +1,6 @@
 #include "ProductUI/Widgets/CaptureBar/CapturePanels.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -46,6 +47,24 @@ void CaptureOverlayPanel::setIgnoresPointer(bool ignores) {
 
 bool CaptureOverlayPanel::ignoresPointer() const {
   return windowHandle()->flags().testFlag(Qt::WindowTransparentForInput);
+}
+
+// Only events that came from the server: one the content ignored comes back to its parent.
+bool CaptureOverlayPanel::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      if (QWidget* content = findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+          content != nullptr && event->spontaneous()) {
+        return QCoreApplication::sendEvent(content, event);
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
 }
 
 CaptureBarPanel::CaptureBarPanel() {

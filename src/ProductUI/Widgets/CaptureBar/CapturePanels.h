@@ -26,6 +26,12 @@ class CaptureOverlayPanel final : public QWidget {
   // becomes empty.
   void setIgnoresPointer(bool ignores);
   bool ignoresPointer() const;
+
+ protected:
+  // At 150 % or 200 % Qt tells the pointer on the display's last column or row of device pixels as the
+  // point just past the panel's content, and hands its events to the panel itself: they go on to the
+  // content, which reads the pointer to the pixel.
+  bool event(QEvent* event) override;
 };
 
 class CaptureBarPanel final : public QWidget {

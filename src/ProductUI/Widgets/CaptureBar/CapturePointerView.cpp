@@ -3,10 +3,13 @@
 #include <QEnterEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
+#include "ProductUI/Widgets/Panels/PointerPosition.h"
 
 namespace quorvel {
 namespace {
@@ -15,6 +18,15 @@ namespace {
 ScreenPoint toScreenPoint(QPointF point) {
   point -= QPointF(desktopOrigin());
   return {point.x(), point.y()};
+}
+
+// Where the event happened, to the device pixel, in the model's global space.
+ScreenPoint eventPoint(const QSinglePointEvent& event) { return toScreenPoint(globalPositionToThePixel(event)); }
+
+// The server keeps the pointer on the display's pixels, so it never reaches the far edges: on the last
+// column or row it stands for the edge beyond, so that an area can take that column and row.
+double reachingTheEdge(double point, double scale, std::int64_t pixels, double edge) {
+  return std::llround(point * scale) >= pixels - 1 ? std::max(point, edge) : point;
 }
 
 }  // namespace
@@ -26,7 +38,16 @@ CapturePointerView::CapturePointerView(std::shared_ptr<CaptureBarModel> model, D
 }
 
 std::optional<ScreenPoint> CapturePointerView::toDisplay(ScreenPoint global) const {
-  return model_->layout().convert(global, CoordinateSpace::quartzGlobal(), CoordinateSpace::display(display_));
+  const DisplayLayout& layout = model_->layout();
+  std::optional<ScreenPoint> point =
+      layout.convert(global, CoordinateSpace::quartzGlobal(), CoordinateSpace::display(display_));
+  const std::optional<DisplayDescription> described = layout.display(display_);
+  if (!point || !described || !(described->pixelScale > 0)) return point;
+  const PixelSize pixels = described->pixelSize();
+  const double scale = described->pixelScale;
+  point->x = reachingTheEdge(point->x, scale, pixels.width, described->appKitFrame.width);
+  point->y = reachingTheEdge(point->y, scale, pixels.height, described->appKitFrame.height);
+  return point;
 }
 
 void CapturePointerView::pointerMoved(ScreenPoint global) {
@@ -54,14 +75,14 @@ void CapturePointerView::pointerLeft(ScreenPoint global) {
   if (!model_->layout().displayContaining(global, CoordinateSpace::quartzGlobal())) model_->pointerLeft();
 }
 
-void CapturePointerView::enterEvent(QEnterEvent* event) { pointerMoved(toScreenPoint(event->globalPosition())); }
+void CapturePointerView::enterEvent(QEnterEvent* event) { pointerMoved(eventPoint(*event)); }
 
 void CapturePointerView::leaveEvent(QEvent*) {
   if (pointerLocation) pointerLeft(pointerLocation());
 }
 
 void CapturePointerView::mouseMoveEvent(QMouseEvent* event) {
-  const ScreenPoint global = toScreenPoint(event->globalPosition());
+  const ScreenPoint global = eventPoint(*event);
   if (event->buttons() != Qt::NoButton) {
     pointerDragged(global);
   } else {
@@ -69,7 +90,7 @@ void CapturePointerView::mouseMoveEvent(QMouseEvent* event) {
   }
 }
 
-void CapturePointerView::mousePressEvent(QMouseEvent* event) { pointerPressed(toScreenPoint(event->globalPosition())); }
+void CapturePointerView::mousePressEvent(QMouseEvent* event) { pointerPressed(eventPoint(*event)); }
 
 // Reported wherever the pointer is, on a display or not.
 void CapturePointerView::mouseReleaseEvent(QMouseEvent*) { pointerReleased(); }

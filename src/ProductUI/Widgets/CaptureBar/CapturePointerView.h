@@ -1,7 +1,8 @@
 #pragma once
 // The content of a display's overlay: turns the pointer's moves, presses, drags and releases into
 // the capture bar model's pointer calls in that display's own space. Positions arrive in the
-// desktop's global space (points from the primary display's top-left corner, y downward).
+// desktop's global space (points from the primary display's top-left corner, y downward), to the
+// device pixel under the pointer at any scale.
 #include <QWidget>
 
 #include <functional>
@@ -40,7 +41,8 @@ class CapturePointerView final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // None when the model's displays do not hold this one.
+  // None when the model's displays do not hold this one. On the display's last column or row of device
+  // pixels, its far edge.
   std::optional<ScreenPoint> toDisplay(ScreenPoint global) const;
 
   std::shared_ptr<CaptureBarModel> model_;

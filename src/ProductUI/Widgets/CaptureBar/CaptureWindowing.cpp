@@ -9,6 +9,7 @@
 #include "ProductUI/Widgets/Panels/Compositing.h"
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
+#include "ProductUI/Widgets/Panels/PointerPosition.h"
 #include "ProductUI/Widgets/Panels/ScreenStill.h"
 
 namespace quorvel {
@@ -20,8 +21,8 @@ void orderFrontLive(QWidget& window) {
 }
 
 ScreenPoint livePointer() {
-  const QPoint pointer = QCursor::pos() - desktopOrigin();
-  return {double(pointer.x()), double(pointer.y())};
+  const QPointF pointer = pointerToThePixel().value_or(QPointF(QCursor::pos())) - QPointF(desktopOrigin());
+  return {pointer.x(), pointer.y()};
 }
 
 // The overlays' own cursor rather than an application-wide one, so that the bar keeps its arrow.

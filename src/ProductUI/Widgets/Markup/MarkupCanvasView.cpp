@@ -21,6 +21,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Markup/MarkupCanvasOverlay.h"
 #include "ProductUI/Widgets/Markup/MarkupTextEditView.h"
+#include "ProductUI/Widgets/Panels/PointerPosition.h"
 
 namespace quorvel {
 namespace {
@@ -310,9 +311,9 @@ void MarkupCanvasView::press(QMouseEvent* event, int clickCount) {
     event->ignore();
     return;
   }
-  pointer_ = event->position();
+  pointer_ = positionToThePixel(*event);
   if (!textView_) setFocus(Qt::MouseFocusReason);
-  model_->pointerDown(canvasPoint(event->position()), clickCount);
+  model_->pointerDown(canvasPoint(*pointer_), clickCount);
 }
 
 void MarkupCanvasView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
@@ -321,13 +322,14 @@ void MarkupCanvasView::mousePressEvent(QMouseEvent* event) { press(event, 1); }
 void MarkupCanvasView::mouseDoubleClickEvent(QMouseEvent* event) { press(event, 2); }
 
 void MarkupCanvasView::mouseMoveEvent(QMouseEvent* event) {
-  pointer_ = event->position();
   if (!(event->buttons() & Qt::LeftButton)) {
+    pointer_ = event->position();
     updateCursor();
     return;
   }
-  model_->pointerDragged(canvasPoint(event->position()));
-  autoscroll(event->position());
+  pointer_ = positionToThePixel(*event);
+  model_->pointerDragged(canvasPoint(*pointer_));
+  autoscroll(*pointer_);
 }
 
 void MarkupCanvasView::mouseReleaseEvent(QMouseEvent* event) {
@@ -335,8 +337,8 @@ void MarkupCanvasView::mouseReleaseEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  pointer_ = event->position();
-  model_->pointerUp(canvasPoint(event->position()));
+  pointer_ = positionToThePixel(*event);
+  model_->pointerUp(canvasPoint(*pointer_));
 }
 
 // A drag past the visible edge scrolls by as far as the pointer is beyond it.

@@ -3,7 +3,7 @@
 // the state it is given, centred while it is smaller than the visible area, with the selection, crop
 // or text box over it; a new state at the same zoom and place repaints only where the annotations or
 // the overlay changed, so that a drag over a large picture costs what it moves; turns presses, drags, pinches and Ctrl+wheel into the window model's pointer
-// and zoom operations; shows the tool's cursor over the picture; hosts the live text entry while a
+// and zoom operations, a press or drag at the device pixel under the pointer at any display scale; shows the tool's cursor over the picture; hosts the live text entry while a
 // text is typed; and has the scroll area announce a changed summary. It keeps no editing state: the
 // models decide, the canvas draws their latest state.
 #include <QImage>
