@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -298,6 +299,8 @@ TEST(BoundedHeicDecoderTest, AChildThatMisbehavesIsRefusedByItsCauseAndLeavesNot
   const std::int64_t standardCpu = BoundedHeicDecoder::standardBounds().cpuSeconds;
   const std::vector<Case> cases = {
       {"claims-large", standardCpu, BoundedHeicDecoder::Ending::failed, "a picture of 1000 x 1000 in 4112 bytes"},
+      {"claims-largest", standardCpu, BoundedHeicDecoder::Ending::failed,
+       "a picture of 4294967295 x 4294967295 in 4112 bytes"},
       {"writes-nothing", standardCpu, BoundedHeicDecoder::Ending::failed, "said it decoded a picture but wrote none"},
       {"ignores-cpu-signal", 1, BoundedHeicDecoder::Ending::cpuTimeBound, "CPU time bound of 1 s"},
       {"leaves-grandchild", standardCpu, BoundedHeicDecoder::Ending::refused, std::nullopt},
@@ -355,11 +358,15 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
       endings[read] = BoundedHeicDecoder::decode(bytes, false, bounds, stops[read].get_token()).ending;
     });
   }
-  // Counted all along: a child beyond those allowed sleeps until stopped, so it could not be missed.
+  // Counted all along, with a pause between looks that leaves the processor to the decodings: a child
+  // beyond those allowed sleeps until stopped, so it could not be missed.
   std::atomic<bool> sampling = true;
   std::atomic<std::size_t> mostAlive = 0;
   std::jthread sampler([&] {
-    while (sampling) mostAlive = std::max(mostAlive.load(), running().size());
+    while (sampling) {
+      mostAlive = std::max(mostAlive.load(), running().size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
   // Whatever fails, every read is stopped before the threads are joined.
   const std::shared_ptr<void> stopAll(nullptr, [&](void*) {
