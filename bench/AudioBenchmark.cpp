@@ -15,6 +15,7 @@
 #include "MediaModel/CaptureTimeline.h"
 #include "RealtimeAudio/SPSCMarkRing.h"
 #include "RealtimeAudio/SPSCRingBuffer.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -123,7 +124,7 @@ void clockFitReference(benchmark::State& state) {
 }
 BENCHMARK(clockFitReference)->Name("clock fit/reference")->Unit(benchmark::kMillisecond);
 
-std::filesystem::path benchFile(const char* name) { return std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / name; }
+std::filesystem::path benchFile(const char* name) { return std::filesystem::path(quorvel::testing::testBinaryFolder()) / name; }
 
 void int24File(benchmark::State& state) {
   const std::vector<float> samples = noise(fileFrames * channels);

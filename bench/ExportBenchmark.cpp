@@ -32,13 +32,14 @@ extern "C" {
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path benchFolder = fs::path(QUORVEL_TEST_BINARY_DIR) / "export-benchmark";
+const fs::path benchFolder = fs::path(quorvel::testing::testBinaryFolder()) / "export-benchmark";
 
 // A desktop: a window of text lines that is typed into and scrolls now and then, a moving pointer.
 void paintScreen(AVFrame* frame, int index) {

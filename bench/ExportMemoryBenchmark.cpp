@@ -15,6 +15,7 @@
 #include "Export/Engine/Exporter/MediaExporter.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Product/ProcessMemory.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -33,7 +34,7 @@ double memoryResidentMegabytes() {
 }
 
 void exportTenMovies(benchmark::State& state) {
-  const fs::path folder = fs::path(QUORVEL_TEST_BINARY_DIR) / "export-memory-benchmark";
+  const fs::path folder = fs::path(quorvel::testing::testBinaryFolder()) / "export-memory-benchmark";
   const fs::path recording = folder / "1080p 12 s.mov";
   if (!fs::exists(recording)) {
     fs::create_directories(folder);

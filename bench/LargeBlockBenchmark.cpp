@@ -37,6 +37,7 @@
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Product/ProcessMemory.h"
+#include "Support/TestFolders.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 
@@ -45,7 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path blockFolder = fs::path(QUORVEL_TEST_BINARY_DIR) / "large-block-benchmark";
+const fs::path blockFolder = fs::path(quorvel::testing::testBinaryFolder()) / "large-block-benchmark";
 
 // Wall and processor seconds and page faults of one piece of work; negative wall seconds when it failed.
 struct Spent {

@@ -33,6 +33,7 @@
 #include "PhotoPicture.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
+#include "Support/TestFolders.h"
 #include "TextPicture.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
@@ -146,7 +147,7 @@ Screen& screen() {
 }
 
 std::filesystem::path outputFolder() {
-  const std::filesystem::path folder = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "screenshots";
+  const std::filesystem::path folder = std::filesystem::path(quorvel::testing::testBinaryFolder()) / "screenshots";
   std::filesystem::create_directories(folder);
   return folder;
 }

@@ -13,7 +13,7 @@ function(quorvel_warnings target)
   endif()
 endfunction()
 
-# Unity build: each target's sources are compiled in batches of UNITY_BUILD_BATCH_SIZE files, one
+# Unity build: each target's sources are compiled in batches of QUORVEL_*_UNITY_BATCH files, one
 # compiler run per batch, so that the standard library, GoogleTest and nlohmann-json are parsed once per
 # batch instead of once per file. Names local to a source file (anonymous namespace, static) must
 # therefore be unique within their target, and a using-directive at namespace scope reaches the files
@@ -26,16 +26,86 @@ option(QUORVEL_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(QUORVEL_MODULE_UNITY_BATCH 8 CACHE STRING "Source files per unity batch in the libraries")
 set(QUORVEL_TEST_UNITY_BATCH 8 CACHE STRING "Source files per unity batch in the test binaries")
 
+# The batch files are our own rather than CMake's, whose include each source by its absolute path: a
+# batch's text would then differ from one checkout to the next, and ccache could reuse nothing compiled in
+# another clone. Ours name each source from the top of the checkout, found through an -iquote of the
+# top that ccache's CCACHE_BASEDIR turns into a relative path. The batches are made once the folder's
+# list file has run, so that properties set after the target (a source's own options) are seen.
 function(quorvel_unity target batch_size)
   if(NOT QUORVEL_UNITY_BUILD)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL quorvel_write_unity_batches [[${target}]] [[${batch_size}]])")
   # g++ warns about a class with a member of a type local to the file (an anonymous-namespace type, or a
   # lambda's) when the class is defined outside the main file, since a header's class doing so breaks
   # the one-definition rule. In a unity batch every source file is included by the batch file, so the
   # coroutine frames and lambdas of its functions are flagged although each lives in one file only.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# A source joins a batch unless it was generated, lies outside the checkout's sources, has options of its own, or
+# includes what moc makes of it (moc finds such a file only while it is compiled on its own).
+function(quorvel_joins_unity_batch source result)
+  set(${result} FALSE PARENT_SCOPE)
+  get_filename_component(path "${source}" ABSOLUTE)
+  cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE in_checkout)
+  cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${path}" NORMALIZE in_build)
+  if(NOT path MATCHES "\\.cpp$" OR NOT in_checkout OR in_build)
+    return()
+  endif()
+  foreach(property IN ITEMS GENERATED COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+    get_source_file_property(value "${path}" ${property})
+    if(value)
+      return()
+    endif()
+  endforeach()
+  file(STRINGS "${path}" moc_includes REGEX "^#include \"[^\"]*\\.moc\"")
+  if(moc_includes)
+    return()
+  endif()
+  set(${result} TRUE PARENT_SCOPE)
+endfunction()
+
+function(quorvel_write_unity_batches target batch_size)
+  get_target_property(sources ${target} SOURCES)
+  set(batched "")
+  foreach(source IN LISTS sources)
+    quorvel_joins_unity_batch("${source}" joins)
+    if(joins)
+      get_filename_component(path "${source}" ABSOLUTE)
+      list(APPEND batched "${path}")
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  if(batch_size EQUAL 0)
+    set(batch_size ${count})
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+  set(batch_files "")
+  set(text "")
+  set(in_batch 0)
+  set(index 0)
+  foreach(path IN LISTS batched)
+    file(RELATIVE_PATH name "${PROJECT_SOURCE_DIR}" "${path}")
+    string(APPEND text "#include \"${name}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    math(EXPR index "${index} + 1")
+    if(in_batch EQUAL batch_size OR index EQUAL count)
+      list(LENGTH batch_files made)
+      set(batch "${folder}/batch_${made}.cpp")
+      file(CONFIGURE OUTPUT "${batch}" CONTENT "${text}" @ONLY)
+      list(APPEND batch_files "${batch}")
+      set(text "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  # Kept in the target for the tools that list its files, but compiled only through their batch.
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batch_files})
+  target_compile_options(${target} PRIVATE "-iquote${PROJECT_SOURCE_DIR}")
 endfunction()
 
 # A module without sources (value types only) becomes an interface library.
@@ -79,6 +149,16 @@ function(quorvel_test_locales)
 endfunction()
 quorvel_test_locales()
 
+# Tells a test or benchmark program its source and build folders (tests/Support/TestFolders.h) from a
+# small source of its own, compiled alone: the batches' command lines name no folder of this checkout.
+function(quorvel_test_folders target)
+  set(QUORVEL_TEST_SOURCE_FOLDER "${CMAKE_CURRENT_SOURCE_DIR}")
+  set(QUORVEL_TEST_BINARY_FOLDER "${CMAKE_CURRENT_BINARY_DIR}")
+  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_folders.cpp")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/TestFolders.cpp.in" "${source}" @ONLY)
+  target_sources(${target} PRIVATE "${source}")
+endfunction()
+
 function(quorvel_tests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -90,9 +170,7 @@ function(quorvel_tests name)
   endif()
   target_compile_options(${name} PRIVATE ${QUORVEL_TEST_COMPILE_OPTIONS})
   quorvel_unity(${name} ${QUORVEL_TEST_UNITY_BATCH})
-  target_compile_definitions(${name} PRIVATE
-    QUORVEL_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    QUORVEL_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  quorvel_test_folders(${name})
   quorvel_warnings(${name})
   # Only a hang reaches it: the slowest test takes minutes under ThreadSanitizer on a loaded machine. The
   # tests' own waits (tests/Support/Patience.h) give up later than this, so a stuck test ends here.

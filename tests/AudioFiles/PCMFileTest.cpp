@@ -19,6 +19,7 @@ extern "C" {
 #include "AudioFiles/PCMFileWriter.h"
 #include "AudioFiles/PCMResampler.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -183,7 +184,7 @@ TEST(PCMFileTest, AStreamThatChangesItsChannelsOrRateMidwayReadsInTheFormatItBeg
        {Case{"StereoThenMono.mp3", 10 * 576}, Case{"EightThenElevenKilohertz.mp3", 5 * 576 * (1 + 8000 / 11025.0)},
         Case{"TwoSecondsAtEightThenElevenKilohertz.mp3", (30 + 41 * 8000 / 11025.0) * 576}}) {
     SCOPED_TRACE(example.file);
-    const std::filesystem::path file = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Fixtures") / example.file;
+    const std::filesystem::path file = std::filesystem::path(quorvel::testing::testSourceFolder()) / "Fixtures" / example.file;
     const auto read = PCMFileReader::read(file);
     ASSERT_TRUE(read) << read.error().reason();
     EXPECT_EQ(read->format, (PCMFormat{8000, 2}));

@@ -7,6 +7,7 @@
 #include "MarkupEditorFixture.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -31,7 +32,7 @@ MarkupDocument allKinds() {
 TEST(MarkupDocumentTest, WritesTheGoldenBytesAndReadsThemBack) {
   const auto written = allKinds().encoded();
   ASSERT_TRUE(written);
-  EXPECT_EQ(*written, testing::readFile(QUORVEL_TEST_SOURCE_DIR "/Fixtures/AllKinds.json"));
+  EXPECT_EQ(*written, testing::readFile(std::filesystem::path(quorvel::testing::testSourceFolder()) / "Fixtures/AllKinds.json"));
   const auto read = MarkupDocument::decoded(*written);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, allKinds());
@@ -79,7 +80,7 @@ TEST(MarkupDocumentTest, RefusesWhatIsNotAVersionOneDocument) {
       {"block-with-a-fraction", Error::malformed()},
       {"arrow-without-its-start", Error::malformed()},
   };
-  const std::filesystem::path caseFolders = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/MarkupDocument");
+  const std::filesystem::path caseFolders = std::filesystem::path(quorvel::testing::testSourceFolder()) / "Cases/MarkupDocument";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);

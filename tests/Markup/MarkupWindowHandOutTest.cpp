@@ -5,6 +5,7 @@
 
 #include "MarkupEditorFixture.h"
 #include "MarkupWindowFixture.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -203,7 +204,7 @@ TEST_F(MarkupWindowHandOutTest, ALateAnswerSavesTheCopyItWasAskedFor) {
 }
 
 TEST_F(MarkupWindowHandOutTest, ACopyOntoThePictureItselfIsRefusedUnwritten) {
-  const std::filesystem::path folder = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "markup-window-onto";
+  const std::filesystem::path folder = std::filesystem::path(quorvel::testing::testBinaryFolder()) / "markup-window-onto";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder / "sub");
   const std::filesystem::path picture = folder / "shot.png";

@@ -13,12 +13,14 @@
 #include <system_error>
 #include <vector>
 
+#include "Support/TestFolders.h"
+
 namespace quorvel::testing {
 
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = std::string(QUORVEL_TEST_BINARY_DIR) + "/tmp-XXXXXX";
+    std::string pattern = std::string(testBinaryFolder()) + "/tmp-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
     path_ = pattern;
   }

@@ -13,13 +13,14 @@
 
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
 #include "Support/Patience.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel::testing {
 
 class AppearancePictures {
  public:
   AppearancePictures(ManualAppearanceSource& appearance, const QString& folder)
-      : appearance_(appearance), folder_(QString(QUORVEL_TEST_BINARY_DIR) + "/" + folder) {}
+      : appearance_(appearance), folder_(QString(testBinaryFolder()) + "/" + folder) {}
 
   // Every picture `draw` saves, once per appearance; the ordinary appearance afterwards.
   void forEach(const std::function<void()>& draw) {

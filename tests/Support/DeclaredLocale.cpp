@@ -1,7 +1,9 @@
 // Every test program takes the locale its environment names before the first test, as the application
-// does when its Qt application is made, numbers kept in C as the application keeps them. A locale glibc
-// cannot find would leave the process in C without a word, and a test declared to run in a person's
-// locale would test nothing of it: the program ends instead, naming what was asked for.
+// does when its Qt application is made, numbers kept in C as the application keeps them. A test declared
+// to run in a person's locale is given the locales the build made through LOCPATH; should glibc not find
+// it there, the process would stay in C without a word and the test would test nothing of the locale, so
+// the program ends instead, naming what was asked for. Any other test runs in whatever locale the
+// environment gives, as the application would: a LANG naming a locale this machine lacks leaves it in C.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -20,7 +22,7 @@ const char* variableOrUnset(const char* name) {
 class DeclaredLocale final : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (std::setlocale(LC_ALL, "") == nullptr) {
+    if (std::setlocale(LC_ALL, "") == nullptr && std::getenv("LOCPATH") != nullptr) {
       std::fprintf(stderr,
                    "the declared locale cannot be set (LC_ALL %s, LANG %s, LOCPATH %s): the tests would run in C "
                    "instead\n",

@@ -9,6 +9,7 @@
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/VideoJournal.h"
 
@@ -88,7 +89,7 @@ TEST(VideoJournalTest, RefusesAWholeJournalWithAnyFieldAmiss) {
       {"cut-short", std::nullopt},
       {"array", std::nullopt},
   };
-  const std::filesystem::path caseFolders = std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Cases/VideoJournal");
+  const std::filesystem::path caseFolders = std::filesystem::path(quorvel::testing::testSourceFolder()) / "Cases/VideoJournal";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.folder);

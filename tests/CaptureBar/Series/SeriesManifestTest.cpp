@@ -15,6 +15,7 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleShots.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -164,7 +165,7 @@ TEST(SeriesManifestReaderTest, SkipsDamagedLinesAfterTheHeaderAndIsUnusableWitho
       {"header-number-beyond-a-double", std::nullopt},
   };
   const std::filesystem::path caseFolders =
-      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Series/Cases/SeriesManifestReader");
+      std::filesystem::path(quorvel::testing::testSourceFolder()) / "Series/Cases/SeriesManifestReader";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

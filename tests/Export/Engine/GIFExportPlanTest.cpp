@@ -11,6 +11,7 @@
 #include "ExportTestMovie.h"
 #include "GIFPlayback.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -148,7 +149,7 @@ TEST_F(GIFExportPlanTest, AKilledExportLeavesOnlyItsStagedFileForTheSweep) {
   std::filesystem::create_directories(exports);
   testing::writeFile(exports / "Clip.gif", "person");
   // Outside the test's folder: later tests in this process still write the journal.
-  const std::filesystem::path journal = std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "gif-crash-journal.json";
+  const std::filesystem::path journal = std::filesystem::path(quorvel::testing::testBinaryFolder()) / "gif-crash-journal.json";
   std::filesystem::remove(journal);
   const pid_t child = ::fork();
   if (child == 0) {

@@ -15,6 +15,7 @@
 #include "Library/ExportLeftovers.h"
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -232,7 +233,7 @@ TEST_F(ExportFilePlacerTest, PrepareMakesFoldersAndMapsRefusals) {
 TEST(ExportFilePlacerCrashTest, AKilledExportsStagedFileIsSweptAtTheNextLaunch) {
   TemporaryFolder folder;
   // Outside the test's folder: later tests in this process still write the journal.
-  const fs::path journal = fs::path(QUORVEL_TEST_BINARY_DIR) / "export-crash-journal.json";
+  const fs::path journal = fs::path(quorvel::testing::testBinaryFolder()) / "export-crash-journal.json";
   fs::remove(journal);
   writeFile(folder / "Clip.gif", "person");
   const pid_t child = ::fork();

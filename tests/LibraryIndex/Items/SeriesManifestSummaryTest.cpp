@@ -8,6 +8,7 @@
 #include "LibraryIndex/Items/SeriesManifestSummary.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -79,7 +80,7 @@ TEST(SeriesManifestSummaryTest, ToleratesDamageLineByLine) {
       {"header-number-beyond-a-double", std::nullopt, 0},
       {"numbers-beyond-a-double-after-the-header", 1, 2},
   };
-  const fs::path caseFolders = fs::path(QUORVEL_TEST_SOURCE_DIR "/Items/Cases/SeriesManifestSummary");
+  const fs::path caseFolders = fs::path(quorvel::testing::testSourceFolder()) / "Items/Cases/SeriesManifestSummary";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& test : cases) {
     SCOPED_TRACE(test.folder);

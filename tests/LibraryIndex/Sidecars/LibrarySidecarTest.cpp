@@ -12,6 +12,7 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SampleItems.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -206,7 +207,7 @@ TEST(LibrarySidecarTest, RefusesRecordsThatAreNotReadableVersionOneSidecars) {
       {"string", nullptr, std::nullopt},
   };
   const std::filesystem::path caseFolders =
-      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Sidecars/Cases/LibrarySidecar");
+      std::filesystem::path(quorvel::testing::testSourceFolder()) / "Sidecars/Cases/LibrarySidecar";
   const std::string fileName = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.json";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   const nlohmann::json base = nlohmann::json::parse(testing::readFile(caseFolders / "screenshot" / fileName));

@@ -29,6 +29,7 @@
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
+#include "Support/TestFolders.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 #include "Support/X11/XTestInput.h"
@@ -145,7 +146,7 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
 
   // What the screen shows, for a person to look at.
   static void savePicture(const QString& name) {
-    const QString folder = QUORVEL_TEST_BINARY_DIR "/capture-bar";
+    const QString folder = QString(quorvel::testing::testBinaryFolder()) + "/capture-bar";
     QDir().mkpath(folder);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
   }

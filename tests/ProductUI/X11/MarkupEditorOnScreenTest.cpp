@@ -44,6 +44,7 @@
 #include "QuorvelCore/Concurrency/Task.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/TestFolders.h"
 #include "Support/X11/XTestInput.h"
 #include "Support/X11/WaitOnScreen.h"
 #include "Support/X11/PrivateXServer.h"
@@ -240,7 +241,7 @@ TEST_F(MarkupEditorOnScreenTest, MarksThatCouldNotBeStoredKeepTheEditorOnThemWit
   EXPECT_EQ(bar.information()->text(), shown(L10n::Markup::saveProblemOnDone(MarkupStoreError::diskFull())));
   EXPECT_EQ(bar.doneButton()->label().title, shown(L10n::Markup::closeAnyway()));
   // What the screen shows, for a person to look at.
-  const QString pictures = QUORVEL_TEST_BINARY_DIR "/markup-editor";
+  const QString pictures = QString(quorvel::testing::testBinaryFolder()) + "/markup-editor";
   QDir().mkpath(pictures);
   EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(pictures + "/not-stored.png"));
 

@@ -31,6 +31,7 @@
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "ProductUI/Widgets/Panels/PanelMarking.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "Support/TestFolders.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 #include "Support/X11/XTestInput.h"
@@ -78,7 +79,7 @@ TEST(SeriesOnScreenTest, WithoutATrayAChipStandsTopRightMarkedAndNeverTakesTheKe
   EXPECT_EQ(popover.window()->geometry().top(), chip->frameGeometry().bottom() + 1 + ControlsWindow::gap);
   EXPECT_EQ(popover.window()->geometry().right(), chip->frameGeometry().right());
   testing::serverCaughtUp();
-  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/series-presentation");
+  const QDir folder(QString(quorvel::testing::testBinaryFolder()) + "/series-presentation");
   ASSERT_TRUE(folder.mkpath("."));
   EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath("x11-running.png")));
 }

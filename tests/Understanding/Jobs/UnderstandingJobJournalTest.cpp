@@ -12,6 +12,7 @@
 #include "QuorvelCore/Doubles/FaultInjectingFileSystemCalls.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/CaseFolders.h"
+#include "Support/TestFolders.h"
 #include "Understanding/Jobs/UnderstandingJobJournal.h"
 
 namespace quorvel {
@@ -96,7 +97,7 @@ TEST(UnderstandingJobJournal, ReplaysItsLines) {
       {"only-a-line-feed", std::nullopt},
   };
   const std::filesystem::path caseFolders =
-      std::filesystem::path(QUORVEL_TEST_SOURCE_DIR "/Jobs/Cases/UnderstandingJobJournal");
+      std::filesystem::path(quorvel::testing::testSourceFolder()) / "Jobs/Cases/UnderstandingJobJournal";
   testing::expectEveryCaseFolderListed(caseFolders, cases);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

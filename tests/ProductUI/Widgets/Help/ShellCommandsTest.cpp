@@ -25,6 +25,7 @@
 #include "ProductUI/Widgets/Texts/ShownText.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/Eventually.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(HelpMenuTest, TheKeyboardReplacesTheQueryMovesDownAndChooses) {
 }
 
 TEST_F(HelpMenuTest, PicturesOfTheMenuAndTheAboutPanel) {
-  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/help-window");
+  const QDir folder(QString(quorvel::testing::testBinaryFolder()) + "/help-window");
   ASSERT_TRUE(folder.mkpath("."));
   menu.searchField()->setText("record");
   menu.popup(QPoint(20, 20));

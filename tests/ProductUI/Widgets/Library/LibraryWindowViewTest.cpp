@@ -51,6 +51,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/HangGuard.h"
 #include "Support/Patience.h"
+#include "Support/TestFolders.h"
 #include "Support/UnsafeMovieFiles.h"
 #include "Support/WidgetPicture.h"
 
@@ -455,8 +456,8 @@ TEST_F(LibraryWindowFixture, quickLookPlaysARecordingAndStopsWhenItCloses) {
     EXPECT_EQ(preview.movie()->picture()->shape(), QSize(64, 48)) << name;
     EXPECT_NEAR(frame.width(), preview.movie()->pictureRect().width(), 1) << name << ": drawn at the size shown";
     EXPECT_NEAR(frame.pixelColor(32, 24).green(), 200, 3) << name;
-    ASSERT_TRUE(QDir().mkpath(QString(QUORVEL_TEST_BINARY_DIR) + "/library"));
-    ASSERT_TRUE(preview.grab().save(QString(QUORVEL_TEST_BINARY_DIR) + "/library/quick-look-movie.png"));
+    ASSERT_TRUE(QDir().mkpath(QString(quorvel::testing::testBinaryFolder()) + "/library"));
+    ASSERT_TRUE(preview.grab().save(QString(quorvel::testing::testBinaryFolder()) + "/library/quick-look-movie.png"));
 
     QTest::keyClick(&preview, Qt::Key_Escape);
     EXPECT_TRUE(preview.movie()->isHidden()) << name;

@@ -25,6 +25,7 @@
 #include "ProductUI/Widgets/Look/StatusPill.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
 #include "Support/Patience.h"
+#include "Support/TestFolders.h"
 
 namespace quorvel {
 namespace {
@@ -166,7 +167,7 @@ const char* fileName(Appearance appearance) {
 }
 
 TEST(LookPictures, AreWrittenForEveryAppearance) {
-  const QDir folder(QString(QUORVEL_TEST_BINARY_DIR) + "/look");
+  const QDir folder(QString(quorvel::testing::testBinaryFolder()) + "/look");
   ASSERT_TRUE(folder.mkpath("."));
   ManualAppearanceSource source;
   Palette::follow(source);
