@@ -21,10 +21,12 @@
 
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "MisbehavingHeicDecoders.h"
 #include "Support/Eventually.h"
 #include "Support/OpenDescriptors.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 
 namespace quorvel {
@@ -403,6 +405,44 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
   sampler.join();
   EXPECT_LE(mostAlive.load(), static_cast<std::size_t>(allowed));
   for (const std::string& file : files) expectNothingLeftBehind(file);
+}
+
+// A task that awaits a turn while the turns are held waits in line without a thread; cancelled, it leaves
+// the line at once, and the next task in line gets the turn the first decoding to end gives back.
+TEST(BoundedHeicDecoderTest, ATaskAwaitsItsTurnInLineAndLeavesTheLineWhenCancelled) {
+  const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  constexpr int allowed = BoundedHeicDecoder::decodingsAtOnce;
+  std::vector<std::string> files;
+  std::vector<std::stop_source> stops(allowed);
+  std::vector<std::jthread> holders;
+  for (int read = 0; read < allowed; ++read) files.push_back(testing::markedFile("holder " + std::to_string(read)));
+  for (int read = 0; read < allowed; ++read) {
+    holders.emplace_back([&, read] {
+      const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(files[read].data()),
+                                                files[read].size());
+      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), stops[read].get_token());
+    });
+  }
+  const std::shared_ptr<void> stopAll(nullptr, [&](void*) {
+    for (std::stop_source& stop : stops) stop.request_stop();
+  });
+  ASSERT_TRUE(testing::eventually(
+      [&] { return std::ranges::all_of(files, [](const std::string& file) { return testing::anyReading(file); }); }));
+  SerialExecutor executor("test.turns");
+  // Whether a turn came; it goes back as the task ends.
+  const auto awaitTurn = []() -> Task<bool> {
+    Task<std::optional<BoundedHeicDecoder::Turn>> waiting = BoundedHeicDecoder::nextTurn();
+    const std::optional<BoundedHeicDecoder::Turn> turn = co_await std::move(waiting);
+    co_return turn.has_value();
+  };
+  const TaskHandle<bool> cancelled = spawn(executor, awaitTurn());
+  const TaskHandle<bool> next = spawn(executor, awaitTurn());
+  cancelled.cancel();
+  EXPECT_FALSE(testing::endedWith(cancelled, "a cancelled wait for a turn"));
+  EXPECT_FALSE(next.isFinished()) << "no turn was free";
+  stops[0].request_stop();
+  holders[0].join();
+  EXPECT_TRUE(testing::endedWith(next, "the next wait for a turn"));
 }
 
 }  // namespace
