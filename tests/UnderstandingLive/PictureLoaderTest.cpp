@@ -207,8 +207,13 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
         BoundedHeicDecoder::decode(view, false, BoundedHeicDecoder::standardBounds(), stop);
       });
     }
-    for (const std::string& other : otherFiles)
+    // Whatever fails, the other decodings are stopped before their threads are joined.
+    const std::shared_ptr<void> stopOthers(nullptr, [&](void*) {
+      for (std::stop_source& stop : otherStops) stop.request_stop();
+    });
+    for (const std::string& other : otherFiles) {
       ASSERT_TRUE(testing::eventually([&] { return testing::anyReading(other); }));
+    }
 
     const std::filesystem::path shot = folder / "Screenshot.heic";
     const std::string bytes = testing::standInHeicFile(shot, c.name);
@@ -235,8 +240,11 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
     };
 
     recording->set(true);
-    ASSERT_TRUE(testing::eventually([&] { return heard->count<UnderstandingQueueEvent::Interrupted>() == 1; }));
-    EXPECT_EQ(heard->count<UnderstandingQueueEvent::Failed>(), 0);
+    ASSERT_TRUE(testing::eventually([&] {
+      return heard->count<UnderstandingQueueEvent::Interrupted>() + heard->count<UnderstandingQueueEvent::Failed>() ==
+             1;
+    }));
+    ASSERT_EQ(heard->count<UnderstandingQueueEvent::Interrupted>(), 1) << "the job failed";
     EXPECT_FALSE(testing::anyReading(bytes));
     EXPECT_TRUE(inJournal());
     EXPECT_EQ(queue->snapshot().jobs.at(0).phase, UnderstandingJobPhase::queued());
