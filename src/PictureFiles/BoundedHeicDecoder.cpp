@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,10 +25,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "PictureFiles/HeicDecoderChildProtocol.h"
 #include "PictureFiles/PictureLimits.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/Product/Logging.h"
 
@@ -79,7 +82,9 @@ std::optional<std::vector<std::string>> childCommand() {
   return std::vector<std::string>{installed->string()};
 }
 
-// The turns of the children across the process, given in the order they were asked for.
+// The turns of the children across the process, given in the order they were asked for, to calls that
+// block in decode() and to tasks that await theirs alike. A task first in line is served by whoever
+// frees a turn, so the first in line is never a task while a turn is free.
 class Turns {
  public:
   static Turns& shared() {
@@ -87,48 +92,100 @@ class Turns {
     return turns;
   }
 
+  std::uint64_t ticket() {
+    const std::lock_guard lock(mutex_);
+    return nextTicket_++;
+  }
+
   // False when `stop` was requested before the turn came.
   bool take(const std::stop_token& stop) {
-    std::unique_lock lock(mutex_);
-    const std::uint64_t ticket = nextTicket_++;
-    waiting_.push_back(ticket);
-    const bool given =
-        changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front() == ticket; });
-    std::erase(waiting_, ticket);
-    if (given) ++running_;
+    std::vector<Continuation<bool>> served;
+    bool given = false;
+    {
+      std::unique_lock lock(mutex_);
+      const std::uint64_t ticket = nextTicket_++;
+      waiting_.push_back({ticket, std::nullopt});
+      given =
+          changed_.wait(lock, stop, [&] { return running_ < decodingsAtOnce && waiting_.front().ticket == ticket; });
+      std::erase_if(waiting_, [&](const Waiter& waiter) { return waiter.ticket == ticket; });
+      if (given) ++running_;
+      served = serveTasks();
+    }
     // The next in line may be served now, whether this one took its turn or left.
     changed_.notify_all();
+    for (const Continuation<bool>& task : served) task.resume(true);
     return given;
   }
 
+  // Resumes `task` with true once its turn comes, or with false when `stop` was requested first.
+  void await(Continuation<bool> task, std::uint64_t ticket, const std::stop_token& stop) {
+    bool queued = false;
+    std::vector<Continuation<bool>> served;
+    {
+      const std::lock_guard lock(mutex_);
+      // Checked under the lock: a stop requested after this finds the task in line and withdraws it.
+      if (!stop.stop_requested()) {
+        waiting_.push_back({ticket, std::move(task)});
+        queued = true;
+        served = serveTasks();
+      }
+    }
+    if (!queued) return task.resume(false);
+    for (const Continuation<bool>& next : served) next.resume(true);
+  }
+
+  // A task that stops waiting; nothing when it was served already.
+  void withdraw(std::uint64_t ticket) {
+    std::optional<Continuation<bool>> withdrawn;
+    std::vector<Continuation<bool>> served;
+    {
+      const std::lock_guard lock(mutex_);
+      const auto waiter =
+          std::ranges::find_if(waiting_, [&](const Waiter& candidate) { return candidate.ticket == ticket; });
+      if (waiter == waiting_.end()) return;
+      withdrawn = std::move(waiter->task);
+      waiting_.erase(waiter);
+      served = serveTasks();
+    }
+    changed_.notify_all();
+    if (withdrawn) withdrawn->resume(false);
+    for (const Continuation<bool>& task : served) task.resume(true);
+  }
+
   void give() {
+    std::vector<Continuation<bool>> served;
     {
       const std::lock_guard lock(mutex_);
       --running_;
+      served = serveTasks();
     }
     changed_.notify_all();
+    for (const Continuation<bool>& task : served) task.resume(true);
   }
 
  private:
+  struct Waiter {
+    std::uint64_t ticket = 0;
+    // Nothing for a call that blocks.
+    std::optional<Continuation<bool>> task;
+  };
+
+  // Gives the free turns to the tasks first in line; they are resumed once the lock is let go.
+  std::vector<Continuation<bool>> serveTasks() {
+    std::vector<Continuation<bool>> served;
+    while (running_ < decodingsAtOnce && !waiting_.empty() && waiting_.front().task) {
+      ++running_;
+      served.push_back(std::move(*waiting_.front().task));
+      waiting_.pop_front();
+    }
+    return served;
+  }
+
   std::mutex mutex_;
   std::condition_variable_any changed_;
-  std::deque<std::uint64_t> waiting_;
+  std::deque<Waiter> waiting_;
   std::uint64_t nextTicket_ = 0;
   int running_ = 0;
-};
-
-class Turn {
- public:
-  explicit Turn(const std::stop_token& stop) : taken_(Turns::shared().take(stop)) {}
-  Turn(const Turn&) = delete;
-  Turn& operator=(const Turn&) = delete;
-  ~Turn() {
-    if (taken_) Turns::shared().give();
-  }
-  explicit operator bool() const { return taken_; }
-
- private:
-  bool taken_;
 };
 
 // A memory file on a descriptor above those the child is given, so that placing one there never
@@ -210,9 +267,11 @@ std::optional<PictureDecoders::TransparentPixels> pictureIn(const FileDescriptor
     picturesLog()->error("the HEIC decoder said it decoded a picture but wrote none");
     return std::nullopt;
   }
-  const std::int64_t rowBytes = 4 * static_cast<std::int64_t>(header.width);
+  // Whatever the child wrote, checked before it is multiplied.
+  const bool allowed = PictureLimits::allows(header.width, header.height);
+  const std::int64_t rowBytes = allowed ? 4 * static_cast<std::int64_t>(header.width) : 0;
   const std::int64_t size = rowBytes * header.height;
-  if (!PictureLimits::allows(header.width, header.height) || status.st_size != pixelsOffset + size) {
+  if (!allowed || status.st_size != pixelsOffset + size) {
     picturesLog()->error("the HEIC decoder gave a picture of {} x {} in {} bytes", header.width, header.height,
                          status.st_size);
     return std::nullopt;
@@ -288,6 +347,13 @@ Ending endingOf(int status, double cpuSeconds, const Bounds& bounds) {
 
 double seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
+Outcome givenUp() {
+  picturesLog()->debug("a HEIC decoding was given up before it started");
+  Outcome outcome;
+  outcome.ending = Ending::cancelled;
+  return outcome;
+}
+
 }  // namespace
 
 Bounds standardBounds() {
@@ -302,10 +368,10 @@ bool refusesTheFile(Ending ending) {
     case Ending::refused:
     case Ending::addressSpaceBound:
     case Ending::cpuTimeBound:
-    case Ending::wallTimeBound:
     case Ending::crashed:
       return true;
     case Ending::decoded:
+    case Ending::wallTimeBound:
     case Ending::cancelled:
     case Ending::failed:
       return false;
@@ -313,15 +379,46 @@ bool refusesTheFile(Ending ending) {
   return false;
 }
 
-Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
-  Outcome outcome;
-  // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
-  const Turn turn(stop);
-  if (!turn || stop.stop_requested()) {
-    outcome.ending = Ending::cancelled;
-    picturesLog()->debug("a HEIC decoding was given up before it started");
-    return outcome;
+struct TurnGiver {
+  static Turn given() { return {}; }
+};
+
+Turn::Turn(Turn&& other) noexcept : held_(std::exchange(other.held_, false)) {}
+
+Turn& Turn::operator=(Turn&& other) noexcept {
+  if (this != &other) {
+    if (held_) Turns::shared().give();
+    held_ = std::exchange(other.held_, false);
   }
+  return *this;
+}
+
+Turn::~Turn() {
+  if (held_) Turns::shared().give();
+}
+
+Task<std::optional<Turn>> nextTurn() {
+  Turns& turns = Turns::shared();
+  const std::uint64_t ticket = turns.ticket();
+  const std::stop_token stop = currentStopToken();
+  const CancellationHandler withdraw([&turns, ticket] { turns.withdraw(ticket); });
+  auto wait = [&turns, ticket, stop](Continuation<bool> task) { turns.await(std::move(task), ticket, stop); };
+  const bool given = co_await withContinuation<bool>(std::move(wait));
+  if (!given) co_return std::nullopt;
+  co_return TurnGiver::given();
+}
+
+Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
+  // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
+  if (!Turns::shared().take(stop)) return givenUp();
+  const Turn turn = TurnGiver::given();
+  return decode(turn, bytes, keepAlpha, bounds, stop);
+}
+
+Outcome decode(const Turn&, std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds,
+               std::stop_token stop) {
+  if (stop.stop_requested()) return givenUp();
+  Outcome outcome;
   const FileDescriptor file = sealedCopy(bytes);
   const FileDescriptor pixels = memoryFile("quorvel-heic-pixels");
   if (!file.isOpen() || !pixels.isOpen()) {
@@ -370,7 +467,7 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
                           bounds.cpuSeconds);
       break;
     case Ending::wallTimeBound:
-      picturesLog()->warn("a HEIC file was refused: its decoding reached the time bound of {} s", bounds.wallSeconds);
+      picturesLog()->warn("a HEIC decoding was stopped at the time bound of {} s", bounds.wallSeconds);
       break;
     case Ending::crashed:
       picturesLog()->warn("a HEIC file was refused: its decoder crashed with signal {} (SIG{})", WTERMSIG(status),

@@ -7,8 +7,10 @@
 // main thread.
 //
 // At most `decodingsAtOnce` children run at once across the process, since each may map its whole bound;
-// later calls wait for a turn, oldest first. A call whose stop token is requested stops waiting, or has its
-// child killed and reaped, and returns at once.
+// later calls wait for a turn, oldest first, or take one they awaited beforehand (nextTurn), so that a
+// task holds no thread while it waits. A call whose stop token is requested stops waiting, or has its
+// child killed, and returns once the child is reaped; the kill comes at once only where the kernel gives a
+// process descriptor (5.3 and later), elsewhere the child runs on to its CPU bound.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "PictureFiles/PictureDecoders.h"
+#include "QuorvelCore/Concurrency/Task.h"
 
 namespace quorvel::BoundedHeicDecoder {
 
@@ -43,6 +46,7 @@ enum class Ending {
   refused,
   addressSpaceBound,
   cpuTimeBound,
+  // Tells of the computer as much as of the file: a busy one may take this long over an ordinary picture.
   wallTimeBound,
   // Its caller stopped it, waiting or running.
   cancelled,
@@ -61,12 +65,36 @@ struct Outcome {
 };
 
 // Whether the ending tells of the file itself, which will end the same way however often it is decoded;
-// a decoding stopped by its caller or one that could not run tells nothing of it.
+// a decoding stopped by its caller, by the clock, or one that could not run tells nothing of it.
 bool refusesTheFile(Ending ending);
 
-// The primary picture, its transparency kept where `keepAlpha`, else blended onto white.
+struct TurnGiver;
+
+// One of the `decodingsAtOnce` turns; given back when it goes, from any thread.
+class Turn {
+ public:
+  Turn(Turn&& other) noexcept;
+  Turn& operator=(Turn&& other) noexcept;
+  Turn(const Turn&) = delete;
+  ~Turn();
+
+ private:
+  friend TurnGiver;
+  Turn() = default;
+
+  bool held_ = true;
+};
+
+// The next turn, in line with the calls that wait in decode(), awaited without holding a thread;
+// nothing when the task is cancelled first.
+Task<std::optional<Turn>> nextTurn();
+
+// The primary picture, its transparency kept where `keepAlpha`, else blended onto white; waits for a turn.
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
                std::stop_token stop = {});
+// The same within a turn the caller holds.
+Outcome decode(const Turn& turn, std::span<const std::uint8_t> bytes, bool keepAlpha,
+               const Bounds& bounds = standardBounds(), std::stop_token stop = {});
 
 // Starts `command` with the usual arguments after it in place of the decoder, for as long as it lives:
 // for tests of how a child that misbehaves is met.

@@ -19,7 +19,7 @@ std::optional<PixelImage> decodePng(std::span<const std::uint8_t> bytes);
 // whole when that is 0 or more than the picture has.
 std::optional<PixelImage> decodeJpeg(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast = 0);
 // The primary picture of the file, decoded in a child process bounded by the system (see
-// BoundedHeicDecoder.h): the call waits for it, and gives nothing at once when the task that makes it is
+// BoundedHeicDecoder.h): the call waits for it, and gives nothing when the task that makes it is
 // cancelled.
 std::optional<PixelImage> decodeHeic(std::span<const std::uint8_t> bytes);
 

@@ -1,8 +1,8 @@
 #pragma once
 // Turns what a text recogniser is asked to read into pixels: a picture in memory as it is (its bytes
-// are shared, not copied), a picture file decoded whole. PNG, JPEG and HEIC files are told apart by
-// their first bytes; the file is opened as an untrusted one (UntrustedFile) and refused beyond
-// PictureLimits. Partly transparent pictures are laid onto white.
+// are shared, not copied), a picture file decoded whole as every library picture is (LibraryPictureFile):
+// PNG, JPEG and HEIC told apart by their first bytes, refused beyond PictureLimits, a HEIC file refused
+// once not decoded again while unchanged. Partly transparent pictures are laid onto white.
 #include "QuorvelCore/Expected.h"
 #include "Understanding/Pictures/PixelImage.h"
 #include "Understanding/Text/RecognitionImage.h"
@@ -10,7 +10,8 @@
 
 namespace quorvel::PictureLoader {
 
-// `unreadable` for pixels that are not valid and for a file that cannot be opened or decoded.
+// `unreadable` for pixels that are not valid and for a file that cannot be opened or decoded;
+// `cancelled` when the task was cancelled during the decoding, which tells nothing of the file.
 Expected<PixelImage, UnderstandingError> picture(const RecognitionImage& image);
 
 }  // namespace quorvel::PictureLoader

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,10 +21,12 @@
 
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "MisbehavingHeicDecoders.h"
 #include "Support/Eventually.h"
 #include "Support/OpenDescriptors.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 
 namespace quorvel {
@@ -298,6 +301,8 @@ TEST(BoundedHeicDecoderTest, AChildThatMisbehavesIsRefusedByItsCauseAndLeavesNot
   const std::int64_t standardCpu = BoundedHeicDecoder::standardBounds().cpuSeconds;
   const std::vector<Case> cases = {
       {"claims-large", standardCpu, BoundedHeicDecoder::Ending::failed, "a picture of 1000 x 1000 in 4112 bytes"},
+      {"claims-largest", standardCpu, BoundedHeicDecoder::Ending::failed,
+       "a picture of 4294967295 x 4294967295 in 4112 bytes"},
       {"writes-nothing", standardCpu, BoundedHeicDecoder::Ending::failed, "said it decoded a picture but wrote none"},
       {"ignores-cpu-signal", 1, BoundedHeicDecoder::Ending::cpuTimeBound, "CPU time bound of 1 s"},
       {"leaves-grandchild", standardCpu, BoundedHeicDecoder::Ending::refused, std::nullopt},
@@ -355,11 +360,15 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
       endings[read] = BoundedHeicDecoder::decode(bytes, false, bounds, stops[read].get_token()).ending;
     });
   }
-  // Counted all along: a child beyond those allowed sleeps until stopped, so it could not be missed.
+  // Counted all along, with a pause between looks that leaves the processor to the decodings: a child
+  // beyond those allowed sleeps until stopped, so it could not be missed.
   std::atomic<bool> sampling = true;
   std::atomic<std::size_t> mostAlive = 0;
   std::jthread sampler([&] {
-    while (sampling) mostAlive = std::max(mostAlive.load(), running().size());
+    while (sampling) {
+      mostAlive = std::max(mostAlive.load(), running().size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
   // Whatever fails, every read is stopped before the threads are joined.
   const std::shared_ptr<void> stopAll(nullptr, [&](void*) {
@@ -396,6 +405,44 @@ TEST(BoundedHeicDecoderTest, DecodingsBeyondThoseAllowedAtOnceWaitAndAStoppedOne
   sampler.join();
   EXPECT_LE(mostAlive.load(), static_cast<std::size_t>(allowed));
   for (const std::string& file : files) expectNothingLeftBehind(file);
+}
+
+// A task that awaits a turn while the turns are held waits in line without a thread; cancelled, it leaves
+// the line at once, and the next task in line gets the turn the first decoding to end gives back.
+TEST(BoundedHeicDecoderTest, ATaskAwaitsItsTurnInLineAndLeavesTheLineWhenCancelled) {
+  const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  constexpr int allowed = BoundedHeicDecoder::decodingsAtOnce;
+  std::vector<std::string> files;
+  std::vector<std::stop_source> stops(allowed);
+  std::vector<std::jthread> holders;
+  for (int read = 0; read < allowed; ++read) files.push_back(testing::markedFile("holder " + std::to_string(read)));
+  for (int read = 0; read < allowed; ++read) {
+    holders.emplace_back([&, read] {
+      const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(files[read].data()),
+                                                files[read].size());
+      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), stops[read].get_token());
+    });
+  }
+  const std::shared_ptr<void> stopAll(nullptr, [&](void*) {
+    for (std::stop_source& stop : stops) stop.request_stop();
+  });
+  ASSERT_TRUE(testing::eventually(
+      [&] { return std::ranges::all_of(files, [](const std::string& file) { return testing::anyReading(file); }); }));
+  SerialExecutor executor("test.turns");
+  // Whether a turn came; it goes back as the task ends.
+  const auto awaitTurn = []() -> Task<bool> {
+    Task<std::optional<BoundedHeicDecoder::Turn>> waiting = BoundedHeicDecoder::nextTurn();
+    const std::optional<BoundedHeicDecoder::Turn> turn = co_await std::move(waiting);
+    co_return turn.has_value();
+  };
+  const TaskHandle<bool> cancelled = spawn(executor, awaitTurn());
+  const TaskHandle<bool> next = spawn(executor, awaitTurn());
+  cancelled.cancel();
+  EXPECT_FALSE(testing::endedWith(cancelled, "a cancelled wait for a turn"));
+  EXPECT_FALSE(next.isFinished()) << "no turn was free";
+  stops[0].request_stop();
+  holders[0].join();
+  EXPECT_TRUE(testing::endedWith(next, "the next wait for a turn"));
 }
 
 }  // namespace

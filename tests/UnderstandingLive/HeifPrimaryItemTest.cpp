@@ -113,8 +113,8 @@ TEST(HeifPrimaryItemTest, EveryConfigurationParameterSetAndAlphaPictureIsCounted
 }
 
 // libheif decodes an alpha picture that claims its picture's size and refuses it only once it comes out
-// at another: the reader refuses it first. Other auxiliary pictures, such as a camera's smaller depth
-// map, may have sizes of their own.
+// at another: the reader refuses it first. Other auxiliary pictures, such as a gain map larger than the
+// picture it brightens, may have sizes of their own.
 TEST(HeifPrimaryItemTest, AnAlphaPictureOfAnotherSizeThanItsPictureIsRefused) {
   // 36 x 36 tiles under a canvas of 9000 x 9000, claiming 256 x 256.
   std::vector<HeicItem> alphaGrid = testing::heicTiles(36 * 36, 256, 256);
@@ -138,8 +138,8 @@ TEST(HeifPrimaryItemTest, AnAlphaPictureOfAnotherSizeThanItsPictureIsRefused) {
                          .alphaOf = 7});
   fittingGrid.push_back({"iden", 512, 512, {}, {5}});
   const HeicItem largeCodedAlpha{"hvc1", 256, 256, {}, {}, false, testing::codedAs(tile(), {4000, 3000}), 2};
-  HeicItem depth = largeCodedAlpha;
-  depth.auxiliaryType = "urn:com:apple:photo:2020:aux:hdrgainmap";
+  HeicItem gainMap = largeCodedAlpha;
+  gainMap.auxiliaryType = "urn:com:apple:photo:2020:aux:hdrgainmap";
   struct Case {
     std::string name;
     std::vector<HeicItem> items;
@@ -149,7 +149,7 @@ TEST(HeifPrimaryItemTest, AnAlphaPictureOfAnotherSizeThanItsPictureIsRefused) {
       {"an alpha grid of 9000 x 9000 under 256 x 256", alphaGrid, false},
       {"an alpha picture coded at 4000 x 3000 under 256 x 256", {largeCodedAlpha, {"hvc1", 256, 256}}, false},
       {"an alpha grid as large as the grid an identity shows", fittingGrid, true},
-      {"another auxiliary picture of 4000 x 3000", {depth, {"hvc1", 256, 256}}, true},
+      {"a gain map of 4000 x 3000 under 256 x 256", {gainMap, {"hvc1", 256, 256}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (argc != 5) return badArguments;
   const std::string_view way = argv[1];
-  if (way == "claims-large") {
-    // A header for 1000 x 1000 pixels over a few bytes of rows.
-    const Header header{1000, 1000, 0};
+  if (way == "claims-large" || way == "claims-largest") {
+    // A header for 1000 x 1000 pixels, or for the most its fields hold, over a few bytes of rows.
+    const Header header = way == "claims-large" ? Header{1000, 1000, 0} : Header{0xFFFFFFFF, 0xFFFFFFFF, 0};
     const char rows[16] = {};
     const bool written = pwrite(pixelsDescriptor, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
                          pwrite(pixelsDescriptor, rows, sizeof rows, pixelsOffset) == static_cast<ssize_t>(sizeof rows);

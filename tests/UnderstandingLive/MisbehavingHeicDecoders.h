@@ -41,6 +41,19 @@ inline std::map<pid_t, std::string> misbehavingDecoders() {
   return found;
 }
 
+// Writes a file that starts as a HEIC file does, for the misbehaving decoder to read in the real one's
+// place; `name` makes its bytes its own. Gives the bytes.
+inline std::string standInHeicFile(const std::filesystem::path& path, const std::string& name) {
+  const std::string bytes = std::string(
+                                "\0\0\0\x18"
+                                "ftypheic\0\0\0\0"
+                                "mif1heic",
+                                24) +
+                            markedFile(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return bytes;
+}
+
 inline bool anyReading(const std::string& file) {
   return std::ranges::any_of(misbehavingDecoders(), [&](const auto& process) { return process.second == file; });
 }

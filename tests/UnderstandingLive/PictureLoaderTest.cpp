@@ -1,14 +1,30 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <span>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "MisbehavingHeicDecoders.h"
 #include "PictureFiles.h"
+#include "PictureFiles/BoundedHeicDecoder.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "RunToEnd.h"
+#include "Support/Eventually.h"
 #include "TextPicture.h"
+#include "Understanding/Doubles/FakeScreenTextReader.h"
+#include "Understanding/Doubles/FakeTranscriber.h"
+#include "Understanding/Doubles/InMemoryResultStore.h"
+#include "Understanding/Jobs/ManualPauseSource.h"
+#include "Understanding/Jobs/UnderstandingJobQueue.h"
+#include "UnderstandingLive/LiveTextRecogniser.h"
 #include "UnderstandingLive/PictureLoader.h"
 
 namespace quorvel {
@@ -41,6 +57,35 @@ void expectPixel(const PixelImage& image, std::int64_t x, std::int64_t y, std::v
 Expected<PixelImage, UnderstandingError> loadFile(const std::filesystem::path& path) {
   return PictureLoader::picture(RecognitionImage::file(path));
 }
+
+// How many decodings the misbehaving decoder's crashes told of while the file's text was asked for.
+int crashedDecodings(const std::filesystem::path& path) {
+  QuorvelCore::LogCapture log;
+  EXPECT_EQ(loadFile(path), unexpected(UnderstandingError::unreadable()));
+  return static_cast<int>(std::ranges::count_if(log.messages("pictures"), [](const std::string& message) {
+    return message.find("crashed") != std::string::npos;
+  }));
+}
+
+// The events of a queue, told on its executor and read on the test's.
+class HeardEvents {
+ public:
+  void add(const UnderstandingQueueEvent& event) {
+    const std::lock_guard lock(mutex_);
+    events_.push_back(event);
+  }
+
+  template <class What>
+  int count() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<int>(std::ranges::count_if(
+        events_, [](const UnderstandingQueueEvent& event) { return std::holds_alternative<What>(event.what); }));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<UnderstandingQueueEvent> events_;
+};
 
 TEST(PictureLoaderTest, DecodesEachFormatByItsFirstBytesToOpaquePixels) {
   struct Case {
@@ -121,6 +166,95 @@ TEST(PictureLoaderTest, RefusesWhatIsNoPictureOrNotAPlainFile) {
         folder / "huge.jpg", folder / "link.png", folder / "pipe.png", folder / "folder.png", folder / "missing.png",
         std::filesystem::path("good.png")}) {
     EXPECT_EQ(loadFile(path), unexpected(UnderstandingError::unreadable())) << path;
+  }
+}
+
+// A file refused for what it holds is not decoded again for its text while it stays unchanged, and is once
+// it changed.
+TEST(PictureLoaderTest, AHeicFileRefusedOnceIsNotDecodedAgainWhileUnchanged) {
+  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes"});
+  TemporaryFolder folder;
+  const std::filesystem::path crafted = folder / "crafted.heic";
+  testing::standInHeicFile(crafted, "crafted for its text");
+  EXPECT_EQ(crashedDecodings(crafted), 1);
+  EXPECT_EQ(crashedDecodings(crafted), 0) << "unchanged";
+  std::filesystem::last_write_time(crafted, std::filesystem::last_write_time(crafted) + std::chrono::seconds(1));
+  EXPECT_EQ(crashedDecodings(crafted), 1) << "modified";
+}
+
+// A recording that starts stops the reading of a HEIC screenshot, while its picture decodes or while the
+// decoding waits for its turn behind others: the job is interrupted, stays in the journal, and runs again
+// when the pause ends.
+TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRunsAgain) {
+  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  struct Case {
+    std::string name;
+    // Decodings of other files that hold the turns first.
+    int before;
+  };
+  const std::vector<Case> cases = {{"while its picture decodes", 0},
+                                   {"while it waits for a decoding turn", BoundedHeicDecoder::decodingsAtOnce}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    std::vector<std::string> otherFiles;
+    std::vector<std::stop_source> otherStops(static_cast<std::size_t>(c.before));
+    std::vector<std::jthread> others;
+    for (int other = 0; other < c.before; ++other) {
+      otherFiles.push_back(testing::markedFile(c.name + ", another file " + std::to_string(other)));
+      others.emplace_back([bytes = otherFiles.back(), stop = otherStops[static_cast<std::size_t>(other)].get_token()] {
+        const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        BoundedHeicDecoder::decode(view, false, BoundedHeicDecoder::standardBounds(), stop);
+      });
+    }
+    // Whatever fails, the other decodings are stopped before their threads are joined.
+    const std::shared_ptr<void> stopOthers(nullptr, [&](void*) {
+      for (std::stop_source& stop : otherStops) stop.request_stop();
+    });
+    for (const std::string& other : otherFiles) {
+      ASSERT_TRUE(testing::eventually([&] { return testing::anyReading(other); }));
+    }
+
+    const std::filesystem::path shot = folder / "Screenshot.heic";
+    const std::string bytes = testing::standInHeicFile(shot, c.name);
+    const auto recording = std::make_shared<ManualPauseSource>(false);
+    const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
+    const auto heard = std::make_shared<HeardEvents>();
+    const UnderstandingJobQueue::Recognisers recognisers{
+        std::make_shared<LiveTextRecogniser>(std::vector<std::string>{"en-US"}, TileLayout::large),
+        std::make_shared<FakeTranscriber>(), std::make_shared<FakeScreenTextReader>(), nullptr};
+    const std::shared_ptr<UnderstandingJobQueue> queue =
+        UnderstandingJobQueue::make(recognisers, std::make_shared<InMemoryResultStore>(), journal,
+                                    {{UnderstandingPauseReason::recording, recording}},
+                                    [heard](const UnderstandingQueueEvent& event) { heard->add(event); });
+    const Uuid job = testing::runToEnd(queue->enqueue(UnderstandingJobKind::shotText, Uuid::random(), shot));
+    if (c.before == 0) {
+      ASSERT_TRUE(testing::eventually([&] { return testing::anyReading(bytes); }));
+    } else {
+      ASSERT_TRUE(testing::eventually([&] { return heard->count<UnderstandingQueueEvent::Started>() == 1; }));
+      EXPECT_FALSE(testing::anyReading(bytes));
+    }
+    const auto inJournal = [&] {
+      const auto contents = journal.read();
+      return contents && std::ranges::any_of(contents->entries, [&](const auto& entry) { return entry.job.id == job; });
+    };
+
+    recording->set(true);
+    ASSERT_TRUE(testing::eventually([&] {
+      return heard->count<UnderstandingQueueEvent::Interrupted>() + heard->count<UnderstandingQueueEvent::Failed>() ==
+             1;
+    }));
+    ASSERT_EQ(heard->count<UnderstandingQueueEvent::Interrupted>(), 1) << "the job failed";
+    EXPECT_FALSE(testing::anyReading(bytes));
+    EXPECT_TRUE(inJournal());
+    EXPECT_EQ(queue->snapshot().jobs.at(0).phase, UnderstandingJobPhase::queued());
+
+    for (std::stop_source& stop : otherStops) stop.request_stop();
+    others.clear();
+    recording->set(false);
+    EXPECT_TRUE(testing::eventually([&] { return testing::anyReading(bytes); })) << "read again after the pause";
+    testing::runToEnd(queue->finishForTermination());
+    EXPECT_TRUE(inJournal()) << "kept for the next launch";
   }
 }
 

@@ -22,7 +22,7 @@ QImage annotatedSmall(const QImage& picture, std::int64_t maxPixelSize) {
 
 Task<std::optional<LibraryThumbnail>> annotatedThumbnail(std::shared_ptr<LibraryThumbnailing> plain,
                                                          std::shared_ptr<MarkupShotHandOff> handOff, LibraryItem item,
-                                                         std::int64_t maxPixelSize) {
+                                                         std::int64_t maxPixelSize, LibraryLoadingPlace place) {
   if (item.kind == LibraryItemKind::screenshot) {
     Task<std::optional<MarkupFlattened>> flattening = handOff->annotatedPicture(item.fileURL);
     std::optional<MarkupFlattened> flattened = co_await std::move(flattening);
@@ -40,15 +40,16 @@ Task<std::optional<LibraryThumbnail>> annotatedThumbnail(std::shared_ptr<Library
       co_return LibraryThumbnail{std::move(small), markup};
     }
   }
-  Task<std::optional<LibraryThumbnail>> loading = plain->thumbnail(std::move(item), maxPixelSize);
+  Task<std::optional<LibraryThumbnail>> loading = plain->thumbnail(std::move(item), maxPixelSize, std::move(place));
   co_return co_await std::move(loading);
 }
 
 }  // namespace
 
 Task<std::optional<LibraryThumbnail>> AnnotatedLibraryThumbnailer::thumbnail(LibraryItem item,
-                                                                             std::int64_t maxPixelSize) {
-  return annotatedThumbnail(plain_, handOff_, std::move(item), maxPixelSize);
+                                                                             std::int64_t maxPixelSize,
+                                                                             LibraryLoadingPlace place) {
+  return annotatedThumbnail(plain_, handOff_, std::move(item), maxPixelSize, std::move(place));
 }
 
 }  // namespace quorvel

@@ -16,7 +16,8 @@ class AnnotatedLibraryThumbnailer final : public LibraryThumbnailing {
       : plain_(std::move(plain)), handOff_(std::move(handOff)) {}
 
   // A `maxPixelSize` below 1 gives the flattened picture at full size.
-  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize) override;
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                  LibraryLoadingPlace place = {}) override;
 
  private:
   std::shared_ptr<LibraryThumbnailing> plain_;

@@ -10,17 +10,14 @@
 
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
-#include "PictureFiles/PictureDecoders.h"
+#include "PictureFiles/LibraryPictureFile.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
-#include "PictureFiles/UnreadablePictures.h"
 #include "ProductUI/Thumbnails/ThumbnailScaling.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/Priority.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
-#include "QuorvelCore/Files/BoundedFileRead.h"
-#include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel {
 
@@ -44,17 +41,46 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   return ownThumbnail(frame, thumbnailSide(side));
 }
 
-// Decoded no larger than the thumbnail needs, where the format allows. A HEIC file refused for what it
-// holds is remembered, so that it is not decoded again while unchanged; one whose decoding was stopped
-// because its thumbnail is no longer wanted is not.
-std::optional<PixelImage> decodedPicture(std::span<const std::uint8_t> bytes, std::int64_t side,
-                                         const UnreadablePictures::FileVersion& version) {
-  if (PictureDecoders::formatOf(bytes) != PictureDecoders::Format::heic) return PictureDecoders::decode(bytes, side);
-  BoundedHeicDecoder::Outcome outcome =
-      BoundedHeicDecoder::decode(bytes, false, BoundedHeicDecoder::standardBounds(), currentStopToken());
-  if (BoundedHeicDecoder::refusesTheFile(outcome.ending)) UnreadablePictures::remember(version);
-  if (!outcome.picture) return std::nullopt;
-  return std::move(outcome.picture->pixels);
+// Decoded no larger than the thumbnail needs, where the format allows; a HEIC file within `turn` where
+// one is given, else after waiting for one on this thread.
+std::optional<QImage> fittedPicture(const std::filesystem::path& path, std::int64_t side,
+                                    const BoundedHeicDecoder::Turn* turn) {
+  const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(path);
+  if (!file) return std::nullopt;
+  const Expected<std::string, LibraryPictureFile::Failure> read = file->bytes();
+  if (!read) return std::nullopt;
+  if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+  Expected<PixelImage, LibraryPictureFile::Failure> decoded = file->decode(bytes, side, currentStopToken(), turn);
+  if (!decoded) return std::nullopt;
+  if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
+    decoded = PictureOrientation::upright(*decoded, orientation);
+  }
+  QImage fitted = ownThumbnail(pixelView(*decoded, false), thumbnailSide(side));
+  if (fitted.isNull()) return std::nullopt;
+  return fitted;
+}
+
+// Made on the pool. The decoding turn of a HEIC picture is awaited without a thread and outside the
+// cache's place, which goes on to the next load meanwhile; the file is opened again after the wait, so
+// that a waiting picture holds no open file.
+Task<std::optional<QImage>> placedPicture(std::filesystem::path path, std::int64_t side, LibraryLoadingPlace place) {
+  auto tellHeic = [path] {
+    const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(path);
+    return file && file->isHeic();
+  };
+  const bool isHeic = co_await runOn(globalExecutor(Priority::userInitiated), std::move(tellHeic));
+  std::optional<BoundedHeicDecoder::Turn> turn;
+  if (isHeic) {
+    place.handOn();
+    Task<std::optional<BoundedHeicDecoder::Turn>> waiting = BoundedHeicDecoder::nextTurn();
+    turn = co_await std::move(waiting);
+    if (!turn) co_return std::nullopt;
+  }
+  auto make = [path = std::move(path), turn = std::move(turn), side] {
+    return fittedPicture(path, side, turn ? &*turn : nullptr);
+  };
+  co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(make));
 }
 
 }  // namespace
@@ -65,23 +91,7 @@ double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::path& file, std::int64_t maxPixelSize) {
-  const std::int64_t side = std::max<std::int64_t>(1, maxPixelSize);
-  Expected<FileDescriptor, PosixError> opened = UntrustedFile::open(file);
-  if (!opened) return std::nullopt;
-  const std::optional<UnreadablePictures::FileVersion> version = UnreadablePictures::versionOf(opened->get());
-  if (!version || UnreadablePictures::known(*version)) return std::nullopt;
-  const Expected<std::string, int> read = BoundedFileRead::readFrom(*opened, 0, PictureLimits::largestFileBytes);
-  if (!read) return std::nullopt;
-  if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
-  std::optional<PixelImage> decoded = decodedPicture(bytes, side, *version);
-  if (!decoded) return std::nullopt;
-  if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
-    decoded = PictureOrientation::upright(*decoded, orientation);
-  }
-  QImage fitted = ownThumbnail(pixelView(*decoded, false), thumbnailSide(side));
-  if (fitted.isNull()) return std::nullopt;
-  return fitted;
+  return fittedPicture(file, std::max<std::int64_t>(1, maxPixelSize), nullptr);
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::path& file,
@@ -103,25 +113,23 @@ std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::
   return std::nullopt;
 }
 
-Task<std::optional<LibraryThumbnail>> LiveLibraryThumbnailer::thumbnail(LibraryItem item, std::int64_t maxPixelSize) {
-  auto make = [item = std::move(item), maxPixelSize]() -> std::optional<LibraryThumbnail> {
-    std::optional<QImage> image;
-    switch (item.kind) {
-      case LibraryItemKind::recording:
-        image = movieFrame(item.fileURL, item.durationSeconds, maxPixelSize);
-        break;
-      case LibraryItemKind::series:
-        image = picture(item.coverURL(), maxPixelSize);
-        break;
-      case LibraryItemKind::screenshot:
-      case LibraryItemKind::gif:
-        image = picture(item.fileURL, maxPixelSize);
-        break;
-    }
-    if (!image) return std::nullopt;
-    return LibraryThumbnail{std::move(*image), std::nullopt};
-  };
-  co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(make));
+Task<std::optional<LibraryThumbnail>> LiveLibraryThumbnailer::thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                                        LibraryLoadingPlace place) {
+  std::optional<QImage> image;
+  if (item.kind == LibraryItemKind::recording) {
+    auto frame = [file = item.fileURL, duration = item.durationSeconds, maxPixelSize] {
+      return movieFrame(file, duration, maxPixelSize);
+    };
+    image = co_await runOn(globalExecutor(Priority::userInitiated), std::move(frame));
+  } else {
+    // A series shows its cover; a screenshot or a GIF its own picture.
+    std::filesystem::path file = item.kind == LibraryItemKind::series ? item.coverURL() : item.fileURL;
+    Task<std::optional<QImage>> loading =
+        placedPicture(std::move(file), std::max<std::int64_t>(1, maxPixelSize), std::move(place));
+    image = co_await std::move(loading);
+  }
+  if (!image) co_return std::nullopt;
+  co_return LibraryThumbnail{std::move(*image), std::nullopt};
 }
 
 }  // namespace quorvel

@@ -1,9 +1,10 @@
 #pragma once
 // The library's thumbnails read from the items' files: a screenshot's or GIF's picture, a series'
-// cover picture, a recording's frame near its first second. Files come from the library folders, so
-// they are opened as untrusted ones and refused beyond the picture limits. Decoding runs on the
-// user-initiated pool; no cache of its own beyond the HEIC files found unreadable (UnreadablePictures),
-// and never a markup. A HEIC decoding ends when its thumbnail's task is cancelled.
+// cover picture, a recording's frame near its first second. Pictures are read as every library picture
+// is (LibraryPictureFile), which remembers the HEIC files found unreadable; no cache of its own beyond
+// that, and never a markup. Decoding runs on the user-initiated pool. A HEIC picture hands its place
+// among the cache's loads on while it awaits its decoding turn, and its decoding ends when its
+// thumbnail's task is cancelled.
 #include "ProductUI/Thumbnails/LibraryThumbnailing.h"
 
 namespace quorvel {
@@ -11,9 +12,11 @@ namespace quorvel {
 class LiveLibraryThumbnailer final : public LibraryThumbnailing {
  public:
   // None for a file that is missing or cannot be read as a picture or movie.
-  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize) override;
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                  LibraryLoadingPlace place = {}) override;
 
-  // The picture of an image file, its longer side at most `maxPixelSize` (at least 1).
+  // The picture of an image file, its longer side at most `maxPixelSize` (at least 1); a HEIC file's
+  // decoding turn is waited for on the calling thread.
   static std::optional<QImage> picture(const std::filesystem::path& file, std::int64_t maxPixelSize);
   // A frame of a movie near min(duration / 2, 1) seconds, else its first, fitted likewise.
   static std::optional<QImage> movieFrame(const std::filesystem::path& file, std::optional<double> duration,

@@ -64,14 +64,15 @@ Task<std::optional<LibraryThumbnail>> LibraryThumbnailCache::load(std::shared_pt
     co_return held;
   }
   const Key asked = cache->key(item, maxPixelSize);
-  std::optional<LibraryThumbnail> made = co_await cache->source_->thumbnail(item, maxPixelSize);
+  const LibraryLoadingPlace place([cache] { cache->leave(); });
+  std::optional<LibraryThumbnail> made = co_await cache->source_->thumbnail(item, maxPixelSize, place);
   // A picture that changed during the load is dropped: its viewers ask again under the new revision.
   if (made && cache->revisions_.revision(item.id) == asked.revision) {
     cache->store(*made, asked);
   } else {
     made.reset();
   }
-  cache->leave();
+  place.handOn();
   co_return made;
 }
 

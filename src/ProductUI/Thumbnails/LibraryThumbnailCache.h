@@ -1,7 +1,8 @@
 #pragma once
 // The decoded thumbnails every library view shows, kept under a byte budget (bytes of decoded pixels)
 // and an entry budget, least recently used first out, with at most `concurrency` source loads at once.
-// A slot passes straight to the oldest waiter, so a later request never overtakes a waiting one.
+// A slot passes straight to the oldest waiter, so a later request never overtakes a waiting one; a load
+// that comes to wait for something bounded elsewhere hands its slot on the same way (LibraryLoadingPlace).
 // Loads of one key are not merged; failures are not remembered.
 //
 // Main executor only, without locks: the waits for a slot and the source loads are the only

@@ -17,6 +17,7 @@
 #include "../../UnderstandingLive/RunToEnd.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
+#include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
@@ -81,19 +82,6 @@ void writePicture(const std::filesystem::path& path, int width, int height) {
   QImage picture(width, height, QImage::Format_RGB32);
   picture.fill(QColor(30, 120, 200));
   ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
-}
-
-// A file that starts as a HEIC file does, for a decoder that stands in for the real one; `name` makes
-// its bytes its own.
-std::string heicFile(const std::filesystem::path& path, const std::string& name) {
-  const std::string bytes = std::string(
-                                "\0\0\0\x18"
-                                "ftypheic\0\0\0\0"
-                                "mif1heic",
-                                24) +
-                            testing::markedFile(name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return bytes;
 }
 
 // How many decodings of `path` the misbehaving decoder's crashes told of while its picture was asked for.
@@ -217,7 +205,7 @@ TEST(LiveLibraryThumbnailer, aHeicFileRefusedForWhatItHoldsIsNotDecodedAgainWhil
   const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes"});
   testing::TemporaryFolder folder;
   const std::filesystem::path crafted = folder.path() / "crafted.heic";
-  heicFile(crafted, "crafted");
+  testing::standInHeicFile(crafted, "crafted");
   EXPECT_EQ(crashedDecodings(crafted), 1);
   EXPECT_EQ(crashedDecodings(crafted), 0) << "unchanged";
   std::filesystem::copy_file(crafted, folder.path() / "copy.heic");
@@ -233,7 +221,7 @@ TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotReme
   LibraryItem shot;
   shot.kind = LibraryItemKind::screenshot;
   shot.fileURL = folder.path() / "slow.heic";
-  const std::string bytes = heicFile(shot.fileURL, "slow");
+  const std::string bytes = testing::standInHeicFile(shot.fileURL, "slow");
   {
     const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
     SerialExecutor executor("test.thumbnail");
@@ -246,6 +234,53 @@ TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotReme
   }
   const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes"});
   EXPECT_EQ(crashedDecodings(shot.fileURL), 1);
+}
+
+// The grid's cache over real files: HEIC pictures asked first, whose decodings never end, take the two
+// decoding turns and wait for them; PNG pictures asked after them come all the same, since a picture that
+// waits for its turn holds none of the grid's places.
+TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForTheirTurn) {
+  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  testing::TemporaryFolder folder;
+  SerialExecutor main("test.grid");
+  const std::shared_ptr<LibraryThumbnailCache> cache =
+      LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), 1 << 26, 512, 4);
+  const auto ask = [&](const std::filesystem::path& file) {
+    LibraryItem shot;
+    shot.id = Uuid::random();
+    shot.kind = LibraryItemKind::screenshot;
+    shot.fileURL = file;
+    return spawn(main, cache->thumbnail(shot, 400));
+  };
+  std::vector<std::string> slowFiles;
+  std::vector<TaskHandle<std::optional<LibraryThumbnail>>> slow;
+  for (int picture = 0; picture < 5; ++picture) {
+    const std::filesystem::path file = folder.path() / ("slow " + std::to_string(picture) + ".heic");
+    slowFiles.push_back(testing::standInHeicFile(file, file.filename().string()));
+    slow.push_back(ask(file));
+  }
+  const auto decoding = [&] {
+    return std::ranges::count_if(slowFiles, [](const std::string& file) { return testing::anyReading(file); });
+  };
+  ASSERT_TRUE(testing::eventually([&] { return decoding() == BoundedHeicDecoder::decodingsAtOnce; }));
+  std::vector<TaskHandle<std::optional<LibraryThumbnail>>> pictures;
+  for (const char* name : {"first.png", "second.png"}) {
+    writePicture(folder.path() / name, 800, 600);
+    pictures.push_back(ask(folder.path() / name));
+  }
+  const bool came = testing::eventually(
+      [&] { return std::ranges::all_of(pictures, [](const auto& handle) { return handle.isFinished(); }); });
+  EXPECT_EQ(decoding(), BoundedHeicDecoder::decodingsAtOnce) << "the HEIC pictures still decoding";
+  // Whatever came, the slow ones end here, so that nothing waits behind them.
+  for (const auto& handle : slow) handle.cancel();
+  EXPECT_TRUE(came) << "the PNG pictures waited behind the HEIC pictures";
+  for (const auto& handle : pictures) {
+    const std::optional<LibraryThumbnail> thumbnail = testing::endedWith(handle, "a PNG thumbnail");
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->image.size(), QSize(400, 300));
+  }
+  for (const auto& handle : slow) EXPECT_FALSE(testing::endedWith(handle, "a HEIC thumbnail"));
+  EXPECT_EQ(decoding(), 0);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ namespace quorvel::testing {
 // Every load waits until the test answers it.
 class HeldPictures final : public LibraryThumbnailing {
  public:
-  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize) override {
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                  LibraryLoadingPlace = {}) override {
     asked.push_back({item, maxPixelSize});
     co_return co_await withContinuation<std::optional<LibraryThumbnail>>(
         [this](Continuation<std::optional<LibraryThumbnail>> answer) { held.push_back(answer); });

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
@@ -30,11 +31,14 @@ LibraryItem itemNamed(std::uint8_t name, std::int64_t sizeBytes = 1000) {
   return item;
 }
 
-// Each load waits until the test answers it, oldest first.
+// Each load waits until the test answers it, oldest first; the load of an item in `handingOn` hands its
+// slot on first, as one that comes to wait for something bounded elsewhere does.
 class ManualThumbnailSource final : public LibraryThumbnailing {
  public:
-  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t) override {
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t,
+                                                  LibraryLoadingPlace place = {}) override {
     asked.push_back(item.id);
+    if (handingOn.contains(item.id)) place.handOn();
     auto wait = [this](Continuation<std::optional<LibraryThumbnail>> answer) { pending.push_back(std::move(answer)); };
     co_return co_await withContinuation<std::optional<LibraryThumbnail>>(std::move(wait));
   }
@@ -47,6 +51,7 @@ class ManualThumbnailSource final : public LibraryThumbnailing {
 
   std::vector<Uuid> asked;
   std::deque<Continuation<std::optional<LibraryThumbnail>>> pending;
+  std::set<Uuid> handingOn;
 };
 
 struct Outcome {
@@ -190,6 +195,22 @@ TEST_F(LibraryThumbnailCacheTest, withOneSlotLoadsRunOneAtATimeInArrivalOrder) {
   EXPECT_EQ(source->asked, order);
   EXPECT_TRUE(b->finished && c->finished && d->finished);
   EXPECT_TRUE(source->pending.empty());
+}
+
+// The slot of a load that hands it on goes to the oldest waiter at once, and only once: the load's end
+// gives nothing back.
+TEST_F(LibraryThumbnailCacheTest, aSlotHandedOnGoesToTheNextWaiterAndIsNotGivenBackAgain) {
+  const auto cache = makeCache(1 << 20, 10, 1);
+  source->handingOn.insert(itemNamed('A').id);
+  const auto a = request(cache, itemNamed('A'));
+  request(cache, itemNamed('B'));
+  request(cache, itemNamed('C'));
+  EXPECT_EQ(source->asked, (std::vector<Uuid>{itemNamed('A').id, itemNamed('B').id}));
+  answer(greyThumbnail(4, 4));
+  EXPECT_TRUE(a->finished && a->thumbnail);
+  EXPECT_EQ(source->asked.size(), 2U) << "C waits for the slot B holds";
+  answer(greyThumbnail(4, 4));
+  EXPECT_EQ(source->asked.back(), itemNamed('C').id);
 }
 
 TEST_F(LibraryThumbnailCacheTest, aCancelledWaiterPassesItsSlotOnWithoutAskingTheSource) {

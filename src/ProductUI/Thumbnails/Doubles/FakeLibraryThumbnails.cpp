@@ -62,7 +62,8 @@ void strokeMiddleFrame(QImage& image, double lineWidth) {
 FakeLibraryThumbnails::FakeLibraryThumbnails(std::unordered_set<Uuid> unreadable)
     : unreadable_(std::move(unreadable)) {}
 
-Task<std::optional<LibraryThumbnail>> FakeLibraryThumbnails::thumbnail(LibraryItem item, std::int64_t maxPixelSize) {
+Task<std::optional<LibraryThumbnail>> FakeLibraryThumbnails::thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                                       LibraryLoadingPlace) {
   bool waits = false;
   {
     std::lock_guard guard(lock_);

@@ -19,7 +19,8 @@ class FakeLibraryThumbnails final : public LibraryThumbnailing {
   explicit FakeLibraryThumbnails(std::unordered_set<Uuid> unreadable = {});
 
   // While held, a load waits before drawing; cancelling its task does not end the wait.
-  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize) override;
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                  LibraryLoadingPlace place = {}) override;
 
   void hold();
   // Lets every waiting load go on.

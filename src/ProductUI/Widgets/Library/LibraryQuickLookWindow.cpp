@@ -36,6 +36,8 @@ void LibraryQuickLookWindow::follow() {
   const std::optional<std::filesystem::path>& wanted = model_->quickLookURL().get();
   if (!wanted) {
     showing_.reset();
+    // A closed preview wants its picture no more than one stepped away from: its decoding ends now.
+    if (loading_) loading_->cancel();
     stopMovie();
     hide();
     return;

@@ -31,6 +31,7 @@
 #include "ProductUI/Models/Library/LibraryWindowTexts.h"
 #include "ProductUI/Models/Search/LibrarySearchTexts.h"
 #include "ProductUI/Models/Look/ManualAppearanceSource.h"
+#include "ProductUI/Thumbnails/Doubles/FakeLibraryThumbnails.h"
 #include "ProductUI/Thumbnails/Doubles/LibraryThumbnailCacheSample.h"
 #include "ProductUI/Widgets/Library/LibraryEmptyView.h"
 #include "ProductUI/Widgets/Library/LibraryGridView.h"
@@ -46,6 +47,7 @@
 #include "ProductUI/Widgets/Look/CaptureButtonStyles.h"
 #include "ProductUI/Widgets/Look/PaletteColor.h"
 #include "ProductUI/Widgets/Look/StyledButton.h"
+#include "QuorvelCore/Concurrency/Cancellation.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "Support/HangGuard.h"
 #include "Support/Patience.h"
@@ -87,7 +89,8 @@ class LibraryWindowFixture : public ::testing::Test {
         return new OpenedItemDouble(parent);
       };
     }
-    window = std::make_unique<LibraryWindowView>(main, model, libraryThumbnailCacheSample(items), detail);
+    window = std::make_unique<LibraryWindowView>(main, model,
+                                                 thumbnails ? thumbnails : libraryThumbnailCacheSample(items), detail);
     window->show();
     QApplication::processEvents();
     main.runUntilIdle();
@@ -109,6 +112,8 @@ class LibraryWindowFixture : public ::testing::Test {
   std::shared_ptr<FakeLibraryBrowser> library;
   std::shared_ptr<FakeLibraryTrash> trash = std::make_shared<FakeLibraryTrash>();
   std::shared_ptr<LibraryWindowModel> model;
+  // The sample cache unless a test sets its own before make().
+  std::shared_ptr<LibraryThumbnailCache> thumbnails;
   std::unique_ptr<LibraryWindowView> window;
 };
 
@@ -510,6 +515,56 @@ TEST_F(LibraryWindowFixture, quickLookShowsTheSelectedFilesOneByOne) {
   QTest::keyClick(&preview, Qt::Key_Escape);
   EXPECT_FALSE(model->quickLookURL().get());
   EXPECT_FALSE(preview.isVisible());
+}
+
+// Full-size pictures that never come, each counting its task's cancellation; the grid's come at once.
+class EndlessPreviews final : public LibraryThumbnailing {
+ public:
+  Task<std::optional<LibraryThumbnail>> thumbnail(LibraryItem item, std::int64_t maxPixelSize,
+                                                  LibraryLoadingPlace = {}) override {
+    if (maxPixelSize != LibraryQuickLookWindow::previewPixelSize) {
+      co_return FakeLibraryThumbnails::picture(item, maxPixelSize);
+    }
+    const CancellationHandler stopped([this] { ++cancelled; });
+    auto wait = [this](Continuation<void> end) { held.push_back(std::move(end)); };
+    co_await withContinuation<void>(std::move(wait));
+    co_return std::nullopt;
+  }
+
+  void endAll() {
+    for (const Continuation<void>& end : std::exchange(held, {})) end.resume();
+  }
+
+  std::vector<Continuation<void>> held;
+  int cancelled = 0;
+};
+
+// A picture still loading when the preview closes, by Escape or by Space, is given up as one stepped away from.
+TEST_F(LibraryWindowFixture, closingQuickLookEndsItsLoadAsSteppingDoes) {
+  const auto previews = std::make_shared<EndlessPreviews>();
+  thumbnails = LibraryThumbnailCache::make(previews, 1 << 26, 512, 4);
+  make(6, true, false);
+  model->select(items[0].id);
+  model->toggle(items[2].id);
+  model->perform(LibraryAction::quickLook);
+  main.runUntilIdle();
+  LibraryQuickLookWindow& preview = *window->quickLook();
+  QTest::keyClick(&preview, Qt::Key_Right);
+  main.runUntilIdle();
+  EXPECT_EQ(previews->cancelled, 1) << "stepped on";
+  QTest::keyClick(&preview, Qt::Key_Escape);
+  main.runUntilIdle();
+  EXPECT_EQ(previews->cancelled, 2) << "closed by Escape";
+  model->perform(LibraryAction::quickLook);
+  main.runUntilIdle();
+  ASSERT_TRUE(preview.isVisible());
+  QTest::keyClick(&preview, Qt::Key_Space);
+  main.runUntilIdle();
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_EQ(previews->cancelled, 3) << "closed by Space";
+  EXPECT_EQ(previews->held.size(), 3U);
+  previews->endAll();
+  main.runUntilIdle();
 }
 
 TEST_F(LibraryWindowFixture, itemCommandsFollowTheSelection) {
