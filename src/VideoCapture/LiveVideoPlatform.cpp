@@ -7,7 +7,6 @@
 #include "VideoCapture/MovieCopy.h"
 #include "VideoCapture/PlayableDuration.h"
 #include "VideoCapture/ReplayCheck.h"
-#include "VideoCapture/VideoEncoders.h"
 
 namespace quorvel {
 namespace {
@@ -46,7 +45,8 @@ Task<std::optional<ProtectedContentMonitor::Detection>> replayLive(
 
 const VideoPlatform& liveVideoPlatform() {
   static const VideoPlatform platform{.fileExtension = "mov",
-                                      .capabilities = VideoEncoders::current(),
+                                      // The writer encodes in software, whatever video hardware the computer has.
+                                      .capabilities = VideoCapabilities{.hevcHardwareEncoder = false, .isKnown = true},
                                       .makeWriter = makeLiveVideoWriter,
                                       .passthroughCopy = copyLive,
                                       .playableDuration = measureLive,

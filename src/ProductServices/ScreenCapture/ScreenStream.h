@@ -30,7 +30,8 @@ class ScreenStream {
   static constexpr int framesInFlight = 6;
 
   struct Settings {
-    // Of the pictures delivered; a source of another size is scaled to fit, its aspect kept.
+    // Of the pictures delivered. A source one pixel larger on a side loses that last column or row;
+    // one of another size is scaled to fit, its aspect kept.
     int width = 0;
     int height = 0;
     int framesPerSecond = 30;

@@ -1,23 +1,32 @@
 // The recorder's live side on a display of the test's own: its lookups answer from the capture bar's
 // listing while that is fresh and list once more for a window the listing lacks; before they are
-// pointed at the listing they list afresh; and the parts made over it record the window the chooser took.
+// pointed at the listing they list afresh; the parts made over it record the window the chooser took; and
+// an area the recording model asks them for is recorded in H.264, true to the screen.
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cmath>
 
 #include "ProductServices/Composition/CaptureServices.h"
 #include "ProductServices/Composition/RecorderPartsMaker.h"
 #include "ProductServices/Composition/RecordingServices.h"
+#include "MovieFacts.h"
+#include "MovieFiles/MovieFrameDecoder.h"
 #include "ProductServices/Recorder/LiveRecorder.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "QuorvelCore/Doubles/InMemorySettingsStorage.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/Doubles/CollectingVideoLibrarySink.h"
 #include "Recording/RecordingFeed.h"
+#include "Recording/RecordingModel.h"
+#include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
 #include "X11/ScreenFixture.h"
 
@@ -35,6 +44,22 @@ Task<bool> recordedASecond(AsyncStream<VideoRecorderSnapshot>& updates) {
     if (started && snapshot->recordedSeconds >= 1) co_return true;
   }
 }
+
+// Squares of five pixels in many greys: a picture shifted or resampled by one pixel differs from it along
+// every edge.
+PixelImage greySquares(int width, int height) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 4), 0xFF);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto grey = static_cast<std::uint8_t>(48 + ((x / 5) * 73856093U ^ (y / 5) * 19349663U) % 7 * 26);
+      std::uint8_t* pixel = bytes.data() + (y * width + x) * 4;
+      pixel[0] = pixel[1] = pixel[2] = grey;
+    }
+  }
+  return {width, height, width * 4, PixelBytes(std::move(bytes))};
+}
+
+double lumaOf(const std::uint8_t* bgra) { return 0.299 * bgra[2] + 0.587 * bgra[1] + 0.114 * bgra[0]; }
 
 class LiveRecorderTest : public ScreenFixture {
  protected:
@@ -124,6 +149,100 @@ TEST_F(LiveRecorderTest, ThePartsRecordTheWindowTheChooserTook) {
   ASSERT_EQ(sink->videos().size(), 1u);
   EXPECT_EQ(sink->videos().front().source, request.source);
   EXPECT_TRUE(std::filesystem::exists(sink->videos().front().fileURL));
+}
+
+// The model's request over the live parts, as the capture bar makes it for an area: in H.264, the
+// writer's encoding; the movie shows the area from its top-left corner pixel for pixel, an odd last
+// column or row left out of its even size, with no black line. Codec error is allowed; a shift by one
+// pixel, a resampled picture or a black line is not.
+TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
+  TemporaryFolder folder;
+  // The root's background, which the server paints itself: it stays on the screen whatever the
+  // recording asks of the windows.
+  const xcb_pixmap_t squares = xcb_generate_id(client.xcb());
+  xcb_create_pixmap(client.xcb(), 24, squares, client.root(), 640, 480);
+  client.draw(squares, greySquares(640, 480));
+  setRootBackground(XCB_CW_BACK_PIXMAP, squares);
+  // Ours, which a display recording finds among the listed programs before it records.
+  client.create({.rect = {900, 600, 100, 100}, .processID = ownProcess});
+  xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 1200, 700);
+  client.sync();
+  ASSERT_TRUE(capture.windows->listContent().has_value());
+  const std::uint32_t displayID = capture.windows->content()->displays.at(0).description.id.rawValue;
+  RecorderPartsMaker maker(capture, server.display(), *recorder);
+  auto feed = RecordingFeed::make(std::make_shared<CollectingVideoLibrarySink>());
+  RecorderParts parts = maker.make(folder / "Journals", feed);
+  const auto model = RecordingModel::make(
+      main, {parts.engine, parts.chooser, feed, parts.settings, parts.microphone, parts.screenRecording},
+      {folder / "Library", true}, true);
+  const auto untilOnMain = [&](auto holds) {
+    return eventually([&] {
+      main.runUntilIdle();
+      return holds();
+    });
+  };
+
+  for (const RecordingArea area : {RecordingArea{101, 51, 161, 121}, RecordingArea{37, 200, 161, 120},
+                                   RecordingArea{300, 7, 240, 121}, RecordingArea{100, 50, 160, 120}}) {
+    SCOPED_TRACE(::testing::Message() << area.width << "x" << area.height << " at " << area.x << ", " << area.y);
+    const RecordingRequest request{RecordingRequest::Target::areaOf(displayID, area)};
+    const TaskHandle<void> starting = spawn(main, [&] { return model->start(request); });
+    ASSERT_TRUE(untilOnMain([&] {
+      const RecordingState& state = model->state();
+      return state.kind != RecordingState::Kind::starting &&
+             (state.kind != RecordingState::Kind::recording || state.progress->elapsedSeconds >= 0.5);
+    })) << "the recording never started: it hung";
+    ASSERT_EQ(model->state().kind, RecordingState::Kind::recording);
+    const TaskHandle<void> stopping = spawn(main, [&] { return model->stop(); });
+    ASSERT_TRUE(untilOnMain([&] { return !model->state().isBusy(); })) << "the recording never finished: it hung";
+    ASSERT_EQ(model->state().kind, RecordingState::Kind::finished);
+    const std::filesystem::path movie = model->state().movie->fileURL;
+    model->dismiss();
+
+    const auto tracks = movieFacts(movie);
+    ASSERT_TRUE(tracks.has_value());
+    ASSERT_FALSE(tracks->empty());
+    const TrackFacts& video = tracks->front();
+    EXPECT_EQ(video.codec, "h264");
+    const int width = static_cast<int>(area.width) / 2 * 2;
+    const int height = static_cast<int>(area.height) / 2 * 2;
+    ASSERT_EQ(video.width, width);
+    ASSERT_EQ(video.height, height);
+
+    auto decoder = MovieFrameDecoder::open(movie);
+    ASSERT_TRUE(decoder.has_value());
+    auto first = decoder->frameAtOrAfter(0);
+    ASSERT_TRUE(first.has_value() && first->has_value());
+    const PixelImage& recorded = (*first)->image;
+    const XcbReply<xcb_get_image_reply_t> screen(
+        xcb_get_image_reply(client.xcb(),
+                            xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(),
+                                          static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0U),
+                            nullptr));
+    ASSERT_NE(screen, nullptr);
+    const std::uint8_t* screenBytes = xcb_get_image_data(screen.get());
+    double squaredError = 0;
+    std::vector<double> columnError(static_cast<std::size_t>(width), 0);
+    std::vector<double> rowError(static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const double apart = lumaOf(recorded.bgra.bytes().data() + y * recorded.bytesPerRow + x * 4) -
+                             lumaOf(screenBytes + (y * width + x) * 4);
+        squaredError += apart * apart;
+        columnError[static_cast<std::size_t>(x)] += std::abs(apart) / height;
+        rowError[static_cast<std::size_t>(y)] += std::abs(apart) / width;
+      }
+    }
+    const double psnr = 10 * std::log10(255.0 * 255.0 / std::max(squaredError / (width * height), 1e-9));
+    // The codec's error here: about 35 dB, and up to 13 on a row's or column's average. A picture shifted
+    // or resampled by a pixel: below 20 dB; a black line: about 130 on its average.
+    EXPECT_GE(psnr, 30) << "luma PSNR against the screen";
+    EXPECT_LT(std::ranges::max(columnError), 30)
+        << "column " << std::ranges::max_element(columnError) - columnError.begin() << " is black or off";
+    EXPECT_LT(std::ranges::max(rowError), 30)
+        << "row " << std::ranges::max_element(rowError) - rowError.begin() << " is black or off";
+  }
 }
 
 }  // namespace
