@@ -13,6 +13,8 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
+
 namespace quorvel {
 namespace {
 
@@ -78,15 +80,6 @@ struct ColourIoRelease {
 struct ColourInputRelease {
   void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
 };
-struct ColourDecoderRelease {
-  void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
-};
-struct ColourPacketRelease {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ColourFrameRelease {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 std::optional<int> colourTagged(int value, int untagged) {
   return value == untagged ? std::nullopt : std::optional<int>(value);
@@ -131,7 +124,7 @@ std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
   if (video == nullptr) return std::nullopt;
   const AVCodec* codec = avcodec_find_decoder(video->codecpar->codec_id);
   if (codec == nullptr) return std::nullopt;
-  const std::unique_ptr<AVCodecContext, ColourDecoderRelease> decoder(avcodec_alloc_context3(codec));
+  const OwnedCodecContext decoder(avcodec_alloc_context3(codec));
   if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0) return std::nullopt;
   // One picture is decoded: more threads would only cost their start.
   decoder->thread_count = 1;
@@ -139,8 +132,8 @@ std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
 
   // The tags that count are the first picture's, which a player reads: the coded stream's headers, or
   // the container's where those say nothing.
-  const std::unique_ptr<AVPacket, ColourPacketRelease> packet(av_packet_alloc());
-  const std::unique_ptr<AVFrame, ColourFrameRelease> frame(av_frame_alloc());
+  const OwnedPacket packet(av_packet_alloc());
+  const FrameReference frame(av_frame_alloc());
   if (!packet || !frame) return std::nullopt;
   bool decoded = false;
   while (!decoded && av_read_frame(format, packet.get()) >= 0) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,21 +11,18 @@ extern "C" {
 #include <libavutil/hwcontext.h>
 }
 
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
+
 namespace quorvel::VideoEncoders {
 namespace {
 
 constexpr int encoderProbeSide = 256;
 
-struct EncoderProbeBufferRelease {
-  void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
-};
-using EncoderProbeBuffer = std::unique_ptr<AVBufferRef, EncoderProbeBufferRelease>;
-
 bool opensOn(const AVCodec& codec, const std::string& node) {
   AVBufferRef* made = nullptr;
   if (av_hwdevice_ctx_create(&made, AV_HWDEVICE_TYPE_VAAPI, node.c_str(), nullptr, 0) < 0) return false;
-  const EncoderProbeBuffer device(made);
-  const EncoderProbeBuffer frames(av_hwframe_ctx_alloc(device.get()));
+  const BufferReference device(made);
+  const BufferReference frames(av_hwframe_ctx_alloc(device.get()));
   if (!frames) return false;
   auto* framesContext = reinterpret_cast<AVHWFramesContext*>(frames->data);
   framesContext->format = AV_PIX_FMT_VAAPI;
