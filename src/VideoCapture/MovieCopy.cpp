@@ -13,8 +13,8 @@ extern "C" {
 
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
-#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/MovieFileOutput.h"
 
