@@ -17,24 +17,51 @@ namespace {
 
 constexpr int readBufferBytes = 1 << 16;
 
+struct ReadPlace {
+  FileDescriptor file;
+  std::int64_t offset = 0;
+};
+
 int readFile(void* opaque, std::uint8_t* buffer, int size) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
+  auto* place = static_cast<ReadPlace*>(opaque);
   for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, static_cast<std::size_t>(size));
-    if (got > 0) return static_cast<int>(got);
+    const ssize_t got = ::pread(place->file.get(), buffer, static_cast<std::size_t>(size), place->offset);
+    if (got > 0) {
+      place->offset += got;
+      return static_cast<int>(got);
+    }
     if (got == 0) return AVERROR_EOF;
     if (errno != EINTR) return AVERROR(errno);
   }
 }
 
+std::int64_t fileSize(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
+}
+
 std::int64_t seekFile(void* opaque, std::int64_t offset, int whence) {
-  const int descriptor = static_cast<FileDescriptor*>(opaque)->get();
-  if ((whence & AVSEEK_SIZE) != 0) {
-    struct stat status {};
-    return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
+  auto* place = static_cast<ReadPlace*>(opaque);
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return fileSize(place->file.get());
+    case SEEK_SET:
+      break;
+    case SEEK_CUR:
+      offset += place->offset;
+      break;
+    case SEEK_END: {
+      const std::int64_t size = fileSize(place->file.get());
+      if (size < 0) return size;
+      offset += size;
+      break;
+    }
+    default:
+      return AVERROR(EINVAL);
   }
-  const off_t position = ::lseek(descriptor, offset, whence & ~AVSEEK_FORCE);
-  return position >= 0 ? position : AVERROR(errno);
+  if (offset < 0) return AVERROR(EINVAL);
+  place->offset = offset;
+  return offset;
 }
 
 // The file may name other files or addresses (references, playlists): none of them is opened.
@@ -43,7 +70,7 @@ int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary
 }  // namespace
 
 struct FFmpegInput::State {
-  FileDescriptor file;
+  ReadPlace place;
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
 
@@ -64,12 +91,12 @@ FFmpegInput::~FFmpegInput() = default;
 
 AVFormatContext* FFmpegInput::format() const { return state_->format; }
 
-Expected<FFmpegInput, int> FFmpegInput::open(FileDescriptor file, const char* formats) {
+Expected<FFmpegInput, int> FFmpegInput::open(FileDescriptor file, const char* formats, Streams streams) {
   auto state = std::make_unique<State>();
-  state->file = std::move(file);
+  state->place.file = std::move(file);
   auto* buffer = static_cast<std::uint8_t*>(av_malloc(readBufferBytes));
   if (buffer == nullptr) return unexpected(AVERROR(ENOMEM));
-  state->io = avio_alloc_context(buffer, readBufferBytes, 0, &state->file, readFile, nullptr, seekFile);
+  state->io = avio_alloc_context(buffer, readBufferBytes, 0, &state->place, readFile, nullptr, seekFile);
   if (state->io == nullptr) {
     av_free(buffer);
     return unexpected(AVERROR(ENOMEM));
@@ -86,7 +113,9 @@ Expected<FFmpegInput, int> FFmpegInput::open(FileDescriptor file, const char* fo
   av_dict_free(&options);
   if (opened < 0) return unexpected(opened);
   state->format = format;
-  if (const int probed = avformat_find_stream_info(format, nullptr); probed < 0) return unexpected(probed);
+  if (streams == Streams::probed) {
+    if (const int probed = avformat_find_stream_info(format, nullptr); probed < 0) return unexpected(probed);
+  }
   return FFmpegInput(std::move(state));
 }
 

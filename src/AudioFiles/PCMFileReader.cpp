@@ -15,6 +15,7 @@ extern "C" {
 
 #include "AudioFiles/FFmpegInput.h"
 #include "AudioFiles/SoundFileAccess.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 
 namespace quorvel::PCMFileReader {
 namespace {
@@ -24,16 +25,6 @@ constexpr const char* audioFormats = "wav,caf,aiff,w64,flac,mp3,ogg,au";
 // Samples per channel of one decoded frame, at most: far above what any sound codec produces.
 constexpr std::int64_t largestFrame = 1 << 22;
 constexpr const char* notAudio = "it is not an audio file this tool can read.";
-
-struct CodecCloser {
-  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 // Turns decoded frames into interleaved floats in the channel layout and at the rate of the first
 // frame. A stream may change its layout, sample format or rate from one frame to the next, so the
@@ -269,10 +260,10 @@ class Decoding {
   FFmpegInput input_;
   std::int64_t fileBytes_;
   AVStream* stream_ = nullptr;
-  std::unique_ptr<AVCodecContext, CodecCloser> decoder_;
+  OwnedCodecContext decoder_;
   std::unique_ptr<FloatConversion> conversion_{std::make_unique<FloatConversion>()};
-  std::unique_ptr<AVPacket, PacketCloser> packet_{av_packet_alloc()};
-  std::unique_ptr<AVFrame, FrameCloser> frame_{av_frame_alloc()};
+  OwnedPacket packet_{av_packet_alloc()};
+  FrameReference frame_{av_frame_alloc()};
   std::vector<float> converted_;
   // The MPEG audio decoders stamp a frame with the rate their context held before the frame was read
   // (for the first frame the probe's, after a change the old one), and only then give the context the

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -10,17 +9,14 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
+
 namespace quorvel::PCMResampler {
 namespace {
 
-struct ConverterCloser {
-  void operator()(SwrContext* converter) const { swr_free(&converter); }
-};
-using Converter = std::unique_ptr<SwrContext, ConverterCloser>;
-
 // The SoX resampler at its best where the library was built with it, else the built-in one with a
 // long filter.
-Converter makeConverter(std::int64_t channels, int sourceRate, int targetRate) {
+OwnedResampler makeConverter(std::int64_t channels, int sourceRate, int targetRate) {
   AVChannelLayout layout{};
   av_channel_layout_default(&layout, static_cast<int>(channels));
   for (const bool soxr : {true, false}) {
@@ -38,7 +34,7 @@ Converter makeConverter(std::int64_t channels, int sourceRate, int targetRate) {
     }
     if (swr_init(converter) >= 0) {
       av_channel_layout_uninit(&layout);
-      return Converter(converter);
+      return OwnedResampler(converter);
     }
     swr_free(&converter);
   }
@@ -70,7 +66,7 @@ Expected<PCMAudio, AudioFileError> resample(const PCMAudio& audio, double target
   if (!isWholeRate(audio.format.sampleRate) || !isWholeRate(targetRate) || channels > 64) {
     return unexpected(noConverter());
   }
-  const Converter converter =
+  const OwnedResampler converter =
       makeConverter(channels, static_cast<int>(audio.format.sampleRate), static_cast<int>(targetRate));
   if (!converter) return unexpected(noConverter());
 

@@ -1,92 +1,19 @@
 #include "MovieFiles/MovieColourTags.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
-#include <memory>
+#include <fcntl.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/mem.h>
 }
+
+#include "AudioFiles/FFmpegInput.h"
+#include "MovieFiles/MovieContainer.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 
 namespace quorvel {
 namespace {
-
-constexpr int colourReadBufferBytes = 1 << 16;
-// The containers movies are recorded and exported in.
-constexpr const char* colourMovieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
-
-struct ColourReadPlace {
-  int descriptor;
-  std::int64_t offset = 0;
-};
-
-int colourRead(void* opaque, std::uint8_t* buffer, int size) {
-  auto* place = static_cast<ColourReadPlace*>(opaque);
-  for (;;) {
-    const ssize_t got = ::pread(place->descriptor, buffer, static_cast<std::size_t>(size), place->offset);
-    if (got > 0) {
-      place->offset += got;
-      return static_cast<int>(got);
-    }
-    if (got == 0) return AVERROR_EOF;
-    if (errno != EINTR) return AVERROR(errno);
-  }
-}
-
-std::int64_t colourFileSize(int descriptor) {
-  struct stat status {};
-  return ::fstat(descriptor, &status) == 0 ? status.st_size : AVERROR(errno);
-}
-
-std::int64_t colourSeek(void* opaque, std::int64_t offset, int whence) {
-  auto* place = static_cast<ColourReadPlace*>(opaque);
-  switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-      return colourFileSize(place->descriptor);
-    case SEEK_SET:
-      break;
-    case SEEK_CUR:
-      offset += place->offset;
-      break;
-    case SEEK_END: {
-      const std::int64_t size = colourFileSize(place->descriptor);
-      if (size < 0) return size;
-      offset += size;
-      break;
-    }
-    default:
-      return AVERROR(EINVAL);
-  }
-  if (offset < 0) return AVERROR(EINVAL);
-  place->offset = offset;
-  return offset;
-}
-
-int colourRefuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
-
-struct ColourIoRelease {
-  void operator()(AVIOContext* io) const {
-    av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-struct ColourInputRelease {
-  void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct ColourDecoderRelease {
-  void operator()(AVCodecContext* decoder) const { avcodec_free_context(&decoder); }
-};
-struct ColourPacketRelease {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ColourFrameRelease {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
 
 std::optional<int> colourTagged(int value, int untagged) {
   return value == untagged ? std::nullopt : std::optional<int>(value);
@@ -95,27 +22,12 @@ std::optional<int> colourTagged(int value, int untagged) {
 }  // namespace
 
 std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
-  ColourReadPlace place{descriptor};
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(colourReadBufferBytes));
-  if (buffer == nullptr) return std::nullopt;
-  AVIOContext* madeIo = avio_alloc_context(buffer, colourReadBufferBytes, 0, &place, colourRead, nullptr, colourSeek);
-  if (madeIo == nullptr) {
-    av_free(buffer);
-    return std::nullopt;
-  }
-  const std::unique_ptr<AVIOContext, ColourIoRelease> io(madeIo);
-  AVFormatContext* format = avformat_alloc_context();
-  if (format == nullptr) return std::nullopt;
-  format->pb = io.get();
-  format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  format->io_open = colourRefuseToOpen;
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", colourMovieFormats, 0);
-  // On failure avformat_open_input frees the context.
-  const int opened = avformat_open_input(&format, nullptr, nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) return std::nullopt;
-  const std::unique_ptr<AVFormatContext, ColourInputRelease> input(format);
+  // A second descriptor of the same open file, which the input reads at offsets of its own.
+  FileDescriptor file(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+  if (!file.isOpen()) return std::nullopt;
+  const auto input = FFmpegInput::open(std::move(file), MovieContainer::formats, FFmpegInput::Streams::asDeclared);
+  if (!input) return std::nullopt;
+  AVFormatContext* format = input->format();
 
   const AVStream* video = nullptr;
   for (unsigned index = 0; index < format->nb_streams; ++index) {
@@ -131,7 +43,7 @@ std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
   if (video == nullptr) return std::nullopt;
   const AVCodec* codec = avcodec_find_decoder(video->codecpar->codec_id);
   if (codec == nullptr) return std::nullopt;
-  const std::unique_ptr<AVCodecContext, ColourDecoderRelease> decoder(avcodec_alloc_context3(codec));
+  const OwnedCodecContext decoder(avcodec_alloc_context3(codec));
   if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0) return std::nullopt;
   // One picture is decoded: more threads would only cost their start.
   decoder->thread_count = 1;
@@ -139,8 +51,8 @@ std::optional<MovieColourTags> readMovieColourTags(int descriptor) {
 
   // The tags that count are the first picture's, which a player reads: the coded stream's headers, or
   // the container's where those say nothing.
-  const std::unique_ptr<AVPacket, ColourPacketRelease> packet(av_packet_alloc());
-  const std::unique_ptr<AVFrame, ColourFrameRelease> frame(av_frame_alloc());
+  const OwnedPacket packet(av_packet_alloc());
+  const FrameReference frame(av_frame_alloc());
   if (!packet || !frame) return std::nullopt;
   bool decoded = false;
   while (!decoded && av_read_frame(format, packet.get()) >= 0) {

@@ -10,12 +10,6 @@ extern "C" {
 #include "QuorvelCore/Files/UntrustedFile.h"
 
 namespace quorvel {
-namespace {
-
-// The containers movies are recorded and exported in.
-constexpr const char* movieFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
-
-}  // namespace
 
 Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::filesystem::path& path) {
   auto file = UntrustedFile::open(path);
@@ -24,7 +18,7 @@ Expected<MovieContainer, UnderstandingError> MovieContainer::open(const std::fil
 }
 
 Expected<MovieContainer, UnderstandingError> MovieContainer::open(FileDescriptor file) {
-  auto input = FFmpegInput::open(std::move(file), movieFormats);
+  auto input = FFmpegInput::open(std::move(file), formats);
   if (!input) {
     if (input.error() == AVERROR(ENOMEM)) return unexpected(UnderstandingError::failed(ENOMEM));
     return unexpected(UnderstandingError::unreadable());

@@ -17,6 +17,9 @@ namespace quorvel {
 
 class MovieContainer {
  public:
+  // The containers movies are recorded and exported in, as FFmpeg's demuxer names.
+  static constexpr const char* formats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+
   // `unreadable` when the file cannot be opened or is no movie of those families.
   static Expected<MovieContainer, UnderstandingError> open(const std::filesystem::path& path);
   // The same for a file already opened as an untrusted one.

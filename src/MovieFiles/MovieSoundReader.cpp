@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include "MovieFiles/MovieContainer.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 
 namespace quorvel {
 namespace {
@@ -33,24 +34,11 @@ UnderstandingError failureOf(int ffmpegError) {
   return UnderstandingError::failed(ffmpegError);
 }
 
-struct CodecCloser {
-  void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct ResamplerCloser {
-  void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
 // One sound track: its decoder, and a converter made for the format of the frames it decodes.
 struct Track {
   AVRational timeBase{};
-  std::unique_ptr<AVCodecContext, CodecCloser> decoder;
-  std::unique_ptr<SwrContext, ResamplerCloser> converter;
+  OwnedCodecContext decoder;
+  OwnedResampler converter;
   AVSampleFormat convertedFormat = AV_SAMPLE_FMT_NONE;
   int convertedRate = 0;
   AVChannelLayout convertedLayout{};
@@ -71,8 +59,8 @@ struct MovieSoundReader::State {
   // A deque never moves its tracks, which own their converters and layouts.
   std::deque<Track> tracks;
   std::vector<int> trackOfStream;
-  std::unique_ptr<AVPacket, PacketCloser> packet{av_packet_alloc()};
-  std::unique_ptr<AVFrame, FrameCloser> frame{av_frame_alloc()};
+  OwnedPacket packet{av_packet_alloc()};
+  FrameReference frame{av_frame_alloc()};
   std::vector<float> converted;
   std::vector<float> mono;
   bool ended = false;

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/HostNanoseconds.h"
@@ -40,26 +41,8 @@ constexpr int encodingSilencePiece = 4096;
 // takes a time below 0 for one out of order and says so in the log.
 constexpr int encodingWarmUpLimit = 1024;
 
-struct EncodingCodecRelease {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct EncodingFormatRelease {
-  void operator()(AVFormatContext* context) const { avformat_free_context(context); }
-};
-struct EncodingPacketRelease {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct EncodingFifoRelease {
-  void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-};
-struct EncodingResamplerRelease {
-  void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct EncodingScalerRelease {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using EncodingCodec = std::unique_ptr<AVCodecContext, EncodingCodecRelease>;
-using EncodingPacket = std::unique_ptr<AVPacket, EncodingPacketRelease>;
+using EncodingCodec = OwnedCodecContext;
+using EncodingPacket = OwnedPacket;
 
 std::int64_t rescaledNanoseconds(std::int64_t nanoseconds, int rate) {
   return av_rescale_rnd(nanoseconds, rate, nanosecondsPerSecond, AV_ROUND_NEAR_INF);
@@ -179,11 +162,11 @@ int writeEncodedPacket(AVFormatContext& format, AVStream& stream, const AVCodecC
 struct FFmpegMovieEncoding::SoundTrackState {
   EncodingCodec codec;
   AVStream* stream = nullptr;
-  std::unique_ptr<SwrContext, EncodingResamplerRelease> converter;
+  OwnedResampler converter;
   SoundSampleBuffer::Encoding convertedEncoding = SoundSampleBuffer::Encoding::float32;
   int convertedChannels = 0;
   double convertedRate = 0;
-  std::unique_ptr<AVAudioFifo, EncodingFifoRelease> fifo;
+  OwnedSampleFifo fifo;
   std::vector<std::vector<float>> planes;
   // The encoder's own leading frames (AAC's priming), which a fragmented movie has no edit list to
   // hide: the track's sound is laid that much later, so that it plays in time with the picture.
@@ -202,11 +185,11 @@ struct FFmpegMovieEncoding::SoundTrackState {
 
 struct FFmpegMovieEncoding::Muxer {
   std::unique_ptr<MovieFileOutput> output;
-  std::unique_ptr<AVFormatContext, EncodingFormatRelease> format;
+  OwnedMuxer format;
   EncodingCodec video;
   AVStream* videoStream = nullptr;
   int framesPerSecond = 30;
-  std::unique_ptr<SwsContext, EncodingScalerRelease> scaler;
+  OwnedScaler scaler;
   FramePool scaledFrames;
   std::int64_t lastPts = -1;
   // A picture's duration is known only once the next one comes, so each packet waits for the next.

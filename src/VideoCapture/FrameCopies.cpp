@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "VideoMark/FramePixels.h"
+
 namespace quorvel {
 
 namespace {

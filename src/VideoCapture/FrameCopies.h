@@ -1,8 +1,8 @@
 #pragma once
 // Pictures the movie writer keeps beyond the capture's hold on them: a captured picture converted into
 // a frame of its own, and a second reference to a frame already held.
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/PixelBufferView.h"
-#include "VideoMark/FramePixels.h"
 
 struct AVBufferPool;
 struct AVFrame;

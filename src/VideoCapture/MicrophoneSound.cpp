@@ -12,14 +12,11 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoCapture/HostNanoseconds.h"
 
 namespace quorvel {
 namespace {
-
-struct MicrophoneResamplerRelease {
-  void operator()(SwrContext* context) const { swr_free(&context); }
-};
 
 // Room the converter may need beyond the converted length of one block.
 constexpr std::int64_t microphoneSpareFrames = 64;
@@ -30,7 +27,7 @@ struct MicrophoneSound::Converter {
   SoundSampleBuffer::Encoding encoding = SoundSampleBuffer::Encoding::float32;
   int channels = 0;
   double rate = 0;
-  std::unique_ptr<SwrContext, MicrophoneResamplerRelease> context;
+  OwnedResampler context;
   std::vector<float> output;
 
   bool fits(const SoundSampleBuffer& buffer) const {

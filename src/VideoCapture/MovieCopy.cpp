@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 extern "C" {
@@ -15,21 +14,12 @@ extern "C" {
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/MovieFileOutput.h"
 
 namespace quorvel {
 namespace {
-
-struct CopyFormatRelease {
-  void operator()(AVFormatContext* context) const {
-    context->pb = nullptr;
-    avformat_free_context(context);
-  }
-};
-struct CopyPacketRelease {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 
 VideoFileError copyFailure(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -63,12 +53,12 @@ Expected<void, VideoFileError> copyPackets(const MovieContainer& source, AVForma
   // Fragmented movies keep no duration FFmpeg reads back for a picture, so each packet waits for the
   // next of its track to learn how long it lasts; the last lasts as long as the one before it.
   struct HeldPacket {
-    std::unique_ptr<AVPacket, CopyPacketRelease> packet{av_packet_alloc()};
+    OwnedPacket packet{av_packet_alloc()};
     bool held = false;
     std::int64_t lastDuration = 0;
   };
   std::vector<HeldPacket> held(input.nb_streams);
-  std::unique_ptr<AVPacket, CopyPacketRelease> packet(av_packet_alloc());
+  OwnedPacket packet(av_packet_alloc());
   if (!packet || std::ranges::any_of(held, [](const HeldPacket& each) { return !each.packet; })) {
     return unexpected(copyFailure(AVERROR(ENOMEM)));
   }
@@ -142,7 +132,7 @@ Expected<void, VideoFileError> copyMovie(const std::filesystem::path& source, co
     AVFormatContext* made = nullptr;
     auto file = MovieFileOutput::make(std::move(*created));
     if (file && avformat_alloc_output_context2(&made, nullptr, "mov", nullptr) >= 0 && made != nullptr) {
-      std::unique_ptr<AVFormatContext, CopyFormatRelease> output(made);
+      OwnedMuxer output(made);
       copied = copyPackets(*input, *output, *file, upTo);
     }
   }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "QuorvelCore/Concurrency/Task.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoCapture/MovieTrack.h"
 #include "VideoCapture/SoundSampleBuffer.h"
-#include "VideoMark/FramePixels.h"
 
 namespace quorvel {
 

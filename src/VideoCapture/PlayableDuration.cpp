@@ -1,13 +1,13 @@
 #include "VideoCapture/PlayableDuration.h"
 
 #include <algorithm>
-#include <memory>
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
 #include "MovieFiles/MovieContainer.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 
 namespace quorvel {
 
@@ -21,7 +21,7 @@ std::optional<double> playableDuration(const std::filesystem::path& movie) {
     if (static_cast<int>(index) != video) format->streams[index]->discard = AVDISCARD_ALL;
   }
   const AVRational base = format->streams[video]->time_base;
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  const OwnedPacket packet(av_packet_alloc());
   if (!packet) return std::nullopt;
   std::optional<std::int64_t> end;
   std::optional<std::int64_t> lastStart;

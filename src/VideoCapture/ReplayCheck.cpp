@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <memory>
 #include <vector>
 
 extern "C" {
@@ -14,6 +13,7 @@ extern "C" {
 
 #include "MovieFiles/MovieContainer.h"
 #include "PictureFiles/PictureLimits.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "VideoAnalysis/FrameAnalyzer.h"
 #include "VideoCapture/AppSoundTrack.h"
@@ -28,17 +28,6 @@ constexpr double replayDecisionStride = 0.5;
 // The corner mark's box grown by this many pixels is left out of the measures.
 constexpr std::int64_t replayMarkMargin = 8;
 
-struct ReplayCodecRelease {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct ReplayScalerRelease {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-struct ReplayPacketRelease {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using ReplayCodec = std::unique_ptr<AVCodecContext, ReplayCodecRelease>;
-
 struct ReplayPicture {
   double time = 0;
   std::optional<FrameStatistics> statistics;
@@ -48,10 +37,10 @@ struct ReplaySound {
   SoundEvidence evidence;
 };
 
-ReplayCodec openReplayDecoder(const AVStream& stream) {
+OwnedCodecContext openReplayDecoder(const AVStream& stream) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
   if (codec == nullptr) return nullptr;
-  ReplayCodec context(avcodec_alloc_context3(codec));
+  OwnedCodecContext context(avcodec_alloc_context3(codec));
   if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) return nullptr;
   context->max_pixels = PictureLimits::largestPixelCount;
   context->pkt_timebase = stream.time_base;
@@ -196,13 +185,13 @@ class ReplayReader {
   int video_;
   std::optional<int> sound_;
   double tailStart_;
-  ReplayCodec videoDecoder_;
-  ReplayCodec soundDecoder_;
-  std::unique_ptr<AVPacket, ReplayPacketRelease> packet_{av_packet_alloc()};
+  OwnedCodecContext videoDecoder_;
+  OwnedCodecContext soundDecoder_;
+  OwnedPacket packet_{av_packet_alloc()};
   FrameReference frame_{av_frame_alloc()};
   FrameReference pendingPicture_;
   FrameReference bgra_;
-  std::unique_ptr<SwsContext, ReplayScalerRelease> scaler_;
+  OwnedScaler scaler_;
   std::deque<ReplayPicture> pictures_;
   std::deque<ReplaySound> sounds_;
   bool ended_ = false;

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/MicrophoneSound.h"
@@ -22,7 +23,6 @@
 #include "VideoCapture/PixelBufferPicture.h"
 #include "VideoEngine/VideoWriterRequest.h"
 #include "VideoEngine/VideoWriting.h"
-#include "VideoMark/FramePixels.h"
 #include "VideoMark/MarkedFrames.h"
 
 namespace quorvel {

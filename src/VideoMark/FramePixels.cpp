@@ -5,11 +5,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
-namespace quorvel {
-
-void AVFrameRelease::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
-
-namespace FramePixels {
+namespace quorvel::FramePixels {
 namespace {
 
 // The bytes from `data` to the end of the frame's buffer holding that plane; 0 when none holds it.
@@ -63,5 +59,4 @@ std::optional<int> ffmpegFormat(std::uint32_t pixelFormat) {
   return std::nullopt;
 }
 
-}  // namespace FramePixels
-}  // namespace quorvel
+}  // namespace quorvel::FramePixels

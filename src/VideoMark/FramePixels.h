@@ -2,22 +2,13 @@
 // FFmpeg frames seen as pixel views: their format as a four-character code, their planes bounded by
 // the buffers that hold them, their colour fields as tags.
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "VideoAnalysis/PixelBufferView.h"
 
 struct AVFrame;
 
-namespace quorvel {
-
-struct AVFrameRelease {
-  void operator()(AVFrame* frame) const noexcept;
-};
-// A reference-counted frame; dropping it releases this reference.
-using FrameReference = std::unique_ptr<AVFrame, AVFrameRelease>;
-
-namespace FramePixels {
+namespace quorvel::FramePixels {
 
 // BGRA, NV12 (video or full range by the frame's range) and P010LE; absent for any other format and
 // for frames whose planes lie outside their buffers.
@@ -25,5 +16,4 @@ std::optional<PixelBufferView> view(AVFrame& frame);
 // The FFmpeg pixel format (an AVPixelFormat) of a four-character code; absent for codes it has none for.
 std::optional<int> ffmpegFormat(std::uint32_t pixelFormat);
 
-}  // namespace FramePixels
-}  // namespace quorvel
+}  // namespace quorvel::FramePixels

@@ -13,6 +13,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
+#include "VideoMark/FramePixels.h"
+
 namespace quorvel {
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "QuorvelCore/Expected.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/PixelBufferView.h"
 #include "VideoMark/ClipMarkError.h"
 #include "VideoMark/ClipMarkImage.h"
-#include "VideoMark/FramePixels.h"
 
 namespace quorvel {
 

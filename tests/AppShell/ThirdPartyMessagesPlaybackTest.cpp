@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -165,8 +166,13 @@ TEST_F(ThirdPartyMessagesPlaybackTest, FFmpegNeverPrintsWhilePlayersOpenAndEndOv
   {
     const testing::StandardErrorCapture capture;
     std::atomic<bool> speaking = true;
+    // A note each millisecond: FFmpeg's own printing, back for a few milliseconds, shows it, and no
+    // processor is kept busy for the whole test.
     std::thread speaker([&speaking] {
-      while (speaking) av_log(nullptr, AV_LOG_INFO, "a note beside the players\n");
+      while (speaking) {
+        av_log(nullptr, AV_LOG_INFO, "a note beside the players\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
     });
     std::vector<std::unique_ptr<MoviePlayer>> players;
     int ready = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -18,6 +17,7 @@ extern "C" {
 #include "AudioFiles/PCMFileReader.h"
 #include "AudioFiles/PCMFileWriter.h"
 #include "AudioFiles/PCMResampler.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Support/TestFolders.h"
 
@@ -219,8 +219,7 @@ std::string mp3Frames(int rate, const std::vector<float>& samples, std::int64_t 
     ADD_FAILURE() << "no MP3 encoder";
     return {};
   }
-  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> context(
-      avcodec_alloc_context3(codec), [](AVCodecContext* made) { avcodec_free_context(&made); });
+  const OwnedCodecContext context(avcodec_alloc_context3(codec));
   context->sample_rate = rate;
   context->sample_fmt = AV_SAMPLE_FMT_FLTP;
   av_channel_layout_default(&context->ch_layout, 1);
@@ -234,9 +233,8 @@ std::string mp3Frames(int rate, const std::vector<float>& samples, std::int64_t 
     ADD_FAILURE() << "the MP3 encoder did not open at " << rate << " Hz";
     return {};
   }
-  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* made) { av_frame_free(&made); });
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(),
-                                                        [](AVPacket* made) { av_packet_free(&made); });
+  const FrameReference frame(av_frame_alloc());
+  const OwnedPacket packet(av_packet_alloc());
   std::string bytes;
   const auto collect = [&] {
     while (avcodec_receive_packet(context.get(), packet.get()) == 0) {

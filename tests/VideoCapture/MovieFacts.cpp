@@ -1,7 +1,6 @@
 #include "MovieFacts.h"
 
 #include <algorithm>
-#include <memory>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +10,7 @@ extern "C" {
 
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 
 namespace quorvel::testing {
 
@@ -43,7 +43,7 @@ std::optional<std::vector<TrackFacts>> movieFacts(const std::filesystem::path& p
     started.push_back(false);
     lastWithoutDuration.push_back(false);
   }
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  const OwnedPacket packet(av_packet_alloc());
   while (av_read_frame(format, packet.get()) >= 0) {
     const auto index = static_cast<std::size_t>(packet->stream_index);
     TrackFacts& track = tracks[index];

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <memory>
 #include <utility>
 
 extern "C" {
@@ -14,6 +13,7 @@ extern "C" {
 #include "MovieFacts.h"
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/NamedTrackMovie.h"
+#include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "SyntheticRecording.h"
 #include "UnderstandingLive/RunToEnd.h"
@@ -105,7 +105,7 @@ std::pair<std::int64_t, int> videoSampleAt(const std::filesystem::path& movie, d
   if (!container) return {0, 0};
   AVFormatContext* format = container->format();
   const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
+  const OwnedPacket packet(av_packet_alloc());
   while (av_read_frame(format, packet.get()) >= 0) {
     const bool found = packet->stream_index == video &&
                        static_cast<double>(packet->pts) * av_q2d(format->streams[video]->time_base) >= seconds;
@@ -124,14 +124,13 @@ int refusedPictures(const std::filesystem::path& movie) {
   const AVCodec* codec = nullptr;
   const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
   if (video < 0) return -1;
-  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
-      avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
+  const OwnedCodecContext decoder(avcodec_alloc_context3(codec));
   if (avcodec_parameters_to_context(decoder.get(), format->streams[video]->codecpar) < 0 ||
       avcodec_open2(decoder.get(), codec, nullptr) < 0) {
     return -1;
   }
-  std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
-  std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
+  const OwnedPacket packet(av_packet_alloc());
+  const FrameReference frame(av_frame_alloc());
   int refused = 0;
   const auto drain = [&] {
     for (int received = 0; received != AVERROR(EAGAIN) && received != AVERROR_EOF;) {

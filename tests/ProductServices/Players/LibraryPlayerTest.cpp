@@ -653,22 +653,9 @@ TEST_F(LibraryPlayerTest, ASeekWhilePlayingIsHeardAndTheClockMovesOnFromThePlace
       << "the tone after the seek, in tenths from the " << sought << "th: " << ::testing::PrintToString(peaks);
 }
 
-// The process's open descriptors, and its resident memory in bytes.
-std::size_t openDescriptors() {
-  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t pages = 0;
-  std::size_t resident = 0;
-  statm >> pages >> resident;
-  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// A person scrubbing through a recording seeks again and again: each seek leaves no file, descriptor
-// or memory behind.
 // A busy machine can hold the window's thread longer than the player waits for a picture to be drawn; the
 // picture a paused seek made is drawn all the same, or the one from before the seek would stay for good.
+// Three paused seeks, each followed by a second in which the window's thread takes no events.
 TEST_F(LibraryPlayerTest, APausedSeekShowsItsPictureThoughTheWindowWasHeldUp) {
   IndexedMovieOnView movie(folder_ / "Held.mov", 90);
   movie.player->load(movie.file);
@@ -681,6 +668,22 @@ TEST_F(LibraryPlayerTest, APausedSeekShowsItsPictureThoughTheWindowWasHeldUp) {
   }
 }
 
+// The process's open descriptors, and its resident memory in bytes.
+std::size_t openDescriptors() {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  std::size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A person scrubbing through a recording seeks again and again: each seek leaves no file, descriptor or
+// memory behind. After twenty seeks that let the player settle, a hundred more, each shown and told, leave
+// the movie opened as often as before, the process's descriptors within a few of before, and its resident
+// memory grown by less than 30 MB.
 TEST_F(LibraryPlayerTest, AHundredSeeksLeaveTheOpenFilesAndTheMemoryWhereTheyWere) {
   IndexedMovieOnView movie(folder_ / "Scrubbed.mov", 150, {testing::ExportTestTone{}});
   movie.player->load(movie.file);

@@ -200,6 +200,9 @@ struct Opening {
   QImage picture;
 };
 
+// The file opened on a player, which is dropped once it refused the file or drew its first picture. A
+// dropped player ends later, on a thread of its own: the opening is told once it has ended, so that the
+// files it read and the addresses it connected to while ending are among those the test then looks at.
 Opening openOnThePlayer(const fs::path& file) {
   Opening opening;
   MoviePicture picture;
@@ -207,12 +210,14 @@ Opening openOnThePlayer(const fs::path& file) {
   handlers.ready = [&opening](double) { opening.ready = true; };
   handlers.failed = [&opening] { opening.failed = true; };
   handlers.pictured = [&picture] { picture.redraw(); };
-  MoviePlayer player(file, std::move(handlers));
-  picture.setSource(&player);
-  testing::processEventsUntil(
-      [&] { return opening.failed || (opening.ready && !picture.image().isNull()); });
-  opening.picture = picture.image().copy();
-  picture.setSource(nullptr);
+  {
+    MoviePlayer player(file, std::move(handlers));
+    picture.setSource(&player);
+    testing::processEventsUntil([&] { return opening.failed || (opening.ready && !picture.image().isNull()); });
+    opening.picture = picture.image().copy();
+    picture.setSource(nullptr);
+  }
+  EXPECT_TRUE(testing::processEventsUntil([] { return MoviePlayer::ending() == 0; })) << "the player never ended";
   return opening;
 }
 
