@@ -41,9 +41,6 @@ constexpr int encodingSilencePiece = 4096;
 // takes a time below 0 for one out of order and says so in the log.
 constexpr int encodingWarmUpLimit = 1024;
 
-using EncodingCodec = OwnedCodecContext;
-using EncodingPacket = OwnedPacket;
-
 std::int64_t rescaledNanoseconds(std::int64_t nanoseconds, int rate) {
   return av_rescale_rnd(nanoseconds, rate, nanosecondsPerSecond, AV_ROUND_NEAR_INF);
 }
@@ -84,10 +81,10 @@ bool warmUpVideoEncoder(AVCodecContext& codec, AVPacket& packet) {
   return true;
 }
 
-EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool globalHeader, AVPacket& packet) {
+OwnedCodecContext openVideoEncoder(const VideoEncoderSettings& settings, bool globalHeader, AVPacket& packet) {
   const AVCodec* codec = avcodec_find_encoder_by_name(settings.encoder.c_str());
   if (codec == nullptr) return nullptr;
-  EncodingCodec context(avcodec_alloc_context3(codec));
+  OwnedCodecContext context(avcodec_alloc_context3(codec));
   if (!context) return nullptr;
   context->width = settings.width;
   context->height = settings.height;
@@ -118,10 +115,10 @@ EncodingCodec openVideoEncoder(const VideoEncoderSettings& settings, bool global
   return context;
 }
 
-EncodingCodec openSoundEncoder(const SoundEncoderSettings& settings, bool globalHeader) {
+OwnedCodecContext openSoundEncoder(const SoundEncoderSettings& settings, bool globalHeader) {
   const AVCodec* codec = avcodec_find_encoder_by_name(settings.encoder.c_str());
   if (codec == nullptr) return nullptr;
-  EncodingCodec context(avcodec_alloc_context3(codec));
+  OwnedCodecContext context(avcodec_alloc_context3(codec));
   if (!context) return nullptr;
   context->sample_fmt = AV_SAMPLE_FMT_FLTP;
   context->sample_rate = settings.sampleRate;
@@ -160,7 +157,7 @@ int writeEncodedPacket(AVFormatContext& format, AVStream& stream, const AVCodecC
 }  // namespace
 
 struct FFmpegMovieEncoding::SoundTrackState {
-  EncodingCodec codec;
+  OwnedCodecContext codec;
   AVStream* stream = nullptr;
   OwnedResampler converter;
   SoundSampleBuffer::Encoding convertedEncoding = SoundSampleBuffer::Encoding::float32;
@@ -186,17 +183,17 @@ struct FFmpegMovieEncoding::SoundTrackState {
 struct FFmpegMovieEncoding::Muxer {
   std::unique_ptr<MovieFileOutput> output;
   OwnedMuxer format;
-  EncodingCodec video;
+  OwnedCodecContext video;
   AVStream* videoStream = nullptr;
   int framesPerSecond = 30;
   OwnedScaler scaler;
   FramePool scaledFrames;
   std::int64_t lastPts = -1;
   // A picture's duration is known only once the next one comes, so each packet waits for the next.
-  EncodingPacket heldVideo{av_packet_alloc()};
+  OwnedPacket heldVideo{av_packet_alloc()};
   bool holdsVideo = false;
   std::array<std::optional<SoundTrackState>, 3> sound;
-  EncodingPacket packet{av_packet_alloc()};
+  OwnedPacket packet{av_packet_alloc()};
   std::optional<std::int64_t> sessionEnd;
   bool headerWritten = false;
 
@@ -230,7 +227,7 @@ Expected<std::unique_ptr<FFmpegMovieEncoding>, WindowCaptureError> FFmpegMovieEn
   const auto cannotEncodeSound = [] {
     return unexpected(WindowCaptureError::failed("This computer cannot encode AAC audio."));
   };
-  EncodingCodec appSound = openSoundEncoder(appSoundSettings(), globalHeader);
+  OwnedCodecContext appSound = openSoundEncoder(appSoundSettings(), globalHeader);
   if (!appSound) return cannotEncodeSound();
 
   muxer->videoStream = addEncodingStream(format, *muxer->video);
@@ -250,7 +247,7 @@ Expected<std::unique_ptr<FFmpegMovieEncoding>, WindowCaptureError> FFmpegMovieEn
     }
   }
   if (movie.recordsMicrophone) {
-    EncodingCodec microphone = openSoundEncoder(microphoneSoundSettings(), globalHeader);
+    OwnedCodecContext microphone = openSoundEncoder(microphoneSoundSettings(), globalHeader);
     if (!microphone) return cannotEncodeSound();
     auto& track = muxer->sound[static_cast<int>(MovieTrack::microphone)].emplace();
     track.codec = std::move(microphone);
