@@ -132,8 +132,7 @@ TEST_F(TapCycleTest, AStreamThatTellsWhenItWasHeardStampsTheCyclesItSoundsIn) {
   std::vector<SPSCMarkRing::Mark> stamps(8);
   ASSERT_EQ(marks_->read(stamps.data(), 8), 3);
   const double tick = HostTicks::ticksPerSecond / 48000;
-  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), static_cast<double>(now) - 0.001 * HostTicks::ticksPerSecond,
-              1)
+  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), static_cast<double>(now) - 0.001 * HostTicks::ticksPerSecond, 1)
       << "silence before the stream sounds: the clock's timing";
   EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), after - 960 * tick, 1) << "its oldest frame, not the clock's";
   EXPECT_NE(stamps[1].flags & TimelineMark::Flag::afterDiscontinuity, 0U) << "24 ms off the silence before: moved";

@@ -779,9 +779,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       const std::optional<double> age = PulseHeard::secondsAgo(stream);
       std::optional<double> heardAfter;
       if (age) {
-        heardAfter = static_cast<double>(HostTicks::now()) +
-                     (static_cast<double>(frames) / pa_stream_get_sample_spec(stream)->rate - *age) *
-                         HostTicks::ticksPerSecond;
+        heardAfter =
+            static_cast<double>(HostTicks::now()) +
+            (static_cast<double>(frames) / pa_stream_get_sample_spec(stream)->rate - *age) * HostTicks::ticksPerSecond;
       }
       tap.staging->push(static_cast<const float*>(data), frames, heardAfter);
       pa_stream_drop(stream);

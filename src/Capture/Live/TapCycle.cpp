@@ -90,8 +90,8 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
         stamp.flags |= InputTimeStamp::hostTimeMoved;
       }
     }
-    nextHeard_ = usable ? std::optional(*heard + static_cast<double>(count) * HostTicks::ticksPerSecond / rate_)
-                        : std::nullopt;
+    nextHeard_ =
+        usable ? std::optional(*heard + static_cast<double>(count) * HostTicks::ticksPerSecond / rate_) : std::nullopt;
     captureInput(InputBufferList{1, &buffer}, stamp, *context_);
     sampleTime_ += static_cast<double>(count);
   }

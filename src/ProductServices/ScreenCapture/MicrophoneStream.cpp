@@ -81,9 +81,8 @@ struct MicrophoneStream::Connection {
 
   void deliver(const std::vector<float>& samples, std::optional<std::int64_t> heardStart) {
     const auto frameCount = static_cast<std::int64_t>(samples.size());
-    const std::int64_t start =
-        heardStart.value_or(HostClock::now().time_since_epoch().count() -
-                            nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate));
+    const std::int64_t start = heardStart.value_or(HostClock::now().time_since_epoch().count() -
+                                                   nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate));
     const auto counted = [&] {
       return *anchorTime + nanosecondsOfSeconds(static_cast<double>(frames - anchorFrame) / sampleRate);
     };

@@ -395,7 +395,8 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   int after = 0;
   for (const double click : computer) {
     if (click < 1 || (click >= pausedAt && click < pausedAt + 0.3)) continue;
-    const auto nearest = std::ranges::min_element(microphone, {}, [&](double other) { return std::fabs(other - click); });
+    const auto nearest =
+        std::ranges::min_element(microphone, {}, [&](double other) { return std::fabs(other - click); });
     ASSERT_NE(nearest, microphone.end());
     EXPECT_NEAR(*nearest, click, 0.015) << "the click at " << click << " s, paused at " << pausedAt << " s";
     ++(click < pausedAt ? before : after);

@@ -72,7 +72,8 @@ bool MixLimiter::step(float left, float right, float& outLeft, float& outRight) 
   minima_[slotOf(minimaFirst_ + minimaCount_)] = frame;
   ++minimaCount_;
   if (done < 0) return false;
-  const double held = std::min(wanted_[slotOf(minima_[slotOf(minimaFirst_)])], lastHeld_ + (1.0 - lastHeld_) * release_);
+  const double held =
+      std::min(wanted_[slotOf(minima_[slotOf(minimaFirst_)])], lastHeld_ + (1.0 - lastHeld_) * release_);
   lastHeld_ = held;
   heldSum_ += held - held_[slotOf(done)];
   held_[slotOf(done)] = held;
