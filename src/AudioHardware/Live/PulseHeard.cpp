@@ -10,7 +10,9 @@ namespace quorvel::PulseHeard {
 std::optional<double> secondsAgo(pa_stream* stream) {
   const pa_timing_info* timing = pa_stream_get_timing_info(stream);
   const pa_sample_spec* format = pa_stream_get_sample_spec(stream);
-  if (timing == nullptr || format == nullptr || timing->write_index_corrupt != 0 || timing->read_index_corrupt != 0) {
+  // Until the server says the stream runs, its figures stand still and the time since them tells nothing.
+  if (timing == nullptr || format == nullptr || timing->write_index_corrupt != 0 || timing->read_index_corrupt != 0 ||
+      timing->playing == 0) {
     return std::nullopt;
   }
   const auto bytesPerSecond = static_cast<double>(pa_bytes_per_second(format));
@@ -22,8 +24,7 @@ std::optional<double> secondsAgo(pa_stream* stream) {
   const double delays = (static_cast<double>(timing->transport_usec) + static_cast<double>(timing->source_usec) -
                          static_cast<double>(timing->sink_usec)) /
                         PA_USEC_PER_SEC;
-  const double heardNow =
-      static_cast<double>(timing->write_index) / bytesPerSecond + delays + (timing->playing != 0 ? since : 0.0);
+  const double heardNow = static_cast<double>(timing->write_index) / bytesPerSecond + delays + since;
   return heardNow - static_cast<double>(timing->read_index) / bytesPerSecond;
 }
 

@@ -11,7 +11,7 @@ namespace quorvel::PulseHeard {
 
 // With the loop's lock held: seconds since the first frame the stream is about to hand over was heard
 // (for a sink's monitor, since the sink played it; below zero when it is yet to play); nothing while
-// the stream has no timing information.
+// the stream has no timing information or does not run yet.
 std::optional<double> secondsAgo(pa_stream* stream);
 
 }  // namespace quorvel::PulseHeard

@@ -377,7 +377,7 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   })) << "the player's stream never ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
-  ASSERT_GE(recordedFor(4).recordedSeconds, 4) << problemText(snapshot());
+  ASSERT_GE(recordedFor(5).recordedSeconds, 5) << problemText(snapshot());
   endedWith(spawn(globalExecutor(), engine->pause()), "pausing the recording");
   const double pausedAt = snapshot().recordedSeconds;
   endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
@@ -389,12 +389,12 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
 
   const std::vector<double> computer = clickOnsets(ended.lastSaved->fileURL, 0);
   const std::vector<double> microphone = clickOnsets(ended.lastSaved->fileURL, 1);
-  // The first second may hold the streams' start, and each track cuts the click at the resume where its
-  // own blocks end; every other click is matched.
+  // The first two seconds may hold the streams' start, and each track cuts the clicks at the pause where
+  // its own blocks end; every other click is matched.
   int before = 0;
   int after = 0;
   for (const double click : computer) {
-    if (click < 1 || (click >= pausedAt && click < pausedAt + 0.3)) continue;
+    if (click < 2 || (click >= pausedAt - 0.1 && click < pausedAt + 0.3)) continue;
     const auto nearest =
         std::ranges::min_element(microphone, {}, [&](double other) { return std::fabs(other - click); });
     ASSERT_NE(nearest, microphone.end());
