@@ -88,6 +88,9 @@ Expected<CaptureWriter::Drained, CaptureError> CaptureWriter::drain() {
   std::int64_t drained = 0;
   bool silent = true;
   std::optional<CaptureError> failure;
+  // Marks first: a cycle's mark goes in before its frames, so the sink knows how to time every frame
+  // it is handed, also right after the timing moved.
+  drainMarks();
   for (std::int64_t frames = ring_->read(input_.data(), blockFrames); frames > 0;
        frames = ring_->read(input_.data(), blockFrames)) {
     const float* samples = input_.data();
@@ -109,7 +112,6 @@ Expected<CaptureWriter::Drained, CaptureError> CaptureWriter::drain() {
     drained += frames;
     silent = silent && levels.peak <= silenceLevel;
   }
-  drainMarks();
   if (failure) return unexpected(std::move(*failure));
   return Drained{drained, silent && drained > 0};
 }

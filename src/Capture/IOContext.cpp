@@ -46,6 +46,7 @@ void captureInput(const InputBufferList& buffers, const InputTimeStamp& inputTim
       flags = TimelineMark::Flag::afterDiscontinuity;
     }
   }
+  if ((inputTime.flags & InputTimeStamp::hostTimeMoved) != 0) flags |= TimelineMark::Flag::afterDiscontinuity;
   const std::uint64_t dropped = context.ring_->droppedFrames();
   if (dropped != context.lastDroppedFrames_) {
     context.lastDroppedFrames_ = dropped;

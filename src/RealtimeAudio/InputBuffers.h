@@ -8,6 +8,8 @@ namespace quorvel {
 struct InputTimeStamp {
   static constexpr std::uint32_t hostTimeValid = 1;
   static constexpr std::uint32_t sampleTimeValid = 2;
+  // The host time does not follow on from the previous cycle's: the sound's timing moved.
+  static constexpr std::uint32_t hostTimeMoved = 4;
 
   std::uint32_t flags = 0;
   std::uint64_t hostTime = 0;

@@ -13,8 +13,10 @@ namespace {
 
 // Two frames at 48 kHz: a block may start this far inside the sound already written.
 constexpr std::int64_t soundTrackOverlap = 2 * nanosecondsPerSecond / 48'000;
-// A microphone block this far from the track's end is simply laid at the end.
-constexpr std::int64_t microphoneTolerance = nanosecondsPerSecond / 50;
+// A microphone block this far from the track's end is simply laid at the end. Anything more is put
+// right, with silence or by dropping the block, so that the microphone keeps within a few
+// milliseconds of the picture and the computer's sound, from the first block and after a resume.
+constexpr std::int64_t microphoneTolerance = nanosecondsPerSecond / 500;
 constexpr std::int64_t microphoneLagBeforeSilence = nanosecondsPerSecond;
 constexpr std::int64_t microphoneSilenceBehind = nanosecondsPerSecond / 2;
 constexpr std::int64_t largestSilentBlock = 24'000;

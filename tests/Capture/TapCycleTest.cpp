@@ -108,11 +108,36 @@ TEST_F(TapCycleTest, StreamsAreMixedStampedAndHandedOnWithoutAllocating) {
   EXPECT_EQ(stamps[0].sampleTime, 0);
   EXPECT_EQ(stamps[1].sampleTime, 300);
   EXPECT_EQ(stamps[2].sampleTime, 500) << "after the hole";
-  EXPECT_EQ(stamps[0].hostTime, now - HostTicks::ticks(0.002 + 0.01));
-  EXPECT_EQ(stamps[1].hostTime, now - HostTicks::ticks(0.002 + 0.01 - 300 / 48000.0));
-  EXPECT_NE(stamps[0].flags & TimelineMark::Flag::hostTimeValid, 0U);
-  EXPECT_NE(stamps[2].flags & TimelineMark::Flag::hostTimeFallback, 0U) << "no timing, no host time of the clock";
+  // The streams tell no timing: the clock's first frame was heard its latency ago, and the cycles go on
+  // from there, across the hole and without the clock's timing.
+  const auto heard = [&](double seconds) { return static_cast<double>(now) + seconds * HostTicks::ticksPerSecond; };
+  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), heard(-0.002), 1);
+  EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), heard(-0.002 + 300 / 48000.0), 1);
+  EXPECT_NEAR(static_cast<double>(stamps[2].hostTime), heard(-0.002 + 500 / 48000.0), 1);
+  EXPECT_NE(stamps[2].flags & TimelineMark::Flag::hostTimeValid, 0U);
   EXPECT_NE(stamps[2].flags & TimelineMark::Flag::afterDiscontinuity, 0U);
+}
+
+TEST_F(TapCycleTest, AStreamThatTellsWhenItWasHeardStampsTheCyclesItSoundsIn) {
+  // A stream held 480 frames behind the clock, the frame after its newest heard 5 ms after now.
+  TapCycle cycle(context_, 2, 48000, 480, 4);
+  TapStaging staging(9600, 2, 480);
+  ASSERT_TRUE(cycle.attach(staging));
+  const std::uint64_t now = 10'000'000'000;
+  const double after = static_cast<double>(now) + 0.005 * HostTicks::ticksPerSecond;
+  cycle.run(480, true, 0.001, now);
+  staging.push(countingFrames(0, 960, 1).data(), 960, after);
+  cycle.run(480, true, 0.001, now);
+  cycle.run(480, true, 0.001, now);
+  std::vector<SPSCMarkRing::Mark> stamps(8);
+  ASSERT_EQ(marks_->read(stamps.data(), 8), 3);
+  const double tick = HostTicks::ticksPerSecond / 48000;
+  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), static_cast<double>(now) - 0.001 * HostTicks::ticksPerSecond, 1)
+      << "silence before the stream sounds: the clock's timing";
+  EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), after - 960 * tick, 1) << "its oldest frame, not the clock's";
+  EXPECT_NE(stamps[1].flags & TimelineMark::Flag::afterDiscontinuity, 0U) << "24 ms off the silence before: moved";
+  EXPECT_NEAR(static_cast<double>(stamps[2].hostTime), after - 480 * tick, 1);
+  EXPECT_EQ(stamps[2].flags & TimelineMark::Flag::afterDiscontinuity, 0U);
 }
 
 TEST_F(TapCycleTest, StreamsBeyondTheLimitAreNotHeardAndADetachedOneFallsSilent) {

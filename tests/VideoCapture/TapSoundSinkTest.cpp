@@ -152,13 +152,15 @@ TEST_F(TapSoundSinkTest, OnlyAMarkThatStraysOrFollowsABreakMovesTheAnchor) {
   }
 }
 
-TEST_F(TapSoundSinkTest, SmallGapsCloseAndBlocksNeverOverlap) {
+TEST_F(TapSoundSinkTest, SmallGapsCloseAndBlocksNeverOverlapLosingWhatAMoveBackCovers) {
   struct Case {
     double after;
     double start;
+    // Of the second block's 480; none when it is dropped whole.
+    std::int64_t framesKept;
   };
   // Seconds after the previous block's end, at 0.01 s.
-  const Case cases[] = {{0.0005, 0.01}, {-0.004, 0.01}, {0.002, 0.012}};
+  const Case cases[] = {{0.0005, 0.01, 480}, {-0.004, 0.01, 288}, {0.002, 0.012, 480}, {-0.01, 0, 0}};
   for (const Case& each : cases) {
     auto handler = std::make_shared<CollectingSoundHandler>();
     TapSoundSink sink(handler, {});
@@ -169,8 +171,10 @@ TEST_F(TapSoundSinkTest, SmallGapsCloseAndBlocksNeverOverlap) {
     sink.addMarks({tapSinkMark(0.01 + each.after, 480, TimelineMark::Flag::stamped | TimelineMark::Flag::afterDrop)});
     ASSERT_TRUE(sink.write(block.data(), 480, 2).has_value());
     const auto blocks = handler->blocks();
-    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_EQ(blocks.size(), each.framesKept > 0 ? 2u : 1u) << each.after;
+    if (each.framesKept == 0) continue;
     EXPECT_EQ(*hostNanoseconds(blocks[1]->presentationTime), tapSinkAt(each.start)) << each.after;
+    EXPECT_EQ(blocks[1]->frameCount, each.framesKept) << each.after;
   }
 }
 

@@ -216,9 +216,10 @@ TEST_F(VideoWriterPipelineTest, MicrophoneBlocksLieEndToEndWithSilenceForGapsAnd
     std::int64_t dropped;
   };
   const std::vector<Case> cases = {
-      {0.01, {{hostAt(0), 4800, false}, {hostAt(0.1), 480, false}}, 0},
+      {0.001, {{hostAt(0), 4800, false}, {hostAt(0.1), 480, false}}, 0},
+      {0.01, {{hostAt(0), 4800, false}, {hostAt(0.1), 480, true}, {hostAt(0.11), 480, false}}, 0},
       {0.1, {{hostAt(0), 4800, false}, {hostAt(0.1), 4800, true}, {hostAt(0.2), 480, false}}, 0},
-      {-0.05, {{hostAt(0), 4800, false}}, 1},
+      {-0.01, {{hostAt(0), 4800, false}}, 1},
   };
   for (const Case& example : cases) {
     SCOPED_TRACE(example.late);

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "AudioHardware/AudioObject.h"
+#include "AudioHardware/Live/PulseHeard.h"
 #include "AudioHardware/Live/PulseSetup.h"
 #include "Capture/AggregateDescription.h"
 #include "Capture/CaptureLog.h"
@@ -617,7 +619,9 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     pa_stream_set_overflow_callback(stream->stream, &Engine::tapOverflowed, stream.get());
     const pa_buffer_attr attributes = bufferAttributes(sampleFormat);
     const std::string monitor = want.sink + ".monitor";
-    if (pa_stream_connect_record(stream->stream, monitor.c_str(), &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                      PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_record(stream->stream, monitor.c_str(), &attributes, flags) < 0) {
       pa_stream_set_state_callback(stream->stream, nullptr, nullptr);
       pa_stream_set_read_callback(stream->stream, nullptr, nullptr);
       pa_stream_set_overflow_callback(stream->stream, nullptr, nullptr);
@@ -735,18 +739,8 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       if (data == nullptr) {
         device.cycle->skip(frames);
       } else {
-        // The stream's latency counts the monitored sink's and its monitor's own latencies, how far ahead
-        // of playing the server renders, which the server states apart and changes as streams come and go:
-        // left out, what stays is how long ago these frames were rendered.
-        pa_usec_t latency = 0;
-        int negative = 0;
-        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
-        const bool valid = timing != nullptr && pa_stream_get_latency(stream, &latency, &negative) == 0;
-        const double serverPart =
-            valid ? static_cast<double>(timing->sink_usec) + static_cast<double>(timing->source_usec) : 0.0;
-        const double seconds =
-            ((negative != 0 ? -1.0 : 1.0) * static_cast<double>(latency) - serverPart) / PA_USEC_PER_SEC;
-        device.cycle->run(frames, valid, seconds, HostTicks::now());
+        const std::optional<double> age = PulseHeard::secondsAgo(stream);
+        device.cycle->run(frames, age.has_value(), age.value_or(0), HostTicks::now());
       }
       pa_stream_drop(stream);
     }
@@ -781,7 +775,15 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       const void* data = nullptr;
       std::size_t bytes = 0;
       if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-      tap.staging->push(static_cast<const float*>(data), static_cast<std::int64_t>(bytes) / tap.frameBytes);
+      const std::int64_t frames = static_cast<std::int64_t>(bytes) / tap.frameBytes;
+      const std::optional<double> age = PulseHeard::secondsAgo(stream);
+      std::optional<double> heardAfter;
+      if (age) {
+        heardAfter =
+            static_cast<double>(HostTicks::now()) +
+            (static_cast<double>(frames) / pa_stream_get_sample_spec(stream)->rate - *age) * HostTicks::ticksPerSecond;
+      }
+      tap.staging->push(static_cast<const float*>(data), frames, heardAfter);
       pa_stream_drop(stream);
     }
     DeviceRecord* device = tap.engine->deviceAt(tap.device);

@@ -12,6 +12,9 @@ namespace {
 
 // Host ticks a stamp may lie from now: an hour, far beyond any real latency.
 constexpr double pulseTimingBound = 3600.0 * HostTicks::ticksPerSecond;
+// Host ticks by which a stamp may stray from the previous cycle's end before the timing counts as
+// moved: beyond the jitter of the server's timing, within the reserve a stream lags the clock by.
+constexpr double pulseMoveTolerance = 0.02 * HostTicks::ticksPerSecond;
 
 }  // namespace
 
@@ -39,14 +42,30 @@ bool TapCycle::waitsFor(std::int64_t frames) const {
 }
 
 void TapCycle::skip(std::int64_t frames) noexcept {
-  if (frames > 0) sampleTime_ += static_cast<double>(frames);
+  if (frames <= 0) return;
+  sampleTime_ += static_cast<double>(frames);
+  if (nextHeard_) *nextHeard_ += static_cast<double>(frames) * HostTicks::ticksPerSecond / rate_;
+}
+
+std::optional<double> TapCycle::heardAt(std::int64_t count, std::optional<double> clockHeard) const {
+  const double ticksPerFrame = HostTicks::ticksPerSecond / rate_;
+  for (const TapStaging* staging : stagings_) {
+    const std::optional<double> after = staging->heardAfter();
+    if (after && staging->givesSound(count)) {
+      return *after - static_cast<double>(staging->bufferedFrames()) * ticksPerFrame;
+    }
+  }
+  return nextHeard_ ? nextHeard_ : clockHeard;
 }
 
 void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds, std::uint64_t now) noexcept {
-  // When the first frame of the delivery was heard, in seconds before now.
-  const double firstHeard = latencySeconds + static_cast<double>(frames) / rate_;
   for (std::int64_t offset = 0; offset < frames; offset += maximumFrames_) {
     const std::int64_t count = std::min(maximumFrames_, frames - offset);
+    const std::optional<double> clockHeard =
+        latencyValid ? std::optional(static_cast<double>(now) -
+                                     (latencySeconds - static_cast<double>(offset) / rate_) * HostTicks::ticksPerSecond)
+                     : std::nullopt;
+    const std::optional<double> heard = heardAt(count, clockHeard);
     float* mix = mix_.data();
     if (stagings_.empty()) std::fill_n(mix, count * channels_, 0.0F);
     bool first = true;
@@ -59,13 +78,20 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
     InputTimeStamp stamp;
     stamp.flags = InputTimeStamp::sampleTimeValid;
     stamp.sampleTime = sampleTime_;
-    // Interpolated timing may put the newest frame slightly ahead of now; the stamp is kept, as long as
-    // it stays on the clock's range.
-    const double agoTicks = std::round((firstHeard - static_cast<double>(offset) / rate_) * HostTicks::ticksPerSecond);
-    if (latencyValid && std::abs(agoTicks) < pulseTimingBound && agoTicks < static_cast<double>(now)) {
+    // Interpolated timing may put a frame slightly ahead of now; the stamp is kept, as long as it stays
+    // on the clock's range.
+    const bool usable = heard && std::abs(*heard - static_cast<double>(now)) < pulseTimingBound && *heard >= 0;
+    if (usable) {
       stamp.flags |= InputTimeStamp::hostTimeValid;
-      stamp.hostTime = static_cast<std::uint64_t>(static_cast<std::int64_t>(now) - static_cast<std::int64_t>(agoTicks));
+      stamp.hostTime = static_cast<std::uint64_t>(std::llround(*heard));
+      // Chiefly when the first stream begins to sound after cycles of silence stamped by the clock: the
+      // mark that says so is kept and heard at once, instead of a second later.
+      if (nextHeard_ && std::abs(*heard - *nextHeard_) > pulseMoveTolerance) {
+        stamp.flags |= InputTimeStamp::hostTimeMoved;
+      }
     }
+    nextHeard_ =
+        usable ? std::optional(*heard + static_cast<double>(count) * HostTicks::ticksPerSecond / rate_) : std::nullopt;
     captureInput(InputBufferList{1, &buffer}, stamp, *context_);
     sampleTime_ += static_cast<double>(count);
   }

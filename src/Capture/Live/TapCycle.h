@@ -1,10 +1,14 @@
 #pragma once
 // One IO cycle of a live capture, driven by the clock stream's deliveries: the tap streams' waiting
 // samples mixed into one interleaved buffer, stamped with the clock's sample time and the host time
-// its first frame was heard, and handed to the real-time input. Made with all its storage before the
-// clock runs and used by the clock's thread alone, so a cycle never allocates, locks or logs.
+// its first frame was heard, and handed to the real-time input. The tap streams are kept a reserve
+// behind the clock, so the host time is the first sounding stream's own when it tells it; a cycle of
+// silence goes on from the previous one, and only the first is stamped by the clock. Made with all
+// its storage before the clock runs and used by the clock's thread alone, so a cycle never
+// allocates, locks or logs.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -22,7 +26,7 @@ class TapCycle {
   void detach(TapStaging& staging);
 
   // The clock delivered `frames` frames at host time `now`; `latencyValid` tells whether the clock's
-  // timing said how long ago (`latencySeconds`) the newest of them was heard.
+  // timing said how long ago (`latencySeconds`) the first of them was heard.
   void run(std::int64_t frames, bool latencyValid, double latencySeconds, std::uint64_t now) noexcept;
   // Whether a stream being heard has fewer than `frames` frames waiting.
   bool waitsFor(std::int64_t frames) const;
@@ -32,6 +36,9 @@ class TapCycle {
   double sampleTime() const { return sampleTime_; }
 
  private:
+  // Host ticks at which the first of the next `count` frames was heard, if anything tells.
+  std::optional<double> heardAt(std::int64_t count, std::optional<double> clockHeard) const;
+
   std::shared_ptr<IOContext> context_;
   std::int64_t channels_;
   double rate_;
@@ -40,6 +47,8 @@ class TapCycle {
   std::vector<TapStaging*> stagings_;
   std::size_t maximumStreams_;
   double sampleTime_ = 0;
+  // Host ticks at which the frame after the last cycle's was heard.
+  std::optional<double> nextHeard_;
 };
 
 }  // namespace quorvel

@@ -11,8 +11,9 @@ TapStaging::TapStaging(std::int64_t capacityFrames, std::int64_t channelCount, s
   samples_.assign(static_cast<std::size_t>(capacity_ * channels_), 0.0F);
 }
 
-void TapStaging::push(const float* interleaved, std::int64_t frames) {
+void TapStaging::push(const float* interleaved, std::int64_t frames, std::optional<double> heardAfter) {
   if (frames <= 0) return;
+  heardAfter_ = heardAfter;
   if (frames > capacity_) {
     overflowFrames_ += static_cast<std::uint64_t>(frames - capacity_);
     if (interleaved != nullptr) interleaved += (frames - capacity_) * channels_;

@@ -4,8 +4,10 @@
 #include <spdlog/spdlog.h>
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "AudioHardware/Live/PulseHeard.h"
 #include "AudioHardware/Live/PulseSetup.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
@@ -16,8 +18,9 @@
 namespace quorvel {
 namespace {
 
-// How far the blocks' own count may stray from the host clock before they are stamped anew.
-constexpr std::int64_t microphoneDriftLimit = 50'000'000;
+// How far the blocks' own count may stray from the server's timing before they are stamped anew: as
+// far as the computer's sound may stray from its own.
+constexpr std::int64_t microphoneDriftLimit = 20'000'000;
 
 }  // namespace
 
@@ -26,8 +29,10 @@ struct MicrophoneStream::Connection {
   pa_threaded_mainloop* loop = PulseSetup::startLoop();
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
-  // Host-clock nanoseconds of the frame `anchorFrame`, set by the first block.
+  // Host-clock nanoseconds of the frame `anchorFrame`, set by the first block; whether the server's
+  // timing set it.
   std::optional<std::int64_t> anchorTime;
+  bool anchorTimed = false;
   std::int64_t anchorFrame = 0;
   std::int64_t frames = 0;
 
@@ -52,11 +57,17 @@ struct MicrophoneStream::Connection {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
 
-  // On the loop's thread: everything the server has for us, as one block that ends now. Sources may
-  // hand over their sound in bursts, so a block is stamped by the frames counted since the first one
-  // unless that strays from the clock (sound was lost, or the clocks drifted apart).
+  // On the loop's thread: everything the server has for us, as one block, heard when the server's
+  // timing says its first frame was (for a sink's monitor, when the sink plays it), or ending now
+  // while the stream has no timing yet. Sources may hand over their sound in bursts, so a block is
+  // stamped by the frames counted since the first one unless that strays from the timing (sound was
+  // lost, or the clocks drifted apart).
   static void readable(pa_stream* stream, std::size_t, void* self) {
     auto& connection = *static_cast<Connection*>(self);
+    std::optional<std::int64_t> heardStart;
+    if (const std::optional<double> ago = PulseHeard::secondsAgo(stream)) {
+      heardStart = HostClock::now().time_since_epoch().count() - nanosecondsOfSeconds(*ago);
+    }
     std::vector<float> samples;
     const void* data = nullptr;
     std::size_t bytes = 0;
@@ -65,18 +76,19 @@ struct MicrophoneStream::Connection {
       if (first != nullptr) samples.insert(samples.end(), first, first + bytes / sizeof(float));
       pa_stream_drop(stream);
     }
-    if (!samples.empty()) connection.deliver(samples);
+    if (!samples.empty()) connection.deliver(samples, heardStart);
   }
 
-  void deliver(const std::vector<float>& samples) {
+  void deliver(const std::vector<float>& samples, std::optional<std::int64_t> heardStart) {
     const auto frameCount = static_cast<std::int64_t>(samples.size());
-    const std::int64_t arrivedStart = HostClock::now().time_since_epoch().count() -
-                                      nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate);
+    const std::int64_t start = heardStart.value_or(HostClock::now().time_since_epoch().count() -
+                                                   nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate));
     const auto counted = [&] {
       return *anchorTime + nanosecondsOfSeconds(static_cast<double>(frames - anchorFrame) / sampleRate);
     };
-    if (!anchorTime || std::llabs(counted() - arrivedStart) > microphoneDriftLimit) {
-      anchorTime = arrivedStart;
+    if (!anchorTime || (heardStart && !anchorTimed) || std::llabs(counted() - start) > microphoneDriftLimit) {
+      anchorTime = start;
+      anchorTimed = heardStart.has_value();
       anchorFrame = frames;
     }
     auto block = std::make_shared<const SoundSampleBuffer>(
@@ -104,8 +116,9 @@ struct MicrophoneStream::Connection {
     // Blocks of about 20 ms, so that the writer gets the microphone as steadily as the pictures.
     const pa_buffer_attr sizes{static_cast<std::uint32_t>(-1), 0, 0, 0,
                                static_cast<std::uint32_t>(sampleRate / 50 * sizeof(float))};
-    if (pa_stream_connect_record(stream, deviceID ? deviceID->c_str() : nullptr, &sizes, PA_STREAM_ADJUST_LATENCY) <
-        0) {
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_INTERPOLATE_TIMING |
+                                                      PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_record(stream, deviceID ? deviceID->c_str() : nullptr, &sizes, flags) < 0) {
       return unexpected(failure());
     }
     for (;;) {

@@ -102,9 +102,17 @@ std::int64_t TapSoundSink::predictedTime(const Anchor& anchor, std::int64_t fram
 
 void TapSoundSink::deliver(std::vector<float> samples, std::int64_t firstFrame) {
   if (!anchor_ || !format_) return;
-  const auto frames = static_cast<std::int64_t>(samples.size()) / tapSoundChannels;
+  auto frames = static_cast<std::int64_t>(samples.size()) / tapSoundChannels;
   std::int64_t time = predictedTime(*anchor_, firstFrame);
-  // Small gaps close and blocks never overlap.
+  // Small gaps close and blocks never overlap. After an anchor that moved back, what was already handed
+  // over keeps its place and the frames it covers are dropped, so that the sound after them is where it
+  // was heard instead of staying behind for the rest of the recording.
+  if (lastEnd_ && time < *lastEnd_) {
+    const std::int64_t covered = std::llround(secondsOfNanoseconds(*lastEnd_ - time) * timescale_);
+    if (covered >= frames) return;
+    samples.erase(samples.begin(), samples.begin() + covered * tapSoundChannels);
+    frames -= covered;
+  }
   if (lastEnd_ && time < *lastEnd_ + nanosecondsOfSeconds(closedGap)) time = *lastEnd_;
   lastEnd_ = time + nanosecondsOfSeconds(static_cast<double>(frames) / timescale_);
   auto block = std::make_shared<const SoundSampleBuffer>(

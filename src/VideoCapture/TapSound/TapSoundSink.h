@@ -3,7 +3,8 @@
 // handler. Blocks are timed from the session's timing marks: the first mark anchors frame numbers to
 // the host clock, and later marks move the anchor only after a drop or a jump in the sample clock, or
 // when they stray from it by more than 20 ms, so that the clocks' small jitter does not shake the
-// sound. Blocks that come before the first mark wait for it, up to two seconds at 48 kHz.
+// sound; an anchor that moves back drops the frames that would overlap what was handed over. Blocks
+// that come before the first mark wait for it, up to two seconds at 48 kHz.
 //
 // The session calls it on its writer thread, one call at a time, so it holds no lock; blocks go to the
 // handler asynchronously on the handler's sample queue.

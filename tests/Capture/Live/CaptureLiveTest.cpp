@@ -174,9 +174,13 @@ TEST_F(CaptureLiveTest, OneApplicationIsHeardAloneAndItsEndStopsTheCapture) {
   ASSERT_GE(record.marks.size(), 2U);
   const TimelineMark& firstMark = record.marks.front();
   const TimelineMark& lastMark = record.marks.back();
+  // Host times rise, but where the timing moved: when the tapped stream first sounds, its frames were
+  // heard before the silence the clock had stamped until then.
   for (std::size_t index = 1; index < record.marks.size(); ++index) {
     EXPECT_GT(record.marks[index].fileFrame, record.marks[index - 1].fileFrame);
-    EXPECT_GT(record.marks[index].hostTime, record.marks[index - 1].hostTime);
+    if ((record.marks[index].flags & TimelineMark::Flag::afterDiscontinuity) == 0) {
+      EXPECT_GT(record.marks[index].hostTime, record.marks[index - 1].hostTime);
+    }
     EXPECT_NE(record.marks[index].flags & TimelineMark::Flag::hostTimeValid, 0U);
   }
   const double seconds = HostTicks::seconds(firstMark.hostTime, lastMark.hostTime);

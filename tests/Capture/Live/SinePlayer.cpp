@@ -1,7 +1,8 @@
 // A player for the live capture tests: plays steady sine waves into one sink, each tone on a sink input
 // of its own, until it is ended. Usage: quorvel-sine-player SINK TONE... where a TONE is
-// FREQUENCY:AMPLITUDE[@later]; the inputs of later tones open when the player receives SIGUSR1, so that
-// a test opens them once it has heard what came before, however slowly the machine runs.
+// FREQUENCY:AMPLITUDE[/PERIOD][@later]; the inputs of later tones open when the player receives SIGUSR1,
+// so that a test opens them once it has heard what came before, however slowly the machine runs. A
+// tone with a period is a click: it sounds for the first 20 ms of every PERIOD seconds.
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <signal.h>
@@ -19,10 +20,13 @@ namespace {
 
 constexpr std::uint32_t sineRate = 48000;
 constexpr std::size_t sineBlock = 480;
+constexpr std::uint64_t clickFrames = sineRate / 50;
 
 struct Tone {
   double frequency = 0;
   double amplitude = 0;
+  // Frames from one click to the next; 0 for a steady tone.
+  std::uint64_t period = 0;
   bool later = false;
 };
 
@@ -31,6 +35,11 @@ bool parseTone(const std::string& text, Tone& tone) {
   tone.frequency = std::strtod(text.c_str(), &end);
   if (*end != ':') return false;
   tone.amplitude = std::strtod(end + 1, &end);
+  if (*end == '/') {
+    const double seconds = std::strtod(end + 1, &end);
+    if (!(seconds > 0.04)) return false;
+    tone.period = static_cast<std::uint64_t>(seconds * sineRate);
+  }
   if (std::strcmp(end, "@later") == 0) {
     tone.later = true;
     end += std::strlen(end);
@@ -53,7 +62,8 @@ void play(const std::string& sink, Tone tone) {
     for (std::size_t index = 0; index < sineBlock; ++index, ++frame) {
       // The phase from the frame number, so that no rounding accumulates over a long run.
       const double cycles = std::fmod(static_cast<double>(frame) * tone.frequency / sineRate, 1.0);
-      const auto sample = static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * cycles));
+      const bool sounds = tone.period == 0 || frame % tone.period < clickFrames;
+      const auto sample = sounds ? static_cast<float>(tone.amplitude * std::sin(2 * std::numbers::pi * cycles)) : 0.0F;
       block[index * 2] = block[index * 2 + 1] = sample;
     }
     if (pa_simple_write(stream, block.data(), block.size() * sizeof(float), &error) < 0) {
@@ -67,7 +77,7 @@ void play(const std::string& sink, Tone tone) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SINK FREQUENCY:AMPLITUDE[@later]...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SINK FREQUENCY:AMPLITUDE[/PERIOD][@later]...\n", argv[0]);
     return 2;
   }
   std::vector<Tone> now;

@@ -97,23 +97,33 @@ ExporterDecodedMovie exporterDecode(const fs::path& file) {
   return decoded;
 }
 
-double exporterSoundLevel(const fs::path& file) {
+struct ExporterSound {
+  // Root mean square and the largest magnitude, of the mean of the channels.
+  double level = 0;
+  double peak = 0;
+};
+
+ExporterSound exporterSound(const fs::path& file) {
   auto reader = MovieSoundReader::open(file, 48000);
   EXPECT_TRUE(reader && *reader);
-  if (!reader || !*reader) return 0;
+  if (!reader || !*reader) return {};
   double sum = 0;
+  double peak = 0;
   std::int64_t count = 0;
   for (;;) {
     auto more = (*reader)->readNext([&](const MovieSoundReader::Block& block) {
       for (const float sample : block.samples) {
         sum += static_cast<double>(sample) * sample;
+        peak = std::max(peak, std::fabs(static_cast<double>(sample)));
         ++count;
       }
     });
     if (!more || !*more) break;
   }
-  return count == 0 ? 0 : std::sqrt(sum / static_cast<double>(count));
+  return {count == 0 ? 0 : std::sqrt(sum / static_cast<double>(count)), peak};
 }
+
+double exporterSoundLevel(const fs::path& file) { return exporterSound(file).level; }
 
 class MediaExporterTest : public ::testing::Test {
  protected:
@@ -321,6 +331,37 @@ TEST_F(MediaExporterTest, MonoAndStereoTracksKeepTheirLevelInBothChannels) {
     ASSERT_TRUE(outcome);
     EXPECT_NEAR(exporterSoundLevel(outcome->url) / (c.gain * peak / std::sqrt(2.0)), 1.0, 0.05)
         << c.track << ", " << c.channels << " channels";
+    fs::remove(outcome->url);
+  }
+}
+
+// Two tones of peaks a and b at gain g sum to a level of √((a² + (g b)²) / 2) and peak near a + g b.
+TEST_F(MediaExporterTest, AMixOverFullScaleIsBroughtWithinItAndOneThatFitsIsLeftAlone) {
+  struct Case {
+    double computer;
+    double microphone;
+    double gain;
+  };
+  for (const Case& c : {Case{0.62, 0.62, 1.0}, Case{0.62, 0.62, 2.0}, Case{0.4, 0.4, 1.0}}) {
+    ExportTestMovie movie;
+    movie.frameCount = 60;
+    movie.tones = {{"Computer", 440, c.computer}, {"Microphone", 550, c.microphone}};
+    const fs::path source = recording(movie);
+    const ExportOutcome outcome =
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {c.gain}))));
+    ASSERT_TRUE(outcome);
+    const ExporterSound sound = exporterSound(outcome->url);
+    const double sum = c.computer + c.gain * c.microphone;
+    const double level = std::sqrt((c.computer * c.computer + c.gain * c.gain * c.microphone * c.microphone) / 2);
+    SCOPED_TRACE(::testing::Message() << c.computer << " + " << c.gain << " x " << c.microphone << ": level "
+                                      << sound.level << ", peak " << sound.peak);
+    if (sum > 1) {
+      EXPECT_LE(sound.peak, 1.0);
+      EXPECT_GT(sound.level, 0.8 * level / sum) << "no quieter than the sum scaled down to full scale";
+    } else {
+      EXPECT_NEAR(sound.level / level, 1.0, 0.03);
+      EXPECT_NEAR(sound.peak, sum, 0.05);
+    }
     fs::remove(outcome->url);
   }
 }

@@ -15,6 +15,7 @@
 #include "AudioHardware/Live/LiveAudioHardware.h"
 #include "Live/PulseTestServer.h"
 #include "MovieFacts.h"
+#include "MovieFiles/MovieSoundReader.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -338,6 +339,70 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   EXPECT_NEAR((*tracks)[0].end, saved.duration, 1.0 / 30) << "the picture lasts as long as the recording";
   EXPECT_NEAR((*tracks)[1].end, saved.duration, 1.0 / 30) << "the movie is as long as the recording";
   EXPECT_NEAR((*tracks)[2].end, saved.duration, 1.0 / 30);
+}
+
+// Seconds on the movie's time line at which each click of one sound track begins: a sample above a
+// quarter of the clicks' peak after a tenth of a second without one.
+std::vector<double> clickOnsets(const std::filesystem::path& movie, std::size_t track) {
+  auto reader = MovieSoundReader::open(movie, 48000);
+  EXPECT_TRUE(reader && *reader);
+  std::vector<double> onsets;
+  if (!reader || !*reader) return onsets;
+  double position = 0;
+  double lastLoud = -1;
+  for (;;) {
+    auto more = (*reader)->readNext([&](const MovieSoundReader::Block& block) {
+      if (block.track != track) return;
+      if (block.start) position = *block.start;
+      for (const float sample : block.samples) {
+        if (std::fabs(sample) > 0.125F) {
+          if (position - lastLoud > 0.1) onsets.push_back(position);
+          lastLoud = position;
+        }
+        position += 1.0 / 48000;
+      }
+    });
+    if (!more || !*more) break;
+  }
+  return onsets;
+}
+
+TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeAndAfterAPause) {
+  // The microphone is the monitor of the sink the clicks play on: it hears exactly what the computer does.
+  const pid_t app = sound.startPlayer({"1000:0.5/0.3"});
+  const VideoSource source = stripedWindow(app);
+  ASSERT_TRUE(eventually([&] {
+    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
+    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 1;
+  })) << "the player's stream never ran: it hung";
+
+  record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
+  ASSERT_GE(recordedFor(5).recordedSeconds, 5) << problemText(snapshot());
+  endedWith(spawn(globalExecutor(), engine->pause()), "pausing the recording");
+  const double pausedAt = snapshot().recordedSeconds;
+  endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
+  ASSERT_GE(recordedFor(pausedAt + 3).recordedSeconds, pausedAt + 3) << problemText(snapshot());
+  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
+  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
+  const VideoRecorderSnapshot ended = snapshot();
+  ASSERT_TRUE(ended.lastSaved) << problemText(ended);
+
+  const std::vector<double> computer = clickOnsets(ended.lastSaved->fileURL, 0);
+  const std::vector<double> microphone = clickOnsets(ended.lastSaved->fileURL, 1);
+  // The first two seconds may hold the streams' start, and each track cuts the clicks at the pause where
+  // its own blocks end; every other click is matched.
+  int before = 0;
+  int after = 0;
+  for (const double click : computer) {
+    if (click < 2 || (click >= pausedAt - 0.1 && click < pausedAt + 0.3)) continue;
+    const auto nearest =
+        std::ranges::min_element(microphone, {}, [&](double other) { return std::fabs(other - click); });
+    ASSERT_NE(nearest, microphone.end());
+    EXPECT_NEAR(*nearest, click, 0.015) << "the click at " << click << " s, paused at " << pausedAt << " s";
+    ++(click < pausedAt ? before : after);
+  }
+  EXPECT_GE(before, 5);
+  EXPECT_GE(after, 5);
 }
 
 TEST_F(ScreenRecordingTest, ClosingTheWindowEndsTheRecordingAndKeepsIt) {

@@ -12,6 +12,7 @@ extern "C" {
 #include <cerrno>
 #include <cmath>
 
+#include "Export/Engine/Movie/MixLimiter.h"
 #include "Export/Plan/ExportPlan.h"
 
 namespace quorvel {
@@ -23,6 +24,9 @@ constexpr int mixRate = static_cast<int>(ExportPlan::audioSampleRate);
 // A mono track at its full level in both channels. The resampler's own upmix would put it at 1/√2 a
 // side, as if one loudspeaker were spread over two, and every microphone would come out 3 dB low.
 constexpr double monoToBoth[mixChannels] = {1.0, 1.0};
+// The limiter on the sum comes down over 5 ms ahead of a peak and back up over 200 ms.
+constexpr std::int64_t mixLookAhead = mixRate / 200;
+constexpr double mixReleaseFrames = mixRate / 5.0;
 
 ExportError mixUnreadable() { return ExportError::of(ExportError::Kind::sourceUnreadable); }
 
@@ -48,6 +52,10 @@ struct MovieSoundMix::State {
   ExportTime first;
   std::int64_t totalSamples = 0;
   std::int64_t mixed = 0;
+  // Frames handed to `out`, which the limiter's look-ahead keeps behind `mixed` until the end.
+  std::int64_t limited = 0;
+  bool limiterFinished = false;
+  MixLimiter limiter{mixLookAhead, mixReleaseFrames};
   AVCodecContext* encoder = nullptr;
   AVAudioFifo* out = nullptr;
   AVFrame* decoded = nullptr;
@@ -65,6 +73,17 @@ struct MovieSoundMix::State {
     }
     if (out != nullptr) av_audio_fifo_free(out);
     av_frame_free(&decoded);
+  }
+
+  // Hands limited frames of the mix to the encoder's queue.
+  Expected<void, ExportError> queue(float* left, float* right, std::int64_t count) {
+    if (count <= 0) return {};
+    float* planes[mixChannels] = {left, right};
+    if (av_audio_fifo_write(out, reinterpret_cast<void**>(planes), static_cast<int>(count)) < count) {
+      return unexpected(ExportError::fromPosixCode(ENOMEM));
+    }
+    limited += count;
+    return {};
   }
 
   // Puts converted samples on the track's time line, cutting what lies before the stretch or after it.
@@ -228,11 +247,16 @@ Expected<void, ExportError> MovieSoundMix::mix(bool atEnd, const Encode& encode)
         mixedRight[static_cast<std::size_t>(i)] += source.gain * partRight[static_cast<std::size_t>(i)];
       }
     }
-    float* planes[mixChannels] = {mixedLeft.data(), mixedRight.data()};
-    if (av_audio_fifo_write(s.out, reinterpret_cast<void**>(planes), static_cast<int>(ready)) < ready) {
-      return unexpected(ExportError::fromPosixCode(ENOMEM));
-    }
+    const std::int64_t made =
+        s.limiter.process(mixedLeft.data(), mixedRight.data(), ready, partLeft.data(), partRight.data());
+    if (auto queued = s.queue(partLeft.data(), partRight.data(), made); !queued) return queued;
     s.mixed += ready;
+  }
+  if (atEnd && !s.limiterFinished) {
+    s.limiterFinished = true;
+    std::vector<float> restLeft(static_cast<std::size_t>(mixLookAhead)), restRight(restLeft.size());
+    const std::int64_t made = s.limiter.finish(restLeft.data(), restRight.data());
+    if (auto queued = s.queue(restLeft.data(), restRight.data(), made); !queued) return queued;
   }
 
   const int frameSize = s.encoder->frame_size > 0 ? s.encoder->frame_size : 1024;
@@ -243,7 +267,7 @@ Expected<void, ExportError> MovieSoundMix::mix(bool atEnd, const Encode& encode)
     frame->format = AV_SAMPLE_FMT_FLTP;
     frame->sample_rate = mixRate;
     av_channel_layout_copy(&frame->ch_layout, &s.encoder->ch_layout);
-    frame->pts = s.mixed - av_audio_fifo_size(s.out);
+    frame->pts = s.limited - av_audio_fifo_size(s.out);
     if (const int made = av_frame_get_buffer(frame, 0); made < 0) {
       av_frame_free(&frame);
       return unexpected(ExportError::fromMediaCode(made));

@@ -2,8 +2,9 @@
 // The sound of an exported movie: the recording's sound track and, at its gain, its microphone track,
 // each decoded, resampled to 48 kHz stereo float (a mono track at its level in both channels) and
 // placed on the export's time line to the sample (sound before the stretch is cut, a track that begins
-// later is preceded by silence), then mixed as sound + gain × microphone and handed out in the
-// encoder's frames, never past the stretch's end.
+// later is preceded by silence), then mixed as sound + gain × microphone, kept within full scale by a
+// limiter that leaves a sum that fits alone, and handed out in the encoder's frames, never past the
+// stretch's end.
 // One thread at a time.
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,73 @@
+#include "Export/Engine/Movie/MixLimiter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+// Everything a limiter gives for `left` and `right`, handed over in blocks of `block` frames.
+std::vector<std::vector<float>> limited(MixLimiter& limiter, const std::vector<float>& left,
+                                        const std::vector<float>& right, std::size_t block) {
+  std::vector<std::vector<float>> out(2);
+  std::vector<float> outLeft(std::max<std::size_t>(block, 1024)), outRight(outLeft.size());
+  for (std::size_t first = 0; first < left.size(); first += block) {
+    const auto count = static_cast<std::int64_t>(std::min(block, left.size() - first));
+    const std::int64_t made =
+        limiter.process(left.data() + first, right.data() + first, count, outLeft.data(), outRight.data());
+    out[0].insert(out[0].end(), outLeft.begin(), outLeft.begin() + made);
+    out[1].insert(out[1].end(), outRight.begin(), outRight.begin() + made);
+  }
+  const std::int64_t rest = limiter.finish(outLeft.data(), outRight.data());
+  out[0].insert(out[0].end(), outLeft.begin(), outLeft.begin() + rest);
+  out[1].insert(out[1].end(), outRight.begin(), outRight.begin() + rest);
+  return out;
+}
+
+// A 440 Hz tone at `peak` in the left channel, silent at first, with a 3 kHz burst in the right.
+std::vector<std::vector<float>> mix(double peak, double burst) {
+  std::vector<std::vector<float>> channels(2, std::vector<float>(9600, 0.0F));
+  for (std::size_t frame = 2400; frame < 9600; ++frame) {
+    const double seconds = static_cast<double>(frame) / 48000;
+    channels[0][frame] = static_cast<float>(peak * std::sin(2 * std::numbers::pi * 440 * seconds));
+    if (frame >= 4800 && frame < 4900) {
+      channels[1][frame] = static_cast<float>(burst * std::sin(2 * std::numbers::pi * 3000 * seconds));
+    }
+  }
+  return channels;
+}
+
+TEST(MixLimiterTest, AMixThatFitsComesOutAsItWentInAndOneThatDoesNotStaysBelowTheCeiling) {
+  struct Case {
+    double peak;
+    double burst;
+    std::size_t block;
+  };
+  for (const Case& c : {Case{1.0, 0.9, 1024}, Case{0.5, 1.0, 7}, Case{1.8, 0.2, 1024}, Case{0.5, 3.0, 100}}) {
+    SCOPED_TRACE(::testing::Message() << c.peak << ", " << c.burst << " in blocks of " << c.block);
+    MixLimiter limiter(240, 9600);
+    const auto in = mix(c.peak, c.burst);
+    for (int run = 0; run < 2; ++run) {
+      const auto out = limited(limiter, in[0], in[1], c.block);
+      ASSERT_EQ(out[0].size(), in[0].size()) << "every frame once, after a finish too";
+      if (c.peak <= 1 && c.burst <= 1) {
+        EXPECT_EQ(out, in);
+        continue;
+      }
+      float loudest = 0;
+      for (const auto& channel : out) {
+        for (const float sample : channel) loudest = std::max(loudest, std::fabs(sample));
+      }
+      EXPECT_LE(loudest, MixLimiter::ceiling + 1e-6);
+      EXPECT_GT(loudest, MixLimiter::ceiling * 0.95) << "brought to the ceiling, not below it";
+      EXPECT_EQ(out[0][100], 0.0F);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
