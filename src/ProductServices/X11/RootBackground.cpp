@@ -7,6 +7,7 @@
 #include <array>
 #include <string_view>
 
+#include "ProductServices/X11/CompositingManager.h"
 #include "ProductServices/X11/Xcb.h"
 
 namespace quorvel {
@@ -14,6 +15,16 @@ namespace {
 
 bool backgroundCovers(const PixelRect& outer, const PixelRect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.maxX() >= inner.maxX() && outer.maxY() >= inner.maxY();
+}
+
+std::vector<xcb_rectangle_t> backgroundRectangles(const std::vector<PixelRect>& rects) {
+  std::vector<xcb_rectangle_t> converted;
+  converted.reserve(rects.size());
+  for (const PixelRect& each : rects) {
+    converted.push_back({static_cast<std::int16_t>(each.x), static_cast<std::int16_t>(each.y),
+                         static_cast<std::uint16_t>(each.width), static_cast<std::uint16_t>(each.height)});
+  }
+  return converted;
 }
 
 // A request's error, taken and freed; 0 when it went through.
@@ -34,10 +45,61 @@ RootBackground::~RootBackground() {
   if (damage_ != 0) xcb_damage_destroy(xcb, damage_);
   if (drawn_ != 0) xcb_xfixes_destroy_region(xcb, drawn_);
   if (children_ != 0) xcb_xfixes_destroy_region(xcb, children_);
+  if (shown_ != 0) xcb_free_pixmap(xcb, shown_);
+  if (shownCopier_ != 0) xcb_free_gc(xcb, shownCopier_);
+  if (shownPlaces_ != 0) xcb_xfixes_destroy_region(xcb, shownPlaces_);
+}
+
+void RootBackground::look(const PixelRect& area, const std::vector<PixelRect>& windows) {
+  fromScreen_ = connection_->extensions().xfixes && compositorRuns(*connection_) && !published();
+  if (fromScreen_) keepShown(area, windows);
+}
+
+// Copied by the server from the screen into the kept pixels, clipped to where no window lies: our panels
+// are windows, so nothing of theirs is kept.
+void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRect>& windows) {
+  forget();
+  xcb_connection_t* xcb = connection_->xcb();
+  const xcb_window_t root = connection_->root();
+  if (shown_ == 0 || area.maxX() > shownWidth_ || area.maxY() > shownHeight_) {
+    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, root), xcb_get_geometry_reply);
+    if (!geometry.reply) return;
+    if (shown_ != 0) xcb_free_pixmap(xcb, shown_);
+    if (shownCopier_ == 0) {
+      shownCopier_ = xcb_generate_id(xcb);
+      // The screen as it shows, its windows' pixels included.
+      const std::uint32_t values[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+      xcb_create_gc(xcb, shownCopier_, root,
+                    XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+      shownPlaces_ = xcb_generate_id(xcb);
+      xcb_xfixes_create_region(xcb, shownPlaces_, 0, nullptr);
+    }
+    shown_ = xcb_generate_id(xcb);
+    shownWidth_ = geometry.reply->width;
+    shownHeight_ = geometry.reply->height;
+    xcb_create_pixmap(xcb, connection_->rootDepth(), shown_, root, geometry.reply->width, geometry.reply->height);
+    xcb_xfixes_set_gc_clip_region(xcb, shownCopier_, XCB_NONE, 0, 0);
+    const xcb_rectangle_t whole{0, 0, geometry.reply->width, geometry.reply->height};
+    xcb_poly_fill_rectangle(xcb, shown_, shownCopier_, 1, &whole);
+  }
+  const auto read = backgroundRectangles({area});
+  const auto covered = backgroundRectangles(windows);
+  xcb_xfixes_set_region(xcb, shownPlaces_, 1, read.data());
+  const xcb_xfixes_region_t windowsRegion = xcb_generate_id(xcb);
+  xcb_xfixes_create_region(xcb, windowsRegion, static_cast<std::uint32_t>(covered.size()), covered.data());
+  xcb_xfixes_subtract_region(xcb, shownPlaces_, windowsRegion, shownPlaces_);
+  xcb_xfixes_destroy_region(xcb, windowsRegion);
+  xcb_xfixes_set_gc_clip_region(xcb, shownCopier_, shownPlaces_, 0, 0);
+  xcb_copy_area(xcb, root, shown_, shownCopier_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height));
+  // Now, not with the next request that waits for an answer: the screen may have changed by then.
+  xcb_flush(xcb);
 }
 
 std::optional<RootBackground::Pixels> RootBackground::under(const PixelRect& area,
                                                             const std::vector<PixelRect>& windows) {
+  if (fromScreen_) return shown_ != 0 ? std::optional(Pixels{shown_, 0, 0}) : std::nullopt;
   if (auto background = published()) {
     forget();
     return background;
@@ -93,12 +155,7 @@ bool RootBackground::watch() {
 bool RootBackground::isCurrent(const PixelRect& area, const std::vector<PixelRect>& windows) {
   if (!backgroundCovers(paintedArea_, area) || !watch()) return false;
   xcb_connection_t* xcb = connection_->xcb();
-  std::vector<xcb_rectangle_t> rects;
-  rects.reserve(windows.size());
-  for (const PixelRect& each : windows) {
-    rects.push_back({static_cast<std::int16_t>(each.x), static_cast<std::int16_t>(each.y),
-                     static_cast<std::uint16_t>(each.width), static_cast<std::uint16_t>(each.height)});
-  }
+  const auto rects = backgroundRectangles(windows);
   xcb_xfixes_set_region(xcb, children_, static_cast<std::uint32_t>(rects.size()), rects.data());
   xcb_damage_subtract(xcb, damage_, XCB_NONE, drawn_);
   xcb_xfixes_subtract_region(xcb, drawn_, children_, drawn_);
@@ -113,8 +170,7 @@ bool RootBackground::isCurrent(const PixelRect& area, const std::vector<PixelRec
 
 // The window bypasses the window manager and lies below every other window. It is kept off the screen
 // (redirected for us alone), so that neither its showing nor its going damages the root: a recording
-// would take that for a change. A compositing manager refuses that; the window then shows for a moment,
-// where it shows at all showing the root's background, as the root would.
+// would take that for a change.
 std::optional<RootBackground::Pixels> RootBackground::painted(const PixelRect& area) {
   forget();
   const X11Connection& connection = *connection_;

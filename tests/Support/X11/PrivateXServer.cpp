@@ -111,6 +111,44 @@ bool managesNewWindows(const std::string& display, pid_t manager) {
   return managed;
 }
 
+// A program's run on the display, its output dropped.
+pid_t spawnOnDisplay(std::vector<std::string> command, const std::string& display) {
+  std::vector<std::string> variables;
+  for (char** each = environ; *each != nullptr; ++each) {
+    if (std::string_view(*each).starts_with("DISPLAY=")) continue;
+    variables.emplace_back(*each);
+  }
+  variables.push_back("DISPLAY=" + display);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = spawn(std::move(command), &actions, environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The compositing manager owns the selection of screen 0 once it draws the screen.
+bool ownsTheScreen(const std::string& display, pid_t compositor) {
+  xcb_connection_t* xcb = xcb_connect(display.c_str(), nullptr);
+  bool owned = false;
+  if (xcb_connection_has_error(xcb) == 0) {
+    const xcb_atom_t selection = atom(xcb, "_NET_WM_CM_S0");
+    EXPECT_TRUE(eventually([&] {
+      if (hasEnded(compositor)) return true;
+      const XcbReply<xcb_get_selection_owner_reply_t> owner(
+          xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, selection), nullptr));
+      owned = owner && owner->owner != XCB_NONE;
+      return owned;
+    })) << "the compositing manager neither took the screen nor ended: it hung";
+  }
+  xcb_disconnect(xcb);
+  return owned;
+}
+
 }  // namespace
 
 PrivateXServer& PrivateXServer::shared() {
@@ -153,33 +191,31 @@ PrivateXServer::PrivateXServer(int width, int height) {
 }
 
 PrivateXServer::~PrivateXServer() {
+  stop(compositor_);
   stop(windowManager_);
   stop(server_);
 }
 
 void PrivateXServer::startWindowManager() {
   if (windowManager_ > 0) return;
-  std::vector<std::string> variables;
-  for (char** each = environ; *each != nullptr; ++each) {
-    if (std::string_view(*each).starts_with("DISPLAY=")) continue;
-    variables.emplace_back(*each);
-  }
-  variables.push_back("DISPLAY=" + display_);
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  windowManager_ = spawn({"openbox", "--sm-disable"}, &actions, environment.data());
-  posix_spawn_file_actions_destroy(&actions);
+  windowManager_ = spawnOnDisplay({"openbox", "--sm-disable"}, display_);
   ASSERT_TRUE(managesNewWindows(display_, windowManager_)) << "openbox did not take the screen";
 }
 
 void PrivateXServer::stopWindowManager() {
   stop(windowManager_);
   windowManager_ = -1;
+}
+
+void PrivateXServer::startCompositor(const std::vector<std::string>& command) {
+  ASSERT_LE(compositor_, 0) << "a compositing manager runs already";
+  compositor_ = spawnOnDisplay(command, display_);
+  ASSERT_TRUE(ownsTheScreen(display_, compositor_)) << command.front() << " did not take the screen";
+}
+
+void PrivateXServer::stopCompositor() {
+  stop(compositor_);
+  compositor_ = -1;
 }
 
 void PrivateXServer::pauseWindowManager() {

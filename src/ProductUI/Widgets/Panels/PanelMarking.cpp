@@ -41,6 +41,11 @@ void markPanel(QWidget& panel) {
   const std::uint32_t everyDesktop = 0xFFFFFFFF;
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                       &everyDesktop);
+  // Left out of our pictures, a panel must leave nothing there either: a compositing manager of the picom
+  // family draws no shadow around a window that asks for none, which would stay in the picture.
+  const std::uint32_t noShadow = 0;
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
+                      &noShadow);
   xcb_flush(xcb);
 }
 
