@@ -9,6 +9,7 @@
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {

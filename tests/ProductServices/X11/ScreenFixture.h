@@ -12,7 +12,6 @@
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
-#include "Support/Eventually.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
@@ -51,22 +50,8 @@ class ScreenFixture : public ::testing::Test {
     client.sync();
   }
 
-  // picom drawing shadows, as captures are tried under; returns once it has drawn the screen: a
-  // half-transparent red window of another program shows blended with the blue one beneath it, in the
-  // bottom-left corner.
-  void startCompositor() {
-    server.startCompositor({"picom", "--backend", "xrender", "-c"});
-    client.create({.rect = {0, 770, 30, 30}, .colour = 0x0000FF, .overrideRedirect = true, .processID = otherProcess});
-    client.create({.rect = {0, 770, 30, 30},
-                   .colour = 0x80800000,
-                   .overrideRedirect = true,
-                   .argb = true,
-                   .processID = otherProcess});
-    EXPECT_TRUE(eventually([&] {
-      const std::uint32_t shown = shownAt(15, 785);
-      return (shown >> 16) >= 0x70 && (shown & 0xFF) >= 0x70;
-    })) << "picom never drew: it hung";
-  }
+  // picom drawing shadows, as captures are tried under.
+  void startCompositor() { server.startCompositor({"picom", "--backend", "xrender", "-c"}); }
 
   // 0xRRGGBB of what the screen shows at one place now, whoever drew it.
   std::uint32_t shownAt(std::int16_t x, std::int16_t y) {

@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 #include "Support/Patience.h"
+#include "Support/X11/TestClient.h"
 
 extern char** environ;
 
@@ -207,10 +209,24 @@ void PrivateXServer::stopWindowManager() {
   windowManager_ = -1;
 }
 
+// Once it draws the screen, a half-transparent red window shows blended with the blue one beneath it;
+// both go again with the probe's connection.
 void PrivateXServer::startCompositor(const std::vector<std::string>& command) {
   ASSERT_LE(compositor_, 0) << "a compositing manager runs already";
   compositor_ = spawnOnDisplay(command, display_);
   ASSERT_TRUE(ownsTheScreen(display_, compositor_)) << command.front() << " did not take the screen";
+  TestClient probe(display_);
+  probe.create({.rect = {0, 0, 8, 8}, .colour = 0x0000FF, .overrideRedirect = true});
+  probe.create({.rect = {0, 0, 8, 8}, .colour = 0x80800000, .overrideRedirect = true, .argb = true});
+  ASSERT_TRUE(eventually([&] {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        probe.xcb(), xcb_get_image(probe.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(), 4, 4, 1, 1, 0xFFFFFFFF),
+        nullptr);
+    std::uint32_t shown = 0;
+    if (image != nullptr) std::memcpy(&shown, xcb_get_image_data(image), sizeof shown);
+    std::free(image);
+    return ((shown >> 16) & 0xFF) >= 0x70 && (shown & 0xFF) >= 0x70;
+  })) << command.front() << " never drew: it hung";
 }
 
 void PrivateXServer::stopCompositor() {

@@ -29,7 +29,7 @@ class PrivateXServer {
   // waits in its queue until it goes on. Each returns once the manager has stopped or gone on.
   void pauseWindowManager();
   void resumeWindowManager();
-  // Starts a compositing manager (picom, xcompmgr) with these arguments and returns once it owns the
+  // Starts a compositing manager (picom, xcompmgr) with these arguments and returns once it has drawn the
   // screen; ended with the server, or before by the stop.
   void startCompositor(const std::vector<std::string>& command);
   void stopCompositor();
