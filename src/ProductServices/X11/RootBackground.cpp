@@ -5,6 +5,8 @@
 #include <xcb/xfixes.h>
 
 #include <array>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "ProductServices/X11/CompositingManager.h"
@@ -27,6 +29,19 @@ std::vector<xcb_rectangle_t> backgroundRectangles(const std::vector<PixelRect>& 
   return converted;
 }
 
+// The desktop that a reader of the display kept last, which a reader that starts later (a recording's
+// stream, on a connection of its own) begins with: our panels that show at its start, the status item,
+// hide places it never saw bare. Only while its keeper lives, which holds the lock to end.
+struct KeptDesktop {
+  const RootBackground* keeper = nullptr;
+  std::string display;
+  std::uint32_t pixmap = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+std::mutex keptDesktopLock;
+KeptDesktop keptDesktop;
+
 // A request's error, taken and freed; 0 when it went through.
 std::uint8_t backgroundRefusal(xcb_connection_t* xcb, xcb_void_cookie_t cookie) {
   xcb_generic_error_t* error = xcb_request_check(xcb, cookie);
@@ -40,6 +55,10 @@ std::uint8_t backgroundRefusal(xcb_connection_t* xcb, xcb_void_cookie_t cookie) 
 RootBackground::RootBackground(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
 
 RootBackground::~RootBackground() {
+  {
+    const std::lock_guard held(keptDesktopLock);
+    if (keptDesktop.keeper == this) keptDesktop = {};
+  }
   xcb_connection_t* xcb = connection_->xcb();
   forget();
   if (damage_ != 0) xcb_damage_destroy(xcb, damage_);
@@ -81,6 +100,13 @@ void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRec
     xcb_xfixes_set_gc_clip_region(xcb, shownCopier_, XCB_NONE, 0, 0);
     const xcb_rectangle_t whole{0, 0, geometry.reply->width, geometry.reply->height};
     xcb_poly_fill_rectangle(xcb, shown_, shownCopier_, 1, &whole);
+    const std::lock_guard held(keptDesktopLock);
+    if (keptDesktop.keeper != nullptr && keptDesktop.display == connection_->displayName() &&
+        keptDesktop.width == shownWidth_ && keptDesktop.height == shownHeight_) {
+      xcb_copy_area(xcb, keptDesktop.pixmap, shown_, shownCopier_, 0, 0, 0, 0, whole.width, whole.height);
+      // Done before the keeper may free its pixels.
+      Xcb::answer<xcb_get_input_focus_reply_t>(xcb, xcb_get_input_focus(xcb), xcb_get_input_focus_reply);
+    }
   }
   const auto read = backgroundRectangles({area});
   const auto covered = backgroundRectangles(windows);
@@ -95,6 +121,8 @@ void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRec
                 static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height));
   // Now, not with the next request that waits for an answer: the screen may have changed by then.
   xcb_flush(xcb);
+  const std::lock_guard held(keptDesktopLock);
+  keptDesktop = {this, connection_->displayName(), shown_, shownWidth_, shownHeight_};
 }
 
 std::optional<RootBackground::Pixels> RootBackground::under(const PixelRect& area,

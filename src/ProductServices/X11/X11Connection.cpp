@@ -6,6 +6,7 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -35,7 +36,10 @@ Expected<std::shared_ptr<X11Connection>, int> X11Connection::open(const std::str
     xcb_disconnect(connection);
     return unexpected(error);
   }
-  return std::shared_ptr<X11Connection>(new X11Connection(connection, screen, displayName));
+  // Named as it was reached, so that connections opened by either name are known to share the display.
+  const char* fromEnvironment = std::getenv("DISPLAY");
+  std::string reached = !displayName.empty() || fromEnvironment == nullptr ? displayName : fromEnvironment;
+  return std::shared_ptr<X11Connection>(new X11Connection(connection, screen, std::move(reached)));
 }
 
 X11Connection::X11Connection(xcb_connection_t* connection, int screen, std::string displayName)

@@ -40,7 +40,7 @@ class X11Connection {
   std::uint8_t rootDepth() const { return rootDepth_; }
   std::uint32_t rootVisual() const { return rootVisual_; }
   int screenNumber() const { return screen_; }
-  // As it was opened, for another connection to the same display.
+  // As it was reached ($DISPLAY for an empty name), for another connection to the same display.
   const std::string& displayName() const { return displayName_; }
   const Extensions& extensions() const { return extensions_; }
   // The atom of a name, interned at first use; 0 when the server refuses.
