@@ -31,7 +31,7 @@ std::vector<xcb_rectangle_t> backgroundRectangles(const std::vector<PixelRect>& 
 
 // The desktop that a reader of the display kept last, which a reader that starts later (a recording's
 // stream, on a connection of its own) begins with: our panels that show at its start, the status item,
-// hide places it never saw bare. Only while its keeper lives, which holds the lock to end.
+// hide places it never saw bare. Named only while its keeper lives, which takes the lock to end.
 struct KeptDesktop {
   const RootBackground* keeper = nullptr;
   std::string display;
@@ -81,7 +81,8 @@ void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRec
   xcb_connection_t* xcb = connection_->xcb();
   const xcb_window_t root = connection_->root();
   if (shown_ == 0 || area.maxX() > shownWidth_ || area.maxY() > shownHeight_) {
-    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, root), xcb_get_geometry_reply);
+    const auto geometry =
+        Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, root), xcb_get_geometry_reply);
     if (!geometry.reply) return;
     if (shown_ != 0) xcb_free_pixmap(xcb, shown_);
     if (shownCopier_ == 0) {

@@ -20,7 +20,8 @@
 // painting above would give back a copy of the screen, our panels in it. Under a compositing manager
 // without a published picture the desktop is therefore taken from the screen itself: each read keeps
 // what the screen shows where no window lies, and a place hidden later is put back from what was kept.
-// A place never seen bare is left black rather than given our panels.
+// A reader that starts later (a recording's stream) begins with what another kept. A place never seen
+// bare is left black rather than given our panels.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -541,7 +541,8 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
 
 // Under a compositing manager (picom, drawing shadows) with the root's own colour and no published
 // picture: the manager draws the desktop in a fill of its own and refuses our painting of the root's
-// background, and our panels that show during the recording leave that desktop in the pictures.
+// background, and our panels leave that desktop in the pictures: the status item, which shows before
+// the stream starts, where the application's captures saw it bare, and a panel opened later.
 TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathOurPanels) {
   setRootBackground(XCB_CW_BACK_PIXEL, 0x2C8955);
   // Another program's window: the picture after it turns blue was read after the panels showed.
@@ -550,11 +551,13 @@ TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathO
   startCompositor();
   const std::uint32_t desktop = shownAt(600, 700);
 
+  // Made at the application's launch.
+  const LiveScreenshotCapturer captures(lister());
+  ownPanel({1100, 20, 120, 40}, streamGreen);
   auto run = start(parked(displayFilter()), configuration(1280, 800));
   ASSERT_TRUE(run.has_value());
   ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
-  // The status item, and the panel it opens, over the bare desktop and over the window's edge.
-  ownPanel({1100, 20, 120, 40}, streamGreen);
+  // Over the bare desktop and over the window's edge.
   ownPanel({700, 400, 300, 200}, streamGreen);
   ASSERT_TRUE(eventually([&] { return shownAt(1160, 40) == streamGreen && shownAt(750, 450) == streamGreen; }))
       << "picom never showed the panels: it hung";
