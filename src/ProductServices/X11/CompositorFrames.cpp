@@ -154,8 +154,7 @@ std::unique_ptr<CompositorFrames> CompositorFrames::watch(const X11Connection& d
   xcb_create_window(xcb, 0, state->echo, state->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                     0, nullptr);
   const auto root = xcb_get_geometry(xcb, state->root);
-  const auto tree =
-      Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, state->root), xcb_query_tree_reply);
+  const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, state->root), xcb_query_tree_reply);
   if (const auto size = Xcb::answer<xcb_get_geometry_reply_t>(xcb, root, xcb_get_geometry_reply); size.reply) {
     state->screen = {0, 0, size.reply->width, size.reply->height};
   }

@@ -89,8 +89,8 @@ void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRec
       shownCopier_ = xcb_generate_id(xcb);
       // The screen as it shows, its windows' pixels included.
       const std::uint32_t values[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-      xcb_create_gc(xcb, shownCopier_, root,
-                    XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+      xcb_create_gc(xcb, shownCopier_, root, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                    values);
       shownPlaces_ = xcb_generate_id(xcb);
       xcb_xfixes_create_region(xcb, shownPlaces_, 0, nullptr);
     }

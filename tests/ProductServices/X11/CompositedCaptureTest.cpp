@@ -79,12 +79,10 @@ TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirP
         << "picom never showed the panels: it hung";
     client.unmap(bar);
     client.unmap(overlay);
-    const auto shot =
-        each.area.width == 1280
-            ? capture(DisplayTarget{display()})
-            : capture(AreaTarget{{double(each.area.x), double(each.area.y), double(each.area.width),
-                                  double(each.area.height)},
-                                 display()});
+    const auto shot = each.area.width == 1280 ? capture(DisplayTarget{display()})
+                                              : capture(AreaTarget{{double(each.area.x), double(each.area.y),
+                                                                    double(each.area.width), double(each.area.height)},
+                                                                   display()});
     ASSERT_TRUE(shot.has_value());
     ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
         << "picom never took the panels away: it hung";

@@ -117,8 +117,8 @@ TEST_F(ShotPreviewOnScreenTest, castsNoShadowUnderACompositingManager) {
   // 0xRRGGBB of each pixel the screen shows now.
   const auto screen = [&] {
     const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        client.xcb(), xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0, 1280, 800, 0xFFFFFFFF),
-        nullptr));
+        client.xcb(),
+        xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0, 1280, 800, 0xFFFFFFFF), nullptr));
     std::vector<std::uint32_t> pixels(1280 * 800);
     if (image != nullptr) std::memcpy(pixels.data(), xcb_get_image_data(image.get()), pixels.size() * 4);
     for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
@@ -138,8 +138,9 @@ TEST_F(ShotPreviewOnScreenTest, castsNoShadowUnderACompositingManager) {
     return at(shown, frame.center()) != at(before, frame.center());
   })) << "picom never showed the preview: it hung";
   // Within the reach of picom's shadows (12 pixels of blur, 15 up and to the left), inside the screen.
-  for (const QPoint& each : {QPoint(frame.left() - 8, frame.center().y()), QPoint(frame.right() + 8, frame.center().y()),
-                             QPoint(frame.center().x(), frame.top() - 8), QPoint(frame.center().x(), frame.bottom() + 8)}) {
+  for (const QPoint& each :
+       {QPoint(frame.left() - 8, frame.center().y()), QPoint(frame.right() + 8, frame.center().y()),
+        QPoint(frame.center().x(), frame.top() - 8), QPoint(frame.center().x(), frame.bottom() + 8)}) {
     if (each.x() < 0 || each.y() < 0 || each.x() >= 1280 || each.y() >= 800) continue;
     EXPECT_EQ(at(shown, each), at(before, each)) << "beside the preview at " << each.x() << ", " << each.y();
   }

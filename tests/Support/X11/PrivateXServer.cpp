@@ -226,7 +226,8 @@ void PrivateXServer::startCompositor(const std::vector<std::string>& command) {
     if (image != nullptr) std::memcpy(&shown, xcb_get_image_data(image), sizeof shown);
     std::free(image);
     return ((shown >> 16) & 0xFF) >= 0x70 && (shown & 0xFF) >= 0x70;
-  })) << command.front() << " never drew: it hung";
+  })) << command.front()
+      << " never drew: it hung";
 }
 
 void PrivateXServer::stopCompositor() {
