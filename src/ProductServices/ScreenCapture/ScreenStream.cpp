@@ -461,6 +461,9 @@ Expected<std::unique_ptr<ScreenStream>, WindowCaptureError> ScreenStream::open(
     source->panels.emplace(source->connection, settings.panelMarkerAtom,
                            std::get<ContentFilter::Display>(source->filter.content).filter.excludedTopLevels);
     source->panels->watch();
+    // Our status item shows around the start and stays: the desktop beneath it comes from what the
+    // application's captures kept before, and from the screen now.
+    source->composer.keepDesktop();
     source->startDamage(source->connection->root());
   }
   xcb_flush(xcb);

@@ -186,12 +186,25 @@ std::vector<DisplayComposer::Placed> DisplayComposer::mappedTopLevels() const {
   return placed;
 }
 
+void DisplayComposer::keepDesktop() {
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto root =
+      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, connection_->root()), xcb_get_geometry_reply);
+  if (!root.reply) return;
+  std::vector<PixelRect> places;
+  for (const Placed& each : mappedTopLevels()) places.push_back(each.rect);
+  background_->look({0, 0, root.reply->width, root.reply->height}, places);
+}
+
 Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& reader, const PixelRect& area,
                                                             const std::vector<std::uint32_t>& topLevels) {
   const std::vector<Placed> mapped = topLevels.empty() ? std::vector<Placed>{} : mappedTopLevels();
   const auto isLeftOut = [&](const Placed& each) {
     return std::ranges::find(topLevels, each.window) != topLevels.end();
   };
+  std::vector<PixelRect> places;
+  for (const Placed& each : mapped) places.push_back(each.rect);
+  if (!topLevels.empty()) background_->look(area, places);
   std::vector<PixelRect> hidden;
   for (const Placed& each : mapped) {
     if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));
@@ -203,8 +216,6 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
         std::ranges::any_of(hidden, [&](const PixelRect& rect) { return overlaps(each.rect, rect); });
     if (!isLeftOut(each) && coversHidden) overlapping.push_back(each);
   }
-  std::vector<PixelRect> places;
-  for (const Placed& each : mapped) places.push_back(each.rect);
   return composed(reader, area, hidden, overlapping, places);
 }
 

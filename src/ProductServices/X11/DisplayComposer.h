@@ -27,6 +27,9 @@ class DisplayComposer {
   // what composing needs.
   Expected<PixelImage, std::uint8_t> without(DrawablePixels& reader, const PixelRect& area,
                                              const std::vector<std::uint32_t>& topLevels);
+  // Keeps the desktop that a compositing manager shows on the whole screen now, for places our panels hide
+  // in the first compositions (RootBackground says why).
+  void keepDesktop();
 
  private:
   struct Canvas;

@@ -1,7 +1,10 @@
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 
+#include <chrono>
+
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
+#include "ProductServices/X11/CompositingManager.h"
 #include "ProductServices/X11/CursorImage.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
@@ -15,6 +18,10 @@ namespace {
 bool meansGone(std::uint8_t errorCode) {
   return errorCode == XCB_WINDOW || errorCode == XCB_DRAWABLE || errorCode == XCB_MATCH;
 }
+
+// A compositing manager takes a window off the screen within a frame or two; one that draws nothing for
+// this long is held up, and the screen is read as it is.
+constexpr std::chrono::milliseconds compositorFrameLimit{200};
 
 ScreenshotError fromListing(const WindowListingError& error) {
   if (error.kind == WindowListingError::Kind::screenRecordingNotAllowed) {
@@ -33,6 +40,12 @@ struct LiveScreenshotCapturer::Pixels {
 LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister)
     : lister_(std::move(lister)), reader_(lister_->connection()), composer_(lister_->connection()) {
   lister_->connection()->keepWindowPixels();
+  // Watching from the start, so that the first capture sees our panels hide, and with the desktop as it
+  // shows now for the first places our panels hide.
+  if (compositorRuns(*lister_->connection())) {
+    frames_ = CompositorFrames::watch(*lister_->connection());
+    composer_.keepDesktop();
+  }
 }
 
 Task<Expected<CapturedShot, ScreenshotError>> LiveScreenshotCapturer::capture(ScreenshotRequest request) {
@@ -113,12 +126,33 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
   const auto filter = lister_->displayFilter(display);
   if (!filter) return unexpected(fromListing(filter.error()));
   const X11Connection& connection = *lister_->connection();
+  awaitCompositorFrame(area);
   auto image = composer_.without(reader_, area, filter->excludedTopLevels);
   if (!image) return unexpected(failure(image.error()));
   if (request.showsCursor) {
     if (const auto cursor = CursorImage::current(connection)) cursor->drawOver(*image, area);
   }
   return Pixels{std::move(*image), false};
+}
+
+// Without a compositing manager the screen is right at once, and nothing is watched. One that has just
+// started was not watched when our panels hid: the next capture waits.
+void LiveScreenshotCapturer::awaitCompositorFrame(const PixelRect& area) {
+  const X11Connection& connection = *lister_->connection();
+  if (!compositorRuns(connection)) {
+    frames_.reset();
+    return;
+  }
+  if (!frames_) {
+    frames_ = CompositorFrames::watch(connection);
+    return;
+  }
+  const auto began = std::chrono::steady_clock::now();
+  const bool drawn = frames_->awaitRedrawn(area, compositorFrameLimit);
+  const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - began;
+  QuorvelCore::logger(ProductServicesModule::logCategory)
+      ->info("the screen read waited {:.1f} ms for the compositing manager{}", waited.count(),
+             drawn ? "" : ", which drew nothing meanwhile");
 }
 
 }  // namespace quorvel

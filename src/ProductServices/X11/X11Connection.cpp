@@ -6,7 +6,9 @@
 #include <xcb/shm.h>
 #include <xcb/xfixes.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "ProductServices/X11/Xcb.h"
 
@@ -34,10 +36,14 @@ Expected<std::shared_ptr<X11Connection>, int> X11Connection::open(const std::str
     xcb_disconnect(connection);
     return unexpected(error);
   }
-  return std::shared_ptr<X11Connection>(new X11Connection(connection, screen));
+  // Named as it was reached, so that connections opened by either name are known to share the display.
+  const char* fromEnvironment = std::getenv("DISPLAY");
+  std::string reached = !displayName.empty() || fromEnvironment == nullptr ? displayName : fromEnvironment;
+  return std::shared_ptr<X11Connection>(new X11Connection(connection, screen, std::move(reached)));
 }
 
-X11Connection::X11Connection(xcb_connection_t* connection, int screen) : connection_(connection) {
+X11Connection::X11Connection(xcb_connection_t* connection, int screen, std::string displayName)
+    : connection_(connection), screen_(screen), displayName_(std::move(displayName)) {
   auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
   for (int index = 0; index < screen && screens.rem > 0; ++index) xcb_screen_next(&screens);
   root_ = screens.data->root;

@@ -39,6 +39,9 @@ class X11Connection {
   std::uint32_t root() const { return root_; }
   std::uint8_t rootDepth() const { return rootDepth_; }
   std::uint32_t rootVisual() const { return rootVisual_; }
+  int screenNumber() const { return screen_; }
+  // As it was reached ($DISPLAY for an empty name), for another connection to the same display.
+  const std::string& displayName() const { return displayName_; }
   const Extensions& extensions() const { return extensions_; }
   // The atom of a name, interned at first use; 0 when the server refuses.
   std::uint32_t atom(std::string_view name) const;
@@ -50,9 +53,11 @@ class X11Connection {
   void keepWindowPixels();
 
  private:
-  X11Connection(xcb_connection_t* connection, int screen);
+  X11Connection(xcb_connection_t* connection, int screen, std::string displayName);
 
   xcb_connection_t* connection_;
+  int screen_;
+  std::string displayName_;
   std::uint32_t root_ = 0;
   std::uint8_t rootDepth_ = 0;
   std::uint32_t rootVisual_ = 0;

@@ -539,6 +539,40 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
   }
 }
 
+// Under a compositing manager (picom, drawing shadows) with the root's own colour and no published
+// picture: the manager draws the desktop in a fill of its own and refuses our painting of the root's
+// background, and our panels leave that desktop in the pictures: the status item, which shows before
+// the stream starts, where the application's captures saw it bare, and a panel opened later.
+TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathOurPanels) {
+  setRootBackground(XCB_CW_BACK_PIXEL, 0x2C8955);
+  // Another program's window: the picture after it turns blue was read after the panels showed.
+  const xcb_window_t witness =
+      client.create({.rect = {800, 500, 100, 100}, .colour = streamRed, .processID = otherProcess});
+  startCompositor();
+  const std::uint32_t desktop = shownAt(600, 700);
+
+  // Made at the application's launch.
+  const LiveScreenshotCapturer captures(lister());
+  ownPanel({1100, 20, 120, 40}, streamGreen);
+  auto run = start(parked(displayFilter()), configuration(1280, 800));
+  ASSERT_TRUE(run.has_value());
+  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
+  // Over the bare desktop and over the window's edge.
+  ownPanel({700, 400, 300, 200}, streamGreen);
+  ASSERT_TRUE(eventually([&] { return shownAt(1160, 40) == streamGreen && shownAt(750, 450) == streamGreen; }))
+      << "picom never showed the panels: it hung";
+  PixelImage blue{100, 100, 400, PixelBytes(std::vector<std::uint8_t>(40000, 0))};
+  for (std::size_t byte = 0; byte < 40000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
+  client.draw(witness, blue);
+  const auto later =
+      pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 850, 550) == streamBlue; });
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(colourAt(*later, 1160, 40), desktop) << "beneath the status item";
+  EXPECT_EQ(colourAt(*later, 750, 450), desktop) << "beneath the panel";
+  EXPECT_EQ(colourAt(*later, 880, 580), streamBlue) << "the window beneath the panel";
+  stop(**run);
+}
+
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {
   const xcb_window_t closed = client.create({.rect = {0, 0, 50, 50}});
   xcb_destroy_window(client.xcb(), closed);

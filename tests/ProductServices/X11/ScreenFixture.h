@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
@@ -46,6 +48,21 @@ class ScreenFixture : public ::testing::Test {
     xcb_change_window_attributes(client.xcb(), client.root(), attribute, &value);
     xcb_clear_area(client.xcb(), 0, client.root(), 0, 0, 0, 0);
     client.sync();
+  }
+
+  // picom drawing shadows, as captures are tried under.
+  void startCompositor() { server.startCompositor({"picom", "--backend", "xrender", "-c"}); }
+
+  // 0xRRGGBB of what the screen shows at one place now, whoever drew it.
+  std::uint32_t shownAt(std::int16_t x, std::int16_t y) {
+    const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        client.xcb(), xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), x, y, 1, 1, 0xFFFFFFFF),
+        nullptr));
+    EXPECT_NE(image, nullptr);
+    if (image == nullptr) return 0;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
+    return pixel & 0xFFFFFF;
   }
 
   // A window of this process that carries the panel marker and bypasses the window manager.

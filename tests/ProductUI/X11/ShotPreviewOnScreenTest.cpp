@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CaptureBar/Doubles/FakeShotFiles.h"
 #include "CaptureBar/Doubles/FakeShotTrash.h"
@@ -25,6 +27,7 @@
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewController.h"
 #include "ProductUI/Widgets/ShotPreview/ShotPreviewPanel.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 #include "Support/X11/XTestInput.h"
@@ -121,6 +124,45 @@ TEST_F(ShotPreviewOnScreenTest, withoutACompositorItsCornersShowNoDarkFringe) {
                                         static_cast<int>(2 * radius),
                                         {card, testing::laidOver(card, Palette::color(Palette::Token::hairline))}),
               ::testing::IsEmpty());
+}
+
+// Left out of our pictures, the preview must leave nothing in them either: a compositing manager that
+// draws shadows (picom) draws none around it.
+TEST_F(ShotPreviewOnScreenTest, castsNoShadowUnderACompositingManager) {
+  struct Composited {
+    Composited() { testing::PrivateXServer::shared().startCompositor({"picom", "--backend", "xrender", "-c"}); }
+    ~Composited() { testing::PrivateXServer::shared().stopCompositor(); }
+  } composited;
+  // 0xRRGGBB of each pixel the screen shows now.
+  const auto screen = [&] {
+    const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+        client.xcb(),
+        xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), 0, 0, 1280, 800, 0xFFFFFFFF), nullptr));
+    std::vector<std::uint32_t> pixels(1280 * 800);
+    if (image != nullptr) std::memcpy(pixels.data(), xcb_get_image_data(image.get()), pixels.size() * 4);
+    for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    return pixels;
+  };
+  const std::vector<std::uint32_t> before = screen();
+  model->show(SavedShot{"/tmp/shot.png", {}, 1280, 800, std::nullopt}, std::nullopt);
+  main.runUntilIdle();
+  ASSERT_TRUE(controller->isShown());
+  const QRect frame = *controller->frame();
+  const auto at = [](const std::vector<std::uint32_t>& pixels, QPoint point) {
+    return pixels[static_cast<std::size_t>(point.y() * 1280 + point.x())];
+  };
+  std::vector<std::uint32_t> shown;
+  ASSERT_TRUE(testing::waitOnScreen([&] {
+    shown = screen();
+    return at(shown, frame.center()) != at(before, frame.center());
+  })) << "picom never showed the preview: it hung";
+  // Within the reach of picom's shadows (12 pixels of blur, 15 up and to the left), inside the screen.
+  for (const QPoint& each :
+       {QPoint(frame.left() - 8, frame.center().y()), QPoint(frame.right() + 8, frame.center().y()),
+        QPoint(frame.center().x(), frame.top() - 8), QPoint(frame.center().x(), frame.bottom() + 8)}) {
+    if (each.x() < 0 || each.y() < 0 || each.x() >= 1280 || each.y() >= 800) continue;
+    EXPECT_EQ(at(shown, each), at(before, each)) << "beside the preview at " << each.x() << ", " << each.y();
+  }
 }
 
 }  // namespace

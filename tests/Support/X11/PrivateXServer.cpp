@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
 #include "Support/Patience.h"
+#include "Support/X11/TestClient.h"
 
 extern char** environ;
 
@@ -111,6 +113,44 @@ bool managesNewWindows(const std::string& display, pid_t manager) {
   return managed;
 }
 
+// A program's run on the display, its output dropped.
+pid_t spawnOnDisplay(std::vector<std::string> command, const std::string& display) {
+  std::vector<std::string> variables;
+  for (char** each = environ; *each != nullptr; ++each) {
+    if (std::string_view(*each).starts_with("DISPLAY=")) continue;
+    variables.emplace_back(*each);
+  }
+  variables.push_back("DISPLAY=" + display);
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const pid_t pid = spawn(std::move(command), &actions, environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The compositing manager owns the selection of screen 0 once it draws the screen.
+bool ownsTheScreen(const std::string& display, pid_t compositor) {
+  xcb_connection_t* xcb = xcb_connect(display.c_str(), nullptr);
+  bool owned = false;
+  if (xcb_connection_has_error(xcb) == 0) {
+    const xcb_atom_t selection = atom(xcb, "_NET_WM_CM_S0");
+    EXPECT_TRUE(eventually([&] {
+      if (hasEnded(compositor)) return true;
+      const XcbReply<xcb_get_selection_owner_reply_t> owner(
+          xcb_get_selection_owner_reply(xcb, xcb_get_selection_owner(xcb, selection), nullptr));
+      owned = owner && owner->owner != XCB_NONE;
+      return owned;
+    })) << "the compositing manager neither took the screen nor ended: it hung";
+  }
+  xcb_disconnect(xcb);
+  return owned;
+}
+
 }  // namespace
 
 PrivateXServer& PrivateXServer::shared() {
@@ -153,33 +193,46 @@ PrivateXServer::PrivateXServer(int width, int height) {
 }
 
 PrivateXServer::~PrivateXServer() {
+  stop(compositor_);
   stop(windowManager_);
   stop(server_);
 }
 
 void PrivateXServer::startWindowManager() {
   if (windowManager_ > 0) return;
-  std::vector<std::string> variables;
-  for (char** each = environ; *each != nullptr; ++each) {
-    if (std::string_view(*each).starts_with("DISPLAY=")) continue;
-    variables.emplace_back(*each);
-  }
-  variables.push_back("DISPLAY=" + display_);
-  std::vector<char*> environment;
-  for (std::string& variable : variables) environment.push_back(variable.data());
-  environment.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  windowManager_ = spawn({"openbox", "--sm-disable"}, &actions, environment.data());
-  posix_spawn_file_actions_destroy(&actions);
+  windowManager_ = spawnOnDisplay({"openbox", "--sm-disable"}, display_);
   ASSERT_TRUE(managesNewWindows(display_, windowManager_)) << "openbox did not take the screen";
 }
 
 void PrivateXServer::stopWindowManager() {
   stop(windowManager_);
   windowManager_ = -1;
+}
+
+// Once it draws the screen, a half-transparent red window shows blended with the blue one beneath it;
+// both go again with the probe's connection.
+void PrivateXServer::startCompositor(const std::vector<std::string>& command) {
+  ASSERT_LE(compositor_, 0) << "a compositing manager runs already";
+  compositor_ = spawnOnDisplay(command, display_);
+  ASSERT_TRUE(ownsTheScreen(display_, compositor_)) << command.front() << " did not take the screen";
+  TestClient probe(display_);
+  probe.create({.rect = {0, 0, 8, 8}, .colour = 0x0000FF, .overrideRedirect = true});
+  probe.create({.rect = {0, 0, 8, 8}, .colour = 0x80800000, .overrideRedirect = true, .argb = true});
+  ASSERT_TRUE(eventually([&] {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        probe.xcb(), xcb_get_image(probe.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, probe.root(), 4, 4, 1, 1, 0xFFFFFFFF),
+        nullptr);
+    std::uint32_t shown = 0;
+    if (image != nullptr) std::memcpy(&shown, xcb_get_image_data(image), sizeof shown);
+    std::free(image);
+    return ((shown >> 16) & 0xFF) >= 0x70 && (shown & 0xFF) >= 0x70;
+  })) << command.front()
+      << " never drew: it hung";
+}
+
+void PrivateXServer::stopCompositor() {
+  stop(compositor_);
+  compositor_ = -1;
 }
 
 void PrivateXServer::pauseWindowManager() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvel::testing {
 
@@ -28,10 +29,15 @@ class PrivateXServer {
   // waits in its queue until it goes on. Each returns once the manager has stopped or gone on.
   void pauseWindowManager();
   void resumeWindowManager();
+  // Starts a compositing manager (picom, xcompmgr) with these arguments and returns once it has drawn the
+  // screen; ended with the server, or before by the stop.
+  void startCompositor(const std::vector<std::string>& command);
+  void stopCompositor();
 
  private:
   pid_t server_ = -1;
   pid_t windowManager_ = -1;
+  pid_t compositor_ = -1;
   std::string display_;
 };
 

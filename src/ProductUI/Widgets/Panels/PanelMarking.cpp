@@ -2,11 +2,14 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QVariant>
 #include <QWidget>
 
 #include <array>
 #include <string>
+#include <unordered_set>
 
 #include "ProductUI/Widgets/Panels/QtX11.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
@@ -19,6 +22,49 @@ const std::string& panelMarkerName() {
   static const std::string name = PanelMarker::atomName(ProductIdentity::current());
   return name;
 }
+
+void askForNoShadow(xcb_connection_t* xcb, xcb_window_t window) {
+  const std::uint32_t noShadow = 0;
+  xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
+                      &noShadow);
+}
+
+// A window manager puts a panel it handles (the shot preview, the search panel) into a frame of its own,
+// and the picom family reads the request on the root's child: it is made there too, as the frame comes.
+class ShadowlessFrames final : public QAbstractNativeEventFilter {
+ public:
+  static ShadowlessFrames& installed() {
+    static ShadowlessFrames* filter = [] {
+      auto* made = new ShadowlessFrames;
+      QCoreApplication::instance()->installNativeEventFilter(made);
+      return made;
+    }();
+    return *filter;
+  }
+
+  void follow(xcb_window_t panel) { panels_.insert(panel); }
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_REPARENT_NOTIFY) return false;
+    const auto* moved = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+    if (!panels_.contains(moved->window) || moved->parent == QtX11::root()) return false;
+    xcb_connection_t* xcb = QtX11::connection();
+    xcb_window_t topLevel = moved->parent;
+    for (;;) {
+      const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(xcb, xcb_query_tree(xcb, topLevel), nullptr));
+      if (tree == nullptr || tree->parent == XCB_NONE || tree->parent == QtX11::root()) break;
+      topLevel = tree->parent;
+    }
+    askForNoShadow(xcb, topLevel);
+    xcb_flush(xcb);
+    return false;
+  }
+
+ private:
+  std::unordered_set<xcb_window_t> panels_;
+};
 
 }  // namespace
 
@@ -41,6 +87,10 @@ void markPanel(QWidget& panel) {
   const std::uint32_t everyDesktop = 0xFFFFFFFF;
   xcb_change_property(xcb, XCB_PROP_MODE_REPLACE, window, QtX11::atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                       &everyDesktop);
+  // Left out of our pictures, a panel must leave nothing there either: a compositing manager of the picom
+  // family draws no shadow around a window that asks for none, which would stay in the picture.
+  askForNoShadow(xcb, window);
+  ShadowlessFrames::installed().follow(window);
   xcb_flush(xcb);
 }
 
