@@ -108,15 +108,9 @@ class HalfwayManager {
         case XCB_MAP_REQUEST:
           frame(reinterpret_cast<xcb_map_request_event_t*>(event)->window);
           break;
-        case XCB_CONFIGURE_REQUEST: {
-          const auto* request = reinterpret_cast<xcb_configure_request_event_t*>(event);
-          const std::uint32_t values[] = {static_cast<std::uint32_t>(request->x),
-                                          static_cast<std::uint32_t>(request->y), request->width, request->height};
-          xcb_configure_window(
-              client_.xcb(), request->window,
-              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+        case XCB_CONFIGURE_REQUEST:
+          client_.grant(*reinterpret_cast<xcb_configure_request_event_t*>(event));
           break;
-        }
         default:
           break;
       }

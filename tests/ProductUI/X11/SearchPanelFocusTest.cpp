@@ -66,15 +66,9 @@ class FakeWindowManager {
           case XCB_MAP_REQUEST:
             xcb_map_window(client_.xcb(), reinterpret_cast<xcb_map_request_event_t*>(event)->window);
             break;
-          case XCB_CONFIGURE_REQUEST: {
-            const auto* request = reinterpret_cast<xcb_configure_request_event_t*>(event);
-            const std::uint32_t values[] = {static_cast<std::uint32_t>(request->x),
-                                            static_cast<std::uint32_t>(request->y), request->width, request->height};
-            xcb_configure_window(
-                client_.xcb(), request->window,
-                XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+          case XCB_CONFIGURE_REQUEST:
+            client_.grant(*reinterpret_cast<xcb_configure_request_event_t*>(event));
             break;
-          }
           case XCB_CLIENT_MESSAGE: {
             const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
             if (message->type == activate && message->window == window) found = *message;

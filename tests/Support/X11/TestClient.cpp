@@ -152,6 +152,14 @@ void TestClient::raise(xcb_window_t window) {
   sync();
 }
 
+void TestClient::grant(const xcb_configure_request_event_t& request) {
+  const std::uint32_t values[] = {static_cast<std::uint32_t>(request.x), static_cast<std::uint32_t>(request.y),
+                                  request.width, request.height};
+  xcb_configure_window(xcb_, request.window,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+}
+
 void TestClient::sync() { std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr)); }
 
 bool TestClient::isViewable(xcb_window_t window) {

@@ -54,6 +54,8 @@ class TestClient {
   void map(xcb_window_t window);
   void unmap(xcb_window_t window);
   void raise(xcb_window_t window);
+  // As a window manager of a test does: gives a window the place and size it asked for (without waiting).
+  void grant(const xcb_configure_request_event_t& request);
   // Waits until the server has handled every request so far.
   void sync();
   // Waits until the window manager has handled everything it was sent before now, the frames it draws for
