@@ -12,6 +12,7 @@ extern "C" {
 #include <cmath>
 #include <mutex>
 
+#include "Export/Engine/Movie/MixLimiter.h"
 #include "Export/Plan/ExportPlan.h"
 #include "ExportTestMovie.h"
 #include "GIFPlayback.h"
@@ -342,7 +343,8 @@ TEST_F(MediaExporterTest, AMixOverFullScaleIsBroughtWithinItAndOneThatFitsIsLeft
     double microphone;
     double gain;
   };
-  for (const Case& c : {Case{0.62, 0.62, 1.0}, Case{0.62, 0.62, 2.0}, Case{0.4, 0.4, 1.0}}) {
+  // A sum right at full scale fits the mix but comes out of the sound encoder a little over it.
+  for (const Case& c : {Case{0.62, 0.62, 1.0}, Case{0.62, 0.62, 2.0}, Case{0.5, 0.5, 1.0}, Case{0.4, 0.4, 1.0}}) {
     ExportTestMovie movie;
     movie.frameCount = 60;
     movie.tones = {{"Computer", 440, c.computer}, {"Microphone", 550, c.microphone}};
@@ -355,7 +357,7 @@ TEST_F(MediaExporterTest, AMixOverFullScaleIsBroughtWithinItAndOneThatFitsIsLeft
     const double level = std::sqrt((c.computer * c.computer + c.gain * c.gain * c.microphone * c.microphone) / 2);
     SCOPED_TRACE(::testing::Message() << c.computer << " + " << c.gain << " x " << c.microphone << ": level "
                                       << sound.level << ", peak " << sound.peak);
-    if (sum > 1) {
+    if (sum > MixLimiter::ceiling) {
       EXPECT_LE(sound.peak, 1.0);
       EXPECT_GT(sound.level, 0.8 * level / sum) << "no quieter than the sum scaled down to full scale";
     } else {

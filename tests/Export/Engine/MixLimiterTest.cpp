@@ -41,20 +41,21 @@ std::vector<std::vector<float>> mix(double peak, double burst) {
   return channels;
 }
 
-TEST(MixLimiterTest, AMixThatFitsComesOutAsItWentInAndOneThatDoesNotStaysBelowTheCeiling) {
+TEST(MixLimiterTest, AMixUnderTheCeilingComesOutAsItWentInAndOneOverItStaysBelowIt) {
   struct Case {
     double peak;
     double burst;
     std::size_t block;
   };
-  for (const Case& c : {Case{1.0, 0.9, 1024}, Case{0.5, 1.0, 7}, Case{1.8, 0.2, 1024}, Case{0.5, 3.0, 100}}) {
+  for (const Case& c : {Case{0.88, 0.8, 1024}, Case{0.5, 0.88, 7}, Case{1.0, 0.9, 1024}, Case{0.5, 1.0, 7},
+                        Case{1.8, 0.2, 1024}, Case{0.5, 3.0, 100}}) {
     SCOPED_TRACE(::testing::Message() << c.peak << ", " << c.burst << " in blocks of " << c.block);
     MixLimiter limiter(240, 9600);
     const auto in = mix(c.peak, c.burst);
     for (int run = 0; run < 2; ++run) {
       const auto out = limited(limiter, in[0], in[1], c.block);
       ASSERT_EQ(out[0].size(), in[0].size()) << "every frame once, after a finish too";
-      if (c.peak <= 1 && c.burst <= 1) {
+      if (c.peak <= MixLimiter::ceiling && c.burst <= MixLimiter::ceiling) {
         EXPECT_EQ(out, in);
         continue;
       }

@@ -48,7 +48,9 @@ std::int64_t MixLimiter::finish(float* outLeft, float* outRight) {
   return made;
 }
 
-// Each frame asks for the gain that brings it to the ceiling when it is over full scale. A frame's
+// Each frame asks for the gain that brings it to the ceiling when it is over the ceiling: a peak
+// between the ceiling and full scale fits the mix but not the encoded movie, whose encoder lifts it
+// over full scale. A frame's
 // gain is the mean, over the window of frames before it, of each window's lowest wanted gain after
 // the release; every one of those windows holds the frame itself, so the mean never lets it past
 // what it asked for, and the gain comes down over a window instead of at once.
@@ -58,7 +60,7 @@ bool MixLimiter::step(float left, float right, float& outLeft, float& outRight) 
   left_[slotOf(frame)] = left;
   right_[slotOf(frame)] = right;
   const double peak = std::max(std::fabs(left), std::fabs(right));
-  const double wanted = peak > 1.0 ? ceiling / peak : 1.0;
+  const double wanted = peak > ceiling ? ceiling / peak : 1.0;
   wanted_[slotOf(frame)] = wanted;
   // The window that ends with this frame begins at `done`, the frame that comes out now.
   const std::int64_t done = frame - window_ + 1;

@@ -1,8 +1,8 @@
 #pragma once
-// Keeps a stereo mix within full scale without touching one that fits. Where the sum goes over full
-// scale, the gain of both channels comes down, smoothly and ahead of the peak, far enough to leave the
-// encoder room below full scale, and comes back up over a fraction of a second; a mix that never goes
-// over comes out unchanged. Looking ahead costs a delay: the mix comes out `lookAhead` - 1 frames
+// Keeps a stereo mix within full scale once encoded, without touching one that fits. Where the sum goes
+// over the ceiling, the gain of both channels comes down, smoothly and ahead of the peak, to the ceiling,
+// which leaves the encoder room below full scale, and comes back up over a fraction of a second; a mix
+// that never goes over comes out unchanged. Looking ahead costs a delay: the mix comes out `lookAhead` - 1 frames
 // late, and finish() hands out what is still held. Its storage is made once; one thread at a time.
 #include <cstdint>
 #include <vector>
@@ -11,8 +11,9 @@ namespace quorvel {
 
 class MixLimiter {
  public:
-  // The level a limited peak is brought to: about -1 dBFS, since an encoder's rounding can lift a
-  // peak a little.
+  // The level a limited peak is brought to, and the level over which a peak is limited: about -1 dBFS,
+  // since the sound encoder lifts a peak a little (a mix peaking at full scale came out of AAC 0.03 dB
+  // over it).
   static constexpr double ceiling = 0.89;
 
   // `lookAhead` frames (at least 1) over which the gain comes down; `releaseFrames` frames of the
