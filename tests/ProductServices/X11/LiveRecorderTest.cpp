@@ -172,7 +172,7 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
   RecorderPartsMaker maker(capture, server.display(), *recorder);
   auto feed = RecordingFeed::make(std::make_shared<CollectingVideoLibrarySink>());
   RecorderParts parts = maker.make(folder / "Journals", feed);
-  const auto model = RecordingModel::make(
+  auto model = RecordingModel::make(
       main, {parts.engine, parts.chooser, feed, parts.settings, parts.microphone, parts.screenRecording},
       {folder / "Library", true}, true);
   const auto untilOnMain = [&](auto holds) {
@@ -243,6 +243,10 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
     EXPECT_LT(std::ranges::max(rowError), 30)
         << "row " << std::ranges::max_element(rowError) - rowError.begin() << " is black or off";
   }
+  // The engine's end ends the updates the model follows; the follower then finishes on the main executor.
+  model.reset();
+  parts = {};
+  main.runUntilIdle();
 }
 
 }  // namespace
