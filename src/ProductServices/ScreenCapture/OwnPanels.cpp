@@ -1,7 +1,6 @@
 #include "ProductServices/ScreenCapture/OwnPanels.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ProductServices/X11/Xcb.h"
 
@@ -10,14 +9,6 @@ namespace {
 
 // How deep below the root child a window manager's frame may hold the window that carries the mark.
 constexpr int panelMarkDepth = 3;
-
-template <class Event>
-Event panelEvent(std::span<const std::uint8_t, 32> bytes) {
-  static_assert(sizeof(Event) <= 32);
-  Event event;
-  std::memcpy(&event, bytes.data(), sizeof event);
-  return event;
-}
 
 }  // namespace
 
@@ -43,18 +34,18 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
   const std::uint32_t root = connection_->root();
   switch (event[0] & 0x7F) {
     case XCB_MAP_NOTIFY: {
-      const auto mapped = panelEvent<xcb_map_notify_event_t>(event);
+      const auto mapped = Xcb::event<xcb_map_notify_event_t>(event);
       if (mapped.event == root) mapped_.push_back(mapped.window);
       break;
     }
     case XCB_PROPERTY_NOTIFY: {
-      const auto changed = panelEvent<xcb_property_notify_event_t>(event);
+      const auto changed = Xcb::event<xcb_property_notify_event_t>(event);
       if (changed.atom == marker_ && changed.state == XCB_PROPERTY_NEW_VALUE) marked_.push_back(changed.window);
       break;
     }
     case XCB_DESTROY_NOTIFY: {
       // Its number may be handed out again, to a window that is no panel.
-      const auto destroyed = panelEvent<xcb_destroy_notify_event_t>(event);
+      const auto destroyed = Xcb::event<xcb_destroy_notify_event_t>(event);
       if (destroyed.event != root) break;
       std::erase_if(topLevelOf_, [&](const auto& entry) { return entry.second == destroyed.window; });
       std::erase(leftOut_, destroyed.window);

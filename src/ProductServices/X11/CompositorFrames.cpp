@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -48,14 +47,6 @@ std::vector<PixelRect> framesWithout(const std::vector<PixelRect>& rects, const 
   return left;
 }
 
-template <class Event>
-Event framesEvent(const std::array<std::uint8_t, 32>& bytes) {
-  static_assert(sizeof(Event) <= 32);
-  Event event;
-  std::memcpy(&event, bytes.data(), sizeof event);
-  return event;
-}
-
 }  // namespace
 
 struct CompositorFrames::State {
@@ -78,14 +69,14 @@ struct CompositorFrames::State {
     const std::uint8_t type = event[0] & 0x7F;
     const std::lock_guard held(lock);
     if (type == damageEvent) {
-      const auto damage = framesEvent<xcb_damage_notify_event_t>(event);
+      const auto damage = Xcb::event<xcb_damage_notify_event_t>(event);
       undrawn = framesWithout(undrawn, {damage.area.x, damage.area.y, damage.area.width, damage.area.height});
       changed.notify_all();
       return;
     }
     switch (type) {
       case XCB_CREATE_NOTIFY: {
-        const auto made = framesEvent<xcb_create_notify_event_t>(event);
+        const auto made = Xcb::event<xcb_create_notify_event_t>(event);
         if (made.parent == root) {
           places[made.window] = {made.x, made.y, made.width + 2 * made.border_width,
                                  made.height + 2 * made.border_width};
@@ -93,7 +84,7 @@ struct CompositorFrames::State {
         break;
       }
       case XCB_CONFIGURE_NOTIFY: {
-        const auto moved = framesEvent<xcb_configure_notify_event_t>(event);
+        const auto moved = Xcb::event<xcb_configure_notify_event_t>(event);
         if (moved.event == root && moved.window != root) {
           places[moved.window] = {moved.x, moved.y, moved.width + 2 * moved.border_width,
                                   moved.height + 2 * moved.border_width};
@@ -101,24 +92,24 @@ struct CompositorFrames::State {
         break;
       }
       case XCB_REPARENT_NOTIFY: {
-        const auto moved = framesEvent<xcb_reparent_notify_event_t>(event);
+        const auto moved = Xcb::event<xcb_reparent_notify_event_t>(event);
         if (moved.event == root && moved.parent != root) places.erase(moved.window);
         break;
       }
       case XCB_DESTROY_NOTIFY: {
-        const auto ended = framesEvent<xcb_destroy_notify_event_t>(event);
+        const auto ended = Xcb::event<xcb_destroy_notify_event_t>(event);
         if (ended.event == root) places.erase(ended.window);
         break;
       }
       case XCB_UNMAP_NOTIFY: {
-        const auto gone = framesEvent<xcb_unmap_notify_event_t>(event);
+        const auto gone = Xcb::event<xcb_unmap_notify_event_t>(event);
         const auto place = places.find(gone.window);
         if (gone.event != root || place == places.end()) break;
         if (const PixelRect left = framesClipped(place->second, screen); !left.isEmpty()) undrawn.push_back(left);
         break;
       }
       case XCB_CLIENT_MESSAGE: {
-        const auto message = framesEvent<xcb_client_message_event_t>(event);
+        const auto message = Xcb::event<xcb_client_message_event_t>(event);
         if (message.window != echo) break;
         heard = message.data.data32[0];
         changed.notify_all();

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "QuorvelCore/Desktop/XcbReply.h"
@@ -28,6 +30,16 @@ Answer<T> answer(xcb_connection_t* connection, Cookie cookie, Fetch fetch) {
     std::free(error);
   }
   return result;
+}
+
+// One event of the 32 bytes an event thread hands on, copied out rather than cast, as the bytes carry no
+// alignment of their own.
+template <class Event>
+Event event(std::span<const std::uint8_t, 32> bytes) {
+  static_assert(sizeof(Event) <= 32);
+  Event read;
+  std::memcpy(&read, bytes.data(), sizeof read);
+  return read;
 }
 
 struct Property {
