@@ -47,6 +47,23 @@ std::vector<PixelRect> framesWithout(const std::vector<PixelRect>& rects, const 
   return left;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A manager may draw a window that has left for a frame or more (one that fades it, or that finishes
+// its going a frame late), so a place counts as drawn without it only once the manager has stopped
+// drawing there for this long: three frames at 60 Hz.
+constexpr std::chrono::milliseconds settling{50};
+
+// A place a window left, what of it has not been drawn since, and when it was last drawn.
+struct LeftPlace {
+  PixelRect place;
+  std::vector<PixelRect> undrawn;
+  Clock::time_point left;
+  Clock::time_point drawn;
+
+  bool hasSettled(Clock::time_point now) const { return undrawn.empty() && now - drawn >= settling; }
+};
+
 }  // namespace
 
 struct CompositorFrames::State {
@@ -61,8 +78,7 @@ struct CompositorFrames::State {
   std::condition_variable changed;
   // Where each child of the root lies, border included.
   std::unordered_map<std::uint32_t, PixelRect> places;
-  // The parts of the screen that windows left and that have not been drawn since.
-  std::vector<PixelRect> undrawn;
+  std::vector<LeftPlace> leftPlaces;
   std::uint32_t heard = 0;
 
   void take(const std::array<std::uint8_t, 32>& event) {
@@ -70,7 +86,13 @@ struct CompositorFrames::State {
     const std::lock_guard held(lock);
     if (type == damageEvent) {
       const auto damage = Xcb::event<xcb_damage_notify_event_t>(event);
-      undrawn = framesWithout(undrawn, {damage.area.x, damage.area.y, damage.area.width, damage.area.height});
+      const PixelRect drawn{damage.area.x, damage.area.y, damage.area.width, damage.area.height};
+      const Clock::time_point now = Clock::now();
+      for (LeftPlace& left : leftPlaces) {
+        if (!framesOverlap(left.place, drawn)) continue;
+        left.undrawn = framesWithout(left.undrawn, drawn);
+        left.drawn = now;
+      }
       changed.notify_all();
       return;
     }
@@ -102,10 +124,16 @@ struct CompositorFrames::State {
         break;
       }
       case XCB_UNMAP_NOTIFY: {
+        // A client's copy (toolkits tell the window manager of a hiding so) comes after the window left,
+        // perhaps after its place was drawn again; only the server's own says when it left.
+        if ((event[0] & 0x80) != 0) break;
         const auto gone = Xcb::event<xcb_unmap_notify_event_t>(event);
         const auto place = places.find(gone.window);
         if (gone.event != root || place == places.end()) break;
-        if (const PixelRect left = framesClipped(place->second, screen); !left.isEmpty()) undrawn.push_back(left);
+        if (const PixelRect left = framesClipped(place->second, screen); !left.isEmpty()) {
+          const Clock::time_point now = Clock::now();
+          leftPlaces.push_back({left, {left}, now, now});
+        }
         break;
       }
       case XCB_CLIENT_MESSAGE: {
@@ -187,10 +215,21 @@ bool CompositorFrames::awaitRedrawn(const PixelRect& area, std::chrono::millisec
   xcb_flush(xcb);
   State& state = *state_;
   std::unique_lock held(state.lock);
-  return state.changed.wait_until(held, deadline, [&] {
-    return state.heard == asked_ &&
-           std::ranges::none_of(state.undrawn, [&](const PixelRect& rect) { return framesOverlap(rect, area); });
-  });
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    // A place left longer ago than a capture waits holds no capture up any more: the manager may never
+    // draw it (nothing changed there).
+    std::erase_if(state.leftPlaces,
+                  [&](const LeftPlace& left) { return left.hasSettled(now) || now - left.left >= limit; });
+    const auto holding = [&](const LeftPlace& left) { return framesOverlap(left.place, area); };
+    if (state.heard == asked_ && std::ranges::none_of(state.leftPlaces, holding)) return true;
+    if (now >= deadline) return false;
+    Clock::time_point next = deadline;
+    for (const LeftPlace& left : state.leftPlaces) {
+      if (holding(left) && left.undrawn.empty()) next = std::min(next, left.drawn + settling);
+    }
+    state.changed.wait_until(held, next);
+  }
 }
 
 }  // namespace quorvel

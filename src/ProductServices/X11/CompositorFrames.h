@@ -4,8 +4,8 @@
 // hide would still show them. This follows, on a connection and a thread of its own, where the root's
 // children go away (the places they were given when made or moved) and where the screen is drawn since
 // (the root's damage, which the manager's drawing into its overlay window reports), so that a capture
-// can wait until those places are drawn again. Made only while a compositing manager runs: without one,
-// every client's drawing would be reported here.
+// can wait until those places are drawn again and the manager is done with them. Made only while a
+// compositing manager runs: without one, every client's drawing would be reported here.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -26,7 +26,8 @@ class CompositorFrames {
   CompositorFrames& operator=(const CompositorFrames&) = delete;
 
   // Returns once every place within the area (root pixels) that a window left before the call has been
-  // drawn since; false when the limit passed first.
+  // drawn since and the manager has stopped drawing there; false when the limit passed first. Places
+  // left longer ago than the limit are not waited for.
   bool awaitRedrawn(const PixelRect& area, std::chrono::milliseconds limit);
 
  private:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ProductServices/X11/LiveScreenPixelReader.h"
@@ -60,8 +61,9 @@ class CompositedCaptureTest : public ScreenFixture {
   std::uint32_t desktop = 0;
 };
 
-// The capture bar and the dimming overlay beneath it hide as a shot is confirmed, and the shot is taken
-// at once: it is the screen as the manager draws it without them, their shadows included.
+// The dimming overlay and the capture bar above it hide together as a shot is confirmed, and the shot is
+// taken at once: it is the screen as the manager draws it without them, their shadows included. picom
+// draws a window that went in one more frame now and then, so each case is tried a few times.
 TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirPixels) {
   const PixelRect barRect{300, 250, 400, 60};
   const xcb_window_t overlay = ownPanel({0, 0, 1280, 800}, overlayDim);
@@ -72,28 +74,33 @@ TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirP
   };
   const Case cases[] = {{"the display", {0, 0, 1280, 800}}, {"an area around the bar", {250, 200, 500, 160}}};
   for (const Case& each : cases) {
-    SCOPED_TRACE(each.name);
-    client.map(overlay);
-    client.map(bar);
-    ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite && shownAt(1000, 700) == overlayDim; }))
-        << "picom never showed the panels: it hung";
-    client.unmap(bar);
-    client.unmap(overlay);
-    const auto shot = each.area.width == 1280 ? capture(DisplayTarget{display()})
-                                              : capture(AreaTarget{{double(each.area.x), double(each.area.y),
-                                                                    double(each.area.width), double(each.area.height)},
-                                                                   display()});
-    ASSERT_TRUE(shot.has_value());
-    ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
-        << "picom never took the panels away: it hung";
-    const std::vector<std::uint32_t> shown = screen(each.area);
-    std::size_t differing = 0;
-    for (std::int64_t y = 0; y < each.area.height; ++y) {
-      for (std::int64_t x = 0; x < each.area.width; ++x) {
-        if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * each.area.width + x)]) ++differing;
+    for (int attempt = 1; attempt <= 8; ++attempt) {
+      SCOPED_TRACE(std::string(each.name) + ", attempt " + std::to_string(attempt));
+      client.map(overlay);
+      client.map(bar);
+      ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite && shownAt(1000, 700) == overlayDim; }))
+          << "picom never showed the panels: it hung";
+      // In one batch, as the application hides them.
+      xcb_unmap_window(client.xcb(), overlay);
+      xcb_unmap_window(client.xcb(), bar);
+      client.sync();
+      const auto shot = each.area.width == 1280
+                            ? capture(DisplayTarget{display()})
+                            : capture(AreaTarget{{double(each.area.x), double(each.area.y), double(each.area.width),
+                                                  double(each.area.height)},
+                                                 display()});
+      ASSERT_TRUE(shot.has_value());
+      ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
+          << "picom never took the panels away: it hung";
+      const std::vector<std::uint32_t> shown = screen(each.area);
+      std::size_t differing = 0;
+      for (std::int64_t y = 0; y < each.area.height; ++y) {
+        for (std::int64_t x = 0; x < each.area.width; ++x) {
+          if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * each.area.width + x)]) ++differing;
+        }
       }
+      EXPECT_EQ(differing, 0U);
     }
-    EXPECT_EQ(differing, 0U);
   }
 }
 

@@ -147,7 +147,7 @@ void CaptureOverlayController::updateOverlays(const DisplayLayout& layout) {
   // Displays gone since: their panels are ordered out and closed.
   std::erase_if(overlays_, [&](Overlay& overlay) {
     if (layout.display(overlay.display)) return false;
-    windowing_.orderOut(*overlay.panel);
+    windowing_.orderOut({overlay.panel.get()});
     overlay.panel->close();
     return true;
   });
@@ -187,6 +187,7 @@ void CaptureOverlayController::syncWindows() {
   if (barPanel_ == nullptr) return;
   const CaptureBarModel& model = *model_;
   const bool wasShown = overlaysAreShown_;
+  std::vector<QWidget*> leaving;
 
   if (model.showsOverlays()) {
     if (!overlaysAreShown_) {
@@ -206,7 +207,7 @@ void CaptureOverlayController::syncWindows() {
     }
   } else if (overlaysAreShown_) {
     for (Overlay& overlay : overlays_) {
-      windowing_.orderOut(*overlay.panel);
+      leaving.push_back(overlay.panel.get());
       overlay.drawing->setStill({});
       cutToTarget(overlay, false);
     }
@@ -231,9 +232,12 @@ void CaptureOverlayController::syncWindows() {
       barIsShown_ = true;
     }
   } else if (barIsShown_) {
-    windowing_.orderOut(*barPanel_);
+    leaving.push_back(barPanel_.get());
     barIsShown_ = false;
   }
+  // The overlays and the bar go as a capture is confirmed, which reads the screen right after: a frame
+  // of a compositing manager must not still hold one of them.
+  if (!leaving.empty()) windowing_.orderOut(leaving);
 
   if (overlaysAreShown_ && !wasShown) {
     notePresentation();

@@ -1,5 +1,7 @@
 #include "ProductUI/Widgets/CaptureBar/CaptureWindowing.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QRect>
@@ -10,7 +12,9 @@
 #include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/PanelFocus.h"
 #include "ProductUI/Widgets/Panels/PointerPosition.h"
+#include "ProductUI/Widgets/Panels/QtX11.h"
 #include "ProductUI/Widgets/Panels/ScreenStill.h"
+#include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 namespace {
@@ -18,6 +22,24 @@ namespace {
 void orderFrontLive(QWidget& window) {
   showInFront(window);
   window.update();
+}
+
+// Qt sends each window's hiding to the server on its own. A compositing manager that reads one before
+// the next arrives draws a frame with the others still in it, and a capture that waits for the places
+// the windows left to be drawn again would take that frame for the one without them: the windows are
+// unmapped in one batch first, which Qt's own hiding then finds done. The server takes the requests of
+// its clients in no set order, so the hiding is waited for: a capture's requests, sent on a connection
+// of its own right after, then come after it.
+void orderOutLive(const std::vector<QWidget*>& windows) {
+  xcb_connection_t* xcb = QtX11::connection();
+  if (xcb != nullptr) {
+    for (QWidget* window : windows) {
+      if (window->isVisible()) xcb_unmap_window(xcb, static_cast<xcb_window_t>(window->winId()));
+    }
+  }
+  for (QWidget* window : windows) window->hide();
+  if (xcb == nullptr) return;
+  const XcbReply<xcb_get_input_focus_reply_t> done(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
 }
 
 ScreenPoint livePointer() {
@@ -42,7 +64,7 @@ CaptureWindowing CaptureWindowing::live() {
   return {
       orderFrontLive,
       [](QWidget& window) { giveKeyboard(window); },
-      [](QWidget& window) { window.hide(); },
+      orderOutLive,
       livePointer,
       showCrosshairLive,
       liveDisplayStill,
@@ -55,7 +77,7 @@ CaptureWindowing CaptureWindowing::offscreen(ScreenPoint pointer, bool draws) {
         if (draws) window.grab();
       },
       [](QWidget&) {},
-      [](QWidget&) {},
+      [](const std::vector<QWidget*>&) {},
       [pointer] { return pointer; },
       [](bool) {},
       [](const QRect&) { return QPixmap(); },

@@ -1,12 +1,13 @@
 #pragma once
 // The window operations of the capture interface's controllers: order a window in and draw it, give
-// it the keyboard, order it out, read the pointer in the desktop's global space (points from the
-// primary display's top-left corner, y downward), switch the overlays' cursor, and take a still of a
-// display. The live instance works on the X11 desktop; the off-screen one draws windows without a
-// screen, for tests and pictures.
+// it the keyboard, order windows out together, read the pointer in the desktop's global space (points
+// from the primary display's top-left corner, y downward), switch the overlays' cursor, and take a
+// still of a display. The live instance works on the X11 desktop; the off-screen one draws windows
+// without a screen, for tests and pictures.
 #include <QPixmap>
 
 #include <functional>
+#include <vector>
 
 #include "CaptureBar/Geometry/ScreenGeometry.h"
 
@@ -18,7 +19,8 @@ namespace quorvel {
 struct CaptureWindowing {
   std::function<void(QWidget&)> orderFront;
   std::function<void(QWidget&)> makeKey;
-  std::function<void(QWidget&)> orderOut;
+  // At once, so that a compositing manager takes them all off the screen in one frame.
+  std::function<void(const std::vector<QWidget*>&)> orderOut;
   std::function<ScreenPoint()> pointerLocation;
   // True for the crosshair, false for the arrow.
   std::function<void(bool)> showCrosshair;

@@ -93,7 +93,7 @@ void ExportController::exportRecording(const std::filesystem::path& recording, E
   model_->onDone = [weak = weak_from_this()] {
     const auto self = weak.lock();
     if (!self) return;
-    if (self->window_ && self->isShown_) self->windowing_.orderOut(*self->window_);
+    if (self->window_ && self->isShown_) self->windowing_.orderOut({self->window_.get()});
     self->isShown_ = false;
   };
   model_->open(recording, format);

@@ -37,7 +37,7 @@ void HelpWindowController::show(HelpTopic topic) {
 }
 
 void HelpWindowController::hide() {
-  if (window_ && isShown_) windowing_.orderOut(*window_);
+  if (window_ && isShown_) windowing_.orderOut({window_.get()});
   isShown_ = false;
 }
 

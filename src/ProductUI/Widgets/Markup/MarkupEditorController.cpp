@@ -126,7 +126,7 @@ void MarkupEditorController::bringForward() {
 }
 
 void MarkupEditorController::finish(std::optional<MarkupPixelSize> finishedSize) {
-  if (window_ && isShown_) windowing_.orderOut(*window_);
+  if (window_ && isShown_) windowing_.orderOut({window_.get()});
   isShown_ = false;
   std::optional<SavedShot> shot = std::exchange(shot_, std::nullopt);
   if (!shot || !finishedSize || !returnsToPreview_) return;

@@ -104,7 +104,7 @@ void ShotPreviewController::syncPanel() {
   const std::optional<SavedShot>& shot = model_->shot();
   if (!shot) {
     if (isShown_ && panel_) {
-      windowing_.orderOut(*panel_);
+      windowing_.orderOut({panel_.get()});
       isShown_ = false;
     }
     return;

@@ -56,7 +56,7 @@ void OnboardingWindowController::makeWindow() {
 }
 
 void OnboardingWindowController::hidden() {
-  if (window_ && isShown_) windowing_.orderOut(*window_);
+  if (window_ && isShown_) windowing_.orderOut({window_.get()});
   isShown_ = false;
 }
 

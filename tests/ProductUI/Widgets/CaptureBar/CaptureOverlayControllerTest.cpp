@@ -41,7 +41,11 @@ class CaptureOverlayControllerTest : public testing::CaptureBarTest {
     CaptureWindowing windowing = CaptureWindowing::offscreen({100, 100}, true);
     windowing.orderFront = [this](QWidget& window) { calls.push_back("front " + name(window)); };
     windowing.makeKey = [this](QWidget& window) { calls.push_back("key " + name(window)); };
-    windowing.orderOut = [this](QWidget& window) { calls.push_back("out " + name(window)); };
+    windowing.orderOut = [this](const std::vector<QWidget*>& windows) {
+      std::string together;
+      for (QWidget* window : windows) together += (together.empty() ? "out " : " + ") + name(*window);
+      calls.push_back(together);
+    };
     windowing.pointerLocation = [this] { return pointer; };
     windowing.showCrosshair = [this](bool crosshair) { crosshairs.push_back(crosshair); };
     controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", windowing);
@@ -105,7 +109,7 @@ TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   model->cancel();
   settle();
   EXPECT_EQ(model->stage(), Stage::hidden());
-  EXPECT_EQ(calls, (std::vector<std::string>{"out overlay 1", "out overlay 2", "out bar"}));
+  EXPECT_EQ(calls, std::vector<std::string>{"out overlay 1 + overlay 2 + bar"});
   EXPECT_FALSE(controller->overlaysAreShown());
   EXPECT_FALSE(controller->barIsShown());
 }

@@ -32,7 +32,9 @@ class ExportControllerTest : public ::testing::Test {
   ExportControllerTest() {
     CaptureWindowing windowing = CaptureWindowing::offscreen({0, 0}, false);
     windowing.orderFront = [this](QWidget&) { ++shows; };
-    windowing.orderOut = [this](QWidget&) { ++orderOuts; };
+    windowing.orderOut = [this](const std::vector<QWidget*>& windows) {
+      orderOuts += static_cast<int>(windows.size());
+    };
     controller = ExportController::make(sample.model, nullptr, windowing);
   }
 

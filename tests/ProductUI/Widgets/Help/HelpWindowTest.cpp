@@ -75,9 +75,11 @@ class HelpWindowTest : public ::testing::Test {
       window.show();
     };
     windowing.makeKey = [](QWidget& window) { window.activateWindow(); };
-    windowing.orderOut = [this](QWidget& window) {
-      ++orderedOut;
-      window.hide();
+    windowing.orderOut = [this](const std::vector<QWidget*>& windows) {
+      for (QWidget* window : windows) {
+        ++orderedOut;
+        window->hide();
+      }
     };
     model = HelpModel::make(
         main, helpProduct,

@@ -26,7 +26,9 @@ class MarkupEditorControllerTest : public ::testing::Test {
   MarkupEditorControllerTest() {
     CaptureWindowing windowing = CaptureWindowing::offscreen({0, 0}, false);
     windowing.orderFront = [this](QWidget&) { ++shows; };
-    windowing.orderOut = [this](QWidget&) { ++orderOuts; };
+    windowing.orderOut = [this](const std::vector<QWidget*>& windows) {
+      orderOuts += static_cast<int>(windows.size());
+    };
     controller = MarkupEditorController::make(markupMainExecutor(), sample.model, windowing);
     controller->setOnFinished([this](const SavedShot& shot) { finished.push_back(shot); });
     // The sample arrives showing a picture; the editor starts with none.

@@ -64,7 +64,9 @@ CaptureWindowing recordingWindowing(std::shared_ptr<WindowCalls> log, std::share
   CaptureWindowing windowing = CaptureWindowing::offscreen({}, false);
   windowing.orderFront = [log](QWidget&) { log->calls.push_back("front"); };
   windowing.makeKey = [log](QWidget&) { log->calls.push_back("key"); };
-  windowing.orderOut = [log](QWidget&) { log->calls.push_back("out"); };
+  windowing.orderOut = [log](const std::vector<QWidget*>& windows) {
+    for (std::size_t each = 0; each < windows.size(); ++each) log->calls.push_back("out");
+  };
   windowing.pointerLocation = [pointer] { return *pointer; };
   return windowing;
 }

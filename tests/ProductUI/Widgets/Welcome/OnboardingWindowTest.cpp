@@ -47,9 +47,11 @@ class OnboardingWindowTest : public ::testing::Test {
       window.show();
     };
     windowing.makeKey = [this](QWidget&) { ++keyGivings; };
-    windowing.orderOut = [this](QWidget& window) {
-      ++outOrders;
-      window.hide();
+    windowing.orderOut = [this](const std::vector<QWidget*>& windows) {
+      for (QWidget* window : windows) {
+        ++outOrders;
+        window->hide();
+      }
     };
     controller = std::make_unique<OnboardingWindowController>(sample.model, main, windowing);
   }
