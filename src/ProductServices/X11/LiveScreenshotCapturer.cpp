@@ -19,8 +19,9 @@ bool meansGone(std::uint8_t errorCode) {
   return errorCode == XCB_WINDOW || errorCode == XCB_DRAWABLE || errorCode == XCB_MATCH;
 }
 
-// A compositing manager takes a window off the screen within a frame or two; one that draws nothing for
-// this long is held up, and the screen is read as it is.
+// A compositing manager takes a window off the screen within a frame or two; one that is not done with the
+// places our panels left after this long is held up or keeps drawing there (something moves beneath), and
+// the screen is read as it is.
 constexpr std::chrono::milliseconds compositorFrameLimit{200};
 
 ScreenshotError fromListing(const WindowListingError& error) {
@@ -152,7 +153,7 @@ void LiveScreenshotCapturer::awaitCompositorFrame(const PixelRect& area) {
   const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - began;
   QuorvelCore::logger(ProductServicesModule::logCategory)
       ->info("the screen read waited {:.1f} ms for the compositing manager{}", waited.count(),
-             drawn ? "" : ", which drew nothing meanwhile");
+             drawn ? "" : ", its limit, before the manager was done drawing there");
 }
 
 }  // namespace quorvel
