@@ -1,6 +1,7 @@
 #include "ProductServices/ScreenCapture/OwnPanels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ProductServices/X11/Xcb.h"
 
@@ -43,6 +44,11 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
       if (changed.atom == marker_ && changed.state == XCB_PROPERTY_NEW_VALUE) marked_.push_back(changed.window);
       break;
     }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto placed = Xcb::event<xcb_configure_notify_event_t>(event);
+      if (placed.event == root && std::ranges::find(leftOut_, placed.window) != leftOut_.end()) moved_ = true;
+      break;
+    }
     case XCB_DESTROY_NOTIFY: {
       // Its number may be handed out again, to a window that is no panel.
       const auto destroyed = Xcb::event<xcb_destroy_notify_event_t>(event);
@@ -57,11 +63,11 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
 }
 
 bool OwnPanels::refresh() {
-  bool more = false;
+  bool more = std::exchange(moved_, false);
   if (!mapped_.empty()) {
     const std::vector<std::uint32_t> mapped = std::move(mapped_);
     mapped_.clear();
-    more = lookAt(mapped);
+    more = lookAt(mapped) || more;
   }
   for (const std::uint32_t window : marked_) {
     const auto holder = topLevelOf_.find(window);

@@ -25,7 +25,8 @@ class OwnPanels {
   void watch();
   // One event of the connection.
   void take(std::span<const std::uint8_t, 32> event);
-  // Looks at the windows taken since; true when one more is left out: a picture read meanwhile may show it.
+  // Looks at the windows taken since; true when one more is left out or one left out was moved or resized
+  // (a status item that widens): a picture read meanwhile may show it, or where it went.
   bool refresh();
   const std::vector<std::uint32_t>& leftOut() const { return leftOut_; }
 
@@ -40,6 +41,7 @@ class OwnPanels {
   std::vector<std::uint32_t> mapped_;
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint32_t> leftOut_;
+  bool moved_ = false;
 };
 
 }  // namespace quorvel

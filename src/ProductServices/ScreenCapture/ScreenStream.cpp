@@ -336,8 +336,8 @@ struct ScreenStream::Source {
     return std::optional(std::move(*read));
   }
 
-  // A panel mapped while the picture was read has its map queued by the time the picture is in, and
-  // may be in it: the picture is read again without it.
+  // A panel mapped, moved or resized while the picture was read has that queued by the time the picture
+  // is in, and may be in it where it was not left out: the picture is read again.
   Expected<PixelImage, std::uint8_t> displayPixels() {
     xcb_connection_t* xcb = connection->xcb();
     panels->refresh();

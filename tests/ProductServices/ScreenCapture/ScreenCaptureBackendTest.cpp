@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "ProductServices/ScreenCapture/ScreenStream.h"
@@ -537,6 +539,41 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
       client.sync();
     }
   }
+}
+
+// The status item widens as a recording begins: a panel of ours that changes its size while a picture is
+// read stays out of it. Another program resizes it over and over while the recording runs.
+TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWhileAPictureIsReadStaysOutOfIt) {
+  const xcb_window_t panel = ownPanel({100, 100, 100, 50}, streamGreen);
+  auto run = start(parked(displayFilter()), configuration(1280, 800));
+  ASSERT_TRUE(run.has_value());
+  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
+  std::atomic<bool> resizing = true;
+  std::thread resizer([&] {
+    TestClient other(server.display());
+    for (std::uint32_t round = 0; round < 150; ++round) {
+      const std::uint32_t width = round % 2 == 0 ? 300 : 100;
+      xcb_configure_window(other.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
+      other.sync();
+      // Paced, so that most pictures are read between two changes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    resizing = false;
+  });
+  int greenPictures = 0;
+  const auto last = pictureWhere([&](const CapturedPicture& picture) {
+    for (std::int64_t x = 100; x < 400; x += 10) {
+      if (colourAt(picture, x, 125) == streamGreen) {
+        ++greenPictures;
+        break;
+      }
+    }
+    return !resizing;
+  });
+  resizer.join();
+  EXPECT_NE(last, nullptr);
+  EXPECT_EQ(greenPictures, 0);
+  stop(**run);
 }
 
 // Under a compositing manager (picom, drawing shadows) with the root's own colour and no published
