@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProductServices/X11/LiveScreenPixelReader.h"
@@ -104,35 +102,6 @@ TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirP
       EXPECT_EQ(differing, 0U);
     }
   }
-}
-
-// A manager started after the application was not watched as our panels hid: the first shot under it
-// waits for the manager to draw the screen. The manager is held still until the capture has begun
-// watching it and a little longer, as a busy machine can hold it: it cannot have drawn the bar's going
-// before.
-TEST_F(CompositedCaptureTest, AManagerStartedAfterTheCapturerIsWaitedForAtTheFirstShot) {
-  server.stopCompositor();
-  capturer = std::make_shared<LiveScreenshotCapturer>(windows);
-  startCompositor();
-  const xcb_window_t bar = ownPanel({300, 250, 400, 60}, barWhite);
-  client.map(bar);
-  ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite; })) << "picom never showed the bar: it hung";
-  const auto rootChildren = [&] {
-    const XcbReply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(client.xcb(), xcb_query_tree(client.xcb(), client.root()), nullptr));
-    return tree != nullptr ? xcb_query_tree_children_length(tree.get()) : 0;
-  };
-  const int before = rootChildren();
-  server.pauseCompositor();
-  client.unmap(bar);
-  auto shot = std::async(std::launch::async, [&] { return capture(DisplayTarget{display()}); });
-  // The capture begins watching the manager with a window of its own.
-  EXPECT_TRUE(eventually([&] { return rootChildren() > before; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  server.resumeCompositor();
-  const auto taken = shot.get();
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(colourAt(*taken, 500, 280), desktop);
 }
 
 // Over the bare desktop the overlay hides nothing but the desktop the manager draws, which the

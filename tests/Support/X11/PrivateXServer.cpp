@@ -151,20 +151,6 @@ bool ownsTheScreen(const std::string& display, pid_t compositor) {
   return owned;
 }
 
-void holdStill(pid_t process) {
-  kill(process, SIGSTOP);
-  int status = 0;
-  ASSERT_EQ(waitpid(process, &status, WUNTRACED), process);
-  ASSERT_TRUE(WIFSTOPPED(status));
-}
-
-void goOn(pid_t process) {
-  kill(process, SIGCONT);
-  int status = 0;
-  ASSERT_EQ(waitpid(process, &status, WCONTINUED), process);
-  ASSERT_TRUE(WIFCONTINUED(status));
-}
-
 }  // namespace
 
 PrivateXServer& PrivateXServer::shared() {
@@ -251,22 +237,18 @@ void PrivateXServer::stopCompositor() {
 
 void PrivateXServer::pauseWindowManager() {
   ASSERT_GT(windowManager_, 0) << "no window manager runs";
-  holdStill(windowManager_);
+  kill(windowManager_, SIGSTOP);
+  int status = 0;
+  ASSERT_EQ(waitpid(windowManager_, &status, WUNTRACED), windowManager_);
+  ASSERT_TRUE(WIFSTOPPED(status));
 }
 
 void PrivateXServer::resumeWindowManager() {
   ASSERT_GT(windowManager_, 0) << "no window manager runs";
-  goOn(windowManager_);
-}
-
-void PrivateXServer::pauseCompositor() {
-  ASSERT_GT(compositor_, 0) << "no compositing manager runs";
-  holdStill(compositor_);
-}
-
-void PrivateXServer::resumeCompositor() {
-  ASSERT_GT(compositor_, 0) << "no compositing manager runs";
-  goOn(compositor_);
+  kill(windowManager_, SIGCONT);
+  int status = 0;
+  ASSERT_EQ(waitpid(windowManager_, &status, WCONTINUED), windowManager_);
+  ASSERT_TRUE(WIFCONTINUED(status));
 }
 
 }  // namespace quorvel::testing

@@ -33,9 +33,6 @@ class PrivateXServer {
   // screen; ended with the server, or before by the stop.
   void startCompositor(const std::vector<std::string>& command);
   void stopCompositor();
-  // As the window manager's: what it is told meanwhile it draws once it goes on.
-  void pauseCompositor();
-  void resumeCompositor();
 
  private:
   pid_t server_ = -1;
