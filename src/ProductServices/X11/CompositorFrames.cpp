@@ -132,6 +132,9 @@ struct CompositorFrames::State {
         if (gone.event != root || place == places.end()) break;
         if (const PixelRect left = framesClipped(place->second, screen); !left.isEmpty()) {
           const Clock::time_point now = Clock::now();
+          // Forgotten here too, not only by a capture: every drawing goes through them, and windows come
+          // and go between captures.
+          std::erase_if(leftPlaces, [&](const LeftPlace& each) { return each.hasSettled(now); });
           leftPlaces.push_back({left, {left}, now, now});
         }
         break;
