@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "QuorvelCore/DevicePixels.h"
 #include "QuorvelCore/Json/JsonFields.h"
 #include "QuorvelCore/Text/UnicodeText.h"
 #include "VideoAnalysis/ProbeReport.h"
@@ -92,9 +93,13 @@ VideoSource VideoSource::fromOverlayWindow(const OverlayWindow& window, double c
   return source;
 }
 
-double VideoSource::pixelWidth() const { return (widthPoints > 0 ? widthPoints : 0) * usableScale(pixelScale); }
+double VideoSource::pixelWidth() const {
+  return devicePixels(widthPoints > 0 ? widthPoints : 0, usableScale(pixelScale));
+}
 
-double VideoSource::pixelHeight() const { return (heightPoints > 0 ? heightPoints : 0) * usableScale(pixelScale); }
+double VideoSource::pixelHeight() const {
+  return devicePixels(heightPoints > 0 ? heightPoints : 0, usableScale(pixelScale));
+}
 
 std::optional<std::string> VideoSource::displayName() const {
   const std::optional<std::string> app = trimmedName(appName);

@@ -50,7 +50,8 @@ struct VideoSource {
   bool isPictureInPicture() const { return bundleID == pictureInPictureBundleID; }
   bool isSafariWindow() const { return bundleID == safariBundleID && windowID.has_value(); }
   const std::optional<std::string>& safariWindowName() const { return matchTitle ? matchTitle : windowTitle; }
-  // Points times a usable scale (1 unless positive and finite); a negative size counts as 0.
+  // The device pixels a capture reads for the size in points at a usable scale (1 unless positive and
+  // finite): whole, so that the movie takes the size of what is read; a negative size counts as 0.
   double pixelWidth() const;
   double pixelHeight() const;
   // "App – Title" trimmed of white space, one of them when the other is missing, blank or equal to it.

@@ -59,6 +59,26 @@ TEST(VideoSourceTest, PixelSizeUsesOnlyAUsableScale) {
             (PixelDimensions{1920, 600}));
 }
 
+// A window's pixels go to points over the scale and come back a hair either side (460 pixels at 175 %:
+// 459.99999...); the movie takes the pixels the window has, made even.
+TEST(VideoSourceTest, PixelsCarriedThroughPointsComeBackWhole) {
+  VideoSource source;
+  for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    source.pixelScale = scale;
+    int wrong = 0;
+    for (int pixels = 1; pixels <= 3840; ++pixels) {
+      source.widthPoints = pixels / scale;
+      if (source.pixelWidth() != pixels && ++wrong <= 3) ADD_FAILURE() << pixels << " pixels at " << scale;
+    }
+    EXPECT_EQ(wrong, 0) << scale;
+  }
+  source.widthPoints = 460 / 1.75;
+  source.heightPoints = 263 / 1.75;
+  source.pixelScale = 1.75;
+  EXPECT_EQ(source.outputSize({VideoCodec::h264, VideoFrameRate::fps60, VideoResolution::native}),
+            (PixelDimensions{460, 262}));
+}
+
 TEST(VideoSourceTest, BundleChecksAreExact) {
   VideoSource source;
   EXPECT_FALSE(source.isPictureInPicture());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QuorvelCore/DevicePixels.h"
 #include "QuorvelCore/Json/JsonFields.h"
 
 #include <nlohmann/json.hpp>
@@ -32,12 +33,12 @@ std::optional<ScreenRect> ScreenRect::intersection(const ScreenRect& other) cons
 }
 
 PixelSize ScreenRect::pixelSize(double scale) const {
-  return {std::llround(width * scale), std::llround(height * scale)};
+  return {std::llround(devicePixels(width, scale)), std::llround(devicePixels(height, scale))};
 }
 
 double snappedToPixelGrid(double v, double scale) {
   if (!(scale > 0)) return v;
-  return std::round(v * scale) / scale;
+  return devicePixels(v, scale) / scale;
 }
 
 void to_json(nlohmann::json& json, DisplayID id) { json = {{"rawValue", id.rawValue}}; }

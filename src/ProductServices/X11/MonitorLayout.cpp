@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QuorvelCore/DevicePixels.h"
+
 namespace quorvel::MonitorLayout {
 namespace {
 
@@ -69,8 +71,10 @@ std::optional<PixelRect> areaPixels(const Display& display, const ScreenRect& ar
   if (size.width < 1 || size.height < 1) return std::nullopt;
   const std::int64_t width = std::min(size.width, display.pixels.width);
   const std::int64_t height = std::min(size.height, display.pixels.height);
-  const std::int64_t x = std::clamp<std::int64_t>(std::llround(clipped->x * scale), 0, display.pixels.width - width);
-  const std::int64_t y = std::clamp<std::int64_t>(std::llround(clipped->y * scale), 0, display.pixels.height - height);
+  const std::int64_t x =
+      std::clamp<std::int64_t>(std::llround(devicePixels(clipped->x, scale)), 0, display.pixels.width - width);
+  const std::int64_t y =
+      std::clamp<std::int64_t>(std::llround(devicePixels(clipped->y, scale)), 0, display.pixels.height - height);
   return PixelRect{display.pixels.x + x, display.pixels.y + y, width, height};
 }
 

@@ -1,14 +1,18 @@
 // The recorder's live side on a display of the test's own: its lookups answer from the capture bar's
 // listing while that is fresh and list once more for a window the listing lacks; before they are
 // pointed at the listing they list afresh; the parts made over it record the window the chooser took; and
-// an area the recording model asks them for is recorded in H.264, true to the screen.
+// an area the recording model asks them for is recorded in H.264, true to the screen at whole and
+// fractional display scales.
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "CaptureBar/Geometry/AreaSelection.h"
 #include "ProductServices/Composition/CaptureServices.h"
 #include "ProductServices/Composition/RecorderPartsMaker.h"
 #include "ProductServices/Composition/RecordingServices.h"
@@ -63,6 +67,9 @@ double lumaOf(const std::uint8_t* bgra) { return 0.299 * bgra[2] + 0.587 * bgra[
 
 class LiveRecorderTest : public ScreenFixture {
  protected:
+  explicit LiveRecorderTest(double pixelScale = 1)
+      : capture{ProductIdentity::current(), connect(), pixelScale, std::make_shared<InMemorySettingsStorage>(), main} {}
+
   template <class MakeTask>
   auto onMain(MakeTask makeTask) {
     auto handle = spawn(main, std::move(makeTask));
@@ -73,7 +80,7 @@ class LiveRecorderTest : public ScreenFixture {
   }
 
   ManualExecutor main;
-  CaptureServices capture{ProductIdentity::current(), connect(), 1, std::make_shared<InMemorySettingsStorage>(), main};
+  CaptureServices capture;
   std::shared_ptr<LiveRecorder> recorder = std::make_shared<LiveRecorder>(RecordingServices::recorderServices(capture));
 };
 
@@ -151,11 +158,26 @@ TEST_F(LiveRecorderTest, ThePartsRecordTheWindowTheChooserTook) {
   EXPECT_TRUE(std::filesystem::exists(sink->videos().front().fileURL));
 }
 
-// The model's request over the live parts, as the capture bar makes it for an area: in H.264, the
-// writer's encoding; the movie shows the area from its top-left corner pixel for pixel, an odd last
-// column or row left out of its even size, with no black line. Codec error is allowed; a shift by one
-// pixel, a resampled picture or a black line is not.
-TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
+// Areas in device pixels, recorded at a display scale.
+struct AreaRecordingCase {
+  const char* name;
+  double pixelScale;
+  std::vector<PixelRect> areas;
+};
+
+void PrintTo(const AreaRecordingCase& recorded, std::ostream* os) { *os << recorded.name; }
+
+class LiveAreaRecordingTest : public LiveRecorderTest, public ::testing::WithParamInterface<AreaRecordingCase> {
+ protected:
+  LiveAreaRecordingTest() : LiveRecorderTest(GetParam().pixelScale) {}
+};
+
+// The model's request over the live parts, as the capture bar makes it for an area dragged between
+// device pixels: in H.264, the writer's encoding; the movie shows the area from its top-left corner pixel
+// for pixel, an odd last column or row left out of its even size, with no black line. Codec error is
+// allowed; a shift by one pixel, a resampled picture or a black line is not.
+TEST_P(LiveAreaRecordingTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
+  const double scale = GetParam().pixelScale;
   TemporaryFolder folder;
   // The root's background, which the server paints itself: it stays on the screen whatever the
   // recording asks of the windows.
@@ -168,7 +190,7 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
   xcb_warp_pointer(client.xcb(), XCB_NONE, client.root(), 0, 0, 0, 0, 1200, 700);
   client.sync();
   ASSERT_TRUE(capture.windows->listContent().has_value());
-  const std::uint32_t displayID = capture.windows->content()->displays.at(0).description.id.rawValue;
+  const DisplayDescription display = capture.windows->content()->displays.at(0).description;
   RecorderPartsMaker maker(capture, server.display(), *recorder);
   auto feed = RecordingFeed::make(std::make_shared<CollectingVideoLibrarySink>());
   RecorderParts parts = maker.make(folder / "Journals", feed);
@@ -182,10 +204,17 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
     });
   };
 
-  for (const RecordingArea area : {RecordingArea{101, 51, 161, 121}, RecordingArea{37, 200, 161, 120},
-                                   RecordingArea{300, 7, 240, 121}, RecordingArea{100, 50, 160, 120}}) {
-    SCOPED_TRACE(::testing::Message() << area.width << "x" << area.height << " at " << area.x << ", " << area.y);
-    const RecordingRequest request{RecordingRequest::Target::areaOf(displayID, area)};
+  for (const PixelRect& pixels : GetParam().areas) {
+    SCOPED_TRACE(::testing::Message() << pixels.width << "x" << pixels.height << " at " << pixels.x << ", "
+                                      << pixels.y);
+    AreaSelection selection;
+    selection.pointerDown({static_cast<double>(pixels.x) / scale, static_cast<double>(pixels.y) / scale}, display);
+    selection.pointerDragged({static_cast<double>(pixels.maxX()) / scale, static_cast<double>(pixels.maxY()) / scale});
+    selection.pointerUp();
+    ASSERT_TRUE(selection.rect.has_value());
+    const ScreenRect& rect = *selection.rect;
+    const RecordingRequest request{
+        RecordingRequest::Target::areaOf(display.id.rawValue, {rect.x, rect.y, rect.width, rect.height})};
     const TaskHandle<void> starting = spawn(main, [&] { return model->start(request); });
     ASSERT_TRUE(untilOnMain([&] {
       const RecordingState& state = model->state();
@@ -204,8 +233,8 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
     ASSERT_FALSE(tracks->empty());
     const TrackFacts& video = tracks->front();
     EXPECT_EQ(video.codec, "h264");
-    const int width = static_cast<int>(area.width) / 2 * 2;
-    const int height = static_cast<int>(area.height) / 2 * 2;
+    const int width = static_cast<int>(pixels.width) / 2 * 2;
+    const int height = static_cast<int>(pixels.height) / 2 * 2;
     ASSERT_EQ(video.width, width);
     ASSERT_EQ(video.height, height);
 
@@ -217,7 +246,7 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
     const XcbReply<xcb_get_image_reply_t> screen(
         xcb_get_image_reply(client.xcb(),
                             xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(),
-                                          static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
+                                          static_cast<std::int16_t>(pixels.x), static_cast<std::int16_t>(pixels.y),
                                           static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0U),
                             nullptr));
     ASSERT_NE(screen, nullptr);
@@ -248,6 +277,17 @@ TEST_F(LiveRecorderTest, AnAreaIsRecordedAsH264AndShowsTheScreenPixelForPixel) {
   parts = {};
   main.runUntilIdle();
 }
+
+// At 125 % and 175 % the first areas' sides, carried through points, come back a hair under their count
+// of pixels (e.g. 194 pixels from 36 at 175 %: 193.99999...).
+INSTANTIATE_TEST_SUITE_P(
+    Scales, LiveAreaRecordingTest,
+    ::testing::Values(
+        AreaRecordingCase{
+            "At100", 1, {{101, 51, 161, 121}, {37, 200, 161, 120}, {300, 7, 240, 121}, {100, 50, 160, 120}}},
+        AreaRecordingCase{"At125", 1.25, {{8, 36, 166, 128}, {101, 51, 161, 121}}},
+        AreaRecordingCase{"At175", 1.75, {{36, 43, 194, 208}, {601, 201, 240, 181}, {101, 51, 161, 121}}}),
+    [](const ::testing::TestParamInfo<AreaRecordingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvel::testing

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "CaptureBar/Geometry/AreaSelection.h"
 #include "CaptureBar/GeometryPrinting.h"
+#include "VideoRecorderModel/VideoSource.h"
 
 namespace quorvel {
 namespace {
 
 using MonitorLayout::Monitor;
+
+std::string described(const PixelRect& rect) {
+  return std::to_string(rect.width) + "x" + std::to_string(rect.height) + " at " + std::to_string(rect.x) + ", " +
+         std::to_string(rect.y);
+}
 
 // A 1920 × 1080 monitor at the root's origin and, to its right and 200 pixels lower, the primary
 // 2560 × 1600 monitor; two pixels per point.
@@ -70,6 +79,49 @@ TEST(MonitorLayout, AreasBecomeWholeRootPixelsInsideTheirDisplay) {
       {"no width", scaleOne, {10, 10, 0, 10}, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(MonitorLayout::areaPixels(c.display, c.area), c.pixels) << c.what;
+}
+
+// An area dragged between device pixels, as the capture bar takes it, is read at its own pixels and
+// recorded at their size made even, at every scale: one rounding for the read and the movie. Through
+// points, a side comes back a hair over or under its count of pixels (194 pixels at 175 %: 193.99999...).
+TEST(MonitorLayout, AnAreaDraggedBetweenDevicePixelsIsReadAndRecordedAtItsOwnSize) {
+  for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    const auto display = MonitorLayout::displays({Monitor{DisplayID{1}, true, {0, 0, 2560, 1600}}}, scale)[0];
+    const ScreenRect& frame = display.description.appKitFrame;
+    int wrong = 0;
+    for (std::int64_t start = 0; start < 40; ++start) {
+      for (std::int64_t size = 4; size < 134; ++size) {
+        const PixelRect dragged{start, (start * 37) % 101, size, size + start % 7};
+        AreaSelection selection;
+        selection.pointerDown({static_cast<double>(dragged.x) / scale, static_cast<double>(dragged.y) / scale},
+                              display.description);
+        selection.pointerDragged(
+            {static_cast<double>(dragged.maxX()) / scale, static_cast<double>(dragged.maxY()) / scale});
+        selection.pointerUp();
+        ASSERT_TRUE(selection.rect.has_value());
+        const ScreenRect& rect = *selection.rect;
+        const auto source = VideoSource::fromOverlayDisplay(OverlayDisplay{1, frame.width, frame.height},
+                                                            CaptureRect{rect.x, rect.y, rect.width, rect.height}, scale,
+                                                            Uuid::random());
+        ASSERT_TRUE(source.has_value() && source->display->sourceRect.has_value());
+        const CaptureRect& recorded = *source->display->sourceRect;
+        const auto read =
+            MonitorLayout::areaPixels(display, ScreenRect{recorded.x, recorded.y, recorded.width, recorded.height});
+        const PixelDimensions movie =
+            source->outputSize({VideoCodec::h264, VideoFrameRate::fps60, VideoResolution::native});
+        const PixelDimensions even{std::max(2, static_cast<int>(dragged.width) & ~1),
+                                   std::max(2, static_cast<int>(dragged.height) & ~1)};
+        if (read != dragged || movie != even) {
+          if (++wrong <= 3) {
+            ADD_FAILURE() << "at " << scale << ": " << described(dragged) << " is read as "
+                          << (read ? described(*read) : "nothing") << " into a movie of " << movie.width << "x"
+                          << movie.height;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "areas read or recorded at another size at " << scale;
+  }
 }
 
 }  // namespace
