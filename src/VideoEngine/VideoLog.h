@@ -4,9 +4,16 @@
 #include <spdlog/logger.h>
 
 #include <memory>
+#include <string_view>
 
 namespace quorvel {
 
+struct VideoSource;
+
 const std::shared_ptr<spdlog::logger>& videoLog();
+
+// What the log calls a recording of the source: "window recording", "display recording" or "area
+// recording".
+std::string_view loggedRecording(const VideoSource& source);
 
 }  // namespace quorvel

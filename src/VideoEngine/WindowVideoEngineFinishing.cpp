@@ -49,7 +49,8 @@ Task<void> WindowVideoEngine::finishRecording(Ending ending) {
   Task<Placement> placing = placeRecording(recording, result, ending);
   const Placement placement = co_await std::move(placing);
   if (placement.saved) {
-    videoLog()->info("window recording saved: {} s", static_cast<long>(placement.saved->duration));
+    videoLog()->info("{} saved: {} s", loggedRecording(recording.request.source),
+                     static_cast<long>(placement.saved->duration));
     if (environment_.library) {
       Task<void> handing = environment_.library->videoSaved(*placement.saved);
       co_await std::move(handing);

@@ -183,7 +183,7 @@ Task<void> WindowVideoEngine::startRecording(VideoRecordingRequest request) {
   snapshot_.startedAt = journal.startedAt;
   if (request.microphone) snapshot_.microphoneSeconds = 0.0;
   publish();
-  videoLog()->info("window recording started: {}", toString(request.format.codec));
+  videoLog()->info("{} started: {}", loggedRecording(request.source), toString(request.format.codec));
   startTicker();
   if (stopRequested_) {
     Task<void> finishing = finishRecording(Ending::stop());

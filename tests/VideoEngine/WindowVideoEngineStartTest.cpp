@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "QuorvelCore/Product/Logging.h"
 #include "VideoEngineFixture.h"
 
 namespace quorvel::testing {
@@ -69,6 +74,7 @@ TEST_F(WindowVideoEngineStartTest, ADisplayRecordingLandsInTheLibraryUnderItsRea
   EXPECT_EQ(order->calls(), (std::vector<std::string>{"screen.start", "screen.stop", "writer.finish"}));
 }
 
+// The log names each recording by what it records.
 TEST_F(WindowVideoEngineStartTest, AsksTheCaptureAndTheWriterForWhatTheSourceAndSoundNeed) {
   const CaptureRect area{10, 20, 300, 200};
   const struct {
@@ -76,14 +82,17 @@ TEST_F(WindowVideoEngineStartTest, AsksTheCaptureAndTheWriterForWhatTheSourceAnd
     VideoSource source;
     VideoSoundSource sound;
     bool capturesAppSound, recordsSound, showsCursor;
+    std::string logged;
   } cases[] = {
-      {"window, no sound", windowSource(), VideoSoundSource::none(), true, false, false},
-      {"window, its app", windowSource(), VideoSoundSource::windowApp(), true, true, false},
-      {"window, another app", windowSource(), VideoSoundSource::app(soundApp()), false, true, false},
-      {"display, computer", displaySource(), VideoSoundSource::system(), true, true, true},
-      {"area, no sound", displaySource(area), VideoSoundSource::none(), false, false, true},
+      {"window, no sound", windowSource(), VideoSoundSource::none(), true, false, false, "window recording"},
+      {"window, its app", windowSource(), VideoSoundSource::windowApp(), true, true, false, "window recording"},
+      {"window, another app", windowSource(), VideoSoundSource::app(soundApp()), false, true, false,
+       "window recording"},
+      {"display, computer", displaySource(), VideoSoundSource::system(), true, true, true, "display recording"},
+      {"area, no sound", displaySource(area), VideoSoundSource::none(), false, false, true, "area recording"},
   };
   for (const auto& asked : cases) {
+    const QuorvelCore::LogCapture log;
     startRecording(request(asked.source, asked.sound));
     const auto configuration = screen->starts().back().configuration;
     EXPECT_EQ(configuration.capturesAppSound, asked.capturesAppSound) << asked.what;
@@ -93,6 +102,11 @@ TEST_F(WindowVideoEngineStartTest, AsksTheCaptureAndTheWriterForWhatTheSourceAnd
     EXPECT_EQ(writer()->request().detectsProtectedContent, !asked.source.display) << asked.what;
     stop();
     EXPECT_EQ(last().phase, VideoRecorderPhase::idle) << asked.what;
+    const std::vector<std::string> lines = log.messages("video");
+    for (const std::string& start : {asked.logged + " started: h264", asked.logged + " saved: "}) {
+      EXPECT_TRUE(std::ranges::any_of(lines, [&](const std::string& line) { return line.starts_with(start); }))
+          << start << " in " << ::testing::PrintToString(lines);
+    }
   }
 }
 
