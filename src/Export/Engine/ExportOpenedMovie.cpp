@@ -27,16 +27,22 @@ std::int64_t openerRounded(double side) {
   return static_cast<std::int64_t>(std::clamp(std::round(side), -1e15, 1e15));
 }
 
-// Every video packet's presentation time, in the order read; none when reading breaks off or is
-// cancelled.
-std::optional<std::vector<ExportTime>> openerFrameTimes(AVFormatContext* format, int video,
+// Every video packet's presentation time, in the order read; none when reading breaks off, is
+// cancelled, or meets a sample of a used track cut short: a recording cut short ends in one, which no
+// decoder takes, and holds less than its header says.
+std::optional<std::vector<ExportTime>> openerFrameTimes(const MovieContainer& movie, int video,
                                                         const ExportCancellation& cancellation) {
+  AVFormatContext* format = movie.format();
   AVPacket* packet = av_packet_alloc();
   if (packet == nullptr) return std::nullopt;
   const AVRational timeBase = format->streams[video]->time_base;
   std::vector<ExportTime> times;
   int read = 0;
   while (!cancellation.isCancelled() && (read = av_read_frame(format, packet)) >= 0) {
+    if (!movie.holdsWholeSample(*packet)) {
+      av_packet_unref(packet);
+      break;
+    }
     const bool frame = packet->stream_index == video && (packet->flags & AV_PKT_FLAG_DISCARD) == 0;
     if (frame && packet->pts != AV_NOPTS_VALUE) {
       if (const auto time = ExportMediaTime::fromStream(packet->pts, timeBase)) times.push_back(*time);
@@ -133,7 +139,7 @@ Expected<ExportOpenedMovie, ExportError> ExportOpenedMovie::open(const std::file
   if (listed != nullptr) {
     frames = listed->frames;
   } else {
-    const auto times = openerFrameTimes(format, opened.video_, *cancellation);
+    const auto times = openerFrameTimes(opened.container_->movie, opened.video_, *cancellation);
     if (!times && cancellation->isCancelled()) return unexpected(ExportError::of(ExportError::Kind::cancelled));
     if (!times || times->empty()) return unexpected(openerUnreadable());
     frames = ExportFrames::make(*times, openerTrackEnd(video).value_or(times->back()));

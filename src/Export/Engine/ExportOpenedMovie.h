@@ -54,8 +54,8 @@ class ExportOpenedMovie {
     ExportFrames frames;
   };
 
-  // sourceUnreadable when the file is no movie with a video track whose frames can be listed; cancelled
-  // when `cancellation` is set before the pass ends.
+  // sourceUnreadable when the file is no movie with a video track whose frames can be listed, or one cut
+  // short; cancelled when `cancellation` is set before the pass ends.
   static Expected<ExportOpenedMovie, ExportError> load(const std::filesystem::path& url,
                                                        const ExportCancellation& cancellation);
   // Opened with the frames of an earlier listing, without a pass; none when the file cannot be opened or

@@ -121,13 +121,25 @@ TEST_F(ExportOpenedMovieTest, WhatIsNoMovieWithVideoIsUnreadable) {
   testing::writeFile(garbage, std::string(4096, '\x5a'));
   EXPECT_EQ(ExportOpenedMovie::load(garbage, ExportCancellation()).error(), unreadable);
 
-  ExportTestMovie whole;
-  whole.frameCount = 60;
-  const std::filesystem::path file = write(whole);
-  const std::string bytes = testing::readFile(file);
-  const std::filesystem::path cut = folder / "cut.mov";
-  testing::writeFile(cut, bytes.substr(0, bytes.size() / 2));
-  EXPECT_EQ(ExportOpenedMovie::load(cut, ExportCancellation()).error(), unreadable);
+  // Cut short, a movie whose header comes last has none; one in fragments, as recordings are written,
+  // keeps its header and the duration it states, but not the pictures.
+  for (const bool fragmented : {false, true}) {
+    ExportTestMovie whole;
+    whole.frameCount = 60;
+    whole.tones = {{"Computer"}};
+    whole.fragmented = fragmented;
+    const std::filesystem::path file = write(whole);
+    ASSERT_TRUE(ExportOpenedMovie::load(file, ExportCancellation()));
+    const std::string bytes = testing::readFile(file);
+    for (const std::size_t kept : {std::size_t{4096}, bytes.size() / 2}) {
+      const std::filesystem::path cut = folder / "cut.mov";
+      testing::writeFile(cut, bytes.substr(0, kept));
+      const auto opened = ExportOpenedMovie::load(cut, ExportCancellation());
+      ASSERT_FALSE(opened) << (fragmented ? "fragmented" : "whole") << ", cut to " << kept
+                           << " bytes: " << opened->facts().frames.count() << " pictures";
+      EXPECT_EQ(opened.error(), unreadable);
+    }
+  }
 
   EXPECT_EQ(ExportOpenedMovie::load(folder / "gone.mov", ExportCancellation()).error(), unreadable);
 }

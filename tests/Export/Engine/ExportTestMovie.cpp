@@ -87,8 +87,7 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
         videoCodec->colorspace = AVCOL_SPC_BT709;
         videoCodec->color_primaries = AVCOL_PRI_BT709;
         videoCodec->color_trc = AVCOL_TRC_BT709;
-        videoCodec->color_range =
-            movie.colourTags == ExportTestColourTags::bt709 ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
+        videoCodec->color_range = movie.colourTags == ExportTestColourTags::bt709 ? AVCOL_RANGE_MPEG : AVCOL_RANGE_JPEG;
         break;
       case ExportTestColourTags::fullRange:
         videoCodec->color_range = AVCOL_RANGE_JPEG;
@@ -136,7 +135,14 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
     tones.push_back({stream, tone});
   }
   ASSERT_GE(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-  ASSERT_GE(avformat_write_header(format, nullptr), 0);
+  AVDictionary* options = nullptr;
+  if (movie.fragmented) {
+    av_dict_set(&options, "movflags", "+frag_keyframe+empty_moov+default_base_moof", 0);
+    av_dict_set(&options, "frag_duration", "1000000", 0);
+  }
+  const int headerWritten = avformat_write_header(format, &options);
+  av_dict_free(&options);
+  ASSERT_GE(headerWritten, 0);
 
   const double seconds = movie.soundSeconds.value_or(static_cast<double>(movie.frameCount) / movie.framesPerSecond);
   const auto samples = static_cast<std::int64_t>(seconds * movie.sampleRate);

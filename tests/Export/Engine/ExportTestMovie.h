@@ -54,6 +54,8 @@ struct ExportTestMovie {
   // The coder's constant rate factor.
   int quality = 12;
   ExportTestColourTags colourTags = ExportTestColourTags::recorder;
+  // As the recorder writes its movies: fragments of about a second behind an empty movie header.
+  bool fragmented = false;
 };
 
 // Fails the running test when the movie cannot be written.
