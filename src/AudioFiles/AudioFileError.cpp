@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "QuorvelCore/FFmpeg/FFmpegErrorText.h"
+
 namespace quorvel {
 
 AudioFileError AudioFileError::unsupportedFileExtension(std::string extension) {
@@ -128,9 +130,7 @@ std::string ffmpegErrorReason(int averror) {
       break;
   }
   if (averror < 0 && averror > -4096) return systemErrorReason(AVUNERROR(averror));
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(averror, text, sizeof text);
-  return std::string(text) + ".";
+  return ffmpegErrorText(averror) + ".";
 }
 
 }  // namespace quorvel

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Continuation.h"
+#include "QuorvelCore/FFmpeg/FFmpegErrorText.h"
 #include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Product/ProductIdentity.h"
 #include "VideoCapture/FrameCopies.h"
@@ -352,12 +353,7 @@ void FFmpegMovieEncoding::fail(int error) {
     if (!failure_) {
       // A system error of the file says most; else FFmpeg's own words.
       auto text = muxer_->output->failure();
-      if (!text) {
-        char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(error, buffer, sizeof buffer);
-        text = std::string(buffer);
-      }
-      failure_ = std::move(text);
+      failure_ = text ? std::move(*text) : ffmpegErrorText(error);
     }
   }
   failed_ = true;

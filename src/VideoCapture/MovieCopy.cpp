@@ -14,6 +14,7 @@ extern "C" {
 #include "MovieFiles/MovieContainer.h"
 #include "MovieFiles/StoredTrackName.h"
 #include "QuorvelCore/Concurrency/Cancellation.h"
+#include "QuorvelCore/FFmpeg/FFmpegErrorText.h"
 #include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "QuorvelCore/Files/FileSystemCalls.h"
 #include "VideoCapture/MovieFileOutput.h"
@@ -21,11 +22,7 @@ extern "C" {
 namespace quorvel {
 namespace {
 
-VideoFileError copyFailure(int error) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
-  return {text};
-}
+VideoFileError copyFailure(int error) { return {ffmpegErrorText(error)}; }
 
 // Writes every whole packet of the source before `upTo` into the new movie; the error of the first failure.
 Expected<void, VideoFileError> copyPackets(const MovieContainer& source, AVFormatContext& output, MovieFileOutput& file,
