@@ -1,6 +1,7 @@
 #pragma once
 // Why an export failed or was not made.
 #include <cstdint>
+#include <optional>
 
 namespace quorvel {
 
@@ -29,6 +30,10 @@ struct ExportError {
   // A media library's error code (a negative errno, or a code of its own): the errno's error, or failed
   // with the code; 0, which is no error, fails with code 0.
   static ExportError fromMediaCode(int code);
+
+  // The media library's code behind a failure, as it numbers them: its own codes as they are, a system
+  // error negated. None for the other kinds and for the export's own codes (0 and small negative ones).
+  std::optional<int> mediaCode() const;
 
   bool operator==(const ExportError&) const = default;
 };

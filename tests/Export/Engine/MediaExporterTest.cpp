@@ -9,9 +9,14 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "Export/Engine/Exporter/ExportFailureReason.h"
 #include "Export/Engine/Movie/MixLimiter.h"
 #include "Export/Plan/ExportPlan.h"
 #include "ExportTestMovie.h"
@@ -125,6 +130,26 @@ ExporterSound exporterSound(const fs::path& file) {
 }
 
 double exporterSoundLevel(const fs::path& file) { return exporterSound(file).level; }
+
+// The log names a failure by its number, and one of the media library or the system by its words too.
+TEST(ExportFailureReason, NamesTheFailuresOfTheMediaLibraryAndTheSystemByTheirWords) {
+  struct Case {
+    ExportError error;
+    std::string reason;
+  };
+  for (const Case& c : std::vector<Case>{
+           {ExportError::of(ExportError::Kind::sourceUnreadable), "2"},
+           {ExportError::of(ExportError::Kind::cancelled), "8"},
+           {ExportError::failed(0), "9"},
+           {ExportError::failed(-3), "-3"},
+           {ExportError::fromMediaCode(AVERROR_INVALIDDATA), "-1094995529 (Invalid data found when processing input)"},
+           // In the words of the locale the system speaks.
+           {ExportError::fromMediaCode(AVERROR(EIO)), "5 (" + std::string(std::strerror(EIO)) + ")"},
+           {ExportError::fromPosixCode(ENOTSUP), "95 (" + std::string(std::strerror(ENOTSUP)) + ")"},
+       }) {
+    EXPECT_EQ(exportFailureReason(c.error), c.reason);
+  }
+}
 
 class MediaExporterTest : public ::testing::Test {
  protected:

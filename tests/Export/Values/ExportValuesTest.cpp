@@ -74,15 +74,20 @@ TEST(ExportError, MapsMediaCodes) {
   struct Case {
     int code;
     ExportError mapped;
+    // The media library's code the failure names again.
+    std::optional<int> named;
   };
-  for (const Case& c : std::vector<Case>{{0, ExportError::failed(0)},
-                                         {-ENOSPC, ExportError::of(Kind::diskFull)},
-                                         {-EACCES, ExportError::of(Kind::folderNotWritable)},
-                                         {-EIO, ExportError::failed(EIO)},
-                                         {endOfFileTag, ExportError::failed(endOfFileTag)},
-                                         {7, ExportError::failed(7)}}) {
+  for (const Case& c : std::vector<Case>{{0, ExportError::failed(0), std::nullopt},
+                                         {-ENOSPC, ExportError::of(Kind::diskFull), std::nullopt},
+                                         {-EACCES, ExportError::of(Kind::folderNotWritable), std::nullopt},
+                                         {-EIO, ExportError::failed(EIO), -EIO},
+                                         {endOfFileTag, ExportError::failed(endOfFileTag), endOfFileTag},
+                                         // A positive code is named as a system error's.
+                                         {7, ExportError::failed(7), -7}}) {
     EXPECT_EQ(ExportError::fromMediaCode(c.code), c.mapped) << c.code;
+    EXPECT_EQ(ExportError::fromMediaCode(c.code).mediaCode(), c.named) << c.code;
   }
+  EXPECT_EQ(ExportError::failed(-3).mediaCode(), std::nullopt) << "the export's own code";
 }
 
 TEST(ExportDestination, ChosenFileGivesFolderNameAndReplacedFile) {

@@ -16,6 +16,7 @@ extern "C" {
 #include "Export/Engine/ExportCancellation.h"
 #include "Export/Engine/ExportMovieListings.h"
 #include "Export/Engine/ExportOpenedMovie.h"
+#include "Export/Engine/Exporter/ExportFailureReason.h"
 #include "Export/Engine/GIF/GIFExportPlan.h"
 #include "Export/Engine/Movie/MovieExportSession.h"
 #include "Export/Placer/ExportFilePlacer.h"
@@ -36,31 +37,6 @@ namespace {
 using ExporterOpening = Expected<ExportOpenedMovie, ExportError>;
 
 ExportError exporterError(ExportError::Kind kind) { return ExportError::of(kind); }
-
-// The number an export's failure is logged with.
-std::int64_t exporterReason(const ExportError& error) {
-  switch (error.kind) {
-    case ExportError::Kind::sourceMissing:
-      return 1;
-    case ExportError::Kind::sourceUnreadable:
-      return 2;
-    case ExportError::Kind::notEnoughSpace:
-      return 3;
-    case ExportError::Kind::folderUnavailable:
-      return 4;
-    case ExportError::Kind::folderNotWritable:
-      return 5;
-    case ExportError::Kind::diskFull:
-      return 6;
-    case ExportError::Kind::noFreeName:
-      return 7;
-    case ExportError::Kind::cancelled:
-      return 8;
-    case ExportError::Kind::failed:
-      return error.code == 0 ? 9 : error.code;
-  }
-  return 9;
-}
 
 double exporterSecondsSince(ContinuousClock::time_point start) {
   return std::chrono::duration<double>(ContinuousClock::now() - start).count();
@@ -286,7 +262,7 @@ ExportJob MediaExporter::exportRecording(ExportRequest request) {
                                           outcome->workSeconds);
     } else {
       QuorvelCore::logger("Export")->info("an export as {} ended without a file after {:.3f} s: reason {}", extension,
-                                          exporterSecondsSince(started), exporterReason(outcome.error()));
+                                          exporterSecondsSince(started), exportFailureReason(outcome.error()));
     }
     feed.finish();
     // The coders' threads have ended: the free pages their arenas keep of the pictures go back.
