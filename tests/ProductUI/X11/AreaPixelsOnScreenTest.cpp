@@ -1,7 +1,8 @@
 // An area dragged over the capture overlays with XTest at the display scale the process runs at (CTest
 // runs this file at 100 %, 150 % and 200 %): it starts on the device pixel pressed, odd ones included,
 // reaches the screen's last column and row, the loupe centres the pixel under the pointer, and the shot
-// of the area holds exactly those pixels of the screen.
+// of the area holds exactly those pixels of the screen. A click in window mode on the screen's last
+// column or row takes the window there.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -81,8 +82,9 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
     const xcb_pixmap_t picture = xcb_generate_id(client.xcb());
     xcb_create_pixmap(client.xcb(), 24, picture, client.root(), screenWidth, screenHeight);
     client.draw(picture, pattern());
-    // Painted from its background by the server whenever the overlays leave it.
-    const xcb_window_t desktop = client.create({.rect = {0, 0, screenWidth, screenHeight}});
+    // Painted from its background by the server whenever the overlays leave it; a window that covers the
+    // screen, as a maximised one does.
+    desktop = client.create({.rect = {0, 0, screenWidth, screenHeight}});
     xcb_change_window_attributes(client.xcb(), desktop, XCB_CW_BACK_PIXMAP, &picture);
     xcb_clear_area(client.xcb(), 0, desktop, 0, 0, 0, 0);
     xcb_free_pixmap(client.xcb(), picture);
@@ -91,9 +93,10 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
     auto connection = X11Connection::open(PrivateXServer::shared().display());
     ASSERT_TRUE(connection.has_value());
     auto liveDisplays = std::make_shared<LiveDisplayLister>(*connection, scale);
-    screen = std::make_unique<LiveScreenshotCapturer>(
-        std::make_shared<LiveWindowLister>(*connection, liveDisplays, PanelMarker::atomName(ProductIdentity::current()),
-                                           static_cast<std::int32_t>(getpid())));
+    auto liveWindows = std::make_shared<LiveWindowLister>(
+        *connection, liveDisplays, PanelMarker::atomName(ProductIdentity::current()), static_cast<std::int32_t>(getpid()));
+    lister = liveWindows;
+    screen = std::make_unique<LiveScreenshotCapturer>(liveWindows);
     displays = std::make_shared<FixedDisplayLister>(liveDisplays->currentLayout());
     ASSERT_EQ(displays->layout.displays.size(), 1u);
     display = displays->layout.displays.front().id;
@@ -107,8 +110,8 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
     client.sync();
   }
 
-  void presentOnScreen() {
-    presentAndList(shotArea);
+  void presentOnScreen(CaptureEntry entry = shotArea) {
+    presentAndList(entry);
     ASSERT_TRUE(waitOnScreen([&] {
       return controller->barPanel()->windowHandle()->isExposed() &&
              controller->overlayPanel(display)->windowHandle()->isExposed();
@@ -145,6 +148,7 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
 
   const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
   TestClient client{PrivateXServer::shared().display()};
+  xcb_window_t desktop = 0;
   std::unique_ptr<LiveScreenshotCapturer> screen;
   DisplayID display;
   std::unique_ptr<CaptureOverlayController> controller;
@@ -197,6 +201,22 @@ TEST_F(AreaPixelsOnScreenTest, AnAreaTakesTheDevicePixelsPointedAtUpToTheScreens
       }
     }
     EXPECT_EQ(unlike, 0);
+  }
+}
+
+TEST_F(AreaPixelsOnScreenTest, AClickInWindowModeTakesTheWindowAtTheScreensLastColumnAndRow) {
+  const std::vector<DevicePixel> lastPixels{
+      {screenWidth - 1, 301}, {501, screenHeight - 1}, {screenWidth - 1, screenHeight - 1}};
+  for (const DevicePixel& pixel : lastPixels) {
+    SCOPED_TRACE(::testing::Message() << "at " << pixel.x << ", " << pixel.y << " at scale " << scale);
+    ASSERT_NO_FATAL_FAILURE(presentOnScreen(shotWindow));
+    const std::size_t taken = capturer->requests().size();
+    click(client, pixel.x, pixel.y);
+    ASSERT_TRUE(waitOnScreen([&] {
+      settle();
+      return capturer->requests().size() > taken && model->stage() == Stage::hidden();
+    })) << "nothing was captured";
+    EXPECT_EQ(capturer->requests().back().target, ScreenshotTarget(WindowTarget{WindowID{desktop}}));
   }
 }
 

@@ -23,8 +23,10 @@ ScreenPoint toScreenPoint(QPointF point) {
 // Where the event happened, to the device pixel, in the model's global space.
 ScreenPoint eventPoint(const QSinglePointEvent& event) { return toScreenPoint(globalPositionToThePixel(event)); }
 
-// The server keeps the pointer on the display's pixels, so it never reaches the far edges: on the last
-// column or row it stands for the edge beyond, so that an area can take that column and row.
+// The server keeps the pointer on the display's pixels, so it never reaches the far edges: while an area
+// is drawn, the last column or row stands for the edge beyond, so that the area can take that column
+// and row. A window or display is hit at the pixel itself: the edge beyond is no longer on the window,
+// and on the display there, if any, it is the neighbour's.
 double reachingTheEdge(double point, double scale, std::int64_t pixels, double edge) {
   return std::llround(point * scale) >= pixels - 1 ? std::max(point, edge) : point;
 }
@@ -37,12 +39,17 @@ CapturePointerView::CapturePointerView(std::shared_ptr<CaptureBarModel> model, D
   setFocusPolicy(Qt::NoFocus);
 }
 
+bool CapturePointerView::drawsArea() const {
+  const std::optional<CaptureEntry> entry = model_->activeEntry();
+  return entry && entry->selection() == CaptureEntry::Selection::area;
+}
+
 std::optional<ScreenPoint> CapturePointerView::toDisplay(ScreenPoint global) const {
   const DisplayLayout& layout = model_->layout();
   std::optional<ScreenPoint> point =
       layout.convert(global, CoordinateSpace::quartzGlobal(), CoordinateSpace::display(display_));
   const std::optional<DisplayDescription> described = layout.display(display_);
-  if (!point || !described || !(described->pixelScale > 0)) return point;
+  if (!point || !drawsArea() || !described || !(described->pixelScale > 0)) return point;
   const PixelSize pixels = described->pixelSize();
   const double scale = described->pixelScale;
   point->x = reachingTheEdge(point->x, scale, pixels.width, described->appKitFrame.width);
@@ -54,9 +61,7 @@ void CapturePointerView::pointerMoved(ScreenPoint global) {
   const std::optional<ScreenPoint> point = toDisplay(global);
   if (!point) return;
   model_->pointerMoved(*point, display_);
-  if (!onCursor) return;
-  const std::optional<CaptureEntry> entry = model_->activeEntry();
-  onCursor(entry == CaptureEntry::shot(ShotMode::area) || entry == CaptureEntry::record(RecordMode::area));
+  if (onCursor) onCursor(drawsArea());
 }
 
 void CapturePointerView::pointerPressed(ScreenPoint global) {

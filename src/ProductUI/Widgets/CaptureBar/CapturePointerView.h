@@ -41,8 +41,10 @@ class CapturePointerView final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The chosen entry is one that draws an area.
+  bool drawsArea() const;
   // None when the model's displays do not hold this one. On the display's last column or row of device
-  // pixels, its far edge.
+  // pixels, its far edge while an area is drawn.
   std::optional<ScreenPoint> toDisplay(ScreenPoint global) const;
 
   std::shared_ptr<CaptureBarModel> model_;

@@ -311,7 +311,7 @@ void MarkupCanvasView::press(QMouseEvent* event, int clickCount) {
     event->ignore();
     return;
   }
-  pointer_ = positionToThePixel(*event);
+  pointer_ = positionToThePixel(*event, *this);
   if (!textView_) setFocus(Qt::MouseFocusReason);
   model_->pointerDown(canvasPoint(*pointer_), clickCount);
 }
@@ -327,7 +327,7 @@ void MarkupCanvasView::mouseMoveEvent(QMouseEvent* event) {
     updateCursor();
     return;
   }
-  pointer_ = positionToThePixel(*event);
+  pointer_ = positionToThePixel(*event, *this);
   model_->pointerDragged(canvasPoint(*pointer_));
   autoscroll(*pointer_);
 }
@@ -337,7 +337,7 @@ void MarkupCanvasView::mouseReleaseEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  pointer_ = positionToThePixel(*event);
+  pointer_ = positionToThePixel(*event, *this);
   model_->pointerUp(canvasPoint(*pointer_));
 }
 

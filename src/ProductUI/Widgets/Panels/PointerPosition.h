@@ -8,6 +8,7 @@
 #include <optional>
 
 class QSinglePointEvent;
+class QWidget;
 
 namespace quorvel {
 
@@ -17,8 +18,9 @@ std::optional<QPointF> pointerToThePixel();
 
 // The event's position in Qt's global space, or in the receiving widget's, to the device pixel where
 // the pointer still lies within the whole point the event tells; as Qt tells it otherwise (the pointer
-// has gone on, or the application is not on X11).
+// has gone on, or the application is not on X11). The widget's holds wherever its window lies, on a
+// device pixel between whole points too.
 QPointF globalPositionToThePixel(const QSinglePointEvent& event);
-QPointF positionToThePixel(const QSinglePointEvent& event);
+QPointF positionToThePixel(const QSinglePointEvent& event, const QWidget& receiver);
 
 }  // namespace quorvel

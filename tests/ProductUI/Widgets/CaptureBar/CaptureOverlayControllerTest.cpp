@@ -254,5 +254,26 @@ TEST_F(CaptureOverlayControllerTest, PointerViewsRouteToTheModelInTheirDisplaysS
   EXPECT_EQ(model->scene(second).size, (PixelSize{100, 100}));
 }
 
+// The display's last device column and row stand for its far edges only while an area is drawn: a
+// window is hit at the pixel itself, where the edge beyond lies on no window or on the neighbour's.
+TEST_F(CaptureOverlayControllerTest, AWindowIsTakenAtTheDisplaysLastDeviceColumnAndRow) {
+  const ListedWindow maximised{WindowID{51}, {0, 0, 1440, 900}, primary, "Example Editor", "Draft", false};
+  const ListedWindow neighbour{WindowID{52}, {0, 0, 800, 1080}, second, "Example Terminal", "Shell", false};
+  windowLister->setWindows({maximised, neighbour});
+  presentAndList(CaptureEntry::shot(ShotMode::window));
+  CapturePointerView* onPrimary = controller->pointerView(primary);
+  // The primary display's last device pixels at scale 2.
+  const std::vector<ScreenPoint> lastPixels{{1439.5, 450}, {700, 899.5}, {1439.5, 899.5}};
+  for (const ScreenPoint& point : lastPixels) {
+    SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
+    model->pointerLeft();
+    onPrimary->pointerMoved(point);
+    EXPECT_EQ(model->windows().highlighted(), maximised);
+  }
+
+  onPrimary->pointerPressed({1439.5, 450});
+  EXPECT_EQ(model->pendingTarget(), ScreenshotTarget(WindowTarget{maximised.id}));
+}
+
 }  // namespace
 }  // namespace quorvel
