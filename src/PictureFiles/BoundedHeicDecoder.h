@@ -96,11 +96,12 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
 Outcome decode(const Turn& turn, std::span<const std::uint8_t> bytes, bool keepAlpha,
                const Bounds& bounds = standardBounds(), std::stop_token stop = {});
 
-// Starts `command` with the usual arguments after it in place of the decoder, for as long as it lives:
-// for tests of how a child that misbehaves is met.
+// Starts `command` with the usual arguments after it in place of the decoder for as long as it lives,
+// the standard bounds' clock at `wallSeconds` where given: for tests of how a child that misbehaves is
+// met.
 class SubstitutedChild {
  public:
-  explicit SubstitutedChild(std::vector<std::string> command);
+  explicit SubstitutedChild(std::vector<std::string> command, std::optional<std::int64_t> wallSeconds = std::nullopt);
   SubstitutedChild(const SubstitutedChild&) = delete;
   SubstitutedChild& operator=(const SubstitutedChild&) = delete;
   ~SubstitutedChild();

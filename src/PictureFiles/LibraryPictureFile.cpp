@@ -57,10 +57,10 @@ Expected<PixelImage, LibraryPictureFile::Failure> LibraryPictureFile::decode(
   const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
   BoundedHeicDecoder::Outcome outcome = turn ? BoundedHeicDecoder::decode(*turn, bytes, false, bounds, std::move(stop))
                                              : BoundedHeicDecoder::decode(bytes, false, bounds, std::move(stop));
-  if (BoundedHeicDecoder::refusesTheFile(outcome.ending)) UnreadablePictures::remember(version_);
-  if (outcome.ending == BoundedHeicDecoder::Ending::cancelled) return unexpected(Failure::stopped);
-  if (!outcome.picture) return unexpected(Failure::unreadable);
-  return std::move(outcome.picture->pixels);
+  if (outcome.picture) return std::move(outcome.picture->pixels);
+  if (!BoundedHeicDecoder::refusesTheFile(outcome.ending)) return unexpected(Failure::stopped);
+  UnreadablePictures::remember(version_);
+  return unexpected(Failure::unreadable);
 }
 
 }  // namespace quorvel

@@ -4,7 +4,8 @@
 // HEIC file decoded by the bounded decoder under its reader's stop. A HEIC file refused for what it holds
 // is remembered while it stays unchanged (UnreadablePictures), so that no reader decodes it again, since
 // its decoding may have cost half a minute; once it changes it is read again. A decoding stopped by its
-// reader or by the clock tells nothing of the file and is not remembered.
+// reader or by the clock, or one whose decoder could not run, tells nothing of the file: it is not
+// remembered, and its reader may try again later.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -24,7 +25,8 @@ class LibraryPictureFile {
   enum class Failure {
     // Missing, not a plain file, beyond the limits, no picture, or remembered as none while unchanged.
     unreadable,
-    // Its reader stopped its decoding.
+    // Its decoding ended before it told anything of the file: stopped by its reader or by the clock, or
+    // its decoder could not run.
     stopped,
   };
 
