@@ -416,11 +416,16 @@ Task<std::optional<Turn>> nextTurn() {
   co_return TurnGiver::given();
 }
 
+std::optional<Turn> waitForTurn(const std::stop_token& stop) {
+  if (!Turns::shared().take(stop)) return std::nullopt;
+  return TurnGiver::given();
+}
+
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
   // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
-  if (!Turns::shared().take(stop)) return givenUp();
-  const Turn turn = TurnGiver::given();
-  return decode(turn, bytes, keepAlpha, bounds, stop);
+  const std::optional<Turn> turn = waitForTurn(stop);
+  if (!turn) return givenUp();
+  return decode(*turn, bytes, keepAlpha, bounds, stop);
 }
 
 Outcome decode(const Turn&, std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds,

@@ -88,6 +88,8 @@ class Turn {
 // The next turn, in line with the calls that wait in decode(), awaited without holding a thread;
 // nothing when the task is cancelled first.
 Task<std::optional<Turn>> nextTurn();
+// The same, waited for on the calling thread; nothing when `stop` is requested first.
+std::optional<Turn> waitForTurn(const std::stop_token& stop);
 
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white; waits for a turn.
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),

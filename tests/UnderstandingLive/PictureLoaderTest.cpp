@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -9,12 +10,14 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "MisbehavingHeicDecoders.h"
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
+#include "PictureFiles/LibraryPictureFile.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
@@ -199,6 +202,52 @@ TEST(PictureLoaderTest, AHeicFileRefusedOnceIsNotDecodedAgainWhileUnchanged) {
   EXPECT_EQ(crashedDecodings(crafted), 0) << "unchanged";
   std::filesystem::last_write_time(crafted, std::filesystem::last_write_time(crafted) + std::chrono::seconds(1));
   EXPECT_EQ(crashedDecodings(crafted), 1) << "modified";
+}
+
+// The thumbnail and the text reading of a file that has just arrived ask for it at once: one decodes it
+// while the other waits, and a file the first found unreadable is not decoded again.
+TEST(PictureLoaderTest, TwoReadersAskingForARefusedHeicFileAtOnceDecodeItOnce) {
+  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes-when-told"});
+  TemporaryFolder folder;
+  const std::filesystem::path crafted = folder / "crafted.heic";
+  const std::string bytes = testing::standInHeicFile(crafted, "asked for twice at once");
+  const QuorvelCore::LogCapture log;
+  const auto logged = [&log](std::string_view what) {
+    return std::ranges::count_if(log.messages("pictures"), [what](const std::string& message) {
+      return message.find(what) != std::string::npos;
+    });
+  };
+  const auto decodings = [&bytes] {
+    return std::ranges::count_if(testing::misbehavingDecoders(),
+                                 [&bytes](const auto& process) { return process.second == bytes; });
+  };
+  using Read = Expected<PixelImage, LibraryPictureFile::Failure>;
+  Read text = unexpected(LibraryPictureFile::Failure::stopped);
+  Read thumbnail = unexpected(LibraryPictureFile::Failure::stopped);
+  // The text reading's way: the whole picture, after a turn waited for within.
+  std::jthread reading([&](std::stop_token stop) { text = LibraryPictureFile::picture(crafted, std::move(stop)); });
+  ASSERT_TRUE(testing::eventually([&] { return decodings() == 1; }));
+  // The thumbnail's way: a turn of its own first, then the file opened and decoded within it.
+  std::jthread showing([&](std::stop_token stop) {
+    const std::optional<BoundedHeicDecoder::Turn> turn = BoundedHeicDecoder::waitForTurn(stop);
+    const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(crafted);
+    if (!turn || !file) return;
+    const Expected<std::string, LibraryPictureFile::Failure> read = file->bytes();
+    if (!read) return;
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+    thumbnail = file->decode(view, 256, std::move(stop), &*turn);
+  });
+  ASSERT_TRUE(testing::eventually([&] { return logged("waits for another decoding") == 1 || decodings() == 2; }));
+  EXPECT_EQ(decodings(), 1);
+
+  for (const auto& [process, file] : testing::misbehavingDecoders()) {
+    if (file == bytes) ::kill(process, SIGABRT);
+  }
+  reading.join();
+  showing.join();
+  EXPECT_EQ(text, unexpected(LibraryPictureFile::Failure::unreadable));
+  EXPECT_EQ(thumbnail, unexpected(LibraryPictureFile::Failure::unreadable));
+  EXPECT_EQ(logged("crashed"), 1);
 }
 
 // A decoding that met its clock, or whose decoder could not start, tells nothing of the file: its reading
