@@ -30,6 +30,8 @@ set_target_properties(PkgConfig::pocketsphinx PROPERTIES INTERFACE_INCLUDE_DIREC
 pkg_get_variable(POCKETSPHINX_MODEL_DIR pocketsphinx modeldir)
 pkg_check_modules(libswscale REQUIRED IMPORTED_TARGET libswscale)
 pkg_check_modules(tesseract REQUIRED IMPORTED_TARGET tesseract)
+# The image library under Tesseract, whose messages the application routes into its log.
+pkg_check_modules(lept REQUIRED IMPORTED_TARGET lept)
 pkg_check_modules(libheif REQUIRED IMPORTED_TARGET libheif)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)

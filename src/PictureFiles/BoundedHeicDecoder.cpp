@@ -68,14 +68,19 @@ const std::optional<std::filesystem::path>& installedChild() {
   return path;
 }
 
+struct Substitution {
+  std::vector<std::string> command;
+  std::optional<std::int64_t> wallSeconds;
+};
+
 std::mutex substitutionMutex;
-std::optional<std::vector<std::string>> substitution;
+std::optional<Substitution> substitution;
 
 // The program and its leading arguments.
 std::optional<std::vector<std::string>> childCommand() {
   {
     const std::lock_guard lock(substitutionMutex);
-    if (substitution) return substitution;
+    if (substitution) return substitution->command;
   }
   const std::optional<std::filesystem::path>& installed = installedChild();
   if (!installed) return std::nullopt;
@@ -360,7 +365,10 @@ Bounds standardBounds() {
   // The pixels and the planes beside them, and the decoder's smaller allocations and its stack; a grid
   // of 7168 x 7168 pixels took 9 s of CPU time on a loaded computer, and the largest picture allowed
   // takes about twice that; on the clock, four times the CPU bound for a computer busy with other work.
-  return {PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
+  Bounds bounds{PictureLimits::largestDecodingBytes + (std::int64_t{64} << 20), 30, 120};
+  const std::lock_guard lock(substitutionMutex);
+  if (substitution && substitution->wallSeconds) bounds.wallSeconds = *substitution->wallSeconds;
+  return bounds;
 }
 
 bool refusesTheFile(Ending ending) {
@@ -408,11 +416,16 @@ Task<std::optional<Turn>> nextTurn() {
   co_return TurnGiver::given();
 }
 
+std::optional<Turn> waitForTurn(const std::stop_token& stop) {
+  if (!Turns::shared().take(stop)) return std::nullopt;
+  return TurnGiver::given();
+}
+
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds, std::stop_token stop) {
   // Taken before the bytes are copied, so that the waiting calls hold no second copy of their files.
-  if (!Turns::shared().take(stop)) return givenUp();
-  const Turn turn = TurnGiver::given();
-  return decode(turn, bytes, keepAlpha, bounds, stop);
+  const std::optional<Turn> turn = waitForTurn(stop);
+  if (!turn) return givenUp();
+  return decode(*turn, bytes, keepAlpha, bounds, stop);
 }
 
 Outcome decode(const Turn&, std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds,
@@ -488,9 +501,9 @@ Outcome decode(const Turn&, std::span<const std::uint8_t> bytes, bool keepAlpha,
   return outcome;
 }
 
-SubstitutedChild::SubstitutedChild(std::vector<std::string> command) {
+SubstitutedChild::SubstitutedChild(std::vector<std::string> command, std::optional<std::int64_t> wallSeconds) {
   const std::lock_guard lock(substitutionMutex);
-  substitution = std::move(command);
+  substitution = Substitution{std::move(command), wallSeconds};
 }
 
 SubstitutedChild::~SubstitutedChild() {

@@ -88,6 +88,8 @@ class Turn {
 // The next turn, in line with the calls that wait in decode(), awaited without holding a thread;
 // nothing when the task is cancelled first.
 Task<std::optional<Turn>> nextTurn();
+// The same, waited for on the calling thread; nothing when `stop` is requested first.
+std::optional<Turn> waitForTurn(const std::stop_token& stop);
 
 // The primary picture, its transparency kept where `keepAlpha`, else blended onto white; waits for a turn.
 Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds& bounds = standardBounds(),
@@ -96,11 +98,12 @@ Outcome decode(std::span<const std::uint8_t> bytes, bool keepAlpha, const Bounds
 Outcome decode(const Turn& turn, std::span<const std::uint8_t> bytes, bool keepAlpha,
                const Bounds& bounds = standardBounds(), std::stop_token stop = {});
 
-// Starts `command` with the usual arguments after it in place of the decoder, for as long as it lives:
-// for tests of how a child that misbehaves is met.
+// Starts `command` with the usual arguments after it in place of the decoder for as long as it lives,
+// the standard bounds' clock at `wallSeconds` where given: for tests of how a child that misbehaves is
+// met.
 class SubstitutedChild {
  public:
-  explicit SubstitutedChild(std::vector<std::string> command);
+  explicit SubstitutedChild(std::vector<std::string> command, std::optional<std::int64_t> wallSeconds = std::nullopt);
   SubstitutedChild(const SubstitutedChild&) = delete;
   SubstitutedChild& operator=(const SubstitutedChild&) = delete;
   ~SubstitutedChild();

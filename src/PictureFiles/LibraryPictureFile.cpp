@@ -54,13 +54,23 @@ Expected<PixelImage, LibraryPictureFile::Failure> LibraryPictureFile::decode(
     if (!decoded) return unexpected(Failure::unreadable);
     return std::move(*decoded);
   }
-  const BoundedHeicDecoder::Bounds bounds = BoundedHeicDecoder::standardBounds();
-  BoundedHeicDecoder::Outcome outcome = turn ? BoundedHeicDecoder::decode(*turn, bytes, false, bounds, std::move(stop))
-                                             : BoundedHeicDecoder::decode(bytes, false, bounds, std::move(stop));
-  if (BoundedHeicDecoder::refusesTheFile(outcome.ending)) UnreadablePictures::remember(version_);
-  if (outcome.ending == BoundedHeicDecoder::Ending::cancelled) return unexpected(Failure::stopped);
-  if (!outcome.picture) return unexpected(Failure::unreadable);
-  return std::move(outcome.picture->pixels);
+  std::optional<BoundedHeicDecoder::Turn> taken;
+  if (!turn) {
+    taken = BoundedHeicDecoder::waitForTurn(stop);
+    if (!taken) return unexpected(Failure::stopped);
+    turn = &*taken;
+  }
+  // Waited for within a turn, never before one: whoever decodes the file then holds a turn too, and
+  // ends without waiting for anything.
+  const std::optional<UnreadablePictures::Decoding> decoding = UnreadablePictures::beginDecoding(version_, stop);
+  if (!decoding) return unexpected(Failure::stopped);
+  if (UnreadablePictures::known(version_)) return unexpected(Failure::unreadable);
+  BoundedHeicDecoder::Outcome outcome =
+      BoundedHeicDecoder::decode(*turn, bytes, false, BoundedHeicDecoder::standardBounds(), std::move(stop));
+  if (outcome.picture) return std::move(outcome.picture->pixels);
+  if (!BoundedHeicDecoder::refusesTheFile(outcome.ending)) return unexpected(Failure::stopped);
+  UnreadablePictures::remember(version_);
+  return unexpected(Failure::unreadable);
 }
 
 }  // namespace quorvel

@@ -3,8 +3,10 @@
 // takes: opened as an untrusted file, read within PictureLimits, its format told by its first bytes, a
 // HEIC file decoded by the bounded decoder under its reader's stop. A HEIC file refused for what it holds
 // is remembered while it stays unchanged (UnreadablePictures), so that no reader decodes it again, since
-// its decoding may have cost half a minute; once it changes it is read again. A decoding stopped by its
-// reader or by the clock tells nothing of the file and is not remembered.
+// its decoding may have cost half a minute; once it changes it is read again. Two readers of one file
+// decode it one after the other, the second only when the first did not find it unreadable. A decoding
+// stopped by its reader or by the clock, or one whose decoder could not run, tells nothing of the file:
+// it is not remembered, and its reader may try again later.
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -24,7 +26,8 @@ class LibraryPictureFile {
   enum class Failure {
     // Missing, not a plain file, beyond the limits, no picture, or remembered as none while unchanged.
     unreadable,
-    // Its reader stopped its decoding.
+    // Its decoding ended before it told anything of the file: stopped by its reader or by the clock, or
+    // its decoder could not run.
     stopped,
   };
 

@@ -11,7 +11,8 @@
 namespace quorvel::PictureLoader {
 
 // `unreadable` for pixels that are not valid and for a file that cannot be opened or decoded;
-// `cancelled` when the task was cancelled during the decoding, which tells nothing of the file.
+// `cancelled` when the decoding ended before it told anything of the file (the task was cancelled, the
+// decoding met its clock, or the decoder could not run), so that the reading is tried again later.
 Expected<PixelImage, UnderstandingError> picture(const RecognitionImage& image);
 
 }  // namespace quorvel::PictureLoader

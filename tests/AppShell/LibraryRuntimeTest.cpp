@@ -2,11 +2,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -25,6 +28,8 @@
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/RecordingFeed.h"
 #include "Support/Eventually.h"
@@ -54,11 +59,68 @@ class LibraryRuntimeTest : public ::testing::Test {
     return testing::endedWith(spawn(caller, std::move(task)), what);
   }
 
+  // A started runtime whose transcriptions hold at `transcriber`'s gate, and a movie handed in to it,
+  // whose transcription has begun once the gate has had an arrival.
+  std::shared_ptr<LibraryRuntime> transcribingRuntime(const std::shared_ptr<GatedTranscriber>& transcriber) {
+    const auto recognisers = [transcriber] {
+      return LibraryEnvironment::Recognisers{std::make_shared<FakeTextRecogniser>(), transcriber,
+                                             std::make_shared<FakeScreenTextReader>(), nullptr};
+    };
+    const auto made = std::make_shared<LibraryRuntime>(
+        runtimeIdentity,
+        LibraryEnvironment::scratch(runtimeIdentity, folder.path(), recognisers, std::make_shared<FakeSpeechAssets>()));
+    run(made->start(), "the start");
+    const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
+    fs::create_directories(locations.folders.movies());
+    const fs::path movie = locations.folders.movies() / "Recording.mov";
+    { std::ofstream(movie) << "not really a movie"; }
+    run(made->recordingSaved({Uuid::random(), movie, std::chrono::system_clock::now(), 3}), "the hand-in");
+    return made;
+  }
+
   testing::TemporaryFolder folder;
   SerialExecutor caller{"runtime.test"};
   std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
       runtimeIdentity, LibraryEnvironment::scratch(runtimeIdentity, folder.path(), fakeRecognisers,
                                                    std::make_shared<FakeSpeechAssets>()));
+};
+
+// Holds every thread of the shared user-initiated pool while it lives, as blocking work does: two HEIC
+// thumbnails waiting for their decoding children hold a computer of two cores.
+class HeldPool {
+ public:
+  HeldPool() {
+    const unsigned threads = std::max(2U, std::thread::hardware_concurrency());
+    for (unsigned each = 0; each < threads; ++each) {
+      globalExecutor(Priority::userInitiated).enqueue([state = state_] {
+        std::unique_lock lock(state->mutex);
+        ++state->held;
+        state->changed.notify_all();
+        state->changed.wait(lock, [&] { return state->released; });
+        --state->held;
+        state->changed.notify_all();
+      });
+    }
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait_for(lock, testing::patience, [&] { return state_->held == threads; });
+  }
+  HeldPool(const HeldPool&) = delete;
+  HeldPool& operator=(const HeldPool&) = delete;
+  ~HeldPool() {
+    std::unique_lock lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+    state_->changed.wait_for(lock, testing::patience, [&] { return state_->held == 0; });
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned held = 0;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 TEST_F(LibraryRuntimeTest, StoppingARuntimeNeverUsedBuildsNothingAndLeavesTheRootEmpty) {
@@ -109,6 +171,29 @@ TEST_F(LibraryRuntimeTest, StoppingAtQuitClosesTheIndexSoThatNoLogStaysBesideIt)
   // A bound only a hang reaches: what a stop that ends leaves is the matter here.
   runtime->stopBeforeQuit(std::chrono::duration<double>(testing::patience).count());
   EXPECT_FALSE(fs::exists(writeAhead));
+}
+
+// The quit stops the library although blocking work holds every thread of the shared pool, and the
+// reading it interrupts is put back for the next launch without using up one of its attempts.
+TEST_F(LibraryRuntimeTest, TheQuitStopsTheLibraryWhileBlockingWorkHoldsEveryPoolThread) {
+  const auto transcriber = std::make_shared<GatedTranscriber>();
+  const std::shared_ptr<LibraryRuntime> reading = transcribingRuntime(transcriber);
+  ASSERT_TRUE(testing::eventually([&] { return transcriber->gate.arrivals() == 1; })) << "the transcription began";
+  {
+    const HeldPool held;
+    const QuorvelCore::LogCapture log;
+    // A bound only a hang reaches: a stop that cannot begin never ends while the pool is held.
+    reading->stopBeforeQuit(std::chrono::duration<double>(testing::patience).count());
+    EXPECT_THAT(log.messages("ProductServices"),
+                ::testing::Not(::testing::Contains(::testing::HasSubstr("had not stopped"))));
+  }
+  const auto journal =
+      UnderstandingJobJournal(LibraryLocations::under(runtimeIdentity, folder.path()).journalFile).read();
+  ASSERT_TRUE(journal.has_value());
+  ASSERT_EQ(journal->entries.size(), 2U) << "the movie's transcript and shown text";
+  for (const UnderstandingJournalEntry& entry : journal->entries) {
+    EXPECT_EQ(entry.attempts, 0) << toString(entry.job.kind);
+  }
 }
 
 TEST_F(LibraryRuntimeTest, AListingFindingTheStoreNotOpenOpensItAgainOnce) {
@@ -194,24 +279,9 @@ TEST_F(LibraryRuntimeTest, FollowingTheRecorderHoldsTheQueueWhileItRecordsAndHan
 // before it is stopped when it starts, is not begun again while it runs, and is done after it ends.
 TEST_F(LibraryRuntimeTest, AReadingStartedBeforeARecordingWaitsForItsEndAndThenFinishes) {
   const auto transcriber = std::make_shared<GatedTranscriber>();
-  const auto reading = std::make_shared<LibraryRuntime>(
-      runtimeIdentity, LibraryEnvironment::scratch(
-                           runtimeIdentity, folder.path(),
-                           [transcriber] {
-                             return LibraryEnvironment::Recognisers{std::make_shared<FakeTextRecogniser>(),
-                                                                    transcriber,
-                                                                    std::make_shared<FakeScreenTextReader>(), nullptr};
-                           },
-                           std::make_shared<FakeSpeechAssets>()));
+  const std::shared_ptr<LibraryRuntime> reading = transcribingRuntime(transcriber);
   const std::shared_ptr<RecordingFeed> feed = RecordingFeed::make();
-  run(reading->start(), "the start");
   followRecorder(reading, feed, reading, caller);
-
-  const LibraryLocations locations = LibraryLocations::under(runtimeIdentity, folder.path());
-  fs::create_directories(locations.folders.movies());
-  const fs::path movie = locations.folders.movies() / "Recording.mov";
-  { std::ofstream(movie) << "not really a movie"; }
-  run(reading->recordingSaved({Uuid::random(), movie, std::chrono::system_clock::now(), 3}), "the hand-in");
   const auto transcriptPhase = [&]() -> std::optional<UnderstandingJobPhase> {
     for (const UnderstandingJobSnapshot& job : reading->parts().queue->snapshot().jobs) {
       if (job.job.kind == UnderstandingJobKind::transcript) return job.phase;

@@ -11,6 +11,7 @@
 #include <vector>
 
 extern "C" {
+#include <leptonica/allheaders.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 }
@@ -40,8 +41,8 @@ const AVClass deviceClass = makeContextClass("AVHWDeviceContext");
 std::vector<Record> routedRecords(const QuorvelCore::LogCapture& log) {
   std::vector<Record> routed;
   for (const Record& record : log.records()) {
-    for (const std::string_view category :
-         {ThirdPartyMessages::ffmpegCategory, ThirdPartyMessages::qtCategory, ThirdPartyMessages::glibCategory}) {
+    for (const std::string_view category : {ThirdPartyMessages::ffmpegCategory, ThirdPartyMessages::qtCategory,
+                                            ThirdPartyMessages::glibCategory, ThirdPartyMessages::leptonicaCategory}) {
       if (record.category == category) routed.push_back(record);
     }
   }
@@ -123,6 +124,38 @@ TEST(ThirdPartyMessagesTest, GLibReachesTheLogAndStandardErrorPassesUnchanged) {
               ::testing::ElementsAre(line("GLib", spdlog::level::warn, "quorvel-test: a warning of GLib"),
                                      line("GLib", spdlog::level::warn, "without a domain")));
   EXPECT_EQ(standardError, "a library prints 2 lines\nand the second\n");
+}
+
+// Leptonica's errors and warnings, which Tesseract meets in pictures of some sizes, reach the log at
+// their level from the thread that reads; its information lines are chatter.
+TEST(ThirdPartyMessagesTest, LeptonicaReachesTheLogAtItsLevelAndNotStandardError) {
+  ThirdPartyMessages::routeIntoLog();
+  const QuorvelCore::LogCapture log;
+  std::string standardError;
+  {
+    const testing::StandardErrorCapture capture;
+    std::thread([] {
+      BOX* box = boxCreate(100, 100, 5, 5);
+      EXPECT_EQ(boxClipToRectangle(box, 10, 10), nullptr);
+      boxDestroy(&box);
+      PIX* picture = pixCreate(8, 8, 8);
+      PIX* wider = pixCreate(9, 8, 8);
+      EXPECT_EQ(pixSetMasked(picture, nullptr, 0), 0);
+      l_int32 same = 1;
+      EXPECT_EQ(pixEqual(picture, wider, &same), 0);
+      EXPECT_EQ(same, 0);
+      pixDestroy(&wider);
+      pixDestroy(&picture);
+    }).join();
+    standardError = capture.textBesidesTheLog();
+  }
+  leptSetStderrHandler(nullptr);
+
+  EXPECT_THAT(routedRecords(log),
+              ::testing::ElementsAre(
+                  line("Leptonica", spdlog::level::err, "Error in boxClipToRectangle: box outside rectangle"),
+                  line("Leptonica", spdlog::level::warn, "Warning in pixSetMasked: no mask; nothing to do")));
+  EXPECT_EQ(standardError, "");
 }
 
 }  // namespace

@@ -43,12 +43,13 @@ int main(int argc, char** argv) {
     }
     return refused;
   }
-  if (way == "crashes") {
+  if (way == "crashes" || way == "crashes-when-told") {
     // No core file for the crash the test asks for. An abort, which the sanitizers leave to the system
-    // where they would catch a fault and exit.
+    // where they would catch a fault and exit; when told, the test sends it.
     prctl(PR_SET_DUMPABLE, 0);
     signal(SIGABRT, SIG_DFL);
-    raise(SIGABRT);
+    if (way == "crashes") raise(SIGABRT);
+    for (;;) pause();
   }
   if (way == "sleeps") {
     for (;;) pause();

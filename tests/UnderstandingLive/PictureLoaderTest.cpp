@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "MisbehavingHeicDecoders.h"
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
+#include "PictureFiles/LibraryPictureFile.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
@@ -86,6 +90,24 @@ class HeardEvents {
   mutable std::mutex mutex_;
   std::vector<UnderstandingQueueEvent> events_;
 };
+
+// A queue whose screenshots are read by the live text recogniser, its events told to `heard`.
+std::shared_ptr<UnderstandingJobQueue> liveReadingQueue(const UnderstandingJobJournal& journal,
+                                                        std::shared_ptr<InMemoryResultStore> results,
+                                                        UnderstandingJobQueue::PauseSources pauseSources,
+                                                        const std::shared_ptr<HeardEvents>& heard) {
+  const UnderstandingJobQueue::Recognisers recognisers{
+      std::make_shared<LiveTextRecogniser>(std::vector<std::string>{"en-US"}, TileLayout::large),
+      std::make_shared<FakeTranscriber>(), std::make_shared<FakeScreenTextReader>(), nullptr};
+  return UnderstandingJobQueue::make(recognisers, std::move(results), journal, std::move(pauseSources),
+                                     [heard](const UnderstandingQueueEvent& event) { heard->add(event); });
+}
+
+// Whether the journal holds the job.
+bool inJournal(const UnderstandingJobJournal& journal, const Uuid& job) {
+  const auto contents = journal.read();
+  return contents && std::ranges::any_of(contents->entries, [&](const auto& entry) { return entry.job.id == job; });
+}
 
 TEST(PictureLoaderTest, DecodesEachFormatByItsFirstBytesToOpaquePixels) {
   struct Case {
@@ -182,6 +204,112 @@ TEST(PictureLoaderTest, AHeicFileRefusedOnceIsNotDecodedAgainWhileUnchanged) {
   EXPECT_EQ(crashedDecodings(crafted), 1) << "modified";
 }
 
+// The thumbnail and the text reading of a file that has just arrived ask for it at once: one decodes it
+// while the other waits, and a file the first found unreadable is not decoded again.
+TEST(PictureLoaderTest, TwoReadersAskingForARefusedHeicFileAtOnceDecodeItOnce) {
+  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes-when-told"});
+  TemporaryFolder folder;
+  const std::filesystem::path crafted = folder / "crafted.heic";
+  const std::string bytes = testing::standInHeicFile(crafted, "asked for twice at once");
+  const QuorvelCore::LogCapture log;
+  const auto logged = [&log](std::string_view what) {
+    return std::ranges::count_if(log.messages("pictures"), [what](const std::string& message) {
+      return message.find(what) != std::string::npos;
+    });
+  };
+  const auto decodings = [&bytes] {
+    return std::ranges::count_if(testing::misbehavingDecoders(),
+                                 [&bytes](const auto& process) { return process.second == bytes; });
+  };
+  using Read = Expected<PixelImage, LibraryPictureFile::Failure>;
+  Read text = unexpected(LibraryPictureFile::Failure::stopped);
+  Read thumbnail = unexpected(LibraryPictureFile::Failure::stopped);
+  // The text reading's way: the whole picture, after a turn waited for within.
+  std::jthread reading([&](std::stop_token stop) { text = LibraryPictureFile::picture(crafted, std::move(stop)); });
+  ASSERT_TRUE(testing::eventually([&] { return decodings() == 1; }));
+  // The thumbnail's way: a turn of its own first, then the file opened and decoded within it.
+  std::jthread showing([&](std::stop_token stop) {
+    const std::optional<BoundedHeicDecoder::Turn> turn = BoundedHeicDecoder::waitForTurn(stop);
+    const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(crafted);
+    if (!turn || !file) return;
+    const Expected<std::string, LibraryPictureFile::Failure> read = file->bytes();
+    if (!read) return;
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
+    thumbnail = file->decode(view, 256, std::move(stop), &*turn);
+  });
+  ASSERT_TRUE(testing::eventually([&] { return logged("waits for another decoding") == 1 || decodings() == 2; }));
+  EXPECT_EQ(decodings(), 1);
+
+  for (const auto& [process, file] : testing::misbehavingDecoders()) {
+    if (file == bytes) ::kill(process, SIGABRT);
+  }
+  reading.join();
+  showing.join();
+  EXPECT_EQ(text, unexpected(LibraryPictureFile::Failure::unreadable));
+  EXPECT_EQ(thumbnail, unexpected(LibraryPictureFile::Failure::unreadable));
+  EXPECT_EQ(logged("crashed"), 1);
+}
+
+// A decoding that met its clock, or whose decoder could not start, tells nothing of the file: its reading
+// is stopped rather than refused, and the file is decoded again when next asked for.
+TEST(PictureLoaderTest, AHeicDecodingThatToldNothingOfTheFileStopsTheReadingAndIsNotRemembered) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> child;
+    std::optional<std::int64_t> wallSeconds;
+  };
+  const std::vector<Case> cases = {
+      {"met its clock", {QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"}, 1},
+      {"whose decoder could not start", {"/nonexistent/quorvel-heic-decoder"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    const std::filesystem::path shot = folder / "Screenshot.heic";
+    testing::writeFile(shot, testing::heicBytes(twoColours()));
+    {
+      const BoundedHeicDecoder::SubstitutedChild substituted(c.child, c.wallSeconds);
+      EXPECT_EQ(loadFile(shot), unexpected(UnderstandingError::cancelled()));
+    }
+    EXPECT_TRUE(loadFile(shot).has_value()) << "remembered as unreadable";
+  }
+}
+
+// A screenshot whose decoding met the clock is neither refused nor given up: its job stays in the
+// journal, runs again at the next launch and stores the words the picture shows.
+TEST(PictureLoaderTest, AReadingWhoseDecodingMetTheClockRunsAgainAtTheNextLaunch) {
+  TemporaryFolder folder;
+  const std::filesystem::path shot = folder / "Screenshot.heic";
+  testing::writeFile(
+      shot, testing::heicBytes(testing::drawText(900, 120, {{"Quarterly garden club budget", 40, 70}}, 24).image));
+  const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
+  const auto results = std::make_shared<InMemoryResultStore>();
+  const Uuid item = Uuid::random();
+  Uuid job;
+  {
+    const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"}, 1);
+    const auto heard = std::make_shared<HeardEvents>();
+    const std::shared_ptr<UnderstandingJobQueue> queue = liveReadingQueue(journal, results, {}, heard);
+    job = testing::runToEnd(queue->enqueue(UnderstandingJobKind::shotText, item, shot));
+    ASSERT_TRUE(testing::eventually([&] { return heard->count<UnderstandingQueueEvent::Failed>() == 1; }));
+    EXPECT_EQ(queue->snapshot().jobs.at(0).phase, UnderstandingJobPhase::failed(UnderstandingError::cancelled()));
+    testing::runToEnd(queue->finishForTermination());
+    ASSERT_TRUE(inJournal(journal, job)) << "given up";
+  }
+  EXPECT_TRUE(results->stored().empty());
+
+  const auto heard = std::make_shared<HeardEvents>();
+  const std::shared_ptr<UnderstandingJobQueue> relaunched = liveReadingQueue(journal, results, {}, heard);
+  testing::runToEnd(relaunched->start());
+  ASSERT_TRUE(testing::eventually([&] { return heard->count<UnderstandingQueueEvent::Finished>() == 1; }))
+      << "not read at the next launch";
+  const std::optional<UnderstandingResult> read = results->result(UnderstandingJobKind::shotText, item);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(std::get<RecognisedText>(read->payload).plainText(), "Quarterly garden club budget");
+  testing::runToEnd(relaunched->finishForTermination());
+  EXPECT_FALSE(inJournal(journal, job));
+}
+
 // A recording that starts stops the reading of a HEIC screenshot, while its picture decodes or while the
 // decoding waits for its turn behind others: the job is interrupted, stays in the journal, and runs again
 // when the pause ends.
@@ -220,13 +348,8 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
     const auto recording = std::make_shared<ManualPauseSource>(false);
     const UnderstandingJobJournal journal(folder / "Understanding jobs.json");
     const auto heard = std::make_shared<HeardEvents>();
-    const UnderstandingJobQueue::Recognisers recognisers{
-        std::make_shared<LiveTextRecogniser>(std::vector<std::string>{"en-US"}, TileLayout::large),
-        std::make_shared<FakeTranscriber>(), std::make_shared<FakeScreenTextReader>(), nullptr};
-    const std::shared_ptr<UnderstandingJobQueue> queue =
-        UnderstandingJobQueue::make(recognisers, std::make_shared<InMemoryResultStore>(), journal,
-                                    {{UnderstandingPauseReason::recording, recording}},
-                                    [heard](const UnderstandingQueueEvent& event) { heard->add(event); });
+    const std::shared_ptr<UnderstandingJobQueue> queue = liveReadingQueue(
+        journal, std::make_shared<InMemoryResultStore>(), {{UnderstandingPauseReason::recording, recording}}, heard);
     const Uuid job = testing::runToEnd(queue->enqueue(UnderstandingJobKind::shotText, Uuid::random(), shot));
     if (c.before == 0) {
       ASSERT_TRUE(testing::eventually([&] { return testing::anyReading(bytes); }));
@@ -234,11 +357,6 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
       ASSERT_TRUE(testing::eventually([&] { return heard->count<UnderstandingQueueEvent::Started>() == 1; }));
       EXPECT_FALSE(testing::anyReading(bytes));
     }
-    const auto inJournal = [&] {
-      const auto contents = journal.read();
-      return contents && std::ranges::any_of(contents->entries, [&](const auto& entry) { return entry.job.id == job; });
-    };
-
     recording->set(true);
     ASSERT_TRUE(testing::eventually([&] {
       return heard->count<UnderstandingQueueEvent::Interrupted>() + heard->count<UnderstandingQueueEvent::Failed>() ==
@@ -246,7 +364,7 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
     }));
     ASSERT_EQ(heard->count<UnderstandingQueueEvent::Interrupted>(), 1) << "the job failed";
     EXPECT_FALSE(testing::anyReading(bytes));
-    EXPECT_TRUE(inJournal());
+    EXPECT_TRUE(inJournal(journal, job));
     EXPECT_EQ(queue->snapshot().jobs.at(0).phase, UnderstandingJobPhase::queued());
 
     for (std::stop_source& stop : otherStops) stop.request_stop();
@@ -254,7 +372,7 @@ TEST(PictureLoaderTest, AReadingStoppedDuringItsDecodingStaysInTheJournalAndRuns
     recording->set(false);
     EXPECT_TRUE(testing::eventually([&] { return testing::anyReading(bytes); })) << "read again after the pause";
     testing::runToEnd(queue->finishForTermination());
-    EXPECT_TRUE(inJournal()) << "kept for the next launch";
+    EXPECT_TRUE(inJournal(journal, job)) << "kept for the next launch";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 extern "C" {
+#include <leptonica/allheaders.h>
 #include <libavutil/log.h>
 }
 
@@ -143,11 +144,29 @@ GLogWriterOutput logFromGLib(GLogLevelFlags flags, const GLogField* fields, gsiz
   return G_LOG_WRITER_HANDLED;
 }
 
+// Leptonica tells the kind of a message only by the words it begins with, as in "Error in
+// boxClipToRectangle: box outside rectangle"; a line without them is one it prints when asked to.
+spdlog::level::level_enum leptonicaLogLevel(std::string_view message) {
+  if (message.starts_with("Error in ")) return spdlog::level::err;
+  if (message.starts_with("Warning in ")) return spdlog::level::warn;
+  return spdlog::level::info;
+}
+
+// Called on whatever thread Tesseract reads on, with one whole line.
+void logFromLeptonica(const char* message) {
+  const std::string_view text = withoutLineEnd(message);
+  if (text.empty()) return;
+  static spdlog::logger& logger = *QuorvelCore::logger(leptonicaCategory);
+  logger.log(leptonicaLogLevel(text), text);
+}
+
 }  // namespace
 
 void routeIntoLog() {
   av_log_set_callback(logFromFFmpeg);
   qInstallMessageHandler(logFromQt);
+  setMsgSeverity(L_SEVERITY_WARNING);
+  leptSetStderrHandler(logFromLeptonica);
   static std::once_flag once;
   std::call_once(once, [] {
     g_log_set_writer_func(logFromGLib, nullptr, nullptr);

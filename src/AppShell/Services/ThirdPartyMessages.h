@@ -1,11 +1,11 @@
 #pragma once
 // What the third-party libraries say on their own goes into the application's log at its own level
-// instead of onto standard error: FFmpeg (x264 included, which speaks through it), Qt and GLib through
-// their message hooks. Their warnings and errors are kept; what is only chatter is dropped: FFmpeg's
-// information and debugging lines, Qt's debug and information messages of its default category, which
-// the libraries print in every build, and
-// GLib's debugging lines unless G_MESSAGES_DEBUG asks for them. Debug messages of a named Qt category
-// appear only when QT_LOGGING_RULES asks for them, so they are kept, at debug level.
+// instead of onto standard error: FFmpeg (x264 included, which speaks through it), Qt, GLib and
+// Leptonica (the picture library under Tesseract) through their message hooks. Their warnings and
+// errors are kept; what is only chatter is dropped: FFmpeg's and Leptonica's information and debugging
+// lines, Qt's debug and information messages of its default category, which the libraries print in
+// every build, and GLib's debugging lines unless G_MESSAGES_DEBUG asks for them. Debug messages of a
+// named Qt category appear only when QT_LOGGING_RULES asks for them, so they are kept, at debug level.
 //
 // Looking for a hardware decoder that the computer lacks is no error. Qt's player asks FFmpeg for a
 // device of every kind the movie's decoder can use (CUDA, VA-API, VDPAU), each time a movie is opened,
@@ -23,6 +23,7 @@ namespace quorvel::ThirdPartyMessages {
 inline constexpr std::string_view ffmpegCategory = "FFmpeg";
 inline constexpr std::string_view qtCategory = "Qt";
 inline constexpr std::string_view glibCategory = "GLib";
+inline constexpr std::string_view leptonicaCategory = "Leptonica";
 
 // At startup, before any library runs, and whenever a library took a route for itself. GLib's writer
 // is taken over only the first time.

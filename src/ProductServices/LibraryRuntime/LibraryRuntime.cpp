@@ -10,8 +10,8 @@
 #include "ProductServices/LibraryRuntime/UnfinishedRecordings.h"
 #include "ProductServices/ProductServicesModule.h"
 #include "QuorvelCore/Concurrency/BlockingWait.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
-#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Files/PrivateFolder.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Understanding/Jobs/UnderstandingJobQueue.h"
@@ -82,8 +82,12 @@ Task<void> LibraryRuntime::stop() {
 
 void LibraryRuntime::stopBeforeQuit(double seconds) {
   if (!isBuilt()) return;
-  const TaskHandle<void> stopping =
-      spawn(globalExecutor(Priority::userInitiated), [self = shared_from_this()] { return self->stop(); });
+  // A thread of its own: every thread of the shared pool may be held by blocking work, such as two
+  // HEIC thumbnails waiting for their decoding children on a computer of two cores, and the stop would
+  // then not even begin before the wait ran out. Made at the first quit and kept to the process's end,
+  // since a stop that takes longer is left running on it.
+  static SerialExecutor& quitting = *new SerialExecutor("library.quit", Priority::userInitiated);
+  const TaskHandle<void> stopping = spawn(quitting, [self = shared_from_this()] { return self->stop(); });
   if (!blockingWait(stopping,
                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)))) {
     QuorvelCore::logger(ProductServicesModule::logCategory)->error("the library had not stopped when the app quit");

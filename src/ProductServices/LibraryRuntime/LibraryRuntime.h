@@ -60,7 +60,7 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   // Stops the indexer, then closes the store's index once the operations under way are done; nothing
   // when the parts were never built.
   Task<void> stop();
-  // Blocks the calling thread at most `seconds` while the indexer stops on a pool thread; a stop that
+  // Blocks the calling thread at most `seconds` while the indexer stops on a thread of its own; a stop that
   // takes longer is left running, holding the runtime, and logged once. Only for a runtime owned by a
   // shared_ptr.
   void stopBeforeQuit(double seconds);

@@ -41,6 +41,7 @@ constexpr Listed listedPackages[] = {
     Listed{"FFmpeg libswresample", "libswresample4", "LGPL-2.1+", Acknowledgement::Kind::library},
     Listed{"libmpv", "libmpv2", "GPL-3+", Acknowledgement::Kind::library},
     Listed{"Tesseract", "libtesseract5", "Apache-2.0", Acknowledgement::Kind::library},
+    Listed{"Leptonica", "liblept5", "BSD-2-Clause", Acknowledgement::Kind::library},
     Listed{"PocketSphinx", "libpocketsphinx3", "BSD-2-Clause", Acknowledgement::Kind::library},
     Listed{"SphinxBase", "libsphinxbase3", "BSD-3-Clause", Acknowledgement::Kind::library},
     Listed{"PulseAudio client library", "libpulse0", "LGPL-2.1+", Acknowledgement::Kind::library},
