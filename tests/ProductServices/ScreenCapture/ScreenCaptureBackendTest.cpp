@@ -8,10 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <span>
-#include <thread>
 
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "ProductServices/ScreenCapture/ScreenStream.h"
@@ -560,39 +558,41 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
   }
 }
 
+// The panels resized below lie at (100, 100), 50 high, and change between two widths.
+std::uint32_t resizedPanelWidth(std::uint32_t round) { return round % 2 == 0 ? 300 : 100; }
+
+// In a picture of the whole display.
+bool showsResizedPanel(const CapturedPicture& picture) {
+  for (int x = 100; x < 400; x += 10) {
+    if (colourAt(picture, x, 125) == streamGreen) return true;
+  }
+  return false;
+}
+
 // The status item widens as a recording begins: a panel of ours that changes its size while a picture is
-// read stays out of it. Another program resizes it over and over while the recording runs.
+// read stays out of it. The panel changes as each tick comes, so that the change falls now before the
+// read, now during it, now after it, and every picture counted is read while the panel changes.
 TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWhileAPictureIsReadStaysOutOfIt) {
   const xcb_window_t panel = ownPanel({100, 100, 100, 50}, streamGreen);
-  auto run = start(parked(displayFilter()), configuration(1280, 800));
-  ASSERT_TRUE(run.has_value());
-  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
-  std::atomic<bool> resizing = true;
-  std::thread resizer([&] {
-    TestClient other(server.display());
-    for (std::uint32_t round = 0; round < 150; ++round) {
-      const std::uint32_t width = round % 2 == 0 ? 300 : 100;
-      xcb_configure_window(other.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
-      other.sync();
-      // Paced, so that most pictures are read between two changes.
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    resizing = false;
-  });
-  int greenPictures = 0;
-  const auto last = pictureWhere([&](const CapturedPicture& picture) {
-    for (std::int64_t x = 100; x < 400; x += 10) {
-      if (colourAt(picture, x, 125) == streamGreen) {
-        ++greenPictures;
-        break;
-      }
-    }
-    return !resizing;
-  });
-  resizer.join();
-  EXPECT_NE(last, nullptr);
-  EXPECT_EQ(greenPictures, 0);
-  stop(**run);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  int read = 0;
+  int panelShown = 0;
+  for (std::uint32_t round = 0; round < 200 && read < 40; ++round) {
+    const long before = pictures();
+    paced.tick(1);
+    const std::uint32_t width = resizedPanelWidth(round);
+    xcb_configure_window(client.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
+    client.sync();
+    ASSERT_TRUE(everyTickAccountedFor(paced));
+    if (pictures() == before) continue;
+    ++read;
+    if (showsResizedPanel(*frames->lastPicture)) ++panelShown;
+  }
+  EXPECT_EQ(read, 40) << "pictures are read while the panel changes";
+  EXPECT_EQ(panelShown, 0);
+  paced.stream->stop();
 }
 
 // Under a compositing manager (picom, drawing shadows) with the root's own colour and no published
