@@ -85,6 +85,9 @@ std::optional<std::uint32_t> streamTopLevel(xcb_connection_t* xcb, std::uint32_t
   }
 }
 
+// Reads of a display's picture in one tick, when our panels keep changing their places while it is read.
+constexpr int readsPerTick = 3;
+
 FileDescriptor pacedByTimer(int framesPerSecond) {
   FileDescriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
   const long interval = nanosecondsPerSecond / framesPerSecond;
@@ -343,11 +346,13 @@ struct ScreenStream::Source {
   }
 
   // A panel mapped, moved or resized while the picture was read has that queued by the time the picture
-  // is in, and may be in it where it was not left out: the picture is read again.
+  // is in, and may be in it where it was not left out: the picture is read again. A panel that moves
+  // without pause would hold the tick for as long as it moves, so the last of a few reads goes out as
+  // it is, and the next tick reads anew.
   Expected<PixelImage, std::uint8_t> displayPixels() {
     xcb_connection_t* xcb = connection->xcb();
     panels->refresh();
-    for (;;) {
+    for (int reads = 1;; ++reads) {
       auto read = composer.without(reader, area, panels->leftOut());
       if (beneath && beneath->follow(composer.drawnBeneath())) changed = true;
       while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb)) {
@@ -355,6 +360,10 @@ struct ScreenStream::Source {
         take(*event);
       }
       if (!panels->refresh()) return read;
+      if (reads == readsPerTick) {
+        changed = true;
+        return read;
+      }
     }
   }
 

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <future>
 #include <span>
+#include <string>
+#include <thread>
 
 #include "MovieFiles/MovieFrameDecoder.h"
 #include "ProductServices/ScreenCapture/ScreenStream.h"
@@ -592,6 +594,55 @@ TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWhileAPictureIsReadStaysOutO
   }
   EXPECT_EQ(read, 40) << "pictures are read while the panel changes";
   EXPECT_EQ(panelShown, 0);
+  paced.stream->stop();
+}
+
+// Another program that resizes a panel between two widths without pause until it goes, counting the
+// changes the server has made.
+class PanelResizer {
+ public:
+  PanelResizer(const std::string& display, xcb_window_t panel)
+      : thread_([this, display, panel] {
+          TestClient other(display);
+          for (std::uint32_t round = 0; !stopped_; ++round) {
+            const std::uint32_t width = resizedPanelWidth(round);
+            xcb_configure_window(other.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
+            other.sync();
+            ++changes_;
+          }
+        }) {}
+  ~PanelResizer() {
+    stopped_ = true;
+    thread_.join();
+  }
+  PanelResizer(const PanelResizer&) = delete;
+  PanelResizer& operator=(const PanelResizer&) = delete;
+
+  // True once the panel changed again.
+  bool changedAgain() const {
+    const std::int64_t before = changes_;
+    return eventually([&] { return changes_ > before; });
+  }
+
+ private:
+  std::atomic<bool> stopped_ = false;
+  std::atomic<std::int64_t> changes_ = 0;
+  std::thread thread_;
+};
+
+// A panel of ours that changes its size without pause holds no tick for as long as it changes: each tick
+// still gets a picture, which leaves the panel out as best it can.
+TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWithoutPauseHoldsNoTick) {
+  const xcb_window_t panel = ownPanel({100, 100, 100, 50}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  const PanelResizer resizer(server.display(), panel);
+  for (int read = 0; read < 10; ++read) {
+    // On a busy machine the resizing may pause for longer than the ticks take.
+    ASSERT_TRUE(resizer.changedAgain()) << "the panel stayed as it was: it hung";
+    ASSERT_TRUE(tickUntilNewPicture(paced)) << "pictures are read while the panel changes";
+  }
   paced.stream->stop();
 }
 
