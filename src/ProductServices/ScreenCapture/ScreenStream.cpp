@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ProductServices/ScreenCapture/BeneathPanels.h"
 #include "ProductServices/ScreenCapture/FrameFitting.h"
 #include "ProductServices/ScreenCapture/OwnPanels.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
@@ -84,6 +85,9 @@ std::optional<std::uint32_t> streamTopLevel(xcb_connection_t* xcb, std::uint32_t
   }
 }
 
+// Reads of a display's picture in one tick, when our panels keep changing their places while it is read.
+constexpr int readsPerTick = 3;
+
 FileDescriptor pacedByTimer(int framesPerSecond) {
   FileDescriptor timer(timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK));
   const long interval = nanosecondsPerSecond / framesPerSecond;
@@ -130,6 +134,8 @@ struct ScreenStream::Source {
   std::optional<MonitorLayout::Display> display;
   PixelRect area;
   std::optional<OwnPanels> panels;
+  // When the server offers damage reports.
+  std::optional<BeneathPanels> beneath;
 
   Source(std::shared_ptr<X11Connection> opened, std::shared_ptr<CaptureSampleHandling> receiver, const Settings& asked,
          ContentFilter chosen)
@@ -220,12 +226,14 @@ struct ScreenStream::Source {
   // What an event says about the source; a platform error when it is gone.
   std::optional<PlatformError> take(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
+    const std::span<const std::uint8_t, 32> bytes(reinterpret_cast<const std::uint8_t*>(&event), 32);
+    if (beneath && beneath->take(bytes) && !panels->leftOut().empty()) changed = true;
     // Others on this connection collect damage for their own ends (the composer's kept background).
     if (hasDamage && type == damageEvent) {
       if (reinterpret_cast<const xcb_damage_notify_event_t&>(event).damage == damage) changed = true;
       return std::nullopt;
     }
-    if (panels) panels->take(std::span<const std::uint8_t, 32>(reinterpret_cast<const std::uint8_t*>(&event), 32));
+    if (panels) panels->take(bytes);
     if (window() == nullptr) return std::nullopt;
     switch (type) {
       case XCB_DESTROY_NOTIFY:
@@ -320,6 +328,7 @@ struct ScreenStream::Source {
         return std::nullopt;
       }
       if (hasDamage) xcb_damage_subtract(xcb, damage, XCB_NONE, XCB_NONE);
+      if (beneath) beneath->subtract();
       changed = false;
       read = displayPixels();
       shown = area;
@@ -337,18 +346,24 @@ struct ScreenStream::Source {
   }
 
   // A panel mapped, moved or resized while the picture was read has that queued by the time the picture
-  // is in, and may be in it where it was not left out: the picture is read again.
+  // is in, and may be in it where it was not left out: the picture is read again. A panel that moves
+  // without pause would hold the tick for as long as it moves, so the last of a few reads goes out as
+  // it is, and the next tick reads anew.
   Expected<PixelImage, std::uint8_t> displayPixels() {
     xcb_connection_t* xcb = connection->xcb();
     panels->refresh();
-    for (;;) {
-      const auto& leftOut = panels->leftOut();
-      auto read = leftOut.empty() ? reader.read(connection->root(), area) : composer.without(reader, area, leftOut);
+    for (int reads = 1;; ++reads) {
+      auto read = composer.without(reader, area, panels->leftOut());
+      if (beneath && beneath->follow(composer.drawnBeneath())) changed = true;
       while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb)) {
         const XcbReply<xcb_generic_event_t> owned(event);
         take(*event);
       }
       if (!panels->refresh()) return read;
+      if (reads == readsPerTick) {
+        changed = true;
+        return read;
+      }
     }
   }
 
@@ -461,6 +476,7 @@ Expected<std::unique_ptr<ScreenStream>, WindowCaptureError> ScreenStream::open(
     source->panels.emplace(source->connection, settings.panelMarkerAtom,
                            std::get<ContentFilter::Display>(source->filter.content).filter.excludedTopLevels);
     source->panels->watch();
+    if (source->hasDamage) source->beneath.emplace(source->connection, source->damageEvent);
     // Our status item shows around the start and stays: the desktop beneath it comes from what the
     // application's captures kept before, and from the screen now.
     source->composer.keepDesktop();

@@ -198,6 +198,7 @@ void DisplayComposer::keepDesktop() {
 
 Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& reader, const PixelRect& area,
                                                             const std::vector<std::uint32_t>& topLevels) {
+  drawnBeneath_.clear();
   const std::vector<Placed> mapped = topLevels.empty() ? std::vector<Placed>{} : mappedTopLevels();
   const auto isLeftOut = [&](const Placed& each) {
     return std::ranges::find(topLevels, each.window) != topLevels.end();
@@ -303,6 +304,7 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(DrawablePixels& rea
     const bool named = pixmaps[index]->confirm();
     if (!pictures[index]->confirm() || !named) continue;
     const Source& each = shown[index];
+    drawnBeneath_.push_back(each.window.window);
     xcb_render_composite(xcb, each.hasAlpha ? XCB_RENDER_PICT_OP_OVER : XCB_RENDER_PICT_OP_SRC, pictures[index]->id(),
                          XCB_NONE, target, 0, 0, 0, 0, static_cast<std::int16_t>(each.window.rect.x - area.x),
                          static_cast<std::int16_t>(each.window.rect.y - area.y),

@@ -30,6 +30,9 @@ class DisplayComposer {
   // Keeps the desktop that a compositing manager shows on the whole screen now, for places our panels hide
   // in the first compositions (RootBackground says why).
   void keepDesktop();
+  // The other top-levels whose own pixels the last read drew where the left-out windows hide the screen:
+  // what they draw there shows on no screen. Empty when that read was the screen's alone.
+  const std::vector<std::uint32_t>& drawnBeneath() const { return drawnBeneath_; }
 
  private:
   struct Canvas;
@@ -53,6 +56,7 @@ class DisplayComposer {
   std::unique_ptr<Canvas> canvas_;
   // Kept from one composition to the next, as painting it is costly.
   std::unique_ptr<RootBackground> background_;
+  std::vector<std::uint32_t> drawnBeneath_;
 };
 
 }  // namespace quorvel

@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
+#include <span>
+#include <string>
 #include <thread>
 
 #include "MovieFiles/MovieFrameDecoder.h"
@@ -35,6 +36,19 @@ constexpr std::uint32_t streamBlack = 0x000000;
 constexpr std::uint32_t streamRed = 0xFF0000;
 constexpr std::uint32_t streamGreen = 0x00FF00;
 constexpr std::uint32_t streamBlue = 0x0000FF;
+
+// A picture of one colour (0xRRGGBB) for TestClient::draw.
+PixelImage filled(int width, int height, std::uint32_t colour) {
+  PixelImage picture{width, height, width * 4,
+                     PixelBytes(std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 0))};
+  const std::span<std::uint8_t> pixels = picture.bgra.mutableBytes();
+  for (std::size_t byte = 0; byte < picture.bgra.size(); byte += 4) {
+    pixels[byte] = static_cast<std::uint8_t>(colour);
+    pixels[byte + 1] = static_cast<std::uint8_t>(colour >> 8);
+    pixels[byte + 2] = static_cast<std::uint8_t>(colour >> 16);
+  }
+  return picture;
+}
 
 // The movie encoding of recordings, whose video track has no room while the test holds it.
 class RoomHeldEncoding final : public ForwardingMovieEncoding {
@@ -107,14 +121,16 @@ class ScreenCaptureBackendTest : public ScreenFixture {
     }
   };
 
-  // Opens and starts a small display stream, or one of an area of it, that delivers to `handler`.
+  // Opens and starts a display stream, or one of an area of it, that delivers to `handler`: small pictures,
+  // or the display's own pixels.
   void openPacedStream(PacedStream& paced, std::shared_ptr<CaptureSampleHandling> handler, bool showsCursor,
-                       std::optional<CaptureRect> area = std::nullopt) {
+                       std::optional<CaptureRect> area = std::nullopt, bool wholeSize = false) {
     ScreenStream::Settings settings;
-    settings.width = 320;
-    settings.height = 200;
+    settings.width = wholeSize ? 1280 : 320;
+    settings.height = wholeSize ? 800 : 200;
     settings.showsCursor = showsCursor;
     settings.area = area;
+    settings.panelMarkerAtom = marker;
     auto stream = ScreenStream::open(server.display(), displayFilter(), settings, std::move(handler));
     ASSERT_TRUE(stream.has_value());
     paced.stream = std::move(*stream);
@@ -146,6 +162,39 @@ class ScreenCaptureBackendTest : public ScreenFixture {
   bool everyTickAccountedFor(const PacedStream& paced) {
     return frames->waitUntil(
         [&] { return static_cast<std::int64_t>(frames->statuses.size()) + frames->skippedTicks == paced.written; });
+  }
+
+  long pictures() {
+    long count = 0;
+    frames->waitUntil([&] {
+      count = std::count(frames->statuses.begin(), frames->statuses.end(), FrameStatus::complete);
+      return true;
+    });
+    return count;
+  }
+
+  bool tick(PacedStream& paced) {
+    paced.tick(1);
+    return everyTickAccountedFor(paced);
+  }
+
+  // A change reaches the stream as an event of its own: the ticks go on until a picture came after it.
+  bool tickUntilNewPicture(PacedStream& paced) {
+    const long before = pictures();
+    for (int ticks = 0; ticks < 100 && pictures() == before; ++ticks) {
+      if (!tick(paced)) return false;
+    }
+    return pictures() > before;
+  }
+
+  // Until a tick finds nothing changed: the stream's start and its compositions change the screen too.
+  bool tickUntilIdle(PacedStream& paced) {
+    for (int ticks = 0; ticks < 100; ++ticks) {
+      const long before = pictures();
+      if (!tick(paced)) return false;
+      if (pictures() == before) return true;
+    }
+    return false;
   }
 
   ContentFilter displayFilter() {
@@ -213,9 +262,7 @@ TEST_F(ScreenCaptureBackendTest, AWindowIsFittedToTheFrameAndGoesIdleWhileStill)
   })) << "a still window gives idle frames";
 
   const std::size_t before = delivered();
-  PixelImage blue{200, 100, 800, PixelBytes(std::vector<std::uint8_t>(80000, 0))};
-  for (std::size_t byte = 0; byte < 80000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
-  client.draw(window, blue);
+  client.draw(window, filled(200, 100, streamBlue));
   EXPECT_NE(
       pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 50, 50) == streamBlue; }, before),
       nullptr)
@@ -421,14 +468,6 @@ TEST_F(ScreenCaptureBackendTest, AStillScreenWithOurPanelStaysIdleAndANewRootBac
     }
     return made;
   };
-  const auto pictures = [&] {
-    long count = 0;
-    frames->waitUntil([&] {
-      count = std::count(frames->statuses.begin(), frames->statuses.end(), FrameStatus::complete);
-      return true;
-    });
-    return count;
-  };
   // The whole display, and an area that holds both panels; in both pictures (320 x 200) the point
   // (50, 50) lies beneath the first panel and (200, 150) beside both.
   for (const std::optional<CaptureRect> area :
@@ -439,45 +478,26 @@ TEST_F(ScreenCaptureBackendTest, AStillScreenWithOurPanelStaysIdleAndANewRootBac
     const int madeBefore = windowsMade();
     PacedStream paced;
     ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, area));
-    const auto tick = [&] {
-      paced.tick(1);
-      return everyTickAccountedFor(paced);
-    };
     // The stream's start changes the screen too (it asks for the windows' pixels to be kept off screen).
-    const auto tickUntilIdle = [&] {
-      for (int ticks = 0; ticks < 100; ++ticks) {
-        const long before = pictures();
-        if (!tick()) return false;
-        if (pictures() == before) return true;
-      }
-      return false;
-    };
-    const auto tickUntilNewPicture = [&] {
-      const long before = pictures();
-      for (int ticks = 0; ticks < 100 && pictures() == before; ++ticks) {
-        if (!tick()) return false;
-      }
-      return pictures() > before;
-    };
     const auto stillTicksGiveNoPicture = [&] {
       const long before = pictures();
       for (int still = 0; still < 5; ++still) {
-        if (!tick()) return false;
+        if (!tick(paced)) return false;
       }
       return pictures() == before;
     };
 
-    ASSERT_TRUE(tickUntilIdle()) << "each picture's composition read as a change of the screen";
+    ASSERT_TRUE(tickUntilIdle(paced)) << "each picture's composition read as a change of the screen";
     EXPECT_TRUE(stillTicksGiveNoPicture());
     EXPECT_EQ(windowsMade() - madeBefore, 1) << "the background is painted once";
     ASSERT_NE(frames->lastPicture, nullptr);
     EXPECT_EQ(colourAt(*frames->lastPicture, 50, 50), streamBlue) << "beneath the panel";
 
     setRootBackground(XCB_CW_BACK_PIXEL, streamRed);
-    ASSERT_TRUE(tickUntilNewPicture());
+    ASSERT_TRUE(tickUntilNewPicture(paced));
     EXPECT_EQ(colourAt(*frames->lastPicture, 50, 50), streamRed) << "beneath the panel";
     EXPECT_EQ(colourAt(*frames->lastPicture, 200, 150), streamRed) << "beside it";
-    ASSERT_TRUE(tickUntilIdle());
+    ASSERT_TRUE(tickUntilIdle(paced));
     EXPECT_TRUE(stillTicksGiveNoPicture());
     EXPECT_EQ(windowsMade() - madeBefore, 2);
     paced.stream->stop();
@@ -488,8 +508,7 @@ TEST_F(ScreenCaptureBackendTest, AStillScreenWithOurPanelStaysIdleAndANewRootBac
 // and notices during the recording, under a window manager inside the frame it puts around them.
 TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADisplay) {
   enum class Shown { beforeTheStart, duringTheRecording, markedWhileShown };
-  PixelImage blue{100, 100, 400, PixelBytes(std::vector<std::uint8_t>(40000, 0))};
-  for (std::size_t byte = 0; byte < 40000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
+  const PixelImage blue = filled(100, 100, streamBlue);
   // Where a window's inside shows on the screen, a manager's frame around it or not.
   const auto middleOf = [&](xcb_window_t window, int size) {
     const XcbReply<xcb_translate_coordinates_reply_t> placed(xcb_translate_coordinates_reply(
@@ -541,73 +560,166 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
   }
 }
 
+// The panels resized below lie at (100, 100), 50 high, and change between two widths.
+std::uint32_t resizedPanelWidth(std::uint32_t round) { return round % 2 == 0 ? 300 : 100; }
+
+// In a picture of the whole display.
+bool showsResizedPanel(const CapturedPicture& picture) {
+  for (int x = 100; x < 400; x += 10) {
+    if (colourAt(picture, x, 125) == streamGreen) return true;
+  }
+  return false;
+}
+
 // The status item widens as a recording begins: a panel of ours that changes its size while a picture is
-// read stays out of it. Another program resizes it over and over while the recording runs.
+// read stays out of it. The panel changes as each tick comes, so that the change falls now before the
+// read, now during it, now after it, and every picture counted is read while the panel changes.
 TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWhileAPictureIsReadStaysOutOfIt) {
   const xcb_window_t panel = ownPanel({100, 100, 100, 50}, streamGreen);
-  auto run = start(parked(displayFilter()), configuration(1280, 800));
-  ASSERT_TRUE(run.has_value());
-  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
-  std::atomic<bool> resizing = true;
-  std::thread resizer([&] {
-    TestClient other(server.display());
-    for (std::uint32_t round = 0; round < 150; ++round) {
-      const std::uint32_t width = round % 2 == 0 ? 300 : 100;
-      xcb_configure_window(other.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
-      other.sync();
-      // Paced, so that most pictures are read between two changes.
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    resizing = false;
-  });
-  int greenPictures = 0;
-  const auto last = pictureWhere([&](const CapturedPicture& picture) {
-    for (std::int64_t x = 100; x < 400; x += 10) {
-      if (colourAt(picture, x, 125) == streamGreen) {
-        ++greenPictures;
-        break;
-      }
-    }
-    return !resizing;
-  });
-  resizer.join();
-  EXPECT_NE(last, nullptr);
-  EXPECT_EQ(greenPictures, 0);
-  stop(**run);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  int read = 0;
+  int panelShown = 0;
+  for (std::uint32_t round = 0; round < 200 && read < 40; ++round) {
+    const long before = pictures();
+    paced.tick(1);
+    const std::uint32_t width = resizedPanelWidth(round);
+    xcb_configure_window(client.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
+    client.sync();
+    ASSERT_TRUE(everyTickAccountedFor(paced));
+    if (pictures() == before) continue;
+    ++read;
+    if (showsResizedPanel(*frames->lastPicture)) ++panelShown;
+  }
+  EXPECT_EQ(read, 40) << "pictures are read while the panel changes";
+  EXPECT_EQ(panelShown, 0);
+  paced.stream->stop();
+}
+
+// Another program that resizes a panel between two widths without pause until it goes, counting the
+// changes the server has made.
+class PanelResizer {
+ public:
+  PanelResizer(const std::string& display, xcb_window_t panel)
+      : thread_([this, display, panel] {
+          TestClient other(display);
+          for (std::uint32_t round = 0; !stopped_; ++round) {
+            const std::uint32_t width = resizedPanelWidth(round);
+            xcb_configure_window(other.xcb(), panel, XCB_CONFIG_WINDOW_WIDTH, &width);
+            other.sync();
+            ++changes_;
+          }
+        }) {}
+  ~PanelResizer() {
+    stopped_ = true;
+    thread_.join();
+  }
+  PanelResizer(const PanelResizer&) = delete;
+  PanelResizer& operator=(const PanelResizer&) = delete;
+
+  // True once the panel changed again.
+  bool changedAgain() const {
+    const std::int64_t before = changes_;
+    return eventually([&] { return changes_ > before; });
+  }
+
+ private:
+  std::atomic<bool> stopped_ = false;
+  std::atomic<std::int64_t> changes_ = 0;
+  std::thread thread_;
+};
+
+// A panel of ours that changes its size without pause holds no tick for as long as it changes: each tick
+// still gets a picture, which leaves the panel out as best it can.
+TEST_F(ScreenCaptureBackendTest, APanelOfOursResizedWithoutPauseHoldsNoTick) {
+  const xcb_window_t panel = ownPanel({100, 100, 100, 50}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  const PanelResizer resizer(server.display(), panel);
+  for (int read = 0; read < 10; ++read) {
+    // On a busy machine the resizing may pause for longer than the ticks take.
+    ASSERT_TRUE(resizer.changedAgain()) << "the panel stayed as it was: it hung";
+    ASSERT_TRUE(tickUntilNewPicture(paced)) << "pictures are read while the panel changes";
+  }
+  paced.stream->stop();
 }
 
 // Under a compositing manager (picom, drawing shadows) with the root's own colour and no published
 // picture: the manager draws the desktop in a fill of its own and refuses our painting of the root's
 // background, and our panels leave that desktop in the pictures: the status item, which shows before
-// the stream starts, where the application's captures saw it bare, and a panel opened later.
+// the stream starts, where the application's captures saw it bare, and a panel opened later. The manager
+// paints nothing for a window that draws beneath an opaque panel, yet the next picture shows that drawing.
 TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathOurPanels) {
   setRootBackground(XCB_CW_BACK_PIXEL, 0x2C8955);
-  // Another program's window: the picture after it turns blue was read after the panels showed.
+  // Another program's windows: one that our panel will cover, and one in sight.
   const xcb_window_t witness =
       client.create({.rect = {800, 500, 100, 100}, .colour = streamRed, .processID = otherProcess});
+  const xcb_window_t shown =
+      client.create({.rect = {100, 600, 100, 100}, .colour = streamRed, .processID = otherProcess});
   startCompositor();
   const std::uint32_t desktop = shownAt(600, 700);
 
-  // Made at the application's launch.
-  const LiveScreenshotCapturer captures(lister());
+  // Made at the application's launch, which gives the server time to keep the desktop before our status
+  // item shows: a round trip on its connection.
+  const auto launched = lister();
+  const LiveScreenshotCapturer captures(launched);
+  ASSERT_TRUE(launched->listContent().has_value());
   ownPanel({1100, 20, 120, 40}, streamGreen);
-  auto run = start(parked(displayFilter()), configuration(1280, 800));
-  ASSERT_TRUE(run.has_value());
-  ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
-  // Over the bare desktop and over the window's edge.
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  // Over the bare desktop and over the whole window.
   ownPanel({700, 400, 300, 200}, streamGreen);
   ASSERT_TRUE(eventually([&] { return shownAt(1160, 40) == streamGreen && shownAt(750, 450) == streamGreen; }))
       << "picom never showed the panels: it hung";
-  PixelImage blue{100, 100, 400, PixelBytes(std::vector<std::uint8_t>(40000, 0))};
-  for (std::size_t byte = 0; byte < 40000; byte += 4) blue.bgra.mutableBytes()[byte] = 0xFF;
-  client.draw(witness, blue);
-  const auto later =
-      pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 850, 550) == streamBlue; });
-  ASSERT_NE(later, nullptr);
-  EXPECT_EQ(colourAt(*later, 1160, 40), desktop) << "beneath the status item";
-  EXPECT_EQ(colourAt(*later, 750, 450), desktop) << "beneath the panel";
-  EXPECT_EQ(colourAt(*later, 880, 580), streamBlue) << "the window beneath the panel";
-  stop(**run);
+  // On a busy machine the stream has read the panels' showing, and picom has drawn a frame since, before the
+  // window beneath changes.
+  ASSERT_TRUE(tickUntilIdle(paced));
+  client.draw(shown, filled(100, 100, streamBlue));
+  ASSERT_TRUE(eventually([&] { return shownAt(150, 650) == streamBlue; })) << "picom never drew: it hung";
+  ASSERT_TRUE(tickUntilIdle(paced));
+  client.draw(witness, filled(100, 100, streamBlue));
+  ASSERT_TRUE(tickUntilNewPicture(paced)) << "the window's drawing beneath the panel was missed";
+  const CapturedPicture& later = *frames->lastPicture;
+  EXPECT_EQ(colourAt(later, 1160, 40), desktop) << "beneath the status item";
+  EXPECT_EQ(colourAt(later, 750, 450), desktop) << "beneath the panel";
+  EXPECT_EQ(colourAt(later, 850, 550), streamBlue) << "the window beneath the panel";
+  paced.stream->stop();
+}
+
+// Without a compositing manager: what the server keeps of a window that an opaque panel of ours covers
+// changes no pixel of the screen when the window draws or moves there, yet the next picture shows it.
+TEST_F(ScreenCaptureBackendTest, AWindowThatChangesBeneathOurPanelIsInTheNextPicture) {
+  enum class Change { drawn, moved };
+  for (const Change change : {Change::drawn, Change::moved}) {
+    SCOPED_TRACE(change == Change::drawn ? "drawn" : "moved");
+    frames = std::make_shared<StreamFrames>();
+    const xcb_window_t window =
+        client.create({.rect = {800, 500, 100, 100}, .colour = streamRed, .processID = otherProcess});
+    const xcb_window_t panel = ownPanel({700, 400, 300, 200}, streamGreen);
+    PacedStream paced;
+    ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+    ASSERT_TRUE(tickUntilIdle(paced));
+    ASSERT_NE(frames->lastPicture, nullptr);
+    ASSERT_EQ(colourAt(*frames->lastPicture, 850, 550), streamRed);
+    if (change == Change::drawn) {
+      client.draw(window, filled(100, 100, streamBlue));
+    } else {
+      const std::uint32_t place[] = {850, 500};
+      xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+      client.sync();
+    }
+    ASSERT_TRUE(tickUntilNewPicture(paced)) << "the window's change beneath the panel was missed";
+    const CapturedPicture& later = *frames->lastPicture;
+    EXPECT_EQ(colourAt(later, 825, 550), change == Change::drawn ? streamBlue : streamBlack);
+    EXPECT_EQ(colourAt(later, 925, 550), change == Change::drawn ? streamBlack : streamRed);
+    paced.stream->stop();
+    xcb_destroy_window(client.xcb(), panel);
+    xcb_destroy_window(client.xcb(), window);
+    client.sync();
+  }
 }
 
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {
