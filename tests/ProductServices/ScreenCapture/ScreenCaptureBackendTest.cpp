@@ -534,20 +534,21 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
       ASSERT_TRUE(run.has_value());
       ASSERT_NE(pictureWhere([](const CapturedPicture&) { return true; }), nullptr);
       if (shown != Shown::beforeTheStart) client.map(panel);
-      const auto [panelX, panelY] = middleOf(panel, 200);
+      // Named pairs, not structured bindings: clang 14 cannot capture those in a lambda.
+      const auto panelMiddle = middleOf(panel, 200);
       const auto isOnPicture = [&](const CapturedPicture& picture) {
-        return colourAt(picture, panelX, panelY) == streamGreen;
+        return colourAt(picture, panelMiddle.first, panelMiddle.second) == streamGreen;
       };
       if (shown == Shown::markedWhileShown) {
         ASSERT_NE(pictureWhere(isOnPicture), nullptr) << "an unmarked window of ours is recorded";
         client.setCardinals(panel, marker, {1});
       }
       client.draw(witness, blue);
-      const auto [witnessX, witnessY] = middleOf(witness, 100);
+      const auto witnessMiddle = middleOf(witness, 100);
       bool panelSeen = false;
       const auto later = pictureWhere([&](const CapturedPicture& picture) {
         if (shown != Shown::markedWhileShown) panelSeen = panelSeen || isOnPicture(picture);
-        return colourAt(picture, witnessX, witnessY) == streamBlue;
+        return colourAt(picture, witnessMiddle.first, witnessMiddle.second) == streamBlue;
       });
       ASSERT_NE(later, nullptr);
       EXPECT_FALSE(isOnPicture(*later));
