@@ -125,6 +125,7 @@ TEST_F(TwoDisplaysOverlayOnScreenTest, AnAreaIsDrawnOnEitherDisplayFromThePixels
   const std::vector<Case> cases{
       {101, 203, 501, 604, left, {101, 203, 400, 401}},
       {701, 203, 1101, 604, right, {59, 203, 400, 401}},
+      {642, 203, 1101, 604, right, {0, 203, 459, 401}},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(::testing::Message() << "from " << each.fromX << ", " << each.fromY << " at scale " << scale);

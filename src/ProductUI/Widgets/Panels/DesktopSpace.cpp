@@ -27,14 +27,19 @@ ScreenScaling scalingOf(const QScreen* screen) {
 // The model's scale is the primary screen's, as the display lister is given it.
 ScreenScaling primaryScaling() { return scalingOf(QGuiApplication::primaryScreen()); }
 
-// Qt keeps a screen's size in whole points, so its scaled extent can fall short of its last device pixel by
-// a fraction: a place in no screen's extent belongs to the nearest one.
+// A screen's extent ends before its right and bottom edges, which are the neighbour's. Qt keeps a screen's
+// size in whole points, so its scaled extent can fall short of its last device pixel by a fraction: a place
+// in no screen's extent belongs to the nearest one.
 template <typename Extent>
 ScreenScaling nearestScaling(QPointF place, Extent extentOf) {
   const QScreen* nearest = QGuiApplication::primaryScreen();
   double shortest = std::numeric_limits<double>::infinity();
   for (const QScreen* screen : QGuiApplication::screens()) {
     const QRectF extent = extentOf(*screen);
+    if (place.x() >= extent.left() && place.x() < extent.right() && place.y() >= extent.top() &&
+        place.y() < extent.bottom()) {
+      return scalingOf(screen);
+    }
     const double dx = std::max({extent.left() - place.x(), 0.0, place.x() - extent.right()});
     const double dy = std::max({extent.top() - place.y(), 0.0, place.y() - extent.bottom()});
     if (const double distance = std::hypot(dx, dy); distance < shortest) {
