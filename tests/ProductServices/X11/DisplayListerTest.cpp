@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/uio.h>
-#include <xcb/randr.h>
-#include <xcb/xcbext.h>
 
 #include "CaptureBar/GeometryPrinting.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
@@ -13,35 +10,10 @@ namespace {
 
 class DisplayListerTest : public ScreenFixture {
  protected:
-  // libxcb's own request of this kind miscounts its length and breaks the connection, so it is sent
-  // by hand: the window, then the monitor without outputs.
-  void setMonitor(const xcb_randr_monitor_info_t& info) {
-    xcb_randr_set_monitor_request_t request{};
-    request.window = client.root();
-    iovec parts[4];
-    parts[2] = {&request, sizeof request};
-    parts[3] = {const_cast<xcb_randr_monitor_info_t*>(&info), sizeof info};
-    xcb_protocol_request_t protocol{2, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
-    xcb_send_request(client.xcb(), XCB_REQUEST_CHECKED, parts + 2, &protocol);
-  }
-
   // Adds monitors, each a named rectangle of the root.
   void addMonitors(const std::vector<std::tuple<std::string, bool, PixelRect>>& monitors) {
-    xcb_connection_t* xcb = client.xcb();
-    for (const auto& [name, primary, rect] : monitors) {
-      xcb_randr_monitor_info_t info{};
-      info.name = client.atom(name);
-      info.primary = primary;
-      info.x = static_cast<std::int16_t>(rect.x);
-      info.y = static_cast<std::int16_t>(rect.y);
-      info.width = static_cast<std::uint16_t>(rect.width);
-      info.height = static_cast<std::uint16_t>(rect.height);
-      info.width_in_millimeters = 300;
-      info.height_in_millimeters = 200;
-      setMonitor(info);
-    }
-    client.sync();
-    ASSERT_EQ(xcb_connection_has_error(xcb), 0);
+    for (const auto& [name, primary, rect] : monitors) ASSERT_TRUE(client.addMonitor(name, primary, rect)) << name;
+    ASSERT_EQ(xcb_connection_has_error(client.xcb()), 0);
   }
 };
 

@@ -1,6 +1,9 @@
 #include "Support/X11/TestClient.h"
 
 #include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +26,38 @@ std::optional<xcb_visualid_t> argbVisual(const xcb_screen_t* screen) {
 }
 
 }  // namespace
+
+// libxcb's own request of this kind miscounts its length and breaks the connection, so it is sent by hand:
+// the window, the monitor, then its output if any.
+bool TestClient::addMonitor(std::string_view name, bool primary, const PixelRect& rect, bool takesTheOutput) {
+  xcb_randr_output_t output = 0;
+  if (takesTheOutput) {
+    const XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
+        xcb_, xcb_randr_get_screen_resources_current(xcb_, root_), nullptr));
+    if (resources == nullptr || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) < 1) return false;
+    output = xcb_randr_get_screen_resources_current_outputs(resources.get())[0];
+  }
+  xcb_randr_monitor_info_t info{};
+  info.name = atom(name);
+  info.primary = primary;
+  info.x = static_cast<std::int16_t>(rect.x);
+  info.y = static_cast<std::int16_t>(rect.y);
+  info.width = static_cast<std::uint16_t>(rect.width);
+  info.height = static_cast<std::uint16_t>(rect.height);
+  info.width_in_millimeters = 300;
+  info.height_in_millimeters = 200;
+  info.nOutput = takesTheOutput ? 1 : 0;
+  xcb_randr_set_monitor_request_t request{};
+  request.window = root_;
+  iovec parts[5];
+  parts[2] = {&request, sizeof request};
+  parts[3] = {&info, sizeof info};
+  parts[4] = {&output, sizeof output};
+  xcb_protocol_request_t protocol{takesTheOutput ? 3u : 2u, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+  const xcb_void_cookie_t cookie{xcb_send_request(xcb_, XCB_REQUEST_CHECKED, parts + 2, &protocol)};
+  const XcbReply<xcb_generic_error_t> error(xcb_request_check(xcb_, cookie));
+  return error == nullptr;
+}
 
 TestClient::TestClient(const std::string& display) : xcb_(xcb_connect(display.c_str(), nullptr)) {
   EXPECT_EQ(xcb_connection_has_error(xcb_), 0) << "no connection to " << display;

@@ -65,6 +65,10 @@ class TestClient {
   // Mapped, and so are all its ancestors.
   bool isViewable(xcb_window_t window);
 
+  // Names a rectangle of the root a RandR monitor of its own, as `xrandr --setmonitor` does; false when the
+  // server refused it. The monitor that takes the screen's output replaces the server's own monitor of it.
+  bool addMonitor(std::string_view name, bool primary, const PixelRect& rect, bool takesTheOutput = false);
+
   xcb_atom_t atom(std::string_view name);
   xcb_window_t root() const { return root_; }
   xcb_connection_t* xcb() const { return xcb_; }

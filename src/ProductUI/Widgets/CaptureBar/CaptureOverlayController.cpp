@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <cmath>
 #include <utility>
 
 #include "CaptureBar/Bar/CaptureBarModel.h"
@@ -21,15 +20,11 @@ namespace quorvel {
 namespace {
 
 // From the model's global space to Qt's, where windows are placed, and back.
-QRect toQRect(const ScreenRect& rect) {
-  return QRect(static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
-               static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height)))
-      .translated(desktopOrigin());
-}
+QRect toQRect(const ScreenRect& rect) { return desktopToQt(QRectF(rect.x, rect.y, rect.width, rect.height)); }
 
-ScreenRect toScreenRect(QRect rect) {
-  rect.translate(-desktopOrigin());
-  return {double(rect.x()), double(rect.y()), double(rect.width()), double(rect.height())};
+ScreenRect toScreenRect(const QRect& rect) {
+  const QRectF desktop = qtToDesktop(rect);
+  return {desktop.x(), desktop.y(), desktop.width(), desktop.height()};
 }
 
 // A display's frame in the global space that windows are placed in.

@@ -16,7 +16,7 @@ namespace {
 
 // From Qt's global space to the model's.
 ScreenPoint toScreenPoint(QPointF point) {
-  point -= QPointF(desktopOrigin());
+  point = qtToDesktop(point);
   return {point.x(), point.y()};
 }
 

@@ -43,7 +43,7 @@ void orderOutLive(const std::vector<QWidget*>& windows) {
 }
 
 ScreenPoint livePointer() {
-  const QPointF pointer = pointerToThePixel().value_or(QPointF(QCursor::pos())) - QPointF(desktopOrigin());
+  const QPointF pointer = qtToDesktop(pointerToThePixel().value_or(QPointF(QCursor::pos())));
   return {pointer.x(), pointer.y()};
 }
 

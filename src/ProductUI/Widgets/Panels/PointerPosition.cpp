@@ -3,30 +3,17 @@
 #include <xcb/xcb.h>
 
 #include <QMouseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <cmath>
 
+#include "ProductUI/Widgets/Panels/DesktopSpace.h"
 #include "ProductUI/Widgets/Panels/QtX11.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
 
 namespace quorvel {
 namespace {
-
-// Qt keeps each screen's top-left corner where the server has it and scales the rest of the screen
-// about it.
-QPointF toQtPoints(QPointF devicePixel) {
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QPointF corner = screen->geometry().topLeft();
-    const double ratio = screen->devicePixelRatio();
-    const QRectF pixels(corner, QSizeF(screen->geometry().size()) * ratio);
-    if (ratio > 0 && pixels.contains(devicePixel)) return corner + (devicePixel - corner) / ratio;
-  }
-  return devicePixel;
-}
 
 // The pointer as the server keeps it, in device pixels from the root's corner and from the window's; none
 // when the application is not on X11 or the pointer is on another X screen.
@@ -49,7 +36,7 @@ bool stillWhereTold(const QSinglePointEvent& event, QPointF now) {
 std::optional<QPointF> pointerToThePixel() {
   const XcbReply<xcb_query_pointer_reply_t> reply = queryPointer(QtX11::root());
   if (reply == nullptr) return std::nullopt;
-  return toQtPoints(QPointF(reply->root_x, reply->root_y));
+  return devicePixelToQt(QPointF(reply->root_x, reply->root_y));
 }
 
 QPointF globalPositionToThePixel(const QSinglePointEvent& event) {
@@ -66,7 +53,7 @@ QPointF positionToThePixel(const QSinglePointEvent& event, const QWidget& receiv
   const QWindow* native = window->windowHandle();
   if (native == nullptr) return event.position();
   const XcbReply<xcb_query_pointer_reply_t> reply = queryPointer(native->winId());
-  if (reply == nullptr || !stillWhereTold(event, toQtPoints(QPointF(reply->root_x, reply->root_y)))) {
+  if (reply == nullptr || !stillWhereTold(event, devicePixelToQt(QPointF(reply->root_x, reply->root_y)))) {
     return event.position();
   }
   return receiver.mapFrom(window, QPointF(reply->win_x, reply->win_y) / native->devicePixelRatio());

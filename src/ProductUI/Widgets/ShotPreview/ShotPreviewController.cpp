@@ -135,8 +135,7 @@ void ShotPreviewController::present(std::optional<QImage> thumbnail, std::option
   const double width = fitting.width();
   const double height = fitting.height();
   const ScreenPoint pointer = windowing_.pointerLocation();
-  const QPoint pointerInQt =
-      QPoint(static_cast<int>(std::lround(pointer.x)), static_cast<int>(std::lround(pointer.y))) + desktopOrigin();
+  const QPoint pointerInQt = desktopToQt(QPointF(pointer.x, pointer.y)).toPoint();
   if (isShown_) {
     panel_->setGeometry(qRectOf(ShotPreviewPlacement::keepingCorner(screenRectOf(panel_->geometry()), width, height)));
   } else {
