@@ -477,9 +477,6 @@ Expected<std::unique_ptr<ScreenStream>, WindowCaptureError> ScreenStream::open(
                            std::get<ContentFilter::Display>(source->filter.content).filter.excludedTopLevels);
     source->panels->watch();
     if (source->hasDamage) source->beneath.emplace(source->connection, source->damageEvent);
-    // Our status item shows around the start and stays: the desktop beneath it comes from what the
-    // application's captures kept before, and from the screen now.
-    source->composer.keepDesktop();
     source->startDamage(source->connection->root());
   }
   xcb_flush(xcb);

@@ -1,16 +1,20 @@
 #include "ProductServices/X11/CompositorFrames.h"
 
 #include <xcb/damage.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "ProductServices/X11/ShownDesktop.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductServices/X11/X11EventThread.h"
 #include "ProductServices/X11/Xcb.h"
+#include "QuorvelCore/Desktop/CompositingManager.h"
 
 namespace quorvel {
 namespace {
@@ -60,38 +64,233 @@ struct LeftPlace {
   std::vector<PixelRect> undrawn;
   Clock::time_point left;
   Clock::time_point drawn;
+  // The whole screen as a manager starts.
+  bool isStart = false;
+  // Left longer ago than a capture waits: it holds no capture that begins now, and the desktop is kept
+  // there if the manager is quiet. Forgotten once no capture it held can still be waiting.
+  bool isStale = false;
 
-  bool hasSettled(Clock::time_point now) const { return undrawn.empty() && now - drawn >= settling; }
+  bool isQuiet(Clock::time_point now) const { return now - drawn >= settling; }
+  bool hasSettled(Clock::time_point now) const { return undrawn.empty() && isQuiet(now); }
 };
+
+// A child of the root: where it lies, border included, and whether it leaves anything to draw (an
+// InputOnly window does not, and the manager draws nothing as it goes).
+struct Child {
+  PixelRect place;
+  bool drawable = false;
+  bool mapped = false;
+};
+
+// Asked for together, in one round trip; windows gone meanwhile are left out.
+std::unordered_map<std::uint32_t, Child> framesChildren(xcb_connection_t* xcb,
+                                                        const std::vector<xcb_window_t>& windows) {
+  std::vector<xcb_get_window_attributes_cookie_t> attributes;
+  std::vector<xcb_get_geometry_cookie_t> geometries;
+  for (const xcb_window_t window : windows) {
+    attributes.push_back(xcb_get_window_attributes(xcb, window));
+    geometries.push_back(xcb_get_geometry(xcb, window));
+  }
+  std::unordered_map<std::uint32_t, Child> described;
+  for (std::size_t index = 0; index < windows.size(); ++index) {
+    const auto kind =
+        Xcb::answer<xcb_get_window_attributes_reply_t>(xcb, attributes[index], xcb_get_window_attributes_reply);
+    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, geometries[index], xcb_get_geometry_reply);
+    if (!kind.reply || !geometry.reply) continue;
+    const auto& g = *geometry.reply;
+    described[windows[index]] = {{g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width},
+                                 kind.reply->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                 kind.reply->map_state != XCB_MAP_STATE_UNMAPPED};
+  }
+  return described;
+}
 
 }  // namespace
 
 struct CompositorFrames::State {
+  std::shared_ptr<X11Connection> connection;
+  std::chrono::milliseconds limit{0};
   std::uint32_t root = 0;
-  PixelRect screen;
+  std::uint32_t selection = 0;
   std::uint8_t damageEvent = 0;
+  std::uint8_t selectionEvent = 0;
   // An unmapped window of ours that a capture sends a message to: once it comes back, every event the
-  // server made before the capture began has been taken.
+  // server made before the capture began has been taken. It also hears of the selection's owners.
   std::uint32_t echo = 0;
+
+  // The reading thread's alone (and the maker's before that thread starts).
+  bool watching = false;
+  std::uint32_t damage = 0;
+  std::shared_ptr<ShownDesktop> desktop;
 
   std::mutex lock;
   std::condition_variable changed;
-  // Where each child of the root lies, border included.
-  std::unordered_map<std::uint32_t, PixelRect> places;
+  bool managerRuns = false;
+  PixelRect screen;
+  std::unordered_map<std::uint32_t, Child> children;
   std::vector<LeftPlace> leftPlaces;
+  // Where the manager drew since the desktop was last kept.
+  std::vector<PixelRect> drawnSinceKept;
   std::uint32_t heard = 0;
+
+  // The manager began to draw the screen: the root's children and its drawing are followed from now on.
+  // One that has just started counts as having left the whole screen; under one that ran already, the
+  // desktop is kept at once.
+  void begin(bool justStarted) {
+    xcb_connection_t* xcb = connection->xcb();
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, &mask);
+    // Asked for after the events, so that no child made in between goes unseen.
+    const auto size = xcb_get_geometry(xcb, root);
+    const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, root), xcb_query_tree_reply);
+    std::vector<xcb_window_t> windows;
+    if (tree.reply) {
+      const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
+      windows.assign(first, first + xcb_query_tree_children_length(tree.reply.get()));
+    }
+    auto listed = framesChildren(xcb, windows);
+    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, size, xcb_get_geometry_reply);
+    const PixelRect whole{0, 0, geometry.reply ? geometry.reply->width : 0,
+                          geometry.reply ? geometry.reply->height : 0};
+    damage = xcb_generate_id(xcb);
+    // Every drawing reported on its own, so that no report waits for one to be taken.
+    xcb_damage_create(xcb, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    desktop = ShownDesktop::make(connection, whole.width, whole.height);
+    watching = true;
+    std::vector<PixelRect> hidden;
+    {
+      const std::lock_guard held(lock);
+      managerRuns = true;
+      screen = whole;
+      children = std::move(listed);
+      drawnSinceKept.clear();
+      leftPlaces.clear();
+      const Clock::time_point now = Clock::now();
+      if (justStarted) leftPlaces.push_back({whole, {whole}, now, now, true});
+      hidden = covered();
+    }
+    changed.notify_all();
+    if (!justStarted && desktop) keepWhole(hidden);
+  }
+
+  void end() {
+    if (!watching) return;
+    xcb_connection_t* xcb = connection->xcb();
+    xcb_damage_destroy(xcb, damage);
+    damage = 0;
+    const std::uint32_t none = 0;
+    xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, &none);
+    xcb_flush(xcb);
+    desktop.reset();
+    watching = false;
+    {
+      const std::lock_guard held(lock);
+      managerRuns = false;
+      children.clear();
+      leftPlaces.clear();
+      drawnSinceKept.clear();
+    }
+    changed.notify_all();
+  }
+
+  // Where the desktop does not show now, or may not yet: the mapped children that draw and the places
+  // windows left that the manager is not done with. Under the lock.
+  std::vector<PixelRect> covered() const {
+    std::vector<PixelRect> rects;
+    for (const auto& [window, child] : children) {
+      if (child.mapped && child.drawable) rects.push_back(child.place);
+    }
+    for (const LeftPlace& left : leftPlaces) {
+      if (!left.isStale) rects.push_back(left.place);
+    }
+    return rects;
+  }
+
+  // What lay beneath windows then was never seen.
+  void keepWhole(const std::vector<PixelRect>& hidden) {
+    desktop->keep({{0, 0, desktop->width(), desktop->height()}}, hidden);
+    desktop->fillUnseen();
+  }
+
+  // After the events at hand: the desktop is kept where the manager drew and where it is done with a
+  // place a window left. Returns when the next place will have settled or changed its standing.
+  std::optional<Clock::time_point> keepDesktop() {
+    if (!desktop) return std::nullopt;
+    std::vector<PixelRect> places;
+    std::vector<PixelRect> hidden;
+    bool started = false;
+    std::optional<Clock::time_point> next;
+    {
+      const std::lock_guard held(lock);
+      const Clock::time_point now = Clock::now();
+      places = std::move(drawnSinceKept);
+      drawnSinceKept.clear();
+      const auto keepIfQuiet = [&](const LeftPlace& left) {
+        if (!left.isQuiet(now)) return;
+        places.push_back(left.place);
+        started = started || left.isStart;
+      };
+      std::erase_if(leftPlaces, [&](LeftPlace& left) {
+        if (!left.isStale && left.hasSettled(now)) {
+          keepIfQuiet(left);
+          return true;
+        }
+        if (!left.isStale && now - left.left >= limit) {
+          keepIfQuiet(left);
+          left.isStale = true;
+        }
+        return now - left.left >= 2 * limit;
+      });
+      hidden = covered();
+      for (const LeftPlace& left : leftPlaces) {
+        const Clock::time_point due = left.isStale           ? left.left + 2 * limit
+                                      : left.undrawn.empty() ? left.drawn + settling
+                                                             : left.left + limit;
+        next = next ? std::min(*next, due) : due;
+      }
+    }
+    if (started) {
+      keepWhole(hidden);
+    } else {
+      desktop->keep(places, hidden);
+    }
+    return next;
+  }
 
   void take(const std::array<std::uint8_t, 32>& event) {
     const std::uint8_t type = event[0] & 0x7F;
-    const std::lock_guard held(lock);
+    if (type == selectionEvent) {
+      const auto owner = Xcb::event<xcb_xfixes_selection_notify_event_t>(event);
+      if (owner.selection != selection) return;
+      end();
+      if (owner.owner != XCB_NONE) begin(true);
+      return;
+    }
+    if (type == XCB_CLIENT_MESSAGE) {
+      const auto message = Xcb::event<xcb_client_message_event_t>(event);
+      if (message.window != echo) return;
+      {
+        const std::lock_guard held(lock);
+        heard = message.data.data32[0];
+      }
+      changed.notify_all();
+      return;
+    }
+    // What comes after the manager stopped, before the server took that we no longer listen.
+    if (!watching) return;
     if (type == damageEvent) {
-      const auto damage = Xcb::event<xcb_damage_notify_event_t>(event);
-      const PixelRect drawn{damage.area.x, damage.area.y, damage.area.width, damage.area.height};
+      const auto damaged = Xcb::event<xcb_damage_notify_event_t>(event);
+      if (damaged.damage != damage) return;
+      const PixelRect drawn{damaged.area.x, damaged.area.y, damaged.area.width, damaged.area.height};
       const Clock::time_point now = Clock::now();
-      for (LeftPlace& left : leftPlaces) {
-        if (!framesOverlap(left.place, drawn)) continue;
-        left.undrawn = framesWithout(left.undrawn, drawn);
-        left.drawn = now;
+      {
+        const std::lock_guard held(lock);
+        for (LeftPlace& left : leftPlaces) {
+          if (!framesOverlap(left.place, drawn)) continue;
+          left.undrawn = framesWithout(left.undrawn, drawn);
+          left.drawn = now;
+        }
+        drawnSinceKept.push_back(drawn);
       }
       changed.notify_all();
       return;
@@ -99,28 +298,50 @@ struct CompositorFrames::State {
     switch (type) {
       case XCB_CREATE_NOTIFY: {
         const auto made = Xcb::event<xcb_create_notify_event_t>(event);
-        if (made.parent == root) {
-          places[made.window] = {made.x, made.y, made.width + 2 * made.border_width,
-                                 made.height + 2 * made.border_width};
+        if (made.parent == root) adopt(made.window);
+        break;
+      }
+      case XCB_REPARENT_NOTIFY: {
+        const auto moved = Xcb::event<xcb_reparent_notify_event_t>(event);
+        if (moved.event != root) break;
+        if (moved.parent == root) {
+          adopt(moved.window);
+        } else {
+          const std::lock_guard held(lock);
+          children.erase(moved.window);
         }
         break;
       }
       case XCB_CONFIGURE_NOTIFY: {
         const auto moved = Xcb::event<xcb_configure_notify_event_t>(event);
-        if (moved.event == root && moved.window != root) {
-          places[moved.window] = {moved.x, moved.y, moved.width + 2 * moved.border_width,
-                                  moved.height + 2 * moved.border_width};
+        if (moved.event != root) break;
+        if (moved.window == root) {
+          // The manager draws a screen of another size anew, as at its start.
+          if (moved.width != screen.width || moved.height != screen.height) {
+            end();
+            begin(true);
+          }
+          break;
         }
-        break;
-      }
-      case XCB_REPARENT_NOTIFY: {
-        const auto moved = Xcb::event<xcb_reparent_notify_event_t>(event);
-        if (moved.event == root && moved.parent != root) places.erase(moved.window);
+        const std::lock_guard held(lock);
+        if (const auto child = children.find(moved.window); child != children.end()) {
+          child->second.place = {moved.x, moved.y, moved.width + 2 * moved.border_width,
+                                 moved.height + 2 * moved.border_width};
+        }
         break;
       }
       case XCB_DESTROY_NOTIFY: {
         const auto ended = Xcb::event<xcb_destroy_notify_event_t>(event);
-        if (ended.event == root) places.erase(ended.window);
+        if (ended.event != root) break;
+        const std::lock_guard held(lock);
+        children.erase(ended.window);
+        break;
+      }
+      case XCB_MAP_NOTIFY: {
+        const auto shown = Xcb::event<xcb_map_notify_event_t>(event);
+        if (shown.event != root) break;
+        const std::lock_guard held(lock);
+        if (const auto child = children.find(shown.window); child != children.end()) child->second.mapped = true;
         break;
       }
       case XCB_UNMAP_NOTIFY: {
@@ -128,71 +349,61 @@ struct CompositorFrames::State {
         // perhaps after its place was drawn again; only the server's own says when it left.
         if ((event[0] & 0x80) != 0) break;
         const auto gone = Xcb::event<xcb_unmap_notify_event_t>(event);
-        const auto place = places.find(gone.window);
-        if (gone.event != root || place == places.end()) break;
-        if (const PixelRect left = framesClipped(place->second, screen); !left.isEmpty()) {
+        if (gone.event != root) break;
+        const std::lock_guard held(lock);
+        const auto child = children.find(gone.window);
+        if (child == children.end() || !child->second.mapped) break;
+        child->second.mapped = false;
+        if (!child->second.drawable) break;
+        if (const PixelRect left = framesClipped(child->second.place, screen); !left.isEmpty()) {
           const Clock::time_point now = Clock::now();
-          // Forgotten here too, not only by a capture: every drawing goes through them, and windows come
-          // and go between captures.
-          std::erase_if(leftPlaces, [&](const LeftPlace& each) { return each.hasSettled(now); });
           leftPlaces.push_back({left, {left}, now, now});
         }
-        break;
-      }
-      case XCB_CLIENT_MESSAGE: {
-        const auto message = Xcb::event<xcb_client_message_event_t>(event);
-        if (message.window != echo) break;
-        heard = message.data.data32[0];
-        changed.notify_all();
         break;
       }
       default:
         break;
     }
   }
+
+  // A new child of the root, or one put there.
+  void adopt(xcb_window_t window) {
+    auto described = framesChildren(connection->xcb(), {window});
+    const std::lock_guard held(lock);
+    for (auto& [id, child] : described) children[id] = child;
+  }
 };
 
-std::unique_ptr<CompositorFrames> CompositorFrames::watch(const X11Connection& display) {
+std::unique_ptr<CompositorFrames> CompositorFrames::watch(const X11Connection& display,
+                                                          std::chrono::milliseconds limit) {
   auto opened = X11Connection::open(display.displayName());
   if (!opened) return nullptr;
   std::shared_ptr<X11Connection> connection = *opened;
   xcb_connection_t* xcb = connection->xcb();
   const xcb_query_extension_reply_t* damage = xcb_get_extension_data(xcb, &xcb_damage_id);
-  if (damage == nullptr || !damage->present) return nullptr;
+  if (damage == nullptr || !damage->present || !connection->extensions().xfixes) return nullptr;
   const auto version = Xcb::answer<xcb_damage_query_version_reply_t>(
       xcb, xcb_damage_query_version(xcb, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
       xcb_damage_query_version_reply);
   if (!version.reply) return nullptr;
 
   auto state = std::make_unique<State>();
+  state->connection = connection;
+  state->limit = limit;
   state->root = connection->root();
+  state->selection = connection->atom(CompositingManager::selectionName(connection->screenNumber()));
   state->damageEvent = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
-  // Asked for before the children are listed, so that none made in between goes unseen.
-  const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_change_window_attributes(xcb, state->root, XCB_CW_EVENT_MASK, &mask);
-  // Every drawing reported on its own, so that no report waits for one to be taken.
-  xcb_damage_create(xcb, xcb_generate_id(xcb), state->root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+  state->selectionEvent =
+      static_cast<std::uint8_t>(xcb_get_extension_data(xcb, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY);
   state->echo = xcb_generate_id(xcb);
   xcb_create_window(xcb, 0, state->echo, state->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                     0, nullptr);
-  const auto root = xcb_get_geometry(xcb, state->root);
-  const auto tree = Xcb::answer<xcb_query_tree_reply_t>(xcb, xcb_query_tree(xcb, state->root), xcb_query_tree_reply);
-  if (const auto size = Xcb::answer<xcb_get_geometry_reply_t>(xcb, root, xcb_get_geometry_reply); size.reply) {
-    state->screen = {0, 0, size.reply->width, size.reply->height};
-  }
-  if (tree.reply) {
-    const xcb_window_t* children = xcb_query_tree_children(tree.reply.get());
-    const int count = xcb_query_tree_children_length(tree.reply.get());
-    std::vector<xcb_get_geometry_cookie_t> asked;
-    for (int index = 0; index < count; ++index) asked.push_back(xcb_get_geometry(xcb, children[index]));
-    for (int index = 0; index < count; ++index) {
-      const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, asked[index], xcb_get_geometry_reply);
-      if (!geometry.reply) continue;
-      const auto& g = *geometry.reply;
-      state->places.emplace(children[index],
-                            PixelRect{g.x, g.y, g.width + 2 * g.border_width, g.height + 2 * g.border_width});
-    }
-  }
+  xcb_xfixes_select_selection_input(xcb, state->echo, state->selection,
+                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  // Asked after the changes are, so that none goes unheard.
+  if (CompositingManager::runs(xcb, state->selection)) state->begin(false);
   return std::unique_ptr<CompositorFrames>(new CompositorFrames(std::move(connection), std::move(state)));
 }
 
@@ -200,13 +411,22 @@ CompositorFrames::CompositorFrames(std::shared_ptr<X11Connection> connection, st
     : connection_(std::move(connection)), state_(std::move(state)) {
   State* reading = state_.get();
   reader_ = std::make_unique<X11EventThread>(
-      connection_, [reading](const std::array<std::uint8_t, 32>& event) { reading->take(event); });
+      connection_, [reading](const std::array<std::uint8_t, 32>& event) { reading->take(event); },
+      [reading] { return reading->keepDesktop(); });
 }
 
-CompositorFrames::~CompositorFrames() = default;
+// The kept desktop may outlive the watcher in a reader's hands, and the connection with it: nothing is
+// reported to it any more.
+CompositorFrames::~CompositorFrames() {
+  reader_.reset();
+  state_->end();
+  xcb_destroy_window(connection_->xcb(), state_->echo);
+  xcb_flush(connection_->xcb());
+}
 
-bool CompositorFrames::awaitRedrawn(const PixelRect& area, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+CompositorFrames::Wait CompositorFrames::awaitRedrawn(const PixelRect& area) {
+  const Clock::time_point began = Clock::now();
+  const Clock::time_point deadline = began + state_->limit;
   xcb_connection_t* xcb = connection_->xcb();
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
@@ -218,18 +438,23 @@ bool CompositorFrames::awaitRedrawn(const PixelRect& area, std::chrono::millisec
   xcb_flush(xcb);
   State& state = *state_;
   std::unique_lock held(state.lock);
+  // A place left longer than the limit before the capture holds it no more: the manager may never draw
+  // it (nothing changed there). One that goes stale while the capture waits holds it to the limit.
+  const auto holding = [&](const LeftPlace& left, Clock::time_point now) {
+    return framesOverlap(left.place, area) && !left.hasSettled(now) && began - left.left < state.limit;
+  };
   for (;;) {
     const Clock::time_point now = Clock::now();
-    // A place left longer ago than a capture waits holds no capture up any more: the manager may never
-    // draw it (nothing changed there).
-    std::erase_if(state.leftPlaces,
-                  [&](const LeftPlace& left) { return left.hasSettled(now) || now - left.left >= limit; });
-    const auto holding = [&](const LeftPlace& left) { return framesOverlap(left.place, area); };
-    if (state.heard == asked_ && std::ranges::none_of(state.leftPlaces, holding)) return true;
-    if (now >= deadline) return false;
+    if (state.heard == asked_) {
+      if (!state.managerRuns) return Wait::noManager;
+      if (std::ranges::none_of(state.leftPlaces, [&](const LeftPlace& left) { return holding(left, now); })) {
+        return Wait::drawn;
+      }
+    }
+    if (now >= deadline) return Wait::limitReached;
     Clock::time_point next = deadline;
     for (const LeftPlace& left : state.leftPlaces) {
-      if (holding(left) && left.undrawn.empty()) next = std::min(next, left.drawn + settling);
+      if (holding(left, now) && left.undrawn.empty()) next = std::min(next, left.drawn + settling);
     }
     state.changed.wait_until(held, next);
   }

@@ -1,11 +1,19 @@
 #pragma once
 // Where a compositing manager draws the screen, a window that goes away stays on the screen until the
-// manager has drawn its place anew, a frame or more later: a read of the screen right after our panels
-// hide would still show them. This follows, on a connection and a thread of its own, where the root's
-// children go away (the places they were given when made or moved) and where the screen is drawn since
-// (the root's damage, which the manager's drawing into its overlay window reports), so that a capture
-// can wait until those places are drawn again and the manager is done with them. Made only while a
-// compositing manager runs: without one, every client's drawing would be reported here.
+// manager has drawn its place anew, a frame or more later, and for as long as it fades the window out
+// (a third of a second in picom's sample configuration): a read of the screen right after our panels hide
+// would still show them. This follows, on a connection and a thread of its own, whether a manager runs
+// (XFixes tells each change of its selection's owner, so one that starts or stops later is noticed then),
+// and while one does, where the root's children that leave something to draw go away (the places they
+// were given when made or moved) and where the screen is drawn since (the root's damage, which the
+// manager's drawing into its overlay window reports), so that a capture can wait until those places are
+// drawn again and the manager is done with them. A manager that starts later counts as having just left
+// the whole screen, which it draws anew. Without a manager only its selection is watched: every client's
+// drawing would be reported here.
+//
+// While a manager runs, the desktop it shows is kept from the screen (ShownDesktop): when it starts, as it
+// draws where no window lies and nothing that left is still drawn, and in each place a window left once
+// the manager is done there.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -19,16 +27,19 @@ class X11EventThread;
 
 class CompositorFrames {
  public:
-  // Nothing when the display cannot be reached again or reports no damage.
-  static std::unique_ptr<CompositorFrames> watch(const X11Connection& display);
+  enum class Wait { noManager, drawn, limitReached };
+
+  // `limit`: how long a capture waits at most, and how long a place a window left may hold one. Nothing
+  // when the display cannot be reached again or lacks the damage or XFixes extension.
+  static std::unique_ptr<CompositorFrames> watch(const X11Connection& display, std::chrono::milliseconds limit);
   ~CompositorFrames();
   CompositorFrames(const CompositorFrames&) = delete;
   CompositorFrames& operator=(const CompositorFrames&) = delete;
 
-  // Returns once every place within the area (root pixels) that a window left before the call has been
-  // drawn since and the manager has stopped drawing there; false when the limit passed first. Places
-  // left longer ago than the limit are not waited for.
-  bool awaitRedrawn(const PixelRect& area, std::chrono::milliseconds limit);
+  // Returns once every place within the area (root pixels) that a window left less than the limit before
+  // the call has been drawn since and the manager has stopped drawing there, or at once when no manager
+  // runs; limitReached when the limit passed first.
+  Wait awaitRedrawn(const PixelRect& area);
 
  private:
   struct State;

@@ -186,16 +186,6 @@ std::vector<DisplayComposer::Placed> DisplayComposer::mappedTopLevels() const {
   return placed;
 }
 
-void DisplayComposer::keepDesktop() {
-  xcb_connection_t* xcb = connection_->xcb();
-  const auto root =
-      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, connection_->root()), xcb_get_geometry_reply);
-  if (!root.reply) return;
-  std::vector<PixelRect> places;
-  for (const Placed& each : mappedTopLevels()) places.push_back(each.rect);
-  background_->look({0, 0, root.reply->width, root.reply->height}, places);
-}
-
 Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& reader, const PixelRect& area,
                                                             const std::vector<std::uint32_t>& topLevels) {
   drawnBeneath_.clear();
@@ -205,7 +195,6 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
   };
   std::vector<PixelRect> places;
   for (const Placed& each : mapped) places.push_back(each.rect);
-  if (!topLevels.empty()) background_->look(area, places);
   std::vector<PixelRect> hidden;
   for (const Placed& each : mapped) {
     if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));

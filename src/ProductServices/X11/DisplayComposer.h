@@ -27,9 +27,6 @@ class DisplayComposer {
   // what composing needs.
   Expected<PixelImage, std::uint8_t> without(DrawablePixels& reader, const PixelRect& area,
                                              const std::vector<std::uint32_t>& topLevels);
-  // Keeps the desktop that a compositing manager shows on the whole screen now, for places our panels hide
-  // in the first compositions (RootBackground says why).
-  void keepDesktop();
   // The other top-levels whose own pixels the last read drew where the left-out windows hide the screen:
   // what they draw there shows on no screen. Empty when that read was the screen's alone.
   const std::vector<std::uint32_t>& drawnBeneath() const { return drawnBeneath_; }

@@ -4,7 +4,6 @@
 
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
-#include "ProductServices/X11/CompositingManager.h"
 #include "ProductServices/X11/CursorImage.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
@@ -19,10 +18,10 @@ bool meansGone(std::uint8_t errorCode) {
   return errorCode == XCB_WINDOW || errorCode == XCB_DRAWABLE || errorCode == XCB_MATCH;
 }
 
-// A compositing manager takes a window off the screen within a frame or two; one that is not done with the
-// places our panels left after this long is held up or keeps drawing there (something moves beneath), and
-// the screen is read as it is.
-constexpr std::chrono::milliseconds compositorFrameLimit{200};
+// A compositing manager takes a window off the screen within a frame or two, or fades it out over a third
+// of a second or so; one that is not done with the places our panels left after this long is held up or
+// keeps drawing there (something moves beneath), and the screen is read as it is.
+constexpr std::chrono::milliseconds compositorFrameLimit{1000};
 
 ScreenshotError fromListing(const WindowListingError& error) {
   if (error.kind == WindowListingError::Kind::screenRecordingNotAllowed) {
@@ -41,12 +40,9 @@ struct LiveScreenshotCapturer::Pixels {
 LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister)
     : lister_(std::move(lister)), reader_(lister_->connection()), composer_(lister_->connection()) {
   lister_->connection()->keepWindowPixels();
-  // Watching from the start, so that the first capture sees our panels hide, and with the desktop as it
-  // shows now for the first places our panels hide.
-  if (compositorRuns(*lister_->connection())) {
-    frames_ = CompositorFrames::watch(*lister_->connection());
-    composer_.keepDesktop();
-  }
+  // Watching from the start, so that the first capture sees our panels hide, and the desktop is kept
+  // before they hide it.
+  frames_ = CompositorFrames::watch(*lister_->connection(), compositorFrameLimit);
 }
 
 Task<Expected<CapturedShot, ScreenshotError>> LiveScreenshotCapturer::capture(ScreenshotRequest request) {
@@ -136,24 +132,22 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
   return Pixels{std::move(*image), false};
 }
 
-// Without a compositing manager the screen is right at once, and nothing is watched. One that has just
-// started was not watched when our panels hid: the next capture waits.
+// Without a compositing manager the screen is right at once.
 void LiveScreenshotCapturer::awaitCompositorFrame(const PixelRect& area) {
-  const X11Connection& connection = *lister_->connection();
-  if (!compositorRuns(connection)) {
-    frames_.reset();
-    return;
-  }
-  if (!frames_) {
-    frames_ = CompositorFrames::watch(connection);
-    return;
-  }
+  if (!frames_) return;
   const auto began = std::chrono::steady_clock::now();
-  const bool drawn = frames_->awaitRedrawn(area, compositorFrameLimit);
+  const CompositorFrames::Wait wait = frames_->awaitRedrawn(area);
+  if (wait == CompositorFrames::Wait::noManager) return;
   const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - began;
-  QuorvelCore::logger(ProductServicesModule::logCategory)
-      ->info("the screen read waited {:.1f} ms for the compositing manager{}", waited.count(),
-             drawn ? "" : ", its limit, before the manager was done drawing there");
+  const auto log = QuorvelCore::logger(ProductServicesModule::logCategory);
+  if (wait == CompositorFrames::Wait::drawn) {
+    log->info("the screen read waited {:.1f} ms for the compositing manager", waited.count());
+  } else {
+    log->warn(
+        "the screen read waited {:.1f} ms for the compositing manager, its limit: the manager was not done "
+        "drawing where windows left",
+        waited.count());
+  }
 }
 
 }  // namespace quorvel

@@ -36,7 +36,7 @@ class LiveScreenshotCapturer final : public ScreenshotCapturing {
   std::shared_ptr<LiveWindowLister> lister_;
   DrawablePixels reader_;
   DisplayComposer composer_;
-  // While a compositing manager runs.
+  // Nothing when the display lacks what watching needs: captures then never wait.
   std::unique_ptr<CompositorFrames> frames_;
 };
 

@@ -5,12 +5,11 @@
 #include <xcb/xfixes.h>
 
 #include <array>
-#include <mutex>
-#include <string>
 #include <string_view>
 
-#include "ProductServices/X11/CompositingManager.h"
+#include "ProductServices/X11/ShownDesktop.h"
 #include "ProductServices/X11/Xcb.h"
+#include "QuorvelCore/Desktop/CompositingManager.h"
 
 namespace quorvel {
 namespace {
@@ -18,29 +17,6 @@ namespace {
 bool backgroundCovers(const PixelRect& outer, const PixelRect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.maxX() >= inner.maxX() && outer.maxY() >= inner.maxY();
 }
-
-std::vector<xcb_rectangle_t> backgroundRectangles(const std::vector<PixelRect>& rects) {
-  std::vector<xcb_rectangle_t> converted;
-  converted.reserve(rects.size());
-  for (const PixelRect& each : rects) {
-    converted.push_back({static_cast<std::int16_t>(each.x), static_cast<std::int16_t>(each.y),
-                         static_cast<std::uint16_t>(each.width), static_cast<std::uint16_t>(each.height)});
-  }
-  return converted;
-}
-
-// The desktop that a reader of the display kept last, which a reader that starts later (a recording's
-// stream, on a connection of its own) begins with: our panels that show at its start, the status item,
-// hide places it never saw bare. Named only while its keeper lives, which takes the lock to end.
-struct KeptDesktop {
-  const RootBackground* keeper = nullptr;
-  std::string display;
-  std::uint32_t pixmap = 0;
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-};
-std::mutex keptDesktopLock;
-KeptDesktop keptDesktop;
 
 // A request's error, taken and freed; 0 when it went through.
 std::uint8_t backgroundRefusal(xcb_connection_t* xcb, xcb_void_cookie_t cookie) {
@@ -55,83 +31,26 @@ std::uint8_t backgroundRefusal(xcb_connection_t* xcb, xcb_void_cookie_t cookie) 
 RootBackground::RootBackground(std::shared_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
 
 RootBackground::~RootBackground() {
-  {
-    const std::lock_guard held(keptDesktopLock);
-    if (keptDesktop.keeper == this) keptDesktop = {};
-  }
   xcb_connection_t* xcb = connection_->xcb();
   forget();
   if (damage_ != 0) xcb_damage_destroy(xcb, damage_);
   if (drawn_ != 0) xcb_xfixes_destroy_region(xcb, drawn_);
   if (children_ != 0) xcb_xfixes_destroy_region(xcb, children_);
-  if (shown_ != 0) xcb_free_pixmap(xcb, shown_);
-  if (shownCopier_ != 0) xcb_free_gc(xcb, shownCopier_);
-  if (shownPlaces_ != 0) xcb_xfixes_destroy_region(xcb, shownPlaces_);
-}
-
-void RootBackground::look(const PixelRect& area, const std::vector<PixelRect>& windows) {
-  fromScreen_ = connection_->extensions().xfixes && compositorRuns(*connection_) && !published();
-  if (fromScreen_) keepShown(area, windows);
-}
-
-// Copied by the server from the screen into the kept pixels, clipped to where no window lies: our panels
-// are windows, so nothing of theirs is kept.
-void RootBackground::keepShown(const PixelRect& area, const std::vector<PixelRect>& windows) {
-  forget();
-  xcb_connection_t* xcb = connection_->xcb();
-  const xcb_window_t root = connection_->root();
-  if (shown_ == 0 || area.maxX() > shownWidth_ || area.maxY() > shownHeight_) {
-    const auto geometry =
-        Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, root), xcb_get_geometry_reply);
-    if (!geometry.reply) return;
-    if (shown_ != 0) xcb_free_pixmap(xcb, shown_);
-    if (shownCopier_ == 0) {
-      shownCopier_ = xcb_generate_id(xcb);
-      // The screen as it shows, its windows' pixels included.
-      const std::uint32_t values[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-      xcb_create_gc(xcb, shownCopier_, root, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
-                    values);
-      shownPlaces_ = xcb_generate_id(xcb);
-      xcb_xfixes_create_region(xcb, shownPlaces_, 0, nullptr);
-    }
-    shown_ = xcb_generate_id(xcb);
-    shownWidth_ = geometry.reply->width;
-    shownHeight_ = geometry.reply->height;
-    xcb_create_pixmap(xcb, connection_->rootDepth(), shown_, root, geometry.reply->width, geometry.reply->height);
-    xcb_xfixes_set_gc_clip_region(xcb, shownCopier_, XCB_NONE, 0, 0);
-    const xcb_rectangle_t whole{0, 0, geometry.reply->width, geometry.reply->height};
-    xcb_poly_fill_rectangle(xcb, shown_, shownCopier_, 1, &whole);
-    const std::lock_guard held(keptDesktopLock);
-    if (keptDesktop.keeper != nullptr && keptDesktop.display == connection_->displayName() &&
-        keptDesktop.width == shownWidth_ && keptDesktop.height == shownHeight_) {
-      xcb_copy_area(xcb, keptDesktop.pixmap, shown_, shownCopier_, 0, 0, 0, 0, whole.width, whole.height);
-      // Done before the keeper may free its pixels.
-      Xcb::answer<xcb_get_input_focus_reply_t>(xcb, xcb_get_input_focus(xcb), xcb_get_input_focus_reply);
-    }
-  }
-  const auto read = backgroundRectangles({area});
-  const auto covered = backgroundRectangles(windows);
-  xcb_xfixes_set_region(xcb, shownPlaces_, 1, read.data());
-  const xcb_xfixes_region_t windowsRegion = xcb_generate_id(xcb);
-  xcb_xfixes_create_region(xcb, windowsRegion, static_cast<std::uint32_t>(covered.size()), covered.data());
-  xcb_xfixes_subtract_region(xcb, shownPlaces_, windowsRegion, shownPlaces_);
-  xcb_xfixes_destroy_region(xcb, windowsRegion);
-  xcb_xfixes_set_gc_clip_region(xcb, shownCopier_, shownPlaces_, 0, 0);
-  xcb_copy_area(xcb, root, shown_, shownCopier_, static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
-                static_cast<std::int16_t>(area.x), static_cast<std::int16_t>(area.y),
-                static_cast<std::uint16_t>(area.width), static_cast<std::uint16_t>(area.height));
-  // Now, not with the next request that waits for an answer: the screen may have changed by then.
-  xcb_flush(xcb);
-  const std::lock_guard held(keptDesktopLock);
-  keptDesktop = {this, connection_->displayName(), shown_, shownWidth_, shownHeight_};
 }
 
 std::optional<RootBackground::Pixels> RootBackground::under(const PixelRect& area,
                                                             const std::vector<PixelRect>& windows) {
-  if (fromScreen_) return shown_ != 0 ? std::optional(Pixels{shown_, 0, 0}) : std::nullopt;
+  shown_.reset();
   if (auto background = published()) {
     forget();
     return background;
+  }
+  xcb_connection_t* xcb = connection_->xcb();
+  if (CompositingManager::runs(xcb,
+                               connection_->atom(CompositingManager::selectionName(connection_->screenNumber())))) {
+    forget();
+    shown_ = ShownDesktop::of(connection_->displayName());
+    return shown_ ? std::optional(Pixels{shown_->pixmap(), 0, 0}) : std::nullopt;
   }
   if (pixmap_ != 0 && isCurrent(area, windows)) return Pixels{pixmap_, paintedArea_.x, paintedArea_.y};
   return painted(area);
@@ -184,7 +103,7 @@ bool RootBackground::watch() {
 bool RootBackground::isCurrent(const PixelRect& area, const std::vector<PixelRect>& windows) {
   if (!backgroundCovers(paintedArea_, area) || !watch()) return false;
   xcb_connection_t* xcb = connection_->xcb();
-  const auto rects = backgroundRectangles(windows);
+  const auto rects = Xcb::rectangles(windows);
   xcb_xfixes_set_region(xcb, children_, static_cast<std::uint32_t>(rects.size()), rects.data());
   xcb_damage_subtract(xcb, damage_, XCB_NONE, drawn_);
   xcb_xfixes_subtract_region(xcb, drawn_, children_, drawn_);

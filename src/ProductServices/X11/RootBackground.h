@@ -18,10 +18,7 @@
 // of its own: the root's background no longer shows. It also keeps every child of the root off screen
 // for itself, and the server then paints no background that a window takes from the root, so the
 // painting above would give back a copy of the screen, our panels in it. Under a compositing manager
-// without a published picture the desktop is therefore taken from the screen itself: each read keeps
-// what the screen shows where no window lies, and a place hidden later is put back from what was kept.
-// A reader that starts later (a recording's stream) begins with what another kept. A place never seen
-// bare is left black rather than given our panels.
+// without a published picture the desktop is therefore the one kept from the screen (ShownDesktop).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +28,8 @@
 #include "Understanding/Pictures/PixelRect.h"
 
 namespace quorvel {
+
+class ShownDesktop;
 
 class RootBackground {
  public:
@@ -47,11 +46,9 @@ class RootBackground {
   RootBackground(const RootBackground&) = delete;
   RootBackground& operator=(const RootBackground&) = delete;
 
-  // Called before each read of the area; under a compositing manager without a published picture, keeps
-  // the desktop it shows there now. `windows`: where the root's mapped children lie now, border included.
-  void look(const PixelRect& area, const std::vector<PixelRect>& windows);
-  // After look(). Valid until the next call. Nothing when there is neither a published picture nor a
-  // server that can paint the background nor, under a compositing manager, anything kept.
+  // `windows`: where the root's mapped children lie now, border included. Valid until the next call.
+  // Nothing when there is neither a published picture nor a server that can paint the background nor,
+  // under a compositing manager, a desktop kept from the screen.
   std::optional<Pixels> under(const PixelRect& area, const std::vector<PixelRect>& windows);
 
  private:
@@ -62,7 +59,6 @@ class RootBackground {
   // Asks for the root's drawing to be collected; false when the server cannot.
   bool watch();
   void forget();
-  void keepShown(const PixelRect& area, const std::vector<PixelRect>& windows);
 
   std::shared_ptr<X11Connection> connection_;
   std::optional<bool> canWatch_;
@@ -76,15 +72,8 @@ class RootBackground {
   std::int64_t rootWidth_ = 0;
   std::int64_t rootHeight_ = 0;
 
-  // Set by look(): the desktop comes from what the screen showed.
-  bool fromScreen_ = false;
-  // The desktop as the screen showed it, of the root's size, black where never seen; with what copies
-  // into it and where, a scratch region.
-  std::uint32_t shown_ = 0;
-  std::uint32_t shownCopier_ = 0;
-  std::uint32_t shownPlaces_ = 0;
-  std::int64_t shownWidth_ = 0;
-  std::int64_t shownHeight_ = 0;
+  // Held while its pixmap is in use.
+  std::shared_ptr<const ShownDesktop> shown_;
 };
 
 }  // namespace quorvel

@@ -5,9 +5,11 @@
 // the socket into its queue where poll(2) cannot see them.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "QuorvelCore/Files/FileDescriptor.h"
@@ -20,8 +22,11 @@ class X11EventThread {
  public:
   // The 32 bytes of one core or extension event. Called on the reading thread.
   using Handler = std::function<void(const std::array<std::uint8_t, 32>& event)>;
+  // Called on the reading thread once the events at hand are handed on, and again when the time it named
+  // last has come; nothing: not before the next event.
+  using Idle = std::function<std::optional<std::chrono::steady_clock::time_point>()>;
 
-  X11EventThread(std::shared_ptr<X11Connection> connection, Handler handler);
+  X11EventThread(std::shared_ptr<X11Connection> connection, Handler handler, Idle idle = {});
   // Stops and joins the thread; the handler is not called afterwards.
   ~X11EventThread();
   X11EventThread(const X11EventThread&) = delete;
@@ -35,6 +40,7 @@ class X11EventThread {
 
   std::shared_ptr<X11Connection> connection_;
   Handler handler_;
+  Idle idle_;
   FileDescriptor wakeUp_;
   std::atomic<bool> stopping_ = false;
   std::thread thread_;

@@ -44,4 +44,14 @@ std::optional<std::uint32_t> readCardinal(xcb_connection_t* connection, xcb_wind
   return items.front();
 }
 
+std::vector<xcb_rectangle_t> rectangles(const std::vector<PixelRect>& rects) {
+  std::vector<xcb_rectangle_t> converted;
+  converted.reserve(rects.size());
+  for (const PixelRect& each : rects) {
+    converted.push_back({static_cast<std::int16_t>(each.x), static_cast<std::int16_t>(each.y),
+                         static_cast<std::uint16_t>(each.width), static_cast<std::uint16_t>(each.height)});
+  }
+  return converted;
+}
+
 }  // namespace quorvel::Xcb

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QuorvelCore/Desktop/XcbReply.h"
+#include "Understanding/Pictures/PixelRect.h"
 
 namespace quorvel::Xcb {
 
@@ -64,5 +65,8 @@ std::optional<Property> readProperty(xcb_connection_t* connection, xcb_window_t 
 // The first 32-bit item of a format-32 property of that type.
 std::optional<std::uint32_t> readCardinal(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                           xcb_atom_t type);
+
+// Rectangles of root pixels as the protocol carries them.
+std::vector<xcb_rectangle_t> rectangles(const std::vector<PixelRect>& rects);
 
 }  // namespace quorvel::Xcb

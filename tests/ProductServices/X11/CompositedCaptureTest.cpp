@@ -1,15 +1,19 @@
-// Shots and the magnifier's stills under a real compositing manager (picom, drawing shadows): what our
-// panels leave on the screen goes only with its next frame, it keeps every window off screen for itself,
-// and where no picture is published it draws the desktop in a fill of its own.
+// Shots and the magnifier's stills under a real compositing manager (picom, drawing shadows, and fading
+// windows in and out): what our panels leave on the screen goes only with the manager's next frame, or its
+// last one of a fade; it keeps every window off screen for itself, and where no picture is published it
+// draws the desktop in a fill of its own. Also under a manager started after the capturer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
+#include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
 
@@ -20,13 +24,16 @@ constexpr std::uint32_t rootColour = 0x2C8955;
 constexpr std::uint32_t windowBlue = 0x0000FF;
 constexpr std::uint32_t barWhite = 0xFFFFFF;
 constexpr std::uint32_t overlayDim = 0x202020;
+constexpr PixelRect wholeScreen{0, 0, 1280, 800};
+constexpr PixelRect barRect{300, 250, 400, 60};
 
 class CompositedCaptureTest : public ScreenFixture {
  protected:
-  CompositedCaptureTest() {
+  // `options`: picom's beyond drawing shadows.
+  explicit CompositedCaptureTest(const std::vector<std::string>& options = {}) {
     setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
     client.create({.rect = {100, 100, 300, 200}, .colour = windowBlue, .processID = otherProcess});
-    startCompositor();
+    startCompositor(options);
     desktop = shownAt(1000, 700);
     // Made once the manager runs, as the application's are at launch.
     capturer = std::make_shared<LiveScreenshotCapturer>(windows);
@@ -55,70 +62,218 @@ class CompositedCaptureTest : public ScreenFixture {
     return *runUntilIdle(main, [&] { return capturer->capture({target, false, false}); });
   }
 
+  Expected<CapturedShot, ScreenshotError> capture(const PixelRect& area) {
+    if (area == wholeScreen) return capture(DisplayTarget{display()});
+    return capture(AreaTarget{
+        {double(area.x), double(area.y), double(area.width), double(area.height)},
+        display(),
+    });
+  }
+
+  // The magnifier's still as the capture bar takes it, with the overlay shown.
+  std::unique_ptr<LiveScreenPixelReader> frozenMagnifier() {
+    auto reader = std::make_unique<LiveScreenPixelReader>(capturer);
+    ManualExecutor main;
+    runUntilIdle(main, [&] { return reader->freeze({displayDescription()}); });
+    return reader;
+  }
+
+  DisplayDescription displayDescription() const {
+    return LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0);
+  }
+
+  std::optional<std::uint32_t> magnified(LiveScreenPixelReader& reader, double x, double y) {
+    const auto pixels = reader.pixels(Magnifier({x, y}, displayDescription(), std::nullopt));
+    return pixels ? pixels->centre() : std::nullopt;
+  }
+
+  // The dimming overlay and the capture bar above it hide together as a shot is confirmed, and the shot
+  // is taken at once: it is the screen as the manager draws it without them, their shadows included.
+  // picom draws a window that went in one more frame now and then, so each case is tried a few times.
+  void expectShotsRightAfterOurPanelsHideHoldNoneOfThem(int attempts) {
+    const xcb_window_t overlay = ownPanel(wholeScreen, overlayDim);
+    const xcb_window_t bar = ownPanel(barRect, barWhite);
+    for (const PixelRect& area : {wholeScreen, PixelRect{250, 200, 500, 160}}) {
+      for (int attempt = 1; attempt <= attempts; ++attempt) {
+        SCOPED_TRACE("area " + std::to_string(area.width) + " wide, attempt " + std::to_string(attempt));
+        client.map(overlay);
+        client.map(bar);
+        ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite && shownAt(1000, 700) == overlayDim; }))
+            << "picom never showed the panels: it hung";
+        // In one batch, as the application hides them.
+        xcb_unmap_window(client.xcb(), overlay);
+        xcb_unmap_window(client.xcb(), bar);
+        client.sync();
+        const auto shot = capture(area);
+        ASSERT_TRUE(shot.has_value());
+        ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
+            << "picom never took the panels away: it hung";
+        const std::vector<std::uint32_t> shown = screen(area);
+        std::size_t differing = 0;
+        for (std::int64_t y = 0; y < area.height; ++y) {
+          for (std::int64_t x = 0; x < area.width; ++x) {
+            if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * area.width + x)]) ++differing;
+          }
+        }
+        EXPECT_EQ(differing, 0U);
+      }
+    }
+  }
+
   std::shared_ptr<LiveWindowLister> windows = lister();
   std::shared_ptr<LiveScreenshotCapturer> capturer;
   // What the manager shows where no window lies.
   std::uint32_t desktop = 0;
 };
 
-// The dimming overlay and the capture bar above it hide together as a shot is confirmed, and the shot is
-// taken at once: it is the screen as the manager draws it without them, their shadows included. picom
-// draws a window that went in one more frame now and then, so each case is tried a few times.
+// picom's sample configuration fades windows in and out over a third of a second.
+class FadingCompositorCaptureTest : public CompositedCaptureTest {
+ protected:
+  FadingCompositorCaptureTest() : CompositedCaptureTest({"-f"}) {}
+};
+
 TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirPixels) {
-  const PixelRect barRect{300, 250, 400, 60};
-  const xcb_window_t overlay = ownPanel({0, 0, 1280, 800}, overlayDim);
-  const xcb_window_t bar = ownPanel(barRect, barWhite);
-  struct Case {
-    const char* name;
-    PixelRect area;
-  };
-  const Case cases[] = {{"the display", {0, 0, 1280, 800}}, {"an area around the bar", {250, 200, 500, 160}}};
-  for (const Case& each : cases) {
-    for (int attempt = 1; attempt <= 8; ++attempt) {
-      SCOPED_TRACE(std::string(each.name) + ", attempt " + std::to_string(attempt));
-      client.map(overlay);
-      client.map(bar);
-      ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite && shownAt(1000, 700) == overlayDim; }))
-          << "picom never showed the panels: it hung";
-      // In one batch, as the application hides them.
-      xcb_unmap_window(client.xcb(), overlay);
-      xcb_unmap_window(client.xcb(), bar);
-      client.sync();
-      const auto shot = each.area.width == 1280
-                            ? capture(DisplayTarget{display()})
-                            : capture(AreaTarget{{double(each.area.x), double(each.area.y), double(each.area.width),
-                                                  double(each.area.height)},
-                                                 display()});
-      ASSERT_TRUE(shot.has_value());
-      ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
-          << "picom never took the panels away: it hung";
-      const std::vector<std::uint32_t> shown = screen(each.area);
-      std::size_t differing = 0;
-      for (std::int64_t y = 0; y < each.area.height; ++y) {
-        for (std::int64_t x = 0; x < each.area.width; ++x) {
-          if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * each.area.width + x)]) ++differing;
-        }
-      }
-      EXPECT_EQ(differing, 0U);
-    }
-  }
+  expectShotsRightAfterOurPanelsHideHoldNoneOfThem(8);
+}
+
+TEST_F(FadingCompositorCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirPixels) {
+  expectShotsRightAfterOurPanelsHideHoldNoneOfThem(2);
 }
 
 // Over the bare desktop the overlay hides nothing but the desktop the manager draws, which the
 // background of the root does not tell.
 TEST_F(CompositedCaptureTest, TheMagnifierOverTheBareDesktopShowsTheDesktop) {
-  ownPanel({0, 0, 1280, 800}, overlayDim);
+  ownPanel(wholeScreen, overlayDim);
   ASSERT_TRUE(eventually([&] { return shownAt(1000, 700) == overlayDim; })) << "picom never showed the overlay";
-  LiveScreenPixelReader reader(capturer);
+  const auto reader = frozenMagnifier();
+  EXPECT_EQ(magnified(*reader, 1000, 700), desktop);
+  EXPECT_EQ(magnified(*reader, 250, 200), windowBlue);
+}
+
+// The desktop put back beneath our panels is never one of them still fading out: not in the shot's
+// preview's place after a shot taken as they faded, nor in the magnifier beneath the next overlay.
+TEST_F(FadingCompositorCaptureTest, TheDesktopBeneathOurPanelsHoldsNoneOfThemFadingOut) {
+  const xcb_window_t overlay = ownPanel(wholeScreen, overlayDim);
+  const xcb_window_t bar = ownPanel(barRect, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite && shownAt(1000, 700) == overlayDim; }))
+      << "picom never showed the panels: it hung";
+  xcb_unmap_window(client.xcb(), overlay);
+  xcb_unmap_window(client.xcb(), bar);
+  client.sync();
+  ASSERT_TRUE(capture(wholeScreen).has_value());
+  ownPanel({900, 560, 300, 180}, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(1000, 650) == barWhite; })) << "picom never showed the preview";
+  // As the capture bar lists the windows each time it shows.
+  ASSERT_TRUE(windows->listContent().has_value());
+  const auto shot = capture(wholeScreen);
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(colourAt(*shot, 1000, 650), desktop) << "beneath the preview";
+
+  client.map(overlay);
+  ASSERT_TRUE(eventually([&] { return shownAt(50, 700) == overlayDim; })) << "picom never showed the overlay";
+  const auto reader = frozenMagnifier();
+  EXPECT_EQ(magnified(*reader, 50, 700), desktop);
+  EXPECT_EQ(magnified(*reader, 1000, 650), desktop) << "beneath the preview";
+}
+
+// The log tells a wait that ran to its limit, when the manager kept drawing where a window left (another
+// program's window beneath it is drawn anew all the time), from one that did not; a window that leaves
+// nothing to draw (InputOnly) holds no capture up at all.
+TEST_F(CompositedCaptureTest, AWaitThatRanToItsLimitSaysSo) {
+  const PixelRect place{500, 400, 300, 200};
+  const xcb_window_t busy = client.create({.rect = place, .colour = windowBlue, .processID = otherProcess});
+  const xcb_window_t covering = ownPanel(place, barWhite);
+  const xcb_window_t input = xcb_generate_id(client.xcb());
+  xcb_create_window(client.xcb(), 0, input, client.root(), 100, 500, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_map_window(client.xcb(), input);
+  ASSERT_TRUE(eventually([&] { return shownAt(600, 500) == barWhite; })) << "picom never showed the panel";
+  const auto ranToItsLimit = [](const QuorvelCore::LogCapture& log) {
+    for (const auto& record : log.records()) {
+      if (record.message.find("its limit") != std::string::npos) return true;
+    }
+    return false;
+  };
+
+  {
+    const QuorvelCore::LogCapture log;
+    client.unmap(input);
+    ASSERT_TRUE(capture(wholeScreen).has_value());
+    EXPECT_FALSE(ranToItsLimit(log)) << "after a window that leaves nothing to draw";
+    EXPECT_FALSE(log.messages("ProductServices").empty());
+  }
+  {
+    std::atomic<bool> painting = true;
+    std::thread painter([&] {
+      TestClient other(server.display());
+      for (std::uint32_t turn = 0; painting; ++turn) {
+        const std::uint32_t colour = turn % 2 == 0 ? windowBlue : 0x0000C0;
+        xcb_change_window_attributes(other.xcb(), busy, XCB_CW_BACK_PIXEL, &colour);
+        xcb_clear_area(other.xcb(), 0, busy, 0, 0, 0, 0);
+        other.sync();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const QuorvelCore::LogCapture log;
+    client.unmap(covering);
+    const auto shot = capture(wholeScreen);
+    painting = false;
+    painter.join();
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_TRUE(ranToItsLimit(log)) << "where the manager kept drawing";
+  }
+}
+
+// A manager started after the capturer is watched from its start: the first shot under it waits as any
+// other, and the desktop it shows is kept then, so that neither the magnifier nor a shot puts back a
+// black box beneath our panels: not even beneath one that showed as the manager started, where the desktop
+// is filled as the manager shows it elsewhere. Once it stops, shots no longer wait for it.
+class CompositorStartedLaterTest : public ScreenFixture {
+ protected:
+  CompositorStartedLaterTest() {
+    setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
+    client.create({.rect = {100, 100, 300, 200}, .colour = windowBlue, .processID = otherProcess});
+  }
+};
+
+TEST_F(CompositorStartedLaterTest, ItIsWatchedFromItsStartAndItsDesktopKept) {
+  auto windows = lister();
+  const auto capturer = std::make_shared<LiveScreenshotCapturer>(windows);
   const DisplayDescription description = LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0);
+  const auto shoot = [&] {
+    ManualExecutor main;
+    return *runUntilIdle(main, [&] { return capturer->capture({DisplayTarget{description.id}, false, false}); });
+  };
+  const PixelRect previewRect{900, 560, 300, 180};
+  ownPanel(previewRect, barWhite);
+  startCompositor();
+  const std::uint32_t desktop = shownAt(1000, 400);
+  ASSERT_NE(desktop, rootColour) << "picom drew the desktop in the root's colour: the case is not shown";
+
+  const xcb_window_t bar = ownPanel(barRect, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite; })) << "picom never showed the bar: it hung";
+  xcb_unmap_window(client.xcb(), bar);
+  client.sync();
+  const auto shot = shoot();
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(colourAt(*shot, 500, 280), desktop) << "where the bar was";
+  EXPECT_EQ(colourAt(*shot, 1000, 650), desktop) << "beneath the preview";
+
+  ownPanel(wholeScreen, overlayDim);
+  ASSERT_TRUE(eventually([&] { return shownAt(1000, 400) == overlayDim; })) << "picom never showed the overlay";
+  // As the capture bar lists the windows each time it shows.
+  ASSERT_TRUE(windows->listContent().has_value());
+  LiveScreenPixelReader reader(capturer);
   ManualExecutor main;
   runUntilIdle(main, [&] { return reader.freeze({description}); });
-  const auto bare = reader.pixels(Magnifier({1000, 700}, description, std::nullopt));
+  const auto bare = reader.pixels(Magnifier({1000, 400}, description, std::nullopt));
   ASSERT_TRUE(bare.has_value());
   EXPECT_EQ(bare->centre(), desktop);
-  const auto window = reader.pixels(Magnifier({250, 200}, description, std::nullopt));
-  ASSERT_TRUE(window.has_value());
-  EXPECT_EQ(window->centre(), windowBlue);
+
+  server.stopCompositor();
+  const QuorvelCore::LogCapture log;
+  ASSERT_TRUE(shoot().has_value());
+  EXPECT_TRUE(log.messages("ProductServices").empty()) << "a shot waited for a manager that stopped";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
@@ -50,8 +51,12 @@ class ScreenFixture : public ::testing::Test {
     client.sync();
   }
 
-  // picom drawing shadows, as captures are tried under.
-  void startCompositor() { server.startCompositor({"picom", "--backend", "xrender", "-c"}); }
+  // picom drawing shadows, as captures are tried under; with more of its options when given.
+  void startCompositor(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> command{"picom", "--backend", "xrender", "-c"};
+    command.insert(command.end(), options.begin(), options.end());
+    server.startCompositor(command);
+  }
 
   // 0xRRGGBB of what the screen shows at one place now, whoever drew it.
   std::uint32_t shownAt(std::int16_t x, std::int16_t y) {

@@ -1,0 +1,156 @@
+#include "ProductServices/X11/ShownDesktop.h"
+
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "ProductServices/X11/Xcb.h"
+
+namespace quorvel {
+namespace {
+
+std::mutex shownDesktopsLock;
+std::map<std::string, std::weak_ptr<ShownDesktop>, std::less<>> shownDesktops;
+
+PixelRect shownBounds(const std::vector<PixelRect>& rects) {
+  std::int64_t left = rects.front().x;
+  std::int64_t top = rects.front().y;
+  std::int64_t right = rects.front().maxX();
+  std::int64_t bottom = rects.front().maxY();
+  for (const PixelRect& each : rects) {
+    left = std::min(left, each.x);
+    top = std::min(top, each.y);
+    right = std::max(right, each.maxX());
+    bottom = std::max(bottom, each.maxY());
+  }
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+std::shared_ptr<ShownDesktop> ShownDesktop::make(std::shared_ptr<X11Connection> connection, std::int64_t width,
+                                                 std::int64_t height) {
+  if (!connection->extensions().xfixes || width < 1 || height < 1) return nullptr;
+  const std::string display = connection->displayName();
+  std::shared_ptr<ShownDesktop> made(new ShownDesktop(std::move(connection), width, height));
+  const std::lock_guard held(shownDesktopsLock);
+  shownDesktops[display] = made;
+  return made;
+}
+
+std::shared_ptr<const ShownDesktop> ShownDesktop::of(const std::string& displayName) {
+  const std::lock_guard held(shownDesktopsLock);
+  const auto found = shownDesktops.find(displayName);
+  return found != shownDesktops.end() ? found->second.lock() : nullptr;
+}
+
+ShownDesktop::ShownDesktop(std::shared_ptr<X11Connection> connection, std::int64_t width, std::int64_t height)
+    : connection_(std::move(connection)), width_(width), height_(height) {
+  xcb_connection_t* xcb = connection_->xcb();
+  const xcb_window_t root = connection_->root();
+  pixmap_ = xcb_generate_id(xcb);
+  xcb_create_pixmap(xcb, connection_->rootDepth(), pixmap_, root, static_cast<std::uint16_t>(width),
+                    static_cast<std::uint16_t>(height));
+  copier_ = xcb_generate_id(xcb);
+  // The screen as it shows, its windows' pixels included; black to begin with.
+  const std::uint32_t values[] = {0, XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+  xcb_create_gc(xcb, copier_, root, XCB_GC_FOREGROUND | XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
+  const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height)};
+  xcb_poly_fill_rectangle(xcb, pixmap_, copier_, 1, &whole);
+  places_ = xcb_generate_id(xcb);
+  xcb_xfixes_create_region(xcb, places_, 0, nullptr);
+  covered_ = xcb_generate_id(xcb);
+  xcb_xfixes_create_region(xcb, covered_, 0, nullptr);
+  seen_ = xcb_generate_id(xcb);
+  xcb_xfixes_create_region(xcb, seen_, 0, nullptr);
+  xcb_flush(xcb);
+}
+
+// The last reader may let it go on any thread; xcb takes requests from any.
+ShownDesktop::~ShownDesktop() {
+  {
+    const std::lock_guard held(shownDesktopsLock);
+    const auto found = shownDesktops.find(connection_->displayName());
+    if (found != shownDesktops.end() && found->second.expired()) shownDesktops.erase(found);
+  }
+  xcb_connection_t* xcb = connection_->xcb();
+  xcb_free_pixmap(xcb, pixmap_);
+  xcb_free_gc(xcb, copier_);
+  xcb_xfixes_destroy_region(xcb, places_);
+  xcb_xfixes_destroy_region(xcb, covered_);
+  xcb_xfixes_destroy_region(xcb, seen_);
+  xcb_flush(xcb);
+}
+
+// Leaves `places_` holding the places less what is covered, and the copier drawing only there.
+void ShownDesktop::clipTo(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered) {
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto within = Xcb::rectangles(places);
+  const auto without = Xcb::rectangles(covered);
+  xcb_xfixes_set_region(xcb, places_, static_cast<std::uint32_t>(within.size()), within.data());
+  xcb_xfixes_set_region(xcb, covered_, static_cast<std::uint32_t>(without.size()), without.data());
+  xcb_xfixes_subtract_region(xcb, places_, covered_, places_);
+  xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, 0, 0);
+}
+
+void ShownDesktop::keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered) {
+  if (places.empty()) return;
+  xcb_connection_t* xcb = connection_->xcb();
+  clipTo(places, covered);
+  xcb_xfixes_union_region(xcb, seen_, places_, seen_);
+  const PixelRect bounds = shownBounds(places);
+  xcb_copy_area(xcb, connection_->root(), pixmap_, copier_, static_cast<std::int16_t>(bounds.x),
+                static_cast<std::int16_t>(bounds.y), static_cast<std::int16_t>(bounds.x),
+                static_cast<std::int16_t>(bounds.y), static_cast<std::uint16_t>(bounds.width),
+                static_cast<std::uint16_t>(bounds.height));
+  // Now, not with the next request that waits for an answer: the screen may have changed by then.
+  xcb_flush(xcb);
+  if (!fillSpot_) return;
+  const auto holds = [&](const PixelRect& rect) {
+    return rect.contains(static_cast<double>(fillSpot_->x), static_cast<double>(fillSpot_->y));
+  };
+  if (std::ranges::any_of(places, holds) && std::ranges::none_of(covered, holds)) {
+    fillUnseenAsAtTheSpot();
+  }
+}
+
+// Away from the windows around it, whose shadows may reach into the stretch's edges.
+void ShownDesktop::fillUnseen() {
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto seen = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, seen_),
+                                                                 xcb_xfixes_fetch_region_reply);
+  if (!seen.reply) return;
+  const xcb_rectangle_t* stretches = xcb_xfixes_fetch_region_rectangles(seen.reply.get());
+  const int count = xcb_xfixes_fetch_region_rectangles_length(seen.reply.get());
+  if (count == 0) return;
+  const xcb_rectangle_t widest = *std::max_element(stretches, stretches + count, [](const auto& a, const auto& b) {
+    return std::int64_t{a.width} * a.height < std::int64_t{b.width} * b.height;
+  });
+  fillSpot_ = PixelRect{widest.x + widest.width / 2, widest.y + widest.height / 2, 1, 1};
+  fillUnseenAsAtTheSpot();
+}
+
+void ShownDesktop::fillUnseenAsAtTheSpot() {
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto spot = Xcb::answer<xcb_get_image_reply_t>(
+      xcb,
+      xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, static_cast<std::int16_t>(fillSpot_->x),
+                    static_cast<std::int16_t>(fillSpot_->y), 1, 1, 0xFFFFFFFF),
+      xcb_get_image_reply);
+  if (!spot.reply || xcb_get_image_data_length(spot.reply.get()) < 4) return;
+  std::uint32_t colour = 0;
+  std::memcpy(&colour, xcb_get_image_data(spot.reply.get()), sizeof colour);
+  const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_)};
+  xcb_xfixes_set_region(xcb, covered_, 1, &whole);
+  xcb_xfixes_subtract_region(xcb, covered_, seen_, covered_);
+  const std::uint32_t filled[] = {colour};
+  xcb_change_gc(xcb, copier_, XCB_GC_FOREGROUND, filled);
+  xcb_xfixes_set_gc_clip_region(xcb, copier_, covered_, 0, 0);
+  xcb_poly_fill_rectangle(xcb, pixmap_, copier_, 1, &whole);
+  xcb_flush(xcb);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,66 @@
+#pragma once
+// The desktop as a compositing manager shows it where no picture is published. The manager draws the
+// desktop in a fill of its own, which X gives no client back, and keeps every child of the root off
+// screen for itself, so that the server paints no background a window takes from the root either
+// (RootBackground): what lies beneath a window of ours is known only from what the screen showed there
+// before. Kept by the compositor watcher (CompositorFrames) on its own connection and thread, from the
+// screen where no window lies and the manager is done drawing; black where never seen. Readers on any
+// connection of the process find the display's through of() and draw from its pixmap, which lives as long
+// as one of them holds it.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ProductServices/X11/X11Connection.h"
+#include "Understanding/Pictures/PixelRect.h"
+
+namespace quorvel {
+
+class ShownDesktop {
+ public:
+  // Black, of the root's size; the display's from now on. Nothing when the server lacks XFixes.
+  static std::shared_ptr<ShownDesktop> make(std::shared_ptr<X11Connection> connection, std::int64_t width,
+                                            std::int64_t height);
+  // The one the display's watcher keeps now, if any.
+  static std::shared_ptr<const ShownDesktop> of(const std::string& displayName);
+
+  ~ShownDesktop();
+  ShownDesktop(const ShownDesktop&) = delete;
+  ShownDesktop& operator=(const ShownDesktop&) = delete;
+
+  // Of the root's depth, its top-left pixel at the root's.
+  std::uint32_t pixmap() const { return pixmap_; }
+  std::int64_t width() const { return width_; }
+  std::int64_t height() const { return height_; }
+
+  // Takes what the screen shows now within `places` but outside `covered` (root pixels). Keeper only.
+  void keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
+  // Fills what was never taken with the colour kept in the middle of the widest stretch taken, and again
+  // whenever that spot is taken anew (a manager paints its desktop a few frames after it starts): without
+  // a published picture, managers draw the whole desktop in one fill. For what lay beneath windows when the
+  // manager started, so that a panel of ours that showed then and stays is not put back as a black box.
+  // Keeper only.
+  void fillUnseen();
+
+ private:
+  ShownDesktop(std::shared_ptr<X11Connection> connection, std::int64_t width, std::int64_t height);
+  void clipTo(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
+  void fillUnseenAsAtTheSpot();
+
+  std::shared_ptr<X11Connection> connection_;
+  std::uint32_t pixmap_ = 0;
+  std::int64_t width_ = 0;
+  std::int64_t height_ = 0;
+  // What copies into the pixmap and where: scratch regions.
+  std::uint32_t copier_ = 0;
+  std::uint32_t places_ = 0;
+  std::uint32_t covered_ = 0;
+  // Everything taken so far.
+  std::uint32_t seen_ = 0;
+  // The pixel whose colour what was never taken is filled with, once chosen.
+  std::optional<PixelRect> fillSpot_;
+};
+
+}  // namespace quorvel
