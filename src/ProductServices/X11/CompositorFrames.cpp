@@ -57,6 +57,13 @@ using Clock = std::chrono::steady_clock;
 // its going a frame late), so a place counts as drawn without it only once the manager has stopped
 // drawing there for this long: three frames at 60 Hz.
 constexpr std::chrono::milliseconds settling{50};
+// One that fades the window out draws its place again every frame for a third of a second or so, and a
+// busy machine can hold it up between two steps for longer than the settling above: a place drawn in this
+// many frames counts as fading, and as done only after a longer quiet.
+constexpr int fadingFrames = 4;
+constexpr std::chrono::milliseconds fadeSettling{150};
+// Drawing reported within this long of the last belongs to the same frame.
+constexpr std::chrono::milliseconds sameFrame{3};
 
 // A place a window left, what of it has not been drawn since, and when it was last drawn.
 struct LeftPlace {
@@ -69,8 +76,16 @@ struct LeftPlace {
   // Left longer ago than a capture waits: it holds no capture that begins now, and the desktop is kept
   // there if the manager is quiet. Forgotten once no capture it held can still be waiting.
   bool isStale = false;
+  // In how many of the manager's frames it was drawn since.
+  int frames = 0;
 
-  bool isQuiet(Clock::time_point now) const { return now - drawn >= settling; }
+  void draw(const PixelRect& rect, Clock::time_point now) {
+    undrawn = framesWithout(undrawn, rect);
+    if (frames == 0 || now - drawn >= sameFrame) ++frames;
+    drawn = now;
+  }
+  std::chrono::milliseconds quiet() const { return frames >= fadingFrames ? fadeSettling : settling; }
+  bool isQuiet(Clock::time_point now) const { return now - drawn >= quiet(); }
   bool hasSettled(Clock::time_point now) const { return undrawn.empty() && isQuiet(now); }
 };
 
@@ -244,7 +259,7 @@ struct CompositorFrames::State {
       hidden = covered();
       for (const LeftPlace& left : leftPlaces) {
         const Clock::time_point due = left.isStale           ? left.left + 2 * limit
-                                      : left.undrawn.empty() ? left.drawn + settling
+                                      : left.undrawn.empty() ? left.drawn + left.quiet()
                                                              : left.left + limit;
         next = next ? std::min(*next, due) : due;
       }
@@ -286,9 +301,7 @@ struct CompositorFrames::State {
       {
         const std::lock_guard held(lock);
         for (LeftPlace& left : leftPlaces) {
-          if (!framesOverlap(left.place, drawn)) continue;
-          left.undrawn = framesWithout(left.undrawn, drawn);
-          left.drawn = now;
+          if (framesOverlap(left.place, drawn)) left.draw(drawn, now);
         }
         drawnSinceKept.push_back(drawn);
       }
@@ -454,7 +467,7 @@ CompositorFrames::Wait CompositorFrames::awaitRedrawn(const PixelRect& area) {
     if (now >= deadline) return Wait::limitReached;
     Clock::time_point next = deadline;
     for (const LeftPlace& left : state.leftPlaces) {
-      if (holding(left, now) && left.undrawn.empty()) next = std::min(next, left.drawn + settling);
+      if (holding(left, now) && left.undrawn.empty()) next = std::min(next, left.drawn + left.quiet());
     }
     state.changed.wait_until(held, next);
   }
