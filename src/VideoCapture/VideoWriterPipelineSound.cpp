@@ -18,8 +18,12 @@ constexpr std::int64_t soundTrackOverlap = 2 * nanosecondsPerSecond / 48'000;
 // right, with silence or by dropping the block, so that the microphone keeps within a few
 // milliseconds of the picture and the computer's sound, from the first block and after a resume.
 constexpr std::int64_t microphoneTolerance = nanosecondsPerSecond / 500;
-constexpr std::int64_t microphoneLagBeforeSilence = nanosecondsPerSecond;
-constexpr std::int64_t microphoneSilenceBehind = nanosecondsPerSecond / 2;
+// A microphone that delivers nothing is given silence this far behind the newest sample, half a second
+// at a time. Its blocks can reach the writer seconds after the pictures of their time, behind a stall
+// of the sound server or of its thread on a busy computer, and a block that comes where silence was
+// written has to be dropped: the silence keeps to where none can still be on its way.
+constexpr std::int64_t microphoneSilenceBehind = 5 * nanosecondsPerSecond;
+constexpr std::int64_t microphoneLagBeforeSilence = microphoneSilenceBehind + nanosecondsPerSecond / 2;
 constexpr std::int64_t largestSilentBlock = 24'000;
 
 }  // namespace

@@ -266,10 +266,23 @@ TEST_F(VideoWriterPipelineTest, MicrophoneBlocksLieEndToEndWithSilenceForGapsAnd
   }
 }
 
-TEST_F(VideoWriterPipelineTest, AQuietMicrophoneTrailsTheNewestSampleWithSilenceInHalfSecondBlocks) {
+TEST_F(VideoWriterPipelineTest, MicrophoneBlocksThatComeSecondsAfterThePicturesOfTheirTimeAreWrittenWhole) {
+  // On a busy computer the sound server or its thread stalls while the pictures go on.
   make({.microphone = true});
   picture(hostAt(0));
-  withoutPicture(hostAt(3));
+  for (int tenth = 1; tenth <= 40; ++tenth) withoutPicture(hostAt(tenth / 10.0));
+  for (int tenth = 0; tenth < 40; ++tenth) microphone(hostAt(tenth / 10.0), 4800);
+  std::vector<CollectingMovieEncoding::SoundBlock> expected;
+  for (int tenth = 0; tenth < 40; ++tenth) expected.push_back({hostAt(tenth / 10.0), 4800, false});
+  EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], expected);
+  EXPECT_EQ(pipeline_->statistics().microphoneChunksDropped, 0);
+}
+
+TEST_F(VideoWriterPipelineTest, AQuietMicrophoneTrailsTheNewestSampleWithSilenceInHalfSecondBlocks) {
+  // Five seconds behind it, beyond where a stalled microphone's blocks may still be on their way.
+  make({.microphone = true});
+  picture(hostAt(0));
+  withoutPicture(hostAt(7.5));
   std::vector<CollectingMovieEncoding::SoundBlock> expected;
   for (int block = 0; block < 5; ++block) expected.push_back({hostAt(block / 2.0), 24'000, true});
   EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], expected);
