@@ -186,6 +186,14 @@ class ScreenCaptureSoundTest : public ScreenFixture {
     return ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>(), hardware);
   }
 
+  // Whether the sound server plays at least `count` inputs, once it does; false when it hung.
+  bool playing(std::ptrdiff_t count) {
+    return eventually([&] {
+      const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
+      return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= count;
+    });
+  }
+
   TemporaryFolder folder;
   PulseTestServer sound{folder.path()};
   LiveAudioHardware hardware{patience};
@@ -243,10 +251,7 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
   const OwnTone own;
   const xcb_window_t window = client.create({.rect = {10, 10, 64, 64}, .processID = static_cast<std::uint32_t>(app)});
   // Until every player's stream runs.
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 3;
-  })) << "the players' streams never all ran: it hung";
+  ASSERT_TRUE(playing(3)) << "the players' streams never all ran: it hung";
 
   const auto windowSound = recorded({ContentFilter::Window{WindowID{window}, app}, {}}, {appTone});
   ASSERT_TRUE(windowSound);
@@ -352,6 +357,13 @@ class ScreenRecordingTest : public ScreenCaptureSoundTest {
     return now;
   }
 
+  // The recorder's state once the recording was stopped and has finished.
+  VideoRecorderSnapshot stopped() {
+    endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
+    endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
+    return snapshot();
+  }
+
   static std::string problemText(const VideoRecorderSnapshot& snapshot) {
     if (!snapshot.problem) return "no problem";
     return std::to_string(static_cast<int>(snapshot.problem->kind)) + " " + snapshot.problem->detail.value_or("");
@@ -366,18 +378,13 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   sound.startPlayer({"700:0.3"}, "quorvel_voice");
   const pid_t app = sound.startPlayer({"1000:0.4"});
   const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 2;
-  })) << "the players' streams never both ran: it hung";
+  ASSERT_TRUE(playing(2)) << "the players' streams never both ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{"quorvel_voice.monitor"});
   const VideoRecorderSnapshot recording = recordedFor(3);
   ASSERT_TRUE(recording.phase == VideoRecorderPhase::recording || recording.phase == VideoRecorderPhase::starting)
       << problemText(recording);
-  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
-  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
-  const VideoRecorderSnapshot ended = snapshot();
+  const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
   const SavedVideo& saved = *ended.lastSaved;
   EXPECT_TRUE(saved.recordedMicrophone);
@@ -431,10 +438,7 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   // The microphone is the monitor of the sink the clicks play on: it hears exactly what the computer does.
   const pid_t app = sound.startPlayer({"1000:0.5/0.3"});
   const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 1;
-  })) << "the player's stream never ran: it hung";
+  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
   ASSERT_GE(recordedFor(5).recordedSeconds, 5) << problemText(snapshot());
@@ -442,9 +446,7 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   const double pausedAt = snapshot().recordedSeconds;
   endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
   ASSERT_GE(recordedFor(pausedAt + 3).recordedSeconds, pausedAt + 3) << problemText(snapshot());
-  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
-  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
-  const VideoRecorderSnapshot ended = snapshot();
+  const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
 
   const std::vector<double> computer = clickOnsets(ended.lastSaved->fileURL, 0);
@@ -481,18 +483,13 @@ TEST_F(ScreenRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTh
   // moment of it is a click that each track must hold whole.
   const pid_t app = sound.startPlayer({"1000:0.5"});
   const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 1;
-  })) << "the player's stream never ran: it hung";
+  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
   SinkInSmallSteps steps;
   ASSERT_TRUE(steps.stepping()) << "the test sink could not be recorded";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
   ASSERT_GE(recordedFor(1.5).recordedSeconds, 1.5) << problemText(snapshot());
-  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
-  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
-  const VideoRecorderSnapshot ended = snapshot();
+  const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
 
   // The sound encoder's own leading frames come first in every track.
