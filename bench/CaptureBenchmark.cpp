@@ -126,7 +126,7 @@ void captureTapMix(benchmark::State& state) {
   const auto ring = std::make_shared<SPSCRingBuffer>(mixCycles * cycleFrames, channels);
   const auto marks = std::make_shared<SPSCMarkRing>(mixCycles);
   TapCycle cycle(std::make_shared<IOContext>(ring, marks, channels * 4, true, 0), channels, 48000, cycleFrames,
-                 tapStreams);
+                 tapStreams, 0);
   std::vector<std::unique_ptr<TapStaging>> stagings;
   for (std::size_t stream = 0; stream < tapStreams; ++stream) {
     stagings.push_back(std::make_unique<TapStaging>(mixCycles * cycleFrames + cycleFrames, channels, 0));

@@ -30,8 +30,13 @@ extern "C" {
 namespace quorvel {
 namespace {
 
-// Samples each track's queue may hold before the track stops being ready.
-constexpr std::array<int, 3> encodingQueueRoom = {FFmpegMovieEncoding::pictureRoom, 64, 64};
+// What each track's queue may hold before the track stops being ready: pictures, or nanoseconds of sound.
+// A busy computer holds the encoder back for a second now and then, and sound that finds no room is a
+// gap heard in the movie, where a picture that finds none is a frame held a little longer. Counted in
+// blocks, the microphone's, of 5 to 10 ms, had room for a third of a second.
+constexpr std::int64_t encodingSoundRoom = 10 * nanosecondsPerSecond;
+constexpr std::array<std::int64_t, 3> encodingQueueRoom = {FFmpegMovieEncoding::pictureRoom, encodingSoundRoom,
+                                                           encodingSoundRoom};
 // The video track's clock: fine enough that captured frames never share a time.
 constexpr AVRational encodingVideoTimeBase{1, 90'000};
 constexpr int encodingSoundRate = 48'000;
@@ -319,10 +324,11 @@ bool FFmpegMovieEncoding::appendSound(MovieTrack track, std::shared_ptr<const So
                                       std::int64_t at) {
   const auto index = static_cast<std::size_t>(track);
   if (stopped() || !sessionStart_ || !sound || track == MovieTrack::video || !muxer_->sound[index]) return false;
-  ++pending_[index];
-  encoderQueue_->async([this, track, index, sound = std::move(sound), sinceStart = at - *sessionStart_] {
+  const std::int64_t length = nanosecondsOfSeconds(sound->seconds());
+  pending_[index] += length;
+  encoderQueue_->async([this, track, index, length, sound = std::move(sound), sinceStart = at - *sessionStart_] {
     encodeSound(track, *sound, sinceStart);
-    --pending_[index];
+    pending_[index] -= length;
   });
   return true;
 }

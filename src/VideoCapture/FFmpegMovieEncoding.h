@@ -3,9 +3,9 @@
 // reordered pictures and a key frame every two seconds, AAC sound (stereo) and microphone (mono, named
 // "Microphone") at 48 kHz, muxed into a QuickTime movie that is fragmented when asked, so that a
 // killed writer leaves a file readable to its last whole fragment. Encoding and muxing run on a thread
-// of their own behind a bounded queue per track: a track is ready while its queue has room, so the
-// sample queue never waits. Sound is laid at its times, gaps filled with silence, since AAC needs an
-// unbroken signal.
+// of their own behind a bounded queue per track, of pictures or of seconds of sound: a track is ready
+// while its queue has room, so the sample queue never waits. Sound is laid at its times, gaps filled
+// with silence, since AAC needs an unbroken signal.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -78,7 +78,8 @@ class FFmpegMovieEncoding final : public MovieEncoding {
   std::unique_ptr<Muxer> muxer_;
   // The sample queue's: the host time of the movie's time 0.
   std::optional<std::int64_t> sessionStart_;
-  std::array<std::atomic<int>, 3> pending_{};
+  // Per track, as its room counts: pictures, or nanoseconds of sound.
+  std::array<std::atomic<std::int64_t>, 3> pending_{};
   std::atomic<bool> failed_{false};
   std::atomic<bool> cancelled_{false};
   mutable std::mutex mutex_;

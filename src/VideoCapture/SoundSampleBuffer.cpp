@@ -1,8 +1,19 @@
 #include "VideoCapture/SoundSampleBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvel {
+namespace {
+
+// Of a block of linear PCM with channels.
+std::size_t soundFrameBytes(const SoundSampleBuffer& buffer) {
+  const std::size_t sampleSize =
+      buffer.encoding == SoundSampleBuffer::Encoding::float32 ? sizeof(float) : sizeof(std::int16_t);
+  return static_cast<std::size_t>(buffer.channelCount) * sampleSize;
+}
+
+}  // namespace
 
 SoundSampleBuffer SoundSampleBuffer::float32(std::span<const float> samples, int channels, double rate,
                                              CaptureTime time) {
@@ -18,15 +29,27 @@ SoundSampleBuffer SoundSampleBuffer::float32(std::span<const float> samples, int
 
 bool SoundSampleBuffer::isReadablePCM() const {
   if (encoding == Encoding::other || channelCount < 1 || !(sampleRate > 0) || frameCount < 1) return false;
-  const std::size_t sampleSize = encoding == Encoding::float32 ? sizeof(float) : sizeof(std::int16_t);
-  const auto frames = static_cast<std::uint64_t>(frameCount);
-  const auto frameBytes = static_cast<std::uint64_t>(channelCount) * sampleSize;
-  return frames <= bytes.size() / frameBytes;
+  return static_cast<std::uint64_t>(frameCount) <= bytes.size() / soundFrameBytes(*this);
 }
 
 double SoundSampleBuffer::seconds() const {
   if (!(sampleRate > 0) || frameCount < 1) return 0;
   return static_cast<double>(frameCount) / sampleRate;
+}
+
+SoundSampleBuffer SoundSampleBuffer::framesFrom(std::int64_t first, CaptureTime time) const {
+  SoundSampleBuffer part;
+  part.encoding = encoding;
+  part.channelCount = channelCount;
+  part.sampleRate = sampleRate;
+  part.presentationTime = time;
+  if (!isReadablePCM() || first >= frameCount) return part;
+  first = std::max<std::int64_t>(first, 0);
+  const std::size_t frameBytes = soundFrameBytes(*this);
+  part.frameCount = frameCount - first;
+  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * frameBytes);
+  part.bytes.assign(from, from + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(part.frameCount) * frameBytes));
+  return part;
 }
 
 std::span<const float> SoundSampleBuffer::floatSamples() const {

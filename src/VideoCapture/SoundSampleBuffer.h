@@ -28,6 +28,9 @@ struct SoundSampleBuffer {
   bool isReadablePCM() const;
   // Frames ÷ rate; 0 without a rate.
   double seconds() const;
+  // The frames from `first` on as a block of their own, stamped `time`; without frames when `first` lies
+  // at or past the end or the block is not readable PCM.
+  SoundSampleBuffer framesFrom(std::int64_t first, CaptureTime time) const;
   // Only for readable PCM in that encoding; empty otherwise.
   std::span<const float> floatSamples() const;
   std::span<const std::int16_t> int16Samples() const;

@@ -99,7 +99,8 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   const std::int64_t time = *captureTime - offset_;
   // Ticks lost before the movie began are no frames of the movie.
   if (sessionStart_) statisticsSoFar_.framesDropped += frame.skippedTicks;
-  if (!sessionStart_) {
+  const bool begins = !sessionStart_;
+  if (begins) {
     if (picture == nullptr) {
       receivePreSessionFrame(frame.status, *captureTime);
       return;
@@ -132,6 +133,7 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   fillMicrophoneSilence(time);
   monitor_.addFrame(sample);
   checkProtectedContent(seconds);
+  if (begins) writeEarlySound();
 }
 
 FrameSample VideoWriterPipeline::pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds) {

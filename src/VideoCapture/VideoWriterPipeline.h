@@ -1,15 +1,16 @@
 #pragma once
 // The movie writer of one recording: takes the pictures, the app's or computer's sound and the
 // microphone from the capture back ends on its sample queue and writes them through a MovieEncoding.
-// The session starts at the first picture; pauses are taken out of the movie's time line; the last
-// picture is written again while nothing new comes, and microphone silence is filled in, so that
-// every track runs on; the protected-picture detector is fed and asked every half second, also before
-// the first picture. A capture that ticks at the frame rate gets a frame in the movie for every tick:
-// a tick without a new picture holds the last one, written again without converting it anew. It never
-// waits for the encoding: a sample the encoding has no room for is dropped and counted, as are the
-// ticks the capture skipped once the movie began, so that the frames dropped are the ticks missing
-// from the movie. A new picture dropped so is not lost, though: the next frame that finds room writes
-// it, unless a newer one came, and so does the end of the movie.
+// The session starts at the first picture, and the sound heard from its time on is written whole, also
+// a block that began a moment before it or reached the writer first; pauses are taken out of the
+// movie's time line; the last picture is written again while nothing new comes, and microphone silence
+// is filled in, so that every track runs on; the protected-picture detector is fed and asked every half
+// second, also before the first picture. A capture that ticks at the frame rate gets a frame in the
+// movie for every tick: a tick without a new picture holds the last one, written again without
+// converting it anew. It never waits for the encoding: a sample the encoding has no room for is dropped
+// and counted, as are the ticks the capture skipped once the movie began, so that the frames dropped
+// are the ticks missing from the movie. A new picture dropped so is not lost, though: the next frame
+// that finds room writes it, unless a newer one came, and so does the end of the movie.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
+#include "VideoCapture/EarlySound.h"
 #include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/MicrophoneSound.h"
 #include "VideoCapture/MovieEncoding.h"
@@ -90,6 +92,11 @@ class VideoWriterPipeline final : public VideoWriting {
   double preSessionSeconds(std::int64_t captureTime);
   void checkPreSession(double seconds);
   void reportWriterFailure();
+  // `time` is adjusted; what lies before the session's start is left out.
+  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time);
+  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time);
+  // The sound kept from before the session, from its start on.
+  void writeEarlySound();
   void fillMicrophoneSilence(std::int64_t time);
   bool appendSilence(std::int64_t until);
   bool closeSession();
@@ -124,6 +131,8 @@ class VideoWriterPipeline final : public VideoWriting {
   // The microphone track lies end to end from the session's start, so its end is a count of frames.
   std::optional<std::int64_t> microphoneFrames_;
   MicrophoneSound microphoneSound_;
+  EarlySound earlySound_;
+  EarlySound earlyMicrophone_;
   bool saidMicrophoneIsQuiet_ = false;
   FrameConverter converter_;
   FrameReference lastPicture_;

@@ -67,7 +67,7 @@ class TapCycleTest : public ::testing::Test {
 };
 
 TEST_F(TapCycleTest, StreamsAreMixedStampedAndHandedOnWithoutAllocating) {
-  TapCycle cycle(context_, 2, 48000, 300, 8);
+  TapCycle cycle(context_, 2, 48000, 300, 8, 480);
   std::vector<std::unique_ptr<TapStaging>> stagings;
   for (int stream = 0; stream < 4; ++stream) {
     stagings.push_back(std::make_unique<TapStaging>(9600, 2, 480));
@@ -108,40 +108,48 @@ TEST_F(TapCycleTest, StreamsAreMixedStampedAndHandedOnWithoutAllocating) {
   EXPECT_EQ(stamps[0].sampleTime, 0);
   EXPECT_EQ(stamps[1].sampleTime, 300);
   EXPECT_EQ(stamps[2].sampleTime, 500) << "after the hole";
-  // The streams tell no timing: the clock's first frame was heard its latency ago, and the cycles go on
-  // from there, across the hole and without the clock's timing.
+  // The streams tell no timing: the clock's first frame was heard its latency ago, the streams' twice
+  // their reserve of 10 ms before, and the cycles go on from there, across the hole and without the
+  // clock's timing.
   const auto heard = [&](double seconds) { return static_cast<double>(now) + seconds * HostTicks::ticksPerSecond; };
-  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), heard(-0.002), 1);
-  EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), heard(-0.002 + 300 / 48000.0), 1);
-  EXPECT_NEAR(static_cast<double>(stamps[2].hostTime), heard(-0.002 + 500 / 48000.0), 1);
+  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), heard(-0.022), 1);
+  EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), heard(-0.022 + 300 / 48000.0), 1);
+  EXPECT_NEAR(static_cast<double>(stamps[2].hostTime), heard(-0.022 + 500 / 48000.0), 1);
   EXPECT_NE(stamps[2].flags & TimelineMark::Flag::hostTimeValid, 0U);
   EXPECT_NE(stamps[2].flags & TimelineMark::Flag::afterDiscontinuity, 0U);
 }
 
-TEST_F(TapCycleTest, AStreamThatTellsWhenItWasHeardStampsTheCyclesItSoundsIn) {
-  // A stream held 480 frames behind the clock, the frame after its newest heard 5 ms after now.
-  TapCycle cycle(context_, 2, 48000, 480, 4);
+TEST_F(TapCycleTest, AStreamThatTellsWhenItWasHeardStampsTheCyclesItSoundsInAfterTheSilenceBeforeIt) {
+  // A stream held 480 frames behind the clock, which delivers 10 ms cycles, each first heard 1 ms before
+  // it is read; the stream's newest frame is heard 4 ms behind the clock's.
+  TapCycle cycle(context_, 2, 48000, 480, 4, 480);
   TapStaging staging(9600, 2, 480);
   ASSERT_TRUE(cycle.attach(staging));
-  const std::uint64_t now = 10'000'000'000;
-  const double after = static_cast<double>(now) + 0.005 * HostTicks::ticksPerSecond;
-  cycle.run(480, true, 0.001, now);
+  const std::uint64_t start = 10'000'000'000;
+  const auto at = [&](double seconds) {
+    return start + static_cast<std::uint64_t>(seconds * HostTicks::ticksPerSecond);
+  };
+  cycle.run(480, true, 0.001, at(0));
+  const double after = static_cast<double>(at(0.010 + 0.005));
   staging.push(countingFrames(0, 960, 1).data(), 960, after);
-  cycle.run(480, true, 0.001, now);
-  cycle.run(480, true, 0.001, now);
+  cycle.run(480, true, 0.001, at(0.010));
+  cycle.run(480, true, 0.001, at(0.020));
   std::vector<SPSCMarkRing::Mark> stamps(8);
   ASSERT_EQ(marks_->read(stamps.data(), 8), 3);
   const double tick = HostTicks::ticksPerSecond / 48000;
-  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), static_cast<double>(now) - 0.001 * HostTicks::ticksPerSecond, 1)
-      << "silence before the stream sounds: the clock's timing";
+  EXPECT_NEAR(static_cast<double>(stamps[0].hostTime), static_cast<double>(at(-0.001 - 0.020)), 1)
+      << "silence before the stream sounds: the clock's timing, twice the reserve early";
   EXPECT_NEAR(static_cast<double>(stamps[1].hostTime), after - 960 * tick, 1) << "its oldest frame, not the clock's";
-  EXPECT_NE(stamps[1].flags & TimelineMark::Flag::afterDiscontinuity, 0U) << "24 ms off the silence before: moved";
+  EXPECT_GE(static_cast<double>(stamps[1].hostTime), static_cast<double>(stamps[0].hostTime) + 480 * tick)
+      << "the stream's first sound lies after the silence handed over before it, not under it";
+  EXPECT_NE(stamps[1].flags & TimelineMark::Flag::afterDiscontinuity, 0U)
+      << "the stream's timing takes over from the clock's: moved, though by less than the tolerance";
   EXPECT_NEAR(static_cast<double>(stamps[2].hostTime), after - 480 * tick, 1);
   EXPECT_EQ(stamps[2].flags & TimelineMark::Flag::afterDiscontinuity, 0U);
 }
 
 TEST_F(TapCycleTest, StreamsBeyondTheLimitAreNotHeardAndADetachedOneFallsSilent) {
-  TapCycle cycle(context_, 2, 48000, 480, 1);
+  TapCycle cycle(context_, 2, 48000, 480, 1, 0);
   TapStaging heard(4800, 2, 0);
   TapStaging refused(4800, 2, 0);
   EXPECT_TRUE(cycle.attach(heard));

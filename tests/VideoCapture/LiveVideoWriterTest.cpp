@@ -4,18 +4,23 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "MovieFacts.h"
+#include "QuorvelCore/Files/FileDescriptor.h"
 #include "QuorvelCore/TemporaryFolder.h"
+#include "Support/Eventually.h"
 #include "SyntheticRecording.h"
 #include "CapturedSamples.h"
 #include "UnderstandingLive/RunToEnd.h"
+#include "VideoCapture/FrameCopies.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/PlayableDuration.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
@@ -23,9 +28,12 @@
 namespace quorvel {
 namespace {
 
+using ::quorvel::testing::eventually;
 using ::quorvel::testing::movieFacts;
+using ::quorvel::testing::noisePicture;
 using ::quorvel::testing::SyntheticRecording;
 using ::quorvel::testing::TemporaryFolder;
+using ::quorvel::testing::toneBlock;
 using ::quorvel::testing::TrackFacts;
 
 TEST(LiveVideoWriterTest, AMovieHoldsVideoThenSoundThenTheNamedMicrophoneWithKeyFramesEveryTwoSeconds) {
@@ -105,6 +113,67 @@ TEST(LiveVideoWriterTest, TheEncodersWarmUpBeforeTheMovieLeavesNoFrameInIt) {
     EXPECT_EQ(video.keyPackets.front(), 0);
     EXPECT_EQ(video.keyPackets.size(), 2u) << "a key frame at the start and two seconds later";
   }
+}
+
+TEST(LiveVideoWriterTest, AnEncoderHeldBackStillTakesSecondsOfSoundInSmallBlocks) {
+  // The movie's bytes go into a pipe that is not read: once it is full, the encoder's thread waits in its
+  // next write, as a busy computer holds it back.
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  FileDescriptor reading(ends[0]);
+  FileDescriptor watching(::dup(ends[1]));
+  auto encoding = FFmpegMovieEncoding::open(
+      FileDescriptor(ends[1]), {.format = {VideoCodec::h264, VideoFrameRate::fps30, VideoResolution::native},
+                                .width = 160,
+                                .height = 120,
+                                .recordsSound = true,
+                                .recordsMicrophone = true});
+  ASSERT_TRUE(encoding) << encoding.error().reason();
+  MovieEncoding& movie = **encoding;
+  movie.startSession(0);
+  FrameConverter converter(160, 120);
+  std::int64_t frame = 0;
+  const auto pipeFull = [&watching] {
+    pollfd writable{watching.get(), POLLOUT, 0};
+    return ::poll(&writable, 1, 0) == 0;
+  };
+  // Pictures and their sound at 30 a second, until the pipe is full and the pictures pile up.
+  ASSERT_TRUE(eventually([&] {
+    const std::int64_t at = frame * nanosecondsPerSecond / 30;
+    if (movie.isReady(MovieTrack::video)) {
+      movie.appendPicture(converter.convert(noisePicture(160, 120, static_cast<unsigned>(frame))->pixelBuffer()), at);
+    }
+    if (movie.isReady(MovieTrack::sound))
+      movie.appendSound(MovieTrack::sound, toneBlock(at, 1600, 2, 48'000, 440, 0.3F), at);
+    if (movie.isReady(MovieTrack::microphone)) {
+      movie.appendSound(MovieTrack::microphone, toneBlock(at, 1600, 1, 48'000, 440, 0.3F), at);
+    }
+    ++frame;
+    return pipeFull() && !movie.isReady(MovieTrack::video);
+  })) << "the encoder never filled the pipe: it hung";
+
+  // Two seconds more of a microphone's blocks of 5 ms, and of the computer's sound in blocks of 1024.
+  const std::int64_t from = frame * nanosecondsPerSecond / 30;
+  for (std::int64_t block = 0; block < 400; ++block) {
+    const std::int64_t at = from + block * 240 * nanosecondsPerSecond / 48'000;
+    ASSERT_TRUE(movie.isReady(MovieTrack::microphone)) << "after " << block << " microphone blocks";
+    movie.appendSound(MovieTrack::microphone, toneBlock(at, 240, 1, 48'000, 440, 0.3F), at);
+  }
+  for (std::int64_t block = 0; block < 94; ++block) {
+    const std::int64_t at = from + block * 1024 * nanosecondsPerSecond / 48'000;
+    ASSERT_TRUE(movie.isReady(MovieTrack::sound)) << "after " << block << " sound blocks";
+    movie.appendSound(MovieTrack::sound, toneBlock(at, 1024, 2, 48'000, 440, 0.3F), at);
+  }
+
+  std::thread drain([&reading] {
+    std::vector<char> bytes(1 << 16);
+    while (::read(reading.get(), bytes.data(), bytes.size()) > 0) {
+    }
+  });
+  movie.cancel();
+  encoding->reset();
+  watching = FileDescriptor();
+  drain.join();
 }
 
 TEST(LiveVideoWriterTest, WhatTheMovieCannotBeMadeWithIsSaidInWords) {

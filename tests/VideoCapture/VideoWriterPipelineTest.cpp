@@ -208,6 +208,40 @@ TEST_F(VideoWriterPipelineTest, SoundStartingInsideTheWrittenSoundIsKeptUpToTwoF
   }
 }
 
+TEST_F(VideoWriterPipelineTest, SoundHeardFromTheFirstPictureOnIsWrittenWholeThoughItBeganBeforeOrCameFirst) {
+  // A picture reaches the writer a moment after it was read, later than the sound heard with it.
+  using Block = CollectingMovieEncoding::SoundBlock;
+  struct Case {
+    const char* name;
+    bool comesFirst;
+    // Of blocks of 0.1 s, from the first picture's time.
+    double start;
+    std::vector<Block> sound;
+    std::vector<Block> microphone;
+  };
+  const std::vector<Case> cases = {
+      {"heard after the picture, came first",
+       true,
+       0.05,
+       {{hostAt(0.05), 4800, false}},
+       {{hostAt(0), 2400, true}, {hostAt(0.05), 4800, false}}},
+      {"began before the picture, came first", true, -0.05, {{hostAt(0), 2400, false}}, {{hostAt(0), 2400, false}}},
+      {"began before the picture, came after it", false, -0.05, {{hostAt(0), 2400, false}}, {{hostAt(0), 2400, false}}},
+      {"ended as the picture was read", true, -0.1, {}, {}},
+  };
+  for (const Case& example : cases) {
+    SCOPED_TRACE(example.name);
+    make({.sound = true, .microphone = true});
+    if (!example.comesFirst) picture(hostAt(0));
+    sound(hostAt(example.start), 4800);
+    microphone(hostAt(example.start), 4800);
+    if (example.comesFirst) picture(hostAt(0));
+    auto written = encoding_->record().sound;
+    EXPECT_EQ(written[MovieTrack::sound], example.sound);
+    EXPECT_EQ(written[MovieTrack::microphone], example.microphone);
+  }
+}
+
 TEST_F(VideoWriterPipelineTest, MicrophoneBlocksLieEndToEndWithSilenceForGapsAndOverlapsDropped) {
   using Block = CollectingMovieEncoding::SoundBlock;
   struct Case {
@@ -232,10 +266,23 @@ TEST_F(VideoWriterPipelineTest, MicrophoneBlocksLieEndToEndWithSilenceForGapsAnd
   }
 }
 
-TEST_F(VideoWriterPipelineTest, AQuietMicrophoneTrailsTheNewestSampleWithSilenceInHalfSecondBlocks) {
+TEST_F(VideoWriterPipelineTest, MicrophoneBlocksThatComeSecondsAfterThePicturesOfTheirTimeAreWrittenWhole) {
+  // On a busy computer the sound server or its thread stalls while the pictures go on.
   make({.microphone = true});
   picture(hostAt(0));
-  withoutPicture(hostAt(3));
+  for (int tenth = 1; tenth <= 40; ++tenth) withoutPicture(hostAt(tenth / 10.0));
+  for (int tenth = 0; tenth < 40; ++tenth) microphone(hostAt(tenth / 10.0), 4800);
+  std::vector<CollectingMovieEncoding::SoundBlock> expected;
+  for (int tenth = 0; tenth < 40; ++tenth) expected.push_back({hostAt(tenth / 10.0), 4800, false});
+  EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], expected);
+  EXPECT_EQ(pipeline_->statistics().microphoneChunksDropped, 0);
+}
+
+TEST_F(VideoWriterPipelineTest, AQuietMicrophoneTrailsTheNewestSampleWithSilenceInHalfSecondBlocks) {
+  // Five seconds behind it, beyond where a stalled microphone's blocks may still be on their way.
+  make({.microphone = true});
+  picture(hostAt(0));
+  withoutPicture(hostAt(7.5));
   std::vector<CollectingMovieEncoding::SoundBlock> expected;
   for (int block = 0; block < 5; ++block) expected.push_back({hostAt(block / 2.0), 24'000, true});
   EXPECT_EQ(encoding_->record().sound[MovieTrack::microphone], expected);

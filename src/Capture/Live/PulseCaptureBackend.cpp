@@ -176,7 +176,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     const TapFormat& format = tap->format;
     device->cycle = std::make_unique<TapCycle>(device->context, format.channelCount, format.sampleRate,
                                                static_cast<std::int64_t>(format.sampleRate * pulseLargestCycleSeconds),
-                                               pulseMaximumStreams);
+                                               pulseMaximumStreams, reserveFrames(format));
     const pa_sample_spec sampleFormat{PA_SAMPLE_FLOAT32LE, static_cast<std::uint32_t>(format.sampleRate), 1};
     device->holdBytes = static_cast<std::size_t>(format.sampleRate * pulseHoldSeconds) * sizeof(float);
     device->clock = pa_stream_new(context_, "capture clock", &sampleFormat, nullptr);
@@ -493,6 +493,10 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     return view.sinkNamed(view.defaultSink);
   }
 
+  static std::int64_t reserveFrames(const TapFormat& format) {
+    return static_cast<std::int64_t>(format.sampleRate * pulseReserveSeconds);
+  }
+
   static pa_buffer_attr bufferAttributes(const pa_sample_spec& sampleFormat) {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
@@ -606,8 +610,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     stream->input = want.input;
     stream->frameBytes = format.bytesPerFrame;
     stream->staging = std::make_unique<TapStaging>(static_cast<std::int64_t>(format.sampleRate * pulseStagingSeconds),
-                                                   format.channelCount,
-                                                   static_cast<std::int64_t>(format.sampleRate * pulseReserveSeconds));
+                                                   format.channelCount, reserveFrames(format));
     stream->stream = pa_stream_new(context_, "capture tap", &sampleFormat, nullptr);
     if (stream->stream == nullptr) return false;
     if (want.input && pa_stream_set_monitor_stream(stream->stream, *want.input) < 0) {

@@ -19,13 +19,19 @@ constexpr double pulseMoveTolerance = 0.02 * HostTicks::ticksPerSecond;
 }  // namespace
 
 TapCycle::TapCycle(std::shared_ptr<IOContext> context, std::int64_t channelCount, double sampleRate,
-                   std::int64_t maximumFrames, std::size_t maximumStreams)
+                   std::int64_t maximumFrames, std::size_t maximumStreams, std::int64_t reserveFrames)
     : context_(std::move(context)),
       channels_(std::max<std::int64_t>(channelCount, 1)),
       rate_(sampleRate > 0 ? sampleRate : 1.0),
       maximumFrames_(std::max<std::int64_t>(maximumFrames, 1)),
       mix_(static_cast<std::size_t>(maximumFrames_ * channels_), 0.0F),
-      maximumStreams_(maximumStreams) {
+      maximumStreams_(maximumStreams),
+      // A stream's frames are heard the reserve before the clock's that come with them, and up to as much
+      // again where the server's deliveries come unevenly, which is what the reserve is there for. A
+      // stamp of the clock's put that early ends before the first frames any stream gives, so when that
+      // stream's own timing takes over, the time line moves on over silence rather than back over sound.
+      clockLead_(2.0 * static_cast<double>(std::max<std::int64_t>(reserveFrames, 0)) * HostTicks::ticksPerSecond /
+                 rate_) {
   stagings_.reserve(maximumStreams_);
 }
 
@@ -44,18 +50,20 @@ bool TapCycle::waitsFor(std::int64_t frames) const {
 void TapCycle::skip(std::int64_t frames) noexcept {
   if (frames <= 0) return;
   sampleTime_ += static_cast<double>(frames);
-  if (nextHeard_) *nextHeard_ += static_cast<double>(frames) * HostTicks::ticksPerSecond / rate_;
+  if (nextHeard_) nextHeard_->at += static_cast<double>(frames) * HostTicks::ticksPerSecond / rate_;
 }
 
-std::optional<double> TapCycle::heardAt(std::int64_t count, std::optional<double> clockHeard) const {
+std::optional<TapCycle::Heard> TapCycle::heardAt(std::int64_t count, std::optional<double> clockHeard) const {
   const double ticksPerFrame = HostTicks::ticksPerSecond / rate_;
   for (const TapStaging* staging : stagings_) {
     const std::optional<double> after = staging->heardAfter();
     if (after && staging->givesSound(count)) {
-      return *after - static_cast<double>(staging->bufferedFrames()) * ticksPerFrame;
+      return Heard{*after - static_cast<double>(staging->bufferedFrames()) * ticksPerFrame, true};
     }
   }
-  return nextHeard_ ? nextHeard_ : clockHeard;
+  if (nextHeard_) return nextHeard_;
+  if (clockHeard) return Heard{*clockHeard - clockLead_, false};
+  return std::nullopt;
 }
 
 void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds, std::uint64_t now) noexcept {
@@ -65,7 +73,7 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
         latencyValid ? std::optional(static_cast<double>(now) -
                                      (latencySeconds - static_cast<double>(offset) / rate_) * HostTicks::ticksPerSecond)
                      : std::nullopt;
-    const std::optional<double> heard = heardAt(count, clockHeard);
+    const std::optional<Heard> heard = heardAt(count, clockHeard);
     float* mix = mix_.data();
     if (stagings_.empty()) std::fill_n(mix, count * channels_, 0.0F);
     bool first = true;
@@ -80,18 +88,22 @@ void TapCycle::run(std::int64_t frames, bool latencyValid, double latencySeconds
     stamp.sampleTime = sampleTime_;
     // Interpolated timing may put a frame slightly ahead of now; the stamp is kept, as long as it stays
     // on the clock's range.
-    const bool usable = heard && std::abs(*heard - static_cast<double>(now)) < pulseTimingBound && *heard >= 0;
+    const bool usable = heard && std::abs(heard->at - static_cast<double>(now)) < pulseTimingBound && heard->at >= 0;
     if (usable) {
       stamp.flags |= InputTimeStamp::hostTimeValid;
-      stamp.hostTime = static_cast<std::uint64_t>(std::llround(*heard));
-      // Chiefly when the first stream begins to sound after cycles of silence stamped by the clock: the
-      // mark that says so is kept and heard at once, instead of a second later.
-      if (nextHeard_ && std::abs(*heard - *nextHeard_) > pulseMoveTolerance) {
+      stamp.hostTime = static_cast<std::uint64_t>(std::llround(heard->at));
+      // Always where a stream's own timing takes over from the clock's, chiefly when the first stream
+      // begins to sound: the mark that says so is kept and followed at once, also when it moves the time
+      // line by less than the tolerance, which would otherwise leave the sound that far off.
+      if (nextHeard_ &&
+          (std::abs(heard->at - nextHeard_->at) > pulseMoveTolerance || (heard->byStream && !nextHeard_->byStream))) {
         stamp.flags |= InputTimeStamp::hostTimeMoved;
       }
     }
-    nextHeard_ =
-        usable ? std::optional(*heard + static_cast<double>(count) * HostTicks::ticksPerSecond / rate_) : std::nullopt;
+    nextHeard_ = usable
+                     ? std::optional(Heard{heard->at + static_cast<double>(count) * HostTicks::ticksPerSecond / rate_,
+                                           heard->byStream})
+                     : std::nullopt;
     captureInput(InputBufferList{1, &buffer}, stamp, *context_);
     sampleTime_ += static_cast<double>(count);
   }

@@ -3,12 +3,12 @@
 #include <pulse/pulseaudio.h>
 #include <spdlog/spdlog.h>
 
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "AudioHardware/Live/PulseHeard.h"
 #include "AudioHardware/Live/PulseSetup.h"
+#include "ProductServices/ScreenCapture/MicrophoneTimeline.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Product/Logging.h"
@@ -16,25 +16,13 @@
 #include "VideoCapture/SampleBufferAudio.h"
 
 namespace quorvel {
-namespace {
-
-// How far the blocks' own count may stray from the server's timing before they are stamped anew: as
-// far as the computer's sound may stray from its own.
-constexpr std::int64_t microphoneDriftLimit = 20'000'000;
-
-}  // namespace
 
 struct MicrophoneStream::Connection {
   std::shared_ptr<CaptureSampleHandling> handler;
   pa_threaded_mainloop* loop = PulseSetup::startLoop();
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
-  // Host-clock nanoseconds of the frame `anchorFrame`, set by the first block; whether the server's
-  // timing set it.
-  std::optional<std::int64_t> anchorTime;
-  bool anchorTimed = false;
-  std::int64_t anchorFrame = 0;
-  std::int64_t frames = 0;
+  MicrophoneTimeline timeline{sampleRate};
 
   ~Connection() {
     if (loop == nullptr) return;
@@ -57,43 +45,46 @@ struct MicrophoneStream::Connection {
     pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
   }
 
-  // On the loop's thread: everything the server has for us, as one block, heard when the server's
-  // timing says its first frame was (for a sink's monitor, when the sink plays it), or ending now
-  // while the stream has no timing yet. Sources may hand over their sound in bursts, so a block is
-  // stamped by the frames counted since the first one unless that strays from the timing (sound was
-  // lost, or the clocks drifted apart).
+  // On the loop's thread: everything the server has for us, as one block, timed by its count and the
+  // server's timing of its first frame (for a sink's monitor, when the sink plays it). What the server
+  // lost comes as a hole, which silence stands in for, so that the sound after it keeps its time.
   static void readable(pa_stream* stream, std::size_t, void* self) {
     auto& connection = *static_cast<Connection*>(self);
+    const std::int64_t now = HostClock::now().time_since_epoch().count();
     std::optional<std::int64_t> heardStart;
-    if (const std::optional<double> ago = PulseHeard::secondsAgo(stream)) {
-      heardStart = HostClock::now().time_since_epoch().count() - nanosecondsOfSeconds(*ago);
-    }
+    if (const std::optional<double> ago = PulseHeard::secondsAgo(stream)) heardStart = now - nanosecondsOfSeconds(*ago);
     std::vector<float> samples;
+    std::size_t lost = 0;
     const void* data = nullptr;
     std::size_t bytes = 0;
     while (pa_stream_readable_size(stream) > 0 && pa_stream_peek(stream, &data, &bytes) == 0 && bytes > 0) {
       const auto* first = static_cast<const float*>(data);
-      if (first != nullptr) samples.insert(samples.end(), first, first + bytes / sizeof(float));
+      if (first != nullptr) {
+        samples.insert(samples.end(), first, first + bytes / sizeof(float));
+      } else {
+        samples.insert(samples.end(), bytes / sizeof(float), 0.0F);
+        lost += bytes / sizeof(float);
+      }
       pa_stream_drop(stream);
     }
-    if (!samples.empty()) connection.deliver(samples, heardStart);
+    if (lost > 0) {
+      QuorvelCore::logger("video")->info(
+          "the sound server lost {:.1f} ms of the microphone's sound: silence stands in for it",
+          static_cast<double>(lost) * 1000 / sampleRate);
+    }
+    if (!samples.empty()) connection.deliver(samples, heardStart, now);
   }
 
-  void deliver(const std::vector<float>& samples, std::optional<std::int64_t> heardStart) {
-    const auto frameCount = static_cast<std::int64_t>(samples.size());
-    const std::int64_t start = heardStart.value_or(HostClock::now().time_since_epoch().count() -
-                                                   nanosecondsOfSeconds(static_cast<double>(frameCount) / sampleRate));
-    const auto counted = [&] {
-      return *anchorTime + nanosecondsOfSeconds(static_cast<double>(frames - anchorFrame) / sampleRate);
-    };
-    if (!anchorTime || (heardStart && !anchorTimed) || std::llabs(counted() - start) > microphoneDriftLimit) {
-      anchorTime = start;
-      anchorTimed = heardStart.has_value();
-      anchorFrame = frames;
+  void deliver(const std::vector<float>& samples, std::optional<std::int64_t> heardStart, std::int64_t now) {
+    const MicrophoneTimeline::Stamp stamp = timeline.stamp(static_cast<std::int64_t>(samples.size()), heardStart, now);
+    if (stamp.moved) {
+      QuorvelCore::logger("video")->info(
+          "the microphone's sound ran {:+.1f} ms off the server's timing for seconds, as sound that never came "
+          "or clocks that drift apart leave it: its blocks are timed anew",
+          static_cast<double>(*stamp.moved) / 1e6);
     }
     auto block = std::make_shared<const SoundSampleBuffer>(
-        SoundSampleBuffer::float32(samples, 1, sampleRate, captureTimeOfNanoseconds(counted())));
-    frames += frameCount;
+        SoundSampleBuffer::float32(samples, 1, sampleRate, captureTimeOfNanoseconds(stamp.time)));
     handler->sampleQueue().async(
         [receiver = handler, block = std::move(block)] { deliverMicrophone(*receiver, block); });
   }

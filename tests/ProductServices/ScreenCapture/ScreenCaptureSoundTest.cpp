@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -122,6 +125,57 @@ class OwnTone {
   std::thread thread_;
 };
 
+// Records the test sink in steps of 10 ms for as long as it lives, as a sound card's sink plays for the
+// programs that record it. The null sink renders two seconds ahead until a stream asks for less, and
+// takes the smaller steps only from its next render on: a capture started before then hears nothing
+// for up to two seconds. Made once the sink renders in those steps.
+class SinkInSmallSteps {
+ public:
+  SinkInSmallSteps() : thread_([this] { record(); }) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stepping_ || ended_; });
+  }
+  ~SinkInSmallSteps() {
+    stopping_ = true;
+    thread_.join();
+  }
+  SinkInSmallSteps(const SinkInSmallSteps&) = delete;
+  SinkInSmallSteps& operator=(const SinkInSmallSteps&) = delete;
+
+  bool stepping() {
+    std::lock_guard lock(mutex_);
+    return stepping_;
+  }
+
+ private:
+  void record() {
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 2};
+    constexpr std::uint32_t any = UINT32_MAX;
+    const pa_buffer_attr sizes{any, any, any, any, 480 * 2 * sizeof(float)};
+    const std::string monitor = std::string(PulseTestServer::sinkName) + ".monitor";
+    pa_simple* stream = pa_simple_new(nullptr, "small steps", PA_STREAM_RECORD, monitor.c_str(), "steps", &format,
+                                      nullptr, &sizes, nullptr);
+    std::vector<float> step(2 * 480);
+    while (stream != nullptr && !stopping_ &&
+           pa_simple_read(stream, step.data(), step.size() * sizeof(float), nullptr) >= 0) {
+      std::lock_guard lock(mutex_);
+      stepping_ = true;
+      changed_.notify_all();
+    }
+    if (stream != nullptr) pa_simple_free(stream);
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  std::atomic<bool> stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool stepping_ = false;
+  bool ended_ = false;
+  std::thread thread_;
+};
+
 class ScreenCaptureSoundTest : public ScreenFixture {
  protected:
   void SetUp() override { ASSERT_TRUE(sound.start()); }
@@ -130,6 +184,14 @@ class ScreenCaptureSoundTest : public ScreenFixture {
   // than the application's own deadline, which it rightly reports as not ready.
   static ProcessTapSoundBackend::Environment patientSound(AudioHardware& hardware) {
     return ProcessTapSoundBackend::Environment::live(std::make_shared<LiveProcessInfoProvider>(), hardware);
+  }
+
+  // Whether the sound server plays at least `count` inputs, once it does; false when it hung.
+  bool playing(std::ptrdiff_t count) {
+    return eventually([&] {
+      const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
+      return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= count;
+    });
   }
 
   TemporaryFolder folder;
@@ -189,10 +251,7 @@ TEST_F(ScreenCaptureSoundTest, AWindowHearsItsAppAndADisplayEveryoneButUs) {
   const OwnTone own;
   const xcb_window_t window = client.create({.rect = {10, 10, 64, 64}, .processID = static_cast<std::uint32_t>(app)});
   // Until every player's stream runs.
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 3;
-  })) << "the players' streams never all ran: it hung";
+  ASSERT_TRUE(playing(3)) << "the players' streams never all ran: it hung";
 
   const auto windowSound = recorded({ContentFilter::Window{WindowID{window}, app}, {}}, {appTone});
   ASSERT_TRUE(windowSound);
@@ -298,6 +357,13 @@ class ScreenRecordingTest : public ScreenCaptureSoundTest {
     return now;
   }
 
+  // The recorder's state once the recording was stopped and has finished.
+  VideoRecorderSnapshot stopped() {
+    endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
+    endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
+    return snapshot();
+  }
+
   static std::string problemText(const VideoRecorderSnapshot& snapshot) {
     if (!snapshot.problem) return "no problem";
     return std::to_string(static_cast<int>(snapshot.problem->kind)) + " " + snapshot.problem->detail.value_or("");
@@ -312,18 +378,13 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   sound.startPlayer({"700:0.3"}, "quorvel_voice");
   const pid_t app = sound.startPlayer({"1000:0.4"});
   const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 2;
-  })) << "the players' streams never both ran: it hung";
+  ASSERT_TRUE(playing(2)) << "the players' streams never both ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{"quorvel_voice.monitor"});
   const VideoRecorderSnapshot recording = recordedFor(3);
   ASSERT_TRUE(recording.phase == VideoRecorderPhase::recording || recording.phase == VideoRecorderPhase::starting)
       << problemText(recording);
-  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
-  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
-  const VideoRecorderSnapshot ended = snapshot();
+  const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
   const SavedVideo& saved = *ended.lastSaved;
   EXPECT_TRUE(saved.recordedMicrophone);
@@ -341,28 +402,34 @@ TEST_F(ScreenRecordingTest, AWindowRecordingWithItsAppsToneAndAMicrophoneIsAMovi
   EXPECT_NEAR((*tracks)[2].end, saved.duration, 1.0 / 30);
 }
 
-// Seconds on the movie's time line at which each click of one sound track begins: a sample above a
-// quarter of the clicks' peak after a tenth of a second without one.
-std::vector<double> clickOnsets(const std::filesystem::path& movie, std::size_t track) {
+// One sound track of a movie as 48 kHz mono samples from the movie's time 0.
+std::vector<float> trackSamples(const std::filesystem::path& movie, std::size_t track) {
   auto reader = MovieSoundReader::open(movie, 48000);
   EXPECT_TRUE(reader && *reader);
-  std::vector<double> onsets;
-  if (!reader || !*reader) return onsets;
-  double position = 0;
-  double lastLoud = -1;
+  std::vector<float> samples;
+  if (!reader || !*reader) return samples;
   for (;;) {
     auto more = (*reader)->readNext([&](const MovieSoundReader::Block& block) {
       if (block.track != track) return;
-      if (block.start) position = *block.start;
-      for (const float sample : block.samples) {
-        if (std::fabs(sample) > 0.125F) {
-          if (position - lastLoud > 0.1) onsets.push_back(position);
-          lastLoud = position;
-        }
-        position += 1.0 / 48000;
-      }
+      if (block.start) samples.resize(static_cast<std::size_t>(std::llround(*block.start * 48000)), 0.0F);
+      samples.insert(samples.end(), block.samples.begin(), block.samples.end());
     });
     if (!more || !*more) break;
+  }
+  return samples;
+}
+
+// Seconds on the movie's time line at which each click of one sound track begins: a sample above a
+// quarter of the clicks' peak after a tenth of a second without one.
+std::vector<double> clickOnsets(const std::filesystem::path& movie, std::size_t track) {
+  const std::vector<float> samples = trackSamples(movie, track);
+  std::vector<double> onsets;
+  double lastLoud = -1;
+  for (std::size_t index = 0; index < samples.size(); ++index) {
+    if (std::fabs(samples[index]) <= 0.125F) continue;
+    const double position = static_cast<double>(index) / 48000;
+    if (position - lastLoud > 0.1) onsets.push_back(position);
+    lastLoud = position;
   }
   return onsets;
 }
@@ -371,10 +438,7 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   // The microphone is the monitor of the sink the clicks play on: it hears exactly what the computer does.
   const pid_t app = sound.startPlayer({"1000:0.5/0.3"});
   const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(eventually([&] {
-    const auto inputs = sound.pactl({"list", "short", "sink-inputs"});
-    return inputs && std::count(inputs->begin(), inputs->end(), '\n') >= 1;
-  })) << "the player's stream never ran: it hung";
+  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
 
   record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
   ASSERT_GE(recordedFor(5).recordedSeconds, 5) << problemText(snapshot());
@@ -382,9 +446,7 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   const double pausedAt = snapshot().recordedSeconds;
   endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
   ASSERT_GE(recordedFor(pausedAt + 3).recordedSeconds, pausedAt + 3) << problemText(snapshot());
-  endedWith(spawn(globalExecutor(), engine->stop()), "stopping the recording");
-  endedWith(spawn(globalExecutor(), engine->untilIdle()), "the recorder's finishing");
-  const VideoRecorderSnapshot ended = snapshot();
+  const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
 
   const std::vector<double> computer = clickOnsets(ended.lastSaved->fileURL, 0);
@@ -403,6 +465,44 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   }
   EXPECT_GE(before, 5);
   EXPECT_GE(after, 5);
+}
+
+// The longest run of samples from `from` up to `to` quieter than a tenth of the tone's level.
+std::size_t longestQuiet(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+  std::size_t longest = 0;
+  std::size_t quiet = 0;
+  for (std::size_t index = from; index < std::min(to, samples.size()); ++index) {
+    quiet = std::fabs(samples[index]) < 0.05F ? quiet + 1 : 0;
+    longest = std::max(longest, quiet);
+  }
+  return longest;
+}
+
+TEST_F(ScreenRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTheirFirstSample) {
+  // A steady tone from before the start, the microphone the monitor of the sink it plays on: every
+  // moment of it is a click that each track must hold whole.
+  const pid_t app = sound.startPlayer({"1000:0.5"});
+  const VideoSource source = stripedWindow(app);
+  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
+  SinkInSmallSteps steps;
+  ASSERT_TRUE(steps.stepping()) << "the test sink could not be recorded";
+
+  record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
+  ASSERT_GE(recordedFor(1.5).recordedSeconds, 1.5) << problemText(snapshot());
+  const VideoRecorderSnapshot ended = stopped();
+  ASSERT_TRUE(ended.lastSaved) << problemText(ended);
+
+  // The sound encoder's own leading frames come first in every track.
+  constexpr std::size_t priming = 1024;
+  for (const std::size_t track : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(track == 0 ? "the computer's sound" : "the microphone");
+    const std::vector<float> samples = trackSamples(ended.lastSaved->fileURL, track);
+    const auto first = std::ranges::find_if(samples, [](float sample) { return std::fabs(sample) > 0.25F; });
+    ASSERT_NE(first, samples.end());
+    const auto firstSound = static_cast<std::size_t>(first - samples.begin());
+    EXPECT_LE(firstSound, priming + 24) << "the first sound at " << firstSound / 48.0 << " ms";
+    EXPECT_LE(longestQuiet(samples, firstSound, firstSound + 48000), 12u) << "a gap in the first second";
+  }
 }
 
 TEST_F(ScreenRecordingTest, ClosingTheWindowEndsTheRecordingAndKeepsIt) {
