@@ -41,7 +41,8 @@ constexpr double pulseStagingSeconds = 2.0;
 // Seconds a tap stream is kept ahead of the clock: the server posts the streams of one render in no
 // fixed order, and a busy computer delays their deliveries unevenly.
 constexpr double pulseReserveSeconds = 0.05;
-// Seconds the clock waits at most for a tap stream whose delivery is late.
+// Seconds the clock waits at most for a tap stream whose delivery is late, and a start for the first
+// frames of its tap streams.
 constexpr double pulseHoldSeconds = 0.25;
 // Seconds of the largest single cycle; a longer delivery is split.
 constexpr double pulseLargestCycleSeconds = 0.5;
@@ -205,6 +206,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     }
     running_ = id;
     refresh();
+    awaitFirstFrames(*device);
     return {};
   }
 
@@ -375,6 +377,7 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
     pa_stream* stream = nullptr;
     std::unique_ptr<TapStaging> staging;
     std::int64_t frameBytes = 0;
+    bool delivered = false;
     bool failed = false;
   };
 
@@ -572,8 +575,36 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       refreshing_ = false;
       if (!done.failed) apply(done.view);
       if (refreshAgain_) refresh();
+      pa_threaded_mainloop_signal(loop_, 0);
     });
     if (!asked) refreshing_ = false;
+  }
+
+  // Off the main loop, with the lock held: until the first round of the server's lists has opened the
+  // started capture's tap streams and each has handed over its first frames, or failed, for a moment at
+  // most. A stream hears only what plays from its connection on, so a start that returned before would
+  // let the recording's first picture come before the first sound the capture can have.
+  void awaitFirstFrames(const DeviceRecord& device) {
+    struct Deadline {
+      pa_threaded_mainloop* loop;
+      bool passed = false;
+    } deadline{loop_};
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(pulseHoldSeconds * PA_USEC_PER_SEC));
+    pa_time_event* timer = api->time_new(
+        api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+          auto& reached = *static_cast<Deadline*>(userdata);
+          reached.passed = true;
+          pa_threaded_mainloop_signal(reached.loop, 0);
+        },
+        &deadline);
+    const auto waiting = [](const auto& entry) { return !entry.second->delivered && !entry.second->failed; };
+    while (timer != nullptr && !deadline.passed && (refreshing_ || std::ranges::any_of(device.streams, waiting))) {
+      pa_threaded_mainloop_wait(loop_);
+    }
+    if (timer != nullptr) api->time_free(timer);
   }
 
   void apply(const PulseView& view) {
@@ -788,6 +819,10 @@ class PulseCaptureBackend::Engine final : public AudioHardware {
       }
       tap.staging->push(static_cast<const float*>(data), frames, heardAfter);
       pa_stream_drop(stream);
+    }
+    if (!tap.delivered) {
+      tap.delivered = true;
+      pa_threaded_mainloop_signal(tap.engine->loop_, 0);
     }
     DeviceRecord* device = tap.engine->deviceAt(tap.device);
     if (device == nullptr) return;

@@ -174,8 +174,8 @@ TEST_F(CaptureLiveTest, OneApplicationIsHeardAloneAndItsEndStopsTheCapture) {
   ASSERT_GE(record.marks.size(), 2U);
   const TimelineMark& firstMark = record.marks.front();
   const TimelineMark& lastMark = record.marks.back();
-  // Host times rise, but where the timing moved: when the tapped stream first sounds, its frames were
-  // heard before the silence the clock had stamped until then.
+  // Host times rise, but where the timing moved: when the tapped stream first sounds, its own timing
+  // takes over from the clock's.
   for (std::size_t index = 1; index < record.marks.size(); ++index) {
     EXPECT_GT(record.marks[index].fileFrame, record.marks[index - 1].fileFrame);
     if ((record.marks[index].flags & TimelineMark::Flag::afterDiscontinuity) == 0) {
