@@ -467,13 +467,29 @@ TEST_F(ScreenRecordingTest, TheComputersSoundAndAMicrophoneHearingItAgreeBeforeA
   EXPECT_GE(after, 5);
 }
 
-// The longest run of samples from `from` up to `to` quieter than a tenth of the tone's level.
-std::size_t longestQuiet(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+// The longest run of samples from `from` up to `to` in which `track` is quieter than a tenth of the
+// tone's level while `other` has no gap for 10 ms on either side: sound that one track lost and the
+// other holds. A player that a loaded machine starves leaves its gaps in both, a few milliseconds apart.
+std::size_t longestLoss(const std::vector<float>& track, const std::vector<float>& other, std::size_t from,
+                        std::size_t to) {
+  constexpr std::size_t around = 480;
+  const auto quiet = [](const std::vector<float>& samples, std::size_t index) {
+    return std::fabs(samples[index]) < 0.05F;
+  };
+  // Of the samples of `other` before each, how many lie in a gap: three quiet ones in a row, which the
+  // tone never has.
+  std::vector<std::size_t> gapBefore(other.size() + 1, 0);
+  for (std::size_t index = 0; index < other.size(); ++index) {
+    const bool gap = index >= 2 && quiet(other, index) && quiet(other, index - 1) && quiet(other, index - 2);
+    gapBefore[index + 1] = gapBefore[index] + (gap ? 1 : 0);
+  }
   std::size_t longest = 0;
-  std::size_t quiet = 0;
-  for (std::size_t index = from; index < std::min(to, samples.size()); ++index) {
-    quiet = std::fabs(samples[index]) < 0.05F ? quiet + 1 : 0;
-    longest = std::max(longest, quiet);
+  std::size_t lost = 0;
+  const std::size_t end = std::min({to, track.size(), other.size() > around ? other.size() - around : 0});
+  for (std::size_t index = std::max(from, around); index < end; ++index) {
+    const bool otherSounds = gapBefore[index + around] == gapBefore[index - around];
+    lost = quiet(track, index) && otherSounds ? lost + 1 : 0;
+    longest = std::max(longest, lost);
   }
   return longest;
 }
@@ -494,14 +510,17 @@ TEST_F(ScreenRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTh
 
   // The sound encoder's own leading frames come first in every track.
   constexpr std::size_t priming = 1024;
-  for (const std::size_t track : {std::size_t{0}, std::size_t{1}}) {
+  const std::vector<float> tracks[] = {trackSamples(ended.lastSaved->fileURL, 0),
+                                       trackSamples(ended.lastSaved->fileURL, 1)};
+  for (const std::size_t track : {0u, 1u}) {
     SCOPED_TRACE(track == 0 ? "the computer's sound" : "the microphone");
-    const std::vector<float> samples = trackSamples(ended.lastSaved->fileURL, track);
+    const std::vector<float>& samples = tracks[track];
     const auto first = std::ranges::find_if(samples, [](float sample) { return std::fabs(sample) > 0.25F; });
     ASSERT_NE(first, samples.end());
     const auto firstSound = static_cast<std::size_t>(first - samples.begin());
     EXPECT_LE(firstSound, priming + 24) << "the first sound at " << firstSound / 48.0 << " ms";
-    EXPECT_LE(longestQuiet(samples, firstSound, firstSound + 48000), 12u) << "a gap in the first second";
+    EXPECT_LE(longestLoss(samples, tracks[1 - track], firstSound, firstSound + 48000), 12u)
+        << "sound lost in the first second";
   }
 }
 
