@@ -221,20 +221,44 @@ struct CompositorFrames::State {
     return rects;
   }
 
+  // Hands on every event the server sent before it answers a request sent now: what it did before
+  // carrying out the requests sent so far is known then.
+  void catchUp() {
+    xcb_connection_t* xcb = connection->xcb();
+    Xcb::answer<xcb_get_input_focus_reply_t>(xcb, xcb_get_input_focus(xcb), xcb_get_input_focus_reply);
+    while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(xcb)) take(Xcb::eventBytes(queued));
+  }
+
+  // Keeps the desktop where the screen shows it within `places` outside `hidden`, and outside where a window
+  // showed before the server read the screen that was not heard of yet. False when the manager stopped or
+  // started anew meanwhile.
+  bool keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& hidden) {
+    const std::shared_ptr<ShownDesktop> keeping = desktop;
+    keeping->take(places, hidden);
+    catchUp();
+    if (desktop != keeping) return false;
+    std::vector<PixelRect> hiddenNow;
+    {
+      const std::lock_guard held(lock);
+      hiddenNow = covered();
+    }
+    keeping->keepTaken(hiddenNow);
+    return true;
+  }
+
   // What lay beneath windows then was never seen.
   void keepWhole(const std::vector<PixelRect>& hidden) {
-    desktop->keep({{0, 0, desktop->width(), desktop->height()}}, hidden);
-    desktop->fillUnseen();
+    if (keep({{0, 0, desktop->width(), desktop->height()}}, hidden)) desktop->fillUnseen();
   }
 
   // After the events at hand: the desktop is kept where the manager drew and where it is done with a
-  // place a window left. Returns when the next place will have settled or changed its standing.
+  // place a window left. Returns when the next place will have settled or changed its standing, or now
+  // when the manager drew again meanwhile.
   std::optional<Clock::time_point> keepDesktop() {
     if (!desktop) return std::nullopt;
     std::vector<PixelRect> places;
     std::vector<PixelRect> hidden;
     bool started = false;
-    std::optional<Clock::time_point> next;
     {
       const std::lock_guard held(lock);
       const Clock::time_point now = Clock::now();
@@ -257,17 +281,20 @@ struct CompositorFrames::State {
         return now - left.left >= 2 * limit;
       });
       hidden = covered();
-      for (const LeftPlace& left : leftPlaces) {
-        const Clock::time_point due = left.isStale           ? left.left + 2 * limit
-                                      : left.undrawn.empty() ? left.drawn + left.quiet()
-                                                             : left.left + limit;
-        next = next ? std::min(*next, due) : due;
-      }
     }
     if (started) {
       keepWhole(hidden);
-    } else {
-      desktop->keep(places, hidden);
+    } else if (!places.empty()) {
+      keep(places, hidden);
+    }
+    const std::lock_guard held(lock);
+    if (!drawnSinceKept.empty()) return Clock::now();
+    std::optional<Clock::time_point> next;
+    for (const LeftPlace& left : leftPlaces) {
+      const Clock::time_point due = left.isStale           ? left.left + 2 * limit
+                                    : left.undrawn.empty() ? left.drawn + left.quiet()
+                                                           : left.left + limit;
+      next = next ? std::min(*next, due) : due;
     }
     return next;
   }

@@ -78,6 +78,7 @@ ShownDesktop::~ShownDesktop() {
   }
   xcb_connection_t* xcb = connection_->xcb();
   xcb_free_pixmap(xcb, pixmap_);
+  if (taken_ != 0) xcb_free_pixmap(xcb, taken_);
   xcb_free_gc(xcb, copier_);
   xcb_xfixes_destroy_region(xcb, places_);
   xcb_xfixes_destroy_region(xcb, covered_);
@@ -85,36 +86,53 @@ ShownDesktop::~ShownDesktop() {
   xcb_flush(xcb);
 }
 
-// Leaves `places_` holding the places less what is covered, and the copier drawing only there.
-void ShownDesktop::clipTo(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered) {
+void ShownDesktop::placesLess(const std::vector<PixelRect>& covered) {
   xcb_connection_t* xcb = connection_->xcb();
-  const auto within = Xcb::rectangles(places);
   const auto without = Xcb::rectangles(covered);
-  xcb_xfixes_set_region(xcb, places_, static_cast<std::uint32_t>(within.size()), within.data());
   xcb_xfixes_set_region(xcb, covered_, static_cast<std::uint32_t>(without.size()), without.data());
   xcb_xfixes_subtract_region(xcb, places_, covered_, places_);
-  xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, 0, 0);
 }
 
-void ShownDesktop::keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered) {
-  if (places.empty()) return;
+bool ShownDesktop::holdsFillSpot(const std::vector<PixelRect>& rects) const {
+  return fillSpot_ && std::ranges::any_of(rects, [&](const PixelRect& rect) {
+           return rect.contains(static_cast<double>(fillSpot_->x), static_cast<double>(fillSpot_->y));
+         });
+}
+
+void ShownDesktop::take(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered) {
+  if (places.empty() || shownBounds(places).isEmpty()) return;
   xcb_connection_t* xcb = connection_->xcb();
-  clipTo(places, covered);
-  xcb_xfixes_union_region(xcb, seen_, places_, seen_);
-  const PixelRect bounds = shownBounds(places);
-  xcb_copy_area(xcb, connection_->root(), pixmap_, copier_, static_cast<std::int16_t>(bounds.x),
-                static_cast<std::int16_t>(bounds.y), static_cast<std::int16_t>(bounds.x),
-                static_cast<std::int16_t>(bounds.y), static_cast<std::uint16_t>(bounds.width),
-                static_cast<std::uint16_t>(bounds.height));
+  if (taken_ != 0) xcb_free_pixmap(xcb, taken_);
+  const auto within = Xcb::rectangles(places);
+  xcb_xfixes_set_region(xcb, places_, static_cast<std::uint32_t>(within.size()), within.data());
+  placesLess(covered);
+  takenBounds_ = shownBounds(places);
+  spotTaken_ = holdsFillSpot(places) && !holdsFillSpot(covered);
+  taken_ = xcb_generate_id(xcb);
+  xcb_create_pixmap(xcb, connection_->rootDepth(), taken_, connection_->root(),
+                    static_cast<std::uint16_t>(takenBounds_.width), static_cast<std::uint16_t>(takenBounds_.height));
+  xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, static_cast<std::int16_t>(-takenBounds_.x),
+                                static_cast<std::int16_t>(-takenBounds_.y));
+  xcb_copy_area(xcb, connection_->root(), taken_, copier_, static_cast<std::int16_t>(takenBounds_.x),
+                static_cast<std::int16_t>(takenBounds_.y), 0, 0, static_cast<std::uint16_t>(takenBounds_.width),
+                static_cast<std::uint16_t>(takenBounds_.height));
   // Now, not with the next request that waits for an answer: the screen may have changed by then.
   xcb_flush(xcb);
-  if (!fillSpot_) return;
-  const auto holds = [&](const PixelRect& rect) {
-    return rect.contains(static_cast<double>(fillSpot_->x), static_cast<double>(fillSpot_->y));
-  };
-  if (std::ranges::any_of(places, holds) && std::ranges::none_of(covered, holds)) {
-    fillUnseenAsAtTheSpot();
-  }
+}
+
+void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
+  if (taken_ == 0) return;
+  xcb_connection_t* xcb = connection_->xcb();
+  placesLess(covered);
+  xcb_xfixes_union_region(xcb, seen_, places_, seen_);
+  xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, 0, 0);
+  xcb_copy_area(xcb, taken_, pixmap_, copier_, 0, 0, static_cast<std::int16_t>(takenBounds_.x),
+                static_cast<std::int16_t>(takenBounds_.y), static_cast<std::uint16_t>(takenBounds_.width),
+                static_cast<std::uint16_t>(takenBounds_.height));
+  xcb_free_pixmap(xcb, taken_);
+  taken_ = 0;
+  xcb_flush(xcb);
+  if (spotTaken_ && !holdsFillSpot(covered)) fillUnseenAsAtTheSpot();
 }
 
 // Away from the windows around it, whose shadows may reach into the stretch's edges.

@@ -35,8 +35,13 @@ class ShownDesktop {
   std::int64_t width() const { return width_; }
   std::int64_t height() const { return height_; }
 
-  // Takes what the screen shows now within `places` but outside `covered` (root pixels). Keeper only.
-  void keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
+  // Copies aside what the screen shows within `places` but outside `covered` (root pixels), for keepTaken()
+  // to keep. The server carries the copy out some time after the keeper last heard of the windows, and a
+  // window shown meanwhile may be in it: in between, the keeper hears of every window shown before it.
+  // Keeper only.
+  void take(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
+  // Keeps what take() copied aside, less what is `covered` as far as the keeper knows now. Keeper only.
+  void keepTaken(const std::vector<PixelRect>& covered);
   // Fills what was never taken with the colour kept in the middle of the widest stretch taken, and again
   // whenever that spot is taken anew (a manager paints its desktop a few frames after it starts): without
   // a published picture, managers draw the whole desktop in one fill. For what lay beneath windows when the
@@ -46,7 +51,9 @@ class ShownDesktop {
 
  private:
   ShownDesktop(std::shared_ptr<X11Connection> connection, std::int64_t width, std::int64_t height);
-  void clipTo(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
+  // Leaves `places_` holding the places less what is covered.
+  void placesLess(const std::vector<PixelRect>& covered);
+  bool holdsFillSpot(const std::vector<PixelRect>& rects) const;
   void fillUnseenAsAtTheSpot();
 
   std::shared_ptr<X11Connection> connection_;
@@ -59,6 +66,11 @@ class ShownDesktop {
   std::uint32_t covered_ = 0;
   // Everything taken so far.
   std::uint32_t seen_ = 0;
+  // What take() copied aside, of the size of the places' bounds, and where those lie; nothing between takings.
+  std::uint32_t taken_ = 0;
+  PixelRect takenBounds_;
+  // Whether the fill spot lies within what was taken.
+  bool spotTaken_ = false;
   // The pixel whose colour what was never taken is filled with, once chosen.
   std::optional<PixelRect> fillSpot_;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductServices/X11/Xcb.h"
@@ -35,12 +34,7 @@ void X11EventThread::wake() {
 void X11EventThread::run() {
   xcb_connection_t* xcb = connection_->xcb();
   std::array<pollfd, 2> watched{{{xcb_get_file_descriptor(xcb), POLLIN, 0}, {wakeUp_.get(), POLLIN, 0}}};
-  const auto hand = [this](xcb_generic_event_t* event) {
-    const XcbReply<xcb_generic_event_t> owned(event);
-    std::array<std::uint8_t, 32> bytes{};
-    std::memcpy(bytes.data(), event, bytes.size());
-    handler_(bytes);
-  };
+  const auto hand = [this](xcb_generic_event_t* event) { handler_(Xcb::eventBytes(event)); };
   while (!stopping_) {
     while (xcb_generic_event_t* event = xcb_poll_for_event(xcb)) hand(event);
     if (xcb_connection_has_error(xcb) != 0) return;

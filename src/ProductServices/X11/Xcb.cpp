@@ -44,6 +44,13 @@ std::optional<std::uint32_t> readCardinal(xcb_connection_t* connection, xcb_wind
   return items.front();
 }
 
+std::array<std::uint8_t, 32> eventBytes(xcb_generic_event_t* event) {
+  const XcbReply<xcb_generic_event_t> owned(event);
+  std::array<std::uint8_t, 32> bytes{};
+  std::memcpy(bytes.data(), event, bytes.size());
+  return bytes;
+}
+
 std::vector<xcb_rectangle_t> rectangles(const std::vector<PixelRect>& rects) {
   std::vector<xcb_rectangle_t> converted;
   converted.reserve(rects.size());

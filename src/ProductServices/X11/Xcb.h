@@ -3,6 +3,7 @@
 // property reads that never take more than they ask for. Included only from .cpp files.
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +43,9 @@ Event event(std::span<const std::uint8_t, 32> bytes) {
   std::memcpy(&read, bytes.data(), sizeof read);
   return read;
 }
+
+// The 32 bytes of an event xcb handed over, which is freed.
+std::array<std::uint8_t, 32> eventBytes(xcb_generic_event_t* event);
 
 struct Property {
   std::uint32_t type = 0;
