@@ -26,6 +26,7 @@
 #include "ProductServices/LibraryRuntime/LibrarySeriesSink.h"
 #include "ProductServices/LibraryRuntime/LibraryShotSink.h"
 #include "ProductServices/LibraryRuntime/LibraryStoreBrowser.h"
+#include "QuorvelCore/Concurrency/HeldCalls.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Concurrency/ThreadPool.h"
@@ -59,9 +60,8 @@ class LibraryRuntimeTest : public ::testing::Test {
     return testing::endedWith(spawn(caller, std::move(task)), what);
   }
 
-  // A started runtime whose transcriptions hold at `transcriber`'s gate, and a movie handed in to it,
-  // whose transcription has begun once the gate has had an arrival.
-  std::shared_ptr<LibraryRuntime> transcribingRuntime(const std::shared_ptr<GatedTranscriber>& transcriber) {
+  // A started runtime that transcribes with `transcriber`, and a movie handed in to it.
+  std::shared_ptr<LibraryRuntime> transcribingRuntime(const std::shared_ptr<Transcribing>& transcriber) {
     const auto recognisers = [transcriber] {
       return LibraryEnvironment::Recognisers{std::make_shared<FakeTextRecogniser>(), transcriber,
                                              std::make_shared<FakeScreenTextReader>(), nullptr};
@@ -83,6 +83,20 @@ class LibraryRuntimeTest : public ::testing::Test {
   std::shared_ptr<LibraryRuntime> runtime = std::make_shared<LibraryRuntime>(
       runtimeIdentity, LibraryEnvironment::scratch(runtimeIdentity, folder.path(), fakeRecognisers,
                                                    std::make_shared<FakeSpeechAssets>()));
+};
+
+// Holds each transcription until released, cancelled or not, as a transcriber deep in a piece of work that
+// looks at cancellation only between pieces.
+class HeldTranscriber final : public Transcribing {
+ public:
+  HeldCalls calls;
+
+  HeldTranscriber() { calls.hold(); }
+  Task<Expected<TranscriptionOutcome, UnderstandingError>> transcribe(std::filesystem::path,
+                                                                      std::optional<std::string>) override {
+    co_await calls.pass();
+    co_return Transcript{};
+  }
 };
 
 // Holds every thread of the shared user-initiated pool while it lives, as blocking work does: two HEIC
@@ -194,6 +208,25 @@ TEST_F(LibraryRuntimeTest, TheQuitStopsTheLibraryWhileBlockingWorkHoldsEveryPool
   for (const UnderstandingJournalEntry& entry : journal->entries) {
     EXPECT_EQ(entry.attempts, 0) << toString(entry.job.kind);
   }
+}
+
+// The quit asks for the stop at more than one of its last steps: a stop that overruns is left running and
+// said once.
+TEST_F(LibraryRuntimeTest, AStopThatOverranTheQuitIsLeftRunningAndSaidOnce) {
+  const auto transcriber = std::make_shared<HeldTranscriber>();
+  const std::shared_ptr<LibraryRuntime> reading = transcribingRuntime(transcriber);
+  ASSERT_TRUE(testing::eventually([&] { return transcriber->calls.waiting() == 1; })) << "the transcription began";
+  {
+    const QuorvelCore::LogCapture log;
+    reading->stopBeforeQuit(0.05);
+    reading->stopBeforeQuit(0.05);
+    EXPECT_THAT(log.messages("ProductServices"),
+                ::testing::ElementsAre(::testing::HasSubstr("the library had not stopped when the app quit")));
+  }
+  transcriber->calls.releaseAll();
+  fs::path writeAhead = LibraryLocations::under(runtimeIdentity, folder.path()).databaseFile;
+  writeAhead += "-wal";
+  EXPECT_TRUE(testing::eventually([&] { return !fs::exists(writeAhead); })) << "the stop left running ended";
 }
 
 TEST_F(LibraryRuntimeTest, AListingFindingTheStoreNotOpenOpensItAgainOnce) {

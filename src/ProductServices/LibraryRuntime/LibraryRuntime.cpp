@@ -81,7 +81,10 @@ Task<void> LibraryRuntime::stop() {
 }
 
 void LibraryRuntime::stopBeforeQuit(double seconds) {
-  if (!isBuilt()) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!built_ || std::exchange(stoppedBeforeQuit_, true)) return;
+  }
   // A thread of its own: every thread of the shared pool may be held by blocking work, such as two
   // HEIC thumbnails waiting for their decoding children on a computer of two cores, and the stop would
   // then not even begin before the wait ran out. Made at the first quit and kept to the process's end,

@@ -61,8 +61,8 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   // when the parts were never built.
   Task<void> stop();
   // Blocks the calling thread at most `seconds` while the indexer stops on a thread of its own; a stop that
-  // takes longer is left running, holding the runtime, and logged once. Only for a runtime owned by a
-  // shared_ptr.
+  // takes longer is left running, holding the runtime, and logged once. Once: a later call returns at once.
+  // Only for a runtime owned by a shared_ptr.
   void stopBeforeQuit(double seconds);
 
   Task<void> shotSaved(SavedShotFile shot) override;
@@ -92,6 +92,8 @@ class LibraryRuntime final : public LibraryIngesting, public std::enable_shared_
   const std::shared_ptr<ManualPauseSource> recordingPause_ = std::make_shared<ManualPauseSource>(false);
   mutable std::mutex mutex_;
   std::optional<Parts> built_;
+  // The quit asks at more than one of its last steps.
+  bool stoppedBeforeQuit_ = false;
 };
 
 }  // namespace quorvel
