@@ -59,9 +59,12 @@ class ScreenFixture : public ::testing::Test {
   }
 
   // 0xRRGGBB of what the screen shows at one place now, whoever drew it.
-  std::uint32_t shownAt(std::int16_t x, std::int16_t y) {
+  std::uint32_t shownAt(std::int16_t x, std::int16_t y) { return colourOf(client.root(), x, y); }
+
+  // 0xRRGGBB of one pixel of a window or a pixmap of the root's depth.
+  std::uint32_t colourOf(xcb_drawable_t drawable, std::int16_t x, std::int16_t y) {
     const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        client.xcb(), xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, client.root(), x, y, 1, 1, 0xFFFFFFFF),
+        client.xcb(), xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, x, y, 1, 1, 0xFFFFFFFF),
         nullptr));
     EXPECT_NE(image, nullptr);
     if (image == nullptr) return 0;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 
 #include "ProductServices/X11/CompositorFrames.h"
@@ -44,17 +43,6 @@ class ShownDesktopTest : public ScreenFixture {
     xcb_poly_fill_rectangle(client.xcb(), client.root(), painter, 1, &rect);
   }
 
-  std::uint32_t keptAt(const ShownDesktop& kept, std::int16_t x, std::int16_t y) {
-    const XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-        client.xcb(), xcb_get_image(client.xcb(), XCB_IMAGE_FORMAT_Z_PIXMAP, kept.pixmap(), x, y, 1, 1, 0xFFFFFFFF),
-        nullptr));
-    EXPECT_NE(image, nullptr);
-    if (image == nullptr) return 0;
-    std::uint32_t pixel = 0;
-    std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
-    return pixel & 0xFFFFFF;
-  }
-
   xcb_gcontext_t painter = 0;
 };
 
@@ -83,13 +71,16 @@ TEST_F(ShownDesktopTest, AWindowShownWhileTheDesktopIsReadIsNotKeptAsDesktop) {
   // The keeper reads the screen in the order it hears of the drawing.
   drawDesktop({10, 760, 60, 30}, lastDrawnBlue);
   client.sync();
-  ASSERT_TRUE(eventually([&] { return keptAt(*kept, 40, 775) == lastDrawnBlue; })) << "the desktop was never kept";
+  ASSERT_TRUE(eventually([&] { return colourOf(kept->pixmap(), 40, 775) == lastDrawnBlue; }))
+      << "the desktop was never kept";
 
   std::string heldTheWindow;
   for (const PixelRect& place : places) {
     const auto x = static_cast<std::int16_t>(place.x + 30);
     const auto y = static_cast<std::int16_t>(place.y + 30);
-    if (keptAt(*kept, x, y) == windowGreen) heldTheWindow += " " + std::to_string(x) + "," + std::to_string(y);
+    if (colourOf(kept->pixmap(), x, y) == windowGreen) {
+      heldTheWindow += " " + std::to_string(x) + "," + std::to_string(y);
+    }
   }
   EXPECT_EQ(heldTheWindow, "") << "the kept desktop holds the window at these places";
 }

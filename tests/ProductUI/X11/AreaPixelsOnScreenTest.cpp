@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "CaptureBarFixture.h"
+#include "CapturePanelsOnScreen.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
@@ -76,7 +76,7 @@ void PrintTo(const DevicePixelRect& rect, std::ostream* os) {
   *os << "[" << rect.left << ", " << rect.right << ") x [" << rect.top << ", " << rect.bottom << ")";
 }
 
-class AreaPixelsOnScreenTest : public CaptureBarTest {
+class AreaPixelsOnScreenTest : public CapturePanelsOnScreenTest {
  protected:
   void SetUp() override {
     const xcb_pixmap_t picture = xcb_generate_id(client.xcb());
@@ -90,35 +90,13 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
     xcb_free_pixmap(client.xcb(), picture);
     client.sync();
 
-    auto connection = X11Connection::open(PrivateXServer::shared().display());
-    ASSERT_TRUE(connection.has_value());
-    auto liveDisplays = std::make_shared<LiveDisplayLister>(*connection, scale);
-    auto liveWindows = std::make_shared<LiveWindowLister>(
-        *connection, liveDisplays, PanelMarker::atomName(ProductIdentity::current()), static_cast<std::int32_t>(getpid()));
-    lister = liveWindows;
+    const std::shared_ptr<LiveWindowLister> liveWindows = listLive();
+    ASSERT_NE(liveWindows, nullptr);
     screen = std::make_unique<LiveScreenshotCapturer>(liveWindows);
-    displays = std::make_shared<FixedDisplayLister>(liveDisplays->currentLayout());
     ASSERT_EQ(displays->layout.displays.size(), 1u);
     display = displays->layout.displays.front().id;
-    model = makeModel();
-    controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", CaptureWindowing::live());
-    controller->prepare(displays->layout);
+    preparePanels();
   }
-  void TearDown() override {
-    CaptureBarTest::TearDown();
-    controller.reset();
-    client.sync();
-  }
-
-  void presentOnScreen(CaptureEntry entry = shotArea) {
-    presentAndList(entry);
-    ASSERT_TRUE(waitOnScreen([&] {
-      return controller->barPanel()->windowHandle()->isExposed() &&
-             controller->overlayPanel(display)->windowHandle()->isExposed();
-    })) << "the panels never showed";
-    serverCaughtUp();
-  }
-
   // Moves the pointer and waits until the overlay has told the model.
   ::testing::AssertionResult pointTo(DevicePixel pixel) {
     movePointer(client, pixel.x, pixel.y);
@@ -146,12 +124,9 @@ class AreaPixelsOnScreenTest : public CaptureBarTest {
             std::llround(rect.maxY() * scale)};
   }
 
-  const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-  TestClient client{PrivateXServer::shared().display()};
   xcb_window_t desktop = 0;
   std::unique_ptr<LiveScreenshotCapturer> screen;
   DisplayID display;
-  std::unique_ptr<CaptureOverlayController> controller;
 };
 
 TEST_F(AreaPixelsOnScreenTest, AnAreaTakesTheDevicePixelsPointedAtUpToTheScreensLast) {

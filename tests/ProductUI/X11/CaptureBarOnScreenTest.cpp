@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "CaptureBarFixture.h"
+#include "CapturePanelsOnScreen.h"
 #include "DarkCorners.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureKeyEvents.h"
 #include "ProductUI/Widgets/CaptureBar/CaptureOverlayController.h"
@@ -55,7 +55,7 @@ bool closeColours(QColor seen, QColor expected) {
          std::abs(seen.blue() - expected.blue()) <= 3;
 }
 
-class CaptureBarOnScreenTest : public CaptureBarTest {
+class CaptureBarOnScreenTest : public CapturePanelsOnScreenTest {
  protected:
   void SetUp() override {
     desktop = client.create({.rect = {0, 0, 1280, 800}, .colour = desktopColour});
@@ -63,25 +63,7 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
     client.create({.rect = {760, 220, 420, 300}, .colour = 0x2B2B2B});
     displays =
         std::make_shared<FixedDisplayLister>(DisplayLayout{{DisplayDescription(primary, {0, 0, 1280, 800}, 1, 0)}});
-    model = makeModel();
-    controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", CaptureWindowing::live());
-    controller->prepare(displays->layout);
-  }
-  void TearDown() override {
-    CaptureBarTest::TearDown();
-    controller.reset();
-    client.sync();
-  }
-
-  // Presents the bar and waits until the server shows it and has everything asked of it so far.
-  void presentOnScreen(CaptureEntry entry) {
-    presentAndList(entry);
-    ASSERT_TRUE(controller->barIsShown());
-    ASSERT_TRUE(waitOnScreen([&] {
-      return controller->barPanel()->windowHandle()->isExposed() &&
-             controller->overlayPanel(primary)->windowHandle()->isExposed();
-    })) << "the panels never showed";
-    serverCaughtUp();
+    preparePanels();
   }
 
   xcb_window_t barWindow() const { return static_cast<xcb_window_t>(controller->barPanel()->winId()); }
@@ -148,10 +130,8 @@ class CaptureBarOnScreenTest : public CaptureBarTest {
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/" + name));
   }
 
-  TestClient client{PrivateXServer::shared().display()};
   const std::string marker = PanelMarker::atomName(ProductIdentity::current());
   xcb_window_t desktop = XCB_NONE;
-  std::unique_ptr<CaptureOverlayController> controller;
 };
 
 TEST_F(CaptureBarOnScreenTest, PanelsBypassTheManagerCarryOurMarkAndStackTheBarOnTop) {
@@ -180,9 +160,10 @@ TEST_F(CaptureBarOnScreenTest, WithoutACompositorTheBarsCornersShowNoDarkFringe)
   const QWidget& bar = *controller->barPanel();
   const QColor card = Palette::color(Palette::Token::card);
   const double radius = CaptureSurface::cornerRadius;
-  EXPECT_THAT(darkCornerPixels(client, bar.geometry(), continuousRoundedRect(QRectF(bar.rect()), radius),
-                               static_cast<int>(2 * radius), {card, laidOver(card, Palette::color(Palette::Token::hairline))}),
-              ::testing::IsEmpty());
+  EXPECT_THAT(
+      darkCornerPixels(client, bar.geometry(), continuousRoundedRect(QRectF(bar.rect()), radius),
+                       static_cast<int>(2 * radius), {card, laidOver(card, Palette::color(Palette::Token::hairline))}),
+      ::testing::IsEmpty());
 }
 
 TEST_F(CaptureBarOnScreenTest, TheBarHasTheKeyboardWhileOtherClientsKeepTheirs) {

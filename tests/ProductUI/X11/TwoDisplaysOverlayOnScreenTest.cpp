@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "CaptureBarFixture.h"
+#include "CapturePanelsOnScreen.h"
 #include "CaptureBar/GeometryPrinting.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
 #include "ProductServices/X11/LiveWindowLister.h"
@@ -38,44 +38,26 @@ namespace {
 constexpr PixelRect leftPixels{0, 0, 642, 800};
 constexpr PixelRect rightPixels{642, 0, 638, 800};
 
-class TwoDisplaysOverlayOnScreenTest : public CaptureBarTest {
+class TwoDisplaysOverlayOnScreenTest : public CapturePanelsOnScreenTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(QGuiApplication::screens().size(), 2) << "the screen was not split: run with QUORVEL_TEST_DISPLAYS=642,638";
+    ASSERT_EQ(QGuiApplication::screens().size(), 2)
+        << "the screen was not split: run with QUORVEL_TEST_DISPLAYS=642,638";
     // Windows that cover a display each, as maximised ones do.
     leftWindow = client.create({.rect = leftPixels, .colour = 0x2060A0});
     rightWindow = client.create({.rect = rightPixels, .colour = 0xA06020});
 
-    auto connection = X11Connection::open(PrivateXServer::shared().display());
-    ASSERT_TRUE(connection.has_value());
-    auto liveDisplays = std::make_shared<LiveDisplayLister>(*connection, scale);
-    lister = std::make_shared<LiveWindowLister>(*connection, liveDisplays,
-                                                PanelMarker::atomName(ProductIdentity::current()),
-                                                static_cast<std::int32_t>(getpid()));
-    displays = std::make_shared<FixedDisplayLister>(liveDisplays->currentLayout());
+    ASSERT_NE(listLive(), nullptr);
     ASSERT_EQ(displays->layout.displays.size(), 2u);
     left = displays->layout.displays[0].id;
     right = displays->layout.displays[1].id;
-    model = makeModel();
-    controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", CaptureWindowing::live());
-    controller->prepare(displays->layout);
+    preparePanels();
   }
   void TearDown() override {
-    CaptureBarTest::TearDown();
-    controller.reset();
+    CapturePanelsOnScreenTest::TearDown();
     xcb_destroy_window(client.xcb(), leftWindow);
     xcb_destroy_window(client.xcb(), rightWindow);
     client.sync();
-  }
-
-  void presentOnScreen(CaptureEntry entry) {
-    presentAndList(entry);
-    ASSERT_TRUE(waitOnScreen([&] {
-      return controller->barPanel()->windowHandle()->isExposed() &&
-             controller->overlayPanel(left)->windowHandle()->isExposed() &&
-             controller->overlayPanel(right)->windowHandle()->isExposed();
-    })) << "the panels never showed";
-    serverCaughtUp();
   }
 
   // Where the server has the overlay's window, in device pixels of the root.
@@ -100,13 +82,10 @@ class TwoDisplaysOverlayOnScreenTest : public CaptureBarTest {
     return capturer->requests().size() > taken ? capturer->requests().back().target : ScreenshotTarget{};
   }
 
-  const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-  TestClient client{PrivateXServer::shared().display()};
   xcb_window_t leftWindow = 0;
   xcb_window_t rightWindow = 0;
   DisplayID left;
   DisplayID right;
-  std::unique_ptr<CaptureOverlayController> controller;
 };
 
 TEST_F(TwoDisplaysOverlayOnScreenTest, EachOverlayCoversItsDisplaysDevicePixels) {
