@@ -662,8 +662,7 @@ TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathO
   startCompositor();
   const std::uint32_t desktop = shownAt(600, 700);
 
-  // Made at the application's launch, which gives the server time to keep the desktop before our status
-  // item shows: a round trip on its connection.
+  // Made at the application's launch, before our status item shows.
   const auto launched = lister();
   const LiveScreenshotCapturer captures(launched);
   ASSERT_TRUE(launched->listContent().has_value());
