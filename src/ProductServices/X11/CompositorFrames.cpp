@@ -230,25 +230,25 @@ struct CompositorFrames::State {
   }
 
   // Keeps the desktop where the screen shows it within `places` outside `hidden`, and outside where a window
-  // showed before the server read the screen that was not heard of yet. False when the manager stopped or
+  // showed before the server read the screen that was not heard of yet. Nothing when the manager stopped or
   // started anew meanwhile.
-  bool keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& hidden) {
+  void keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& hidden) {
     const std::shared_ptr<ShownDesktop> keeping = desktop;
     keeping->take(places, hidden);
     catchUp();
-    if (desktop != keeping) return false;
+    if (desktop != keeping) return;
     std::vector<PixelRect> hiddenNow;
     {
       const std::lock_guard held(lock);
       hiddenNow = covered();
     }
     keeping->keepTaken(hiddenNow);
-    return true;
   }
 
   // What lay beneath windows then was never seen.
   void keepWhole(const std::vector<PixelRect>& hidden) {
-    if (keep({{0, 0, desktop->width(), desktop->height()}}, hidden)) desktop->fillUnseen();
+    desktop->fillUnseen();
+    keep({{0, 0, desktop->width(), desktop->height()}}, hidden);
   }
 
   // After the events at hand: the desktop is kept where the manager drew and where it is done with a

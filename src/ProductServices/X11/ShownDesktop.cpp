@@ -125,6 +125,7 @@ void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
   xcb_connection_t* xcb = connection_->xcb();
   placesLess(covered);
   xcb_xfixes_union_region(xcb, seen_, places_, seen_);
+  if (fillsUnseen_ && !fillSpot_) fillUnseenAsTaken();
   xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, 0, 0);
   xcb_copy_area(xcb, taken_, pixmap_, copier_, 0, 0, static_cast<std::int16_t>(takenBounds_.x),
                 static_cast<std::int16_t>(takenBounds_.y), static_cast<std::uint16_t>(takenBounds_.width),
@@ -132,35 +133,48 @@ void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
   xcb_free_pixmap(xcb, taken_);
   taken_ = 0;
   xcb_flush(xcb);
-  if (spotTaken_ && !holdsFillSpot(covered)) fillUnseenAsAtTheSpot();
+  if (spotTaken_ && !holdsFillSpot(covered)) {
+    if (const auto colour = pixelOf(pixmap_, *fillSpot_)) fillUnseenWith(*colour);
+  }
 }
 
-// Away from the windows around it, whose shadows may reach into the stretch's edges.
-void ShownDesktop::fillUnseen() {
+void ShownDesktop::fillUnseen() { fillsUnseen_ = true; }
+
+// The spot lies away from the windows around the stretch, whose shadows may reach into its edges. Filled
+// before what was taken is kept, so that a reader who finds it kept finds the fill too.
+void ShownDesktop::fillUnseenAsTaken() {
   xcb_connection_t* xcb = connection_->xcb();
-  const auto seen = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, seen_),
+  const auto kept = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, places_),
                                                                  xcb_xfixes_fetch_region_reply);
-  if (!seen.reply) return;
-  const xcb_rectangle_t* stretches = xcb_xfixes_fetch_region_rectangles(seen.reply.get());
-  const int count = xcb_xfixes_fetch_region_rectangles_length(seen.reply.get());
+  if (!kept.reply) return;
+  const xcb_rectangle_t* stretches = xcb_xfixes_fetch_region_rectangles(kept.reply.get());
+  const int count = xcb_xfixes_fetch_region_rectangles_length(kept.reply.get());
   if (count == 0) return;
   const xcb_rectangle_t widest = *std::max_element(stretches, stretches + count, [](const auto& a, const auto& b) {
     return std::int64_t{a.width} * a.height < std::int64_t{b.width} * b.height;
   });
-  fillSpot_ = PixelRect{widest.x + widest.width / 2, widest.y + widest.height / 2, 1, 1};
-  fillUnseenAsAtTheSpot();
+  const PixelRect spot{widest.x + widest.width / 2, widest.y + widest.height / 2, 1, 1};
+  const auto colour = pixelOf(taken_, {spot.x - takenBounds_.x, spot.y - takenBounds_.y, 1, 1});
+  if (!colour) return;
+  fillSpot_ = spot;
+  fillUnseenWith(*colour);
 }
 
-void ShownDesktop::fillUnseenAsAtTheSpot() {
+std::optional<std::uint32_t> ShownDesktop::pixelOf(std::uint32_t drawable, const PixelRect& spot) const {
   xcb_connection_t* xcb = connection_->xcb();
-  const auto spot = Xcb::answer<xcb_get_image_reply_t>(
+  const auto image = Xcb::answer<xcb_get_image_reply_t>(
       xcb,
-      xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, static_cast<std::int16_t>(fillSpot_->x),
-                    static_cast<std::int16_t>(fillSpot_->y), 1, 1, 0xFFFFFFFF),
+      xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(spot.x),
+                    static_cast<std::int16_t>(spot.y), 1, 1, 0xFFFFFFFF),
       xcb_get_image_reply);
-  if (!spot.reply || xcb_get_image_data_length(spot.reply.get()) < 4) return;
+  if (!image.reply || xcb_get_image_data_length(image.reply.get()) < 4) return std::nullopt;
   std::uint32_t colour = 0;
-  std::memcpy(&colour, xcb_get_image_data(spot.reply.get()), sizeof colour);
+  std::memcpy(&colour, xcb_get_image_data(image.reply.get()), sizeof colour);
+  return colour;
+}
+
+void ShownDesktop::fillUnseenWith(std::uint32_t colour) {
+  xcb_connection_t* xcb = connection_->xcb();
   const xcb_rectangle_t whole{0, 0, static_cast<std::uint16_t>(width_), static_cast<std::uint16_t>(height_)};
   xcb_xfixes_set_region(xcb, covered_, 1, &whole);
   xcb_xfixes_subtract_region(xcb, covered_, seen_, covered_);

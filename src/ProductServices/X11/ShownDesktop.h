@@ -42,11 +42,11 @@ class ShownDesktop {
   void take(const std::vector<PixelRect>& places, const std::vector<PixelRect>& covered);
   // Keeps what take() copied aside, less what is `covered` as far as the keeper knows now. Keeper only.
   void keepTaken(const std::vector<PixelRect>& covered);
-  // Fills what was never taken with the colour kept in the middle of the widest stretch taken, and again
-  // whenever that spot is taken anew (a manager paints its desktop a few frames after it starts): without
-  // a published picture, managers draw the whole desktop in one fill. For what lay beneath windows when the
-  // manager started, so that a panel of ours that showed then and stays is not put back as a black box.
-  // Keeper only.
+  // From the next keeping on, fills what was never taken with the colour taken in the middle of the widest
+  // stretch that keeping takes, and again whenever that spot is taken anew (a manager paints its desktop a
+  // few frames after it starts): without a published picture, managers draw the whole desktop in one fill.
+  // For what lay beneath windows when the manager started, so that a panel of ours that showed then, or
+  // before anything of the desktop was seen, and stays is not put back as a black box. Keeper only.
   void fillUnseen();
 
  private:
@@ -54,7 +54,9 @@ class ShownDesktop {
   // Leaves `places_` holding the places less what is covered.
   void placesLess(const std::vector<PixelRect>& covered);
   bool holdsFillSpot(const std::vector<PixelRect>& rects) const;
-  void fillUnseenAsAtTheSpot();
+  void fillUnseenAsTaken();
+  std::optional<std::uint32_t> pixelOf(std::uint32_t drawable, const PixelRect& spot) const;
+  void fillUnseenWith(std::uint32_t colour);
 
   std::shared_ptr<X11Connection> connection_;
   std::uint32_t pixmap_ = 0;
@@ -71,7 +73,8 @@ class ShownDesktop {
   PixelRect takenBounds_;
   // Whether the fill spot lies within what was taken.
   bool spotTaken_ = false;
-  // The pixel whose colour what was never taken is filled with, once chosen.
+  // Whether what was never taken is filled, and the pixel whose colour it is filled with, once chosen.
+  bool fillsUnseen_ = false;
   std::optional<PixelRect> fillSpot_;
 };
 

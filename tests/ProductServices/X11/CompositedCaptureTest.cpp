@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProductServices/X11/LiveScreenPixelReader.h"
+#include "ProductServices/X11/ShownDesktop.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Product/Logging.h"
@@ -274,6 +275,25 @@ TEST_F(CompositorStartedLaterTest, ItIsWatchedFromItsStartAndItsDesktopKept) {
   const QuorvelCore::LogCapture log;
   ASSERT_TRUE(shoot().has_value());
   EXPECT_TRUE(log.messages("ProductServices").empty()) << "a shot waited for a manager that stopped";
+}
+
+// A manager started while our overlay covers the whole screen shows nothing of its desktop as it starts.
+// As a recording begins, the overlay goes and the recording's chip shows at once: the place beneath the
+// chip was never seen, and is filled as the manager shows the desktop elsewhere, not left black.
+TEST_F(CompositorStartedLaterTest, BeneathAPanelThatShowedAsOurOverlayWentTheDesktopIsFilled) {
+  const auto capturer = std::make_shared<LiveScreenshotCapturer>(lister());
+  const xcb_window_t overlay = ownPanel(wholeScreen, overlayDim);
+  startCompositor();
+  ASSERT_TRUE(eventually([&] { return shownAt(1000, 400) == overlayDim; })) << "picom never showed the overlay";
+  const auto kept = ShownDesktop::of(server.display());
+  ASSERT_NE(kept, nullptr);
+  xcb_unmap_window(client.xcb(), overlay);
+  ownPanel({1190, 8, 80, 26}, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(1000, 400) != overlayDim; })) << "picom never took the overlay away";
+  const std::uint32_t desktop = shownAt(1000, 400);
+  ASSERT_TRUE(eventually([&] { return colourOf(kept->pixmap(), 1000, 400) == desktop; }))
+      << "the desktop where the overlay was was never kept";
+  EXPECT_EQ(colourOf(kept->pixmap(), 1230, 20), desktop) << "beneath the chip";
 }
 
 }  // namespace
