@@ -120,12 +120,20 @@ void ShownDesktop::take(const std::vector<PixelRect>& places, const std::vector<
   xcb_flush(xcb);
 }
 
+// The fill goes before what was taken is kept, so that a reader who finds it kept finds the fill too.
 void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
   if (taken_ == 0) return;
   xcb_connection_t* xcb = connection_->xcb();
   placesLess(covered);
   xcb_xfixes_union_region(xcb, seen_, places_, seen_);
-  if (fillsUnseen_ && !fillSpot_) fillUnseenAsTaken();
+  if (fillsUnseen_ && !fillSpot_) {
+    fillSpot_ = widestMiddle();
+    spotTaken_ = fillSpot_.has_value();
+  }
+  if (spotTaken_ && !holdsFillSpot(covered)) {
+    const PixelRect spot{fillSpot_->x - takenBounds_.x, fillSpot_->y - takenBounds_.y, 1, 1};
+    if (const auto colour = pixelOf(taken_, spot)) fillUnseenWith(*colour);
+  }
   xcb_xfixes_set_gc_clip_region(xcb, copier_, places_, 0, 0);
   xcb_copy_area(xcb, taken_, pixmap_, copier_, 0, 0, static_cast<std::int16_t>(takenBounds_.x),
                 static_cast<std::int16_t>(takenBounds_.y), static_cast<std::uint16_t>(takenBounds_.width),
@@ -133,31 +141,23 @@ void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
   xcb_free_pixmap(xcb, taken_);
   taken_ = 0;
   xcb_flush(xcb);
-  if (spotTaken_ && !holdsFillSpot(covered)) {
-    if (const auto colour = pixelOf(pixmap_, *fillSpot_)) fillUnseenWith(*colour);
-  }
 }
 
 void ShownDesktop::fillUnseen() { fillsUnseen_ = true; }
 
-// The spot lies away from the windows around the stretch, whose shadows may reach into its edges. Filled
-// before what was taken is kept, so that a reader who finds it kept finds the fill too.
-void ShownDesktop::fillUnseenAsTaken() {
+// Of what is kept now: away from the windows around the stretch, whose shadows may reach into its edges.
+std::optional<PixelRect> ShownDesktop::widestMiddle() const {
   xcb_connection_t* xcb = connection_->xcb();
   const auto kept = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, places_),
                                                                  xcb_xfixes_fetch_region_reply);
-  if (!kept.reply) return;
+  if (!kept.reply) return std::nullopt;
   const xcb_rectangle_t* stretches = xcb_xfixes_fetch_region_rectangles(kept.reply.get());
   const int count = xcb_xfixes_fetch_region_rectangles_length(kept.reply.get());
-  if (count == 0) return;
+  if (count == 0) return std::nullopt;
   const xcb_rectangle_t widest = *std::max_element(stretches, stretches + count, [](const auto& a, const auto& b) {
     return std::int64_t{a.width} * a.height < std::int64_t{b.width} * b.height;
   });
-  const PixelRect spot{widest.x + widest.width / 2, widest.y + widest.height / 2, 1, 1};
-  const auto colour = pixelOf(taken_, {spot.x - takenBounds_.x, spot.y - takenBounds_.y, 1, 1});
-  if (!colour) return;
-  fillSpot_ = spot;
-  fillUnseenWith(*colour);
+  return PixelRect{widest.x + widest.width / 2, widest.y + widest.height / 2, 1, 1};
 }
 
 std::optional<std::uint32_t> ShownDesktop::pixelOf(std::uint32_t drawable, const PixelRect& spot) const {

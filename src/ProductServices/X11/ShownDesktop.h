@@ -54,7 +54,7 @@ class ShownDesktop {
   // Leaves `places_` holding the places less what is covered.
   void placesLess(const std::vector<PixelRect>& covered);
   bool holdsFillSpot(const std::vector<PixelRect>& rects) const;
-  void fillUnseenAsTaken();
+  std::optional<PixelRect> widestMiddle() const;
   std::optional<std::uint32_t> pixelOf(std::uint32_t drawable, const PixelRect& spot) const;
   void fillUnseenWith(std::uint32_t colour);
 
@@ -71,7 +71,7 @@ class ShownDesktop {
   // What take() copied aside, of the size of the places' bounds, and where those lie; nothing between takings.
   std::uint32_t taken_ = 0;
   PixelRect takenBounds_;
-  // Whether the fill spot lies within what was taken.
+  // Whether the fill spot lies within what was taken, or was chosen from it.
   bool spotTaken_ = false;
   // Whether what was never taken is filled, and the pixel whose colour it is filled with, once chosen.
   bool fillsUnseen_ = false;
