@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
-#include <span>
 #include <string>
 #include <thread>
 
@@ -36,19 +35,6 @@ constexpr std::uint32_t streamBlack = 0x000000;
 constexpr std::uint32_t streamRed = 0xFF0000;
 constexpr std::uint32_t streamGreen = 0x00FF00;
 constexpr std::uint32_t streamBlue = 0x0000FF;
-
-// A picture of one colour (0xRRGGBB) for TestClient::draw.
-PixelImage filled(int width, int height, std::uint32_t colour) {
-  PixelImage picture{width, height, width * 4,
-                     PixelBytes(std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 0))};
-  const std::span<std::uint8_t> pixels = picture.bgra.mutableBytes();
-  for (std::size_t byte = 0; byte < picture.bgra.size(); byte += 4) {
-    pixels[byte] = static_cast<std::uint8_t>(colour);
-    pixels[byte + 1] = static_cast<std::uint8_t>(colour >> 8);
-    pixels[byte + 2] = static_cast<std::uint8_t>(colour >> 16);
-  }
-  return picture;
-}
 
 // The movie encoding of recordings, whose video track has no room while the test holds it.
 class RoomHeldEncoding final : public ForwardingMovieEncoding {
@@ -262,7 +248,7 @@ TEST_F(ScreenCaptureBackendTest, AWindowIsFittedToTheFrameAndGoesIdleWhileStill)
   })) << "a still window gives idle frames";
 
   const std::size_t before = delivered();
-  client.draw(window, filled(200, 100, streamBlue));
+  client.fill(window, 200, 100, streamBlue);
   EXPECT_NE(
       pictureWhere([](const CapturedPicture& picture) { return colourAt(picture, 50, 50) == streamBlue; }, before),
       nullptr)
@@ -508,7 +494,6 @@ TEST_F(ScreenCaptureBackendTest, AStillScreenWithOurPanelStaysIdleAndANewRootBac
 // and notices during the recording, under a window manager inside the frame it puts around them.
 TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADisplay) {
   enum class Shown { beforeTheStart, duringTheRecording, markedWhileShown };
-  const PixelImage blue = filled(100, 100, streamBlue);
   // Where a window's inside shows on the screen, a manager's frame around it or not.
   const auto middleOf = [&](xcb_window_t window, int size) {
     const XcbReply<xcb_translate_coordinates_reply_t> placed(xcb_translate_coordinates_reply(
@@ -543,7 +528,7 @@ TEST_F(ScreenCaptureBackendTest, OurPanelsThatShowAfterTheChoiceStayOutOfADispla
         ASSERT_NE(pictureWhere(isOnPicture), nullptr) << "an unmarked window of ours is recorded";
         client.setCardinals(panel, marker, {1});
       }
-      client.draw(witness, blue);
+      client.fill(witness, 100, 100, streamBlue);
       const auto witnessMiddle = middleOf(witness, 100);
       bool panelSeen = false;
       const auto later = pictureWhere([&](const CapturedPicture& picture) {
@@ -677,10 +662,10 @@ TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathO
   // On a busy machine the stream has read the panels' showing, and picom has drawn a frame since, before the
   // window beneath changes.
   ASSERT_TRUE(tickUntilIdle(paced));
-  client.draw(shown, filled(100, 100, streamBlue));
+  client.fill(shown, 100, 100, streamBlue);
   ASSERT_TRUE(eventually([&] { return shownAt(150, 650) == streamBlue; })) << "picom never drew: it hung";
   ASSERT_TRUE(tickUntilIdle(paced));
-  client.draw(witness, filled(100, 100, streamBlue));
+  client.fill(witness, 100, 100, streamBlue);
   ASSERT_TRUE(tickUntilNewPicture(paced)) << "the window's drawing beneath the panel was missed";
   const CapturedPicture& later = *frames->lastPicture;
   EXPECT_EQ(colourAt(later, 1160, 40), desktop) << "beneath the status item";
@@ -705,7 +690,7 @@ TEST_F(ScreenCaptureBackendTest, AWindowThatChangesBeneathOurPanelIsInTheNextPic
     ASSERT_NE(frames->lastPicture, nullptr);
     ASSERT_EQ(colourAt(*frames->lastPicture, 850, 550), streamRed);
     if (change == Change::drawn) {
-      client.draw(window, filled(100, 100, streamBlue));
+      client.fill(window, 100, 100, streamBlue);
     } else {
       const std::uint32_t place[] = {850, 500};
       xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);

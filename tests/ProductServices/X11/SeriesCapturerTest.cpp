@@ -18,17 +18,6 @@ namespace {
 using Events = AsyncStream<SeriesCaptureEvent>;
 using Frame = std::shared_ptr<const SeriesFrame>;
 
-PixelImage filled(std::int64_t width, std::int64_t height, std::uint32_t colour) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 4));
-  for (std::size_t at = 0; at < bytes.size(); at += 4) {
-    bytes[at] = colour & 0xFF;
-    bytes[at + 1] = (colour >> 8) & 0xFF;
-    bytes[at + 2] = (colour >> 16) & 0xFF;
-    bytes[at + 3] = 0xFF;
-  }
-  return {width, height, width * 4, PixelBytes(std::move(bytes))};
-}
-
 class SeriesCapturerTest : public ScreenFixture {
  protected:
   static constexpr double scale = 2;
@@ -82,7 +71,7 @@ TEST_F(SeriesCapturerTest, AStillWindowGivesOneFrameAndADrawnOneAnother) {
   EXPECT_EQ(first->pixelHeight(), 400);
   for (int tick = 0; tick < 4; ++tick) capturer.tick();
 
-  client.draw(window, filled(600, 400, 0x0000FF));
+  client.fill(window, 600, 400, 0x0000FF);
   client.sync();
   capturer.tick();
   const Frame drawn = nextFrame(started->events);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "Support/Eventually.h"
@@ -174,6 +176,17 @@ void TestClient::draw(xcb_window_t window, const PixelImage& picture) {
   }
   xcb_free_gc(xcb_, context);
   sync();
+}
+
+void TestClient::fill(xcb_window_t window, std::int64_t width, std::int64_t height, std::uint32_t colour) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width * height * 4));
+  for (std::size_t at = 0; at < bytes.size(); at += 4) {
+    bytes[at] = colour & 0xFF;
+    bytes[at + 1] = (colour >> 8) & 0xFF;
+    bytes[at + 2] = (colour >> 16) & 0xFF;
+    bytes[at + 3] = 0xFF;
+  }
+  draw(window, PixelImage{width, height, width * 4, PixelBytes(std::move(bytes))});
 }
 
 void TestClient::unmap(xcb_window_t window) {

@@ -50,6 +50,8 @@ class TestClient {
   std::vector<xcb_atom_t> atoms(xcb_window_t window, std::string_view name);
   // Puts a picture into a window of depth 24 at its top-left corner.
   void draw(xcb_window_t window, const PixelImage& picture);
+  // Puts a picture of one colour (0xRRGGBB) and that size there.
+  void fill(xcb_window_t window, std::int64_t width, std::int64_t height, std::uint32_t colour);
   // Waits as create() does.
   void map(xcb_window_t window);
   void unmap(xcb_window_t window);
