@@ -10,9 +10,9 @@ namespace quorvel {
 QRect usableScreenArea(LiveDisplayLister& displays, QPoint point) {
   const DisplayLayout layout = displays.currentLayout();
   const QPointF desktopPoint = qtToDesktop(QPointF(point));
-  const std::optional<ScreenPoint> appKitPoint = layout.convert(ScreenPoint{desktopPoint.x(), desktopPoint.y()},
-                                                                CoordinateSpace::quartzGlobal(),
-                                                                CoordinateSpace::appKitGlobal());
+  const std::optional<ScreenPoint> appKitPoint =
+      layout.convert(ScreenPoint{desktopPoint.x(), desktopPoint.y()}, CoordinateSpace::quartzGlobal(),
+                     CoordinateSpace::appKitGlobal());
   if (!appKitPoint) return {};
   const std::optional<ScreenRect> usable = layout.convert(
       displays.usableFrame(*appKitPoint), CoordinateSpace::appKitGlobal(), CoordinateSpace::quartzGlobal());

@@ -107,9 +107,8 @@ TEST_P(MarkupStrokePixelsOnScreenTest, AnArrowRunsBetweenTheDevicePixelsPressedA
   // the screen's: with the window between points, a press lies between the window's points on one axis
   // and between the screen's on the other.
   const auto aim = [&](double across, double down) {
-    return QPoint(
-        int(corner.x()) + betweenPoints(shown.left() + shown.width() * across - corner.x()),
-        betweenPoints(shown.top() + shown.height() * down));
+    return QPoint(int(corner.x()) + betweenPoints(shown.left() + shown.width() * across - corner.x()),
+                  betweenPoints(shown.top() + shown.height() * down));
   };
   const QPoint from = aim(0.3, 0.3);
   const QPoint to = aim(0.7, 0.7);

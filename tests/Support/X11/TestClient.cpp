@@ -34,9 +34,11 @@ std::optional<xcb_visualid_t> argbVisual(const xcb_screen_t* screen) {
 bool TestClient::addMonitor(std::string_view name, bool primary, const PixelRect& rect, bool takesTheOutput) {
   xcb_randr_output_t output = 0;
   if (takesTheOutput) {
-    const XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(xcb_randr_get_screen_resources_current_reply(
-        xcb_, xcb_randr_get_screen_resources_current(xcb_, root_), nullptr));
-    if (resources == nullptr || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) < 1) return false;
+    const XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(
+        xcb_randr_get_screen_resources_current_reply(xcb_, xcb_randr_get_screen_resources_current(xcb_, root_),
+                                                     nullptr));
+    if (resources == nullptr || xcb_randr_get_screen_resources_current_outputs_length(resources.get()) < 1)
+      return false;
     output = xcb_randr_get_screen_resources_current_outputs(resources.get())[0];
   }
   xcb_randr_monitor_info_t info{};
@@ -224,8 +226,7 @@ void TestClient::managerCaughtUp() {
   xcb_send_event(xcb_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&request));
   xcb_flush(xcb_);
-  const bool answered =
-      eventually([&] { return !property(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); });
+  const bool answered = eventually([&] { return !property(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).empty(); });
   EXPECT_TRUE(answered) << "the window manager never answered: it hung";
   xcb_destroy_window(xcb_, probe);
   xcb_flush(xcb_);
