@@ -14,8 +14,8 @@ namespace quorvel {
 class MixLimiter {
  public:
   // The level a limited peak is brought to, and the level over which a peak is limited: about -1 dBFS,
-  // since the sound encoder lifts a peak: by about a decibel at a sharp onset, and where that is not
-  // room enough, `lowered` says where the level is lower still.
+  // as the sound encoder lifts a peak, most of all just after a sharp onset; where a decibel of room is
+  // not enough, `lowered` brings a stretch lower still.
   static constexpr double ceiling = 0.89;
 
   // `lookAhead` frames (at least 1) over which the gain comes down; `releaseFrames` frames of the
