@@ -443,20 +443,25 @@ TEST_F(MediaExporterTest, SharpClicksRaisedToAnyLevelDecodeUnderFullScale) {
     double tone;
     // The decoded peak the movie keeps at least.
     double peak;
+    // In fragments as the recorder writes, exported from half a second on: the first two clicks are cut.
+    bool asRecorded;
   };
   constexpr double clickSeconds = 0.25;
   constexpr int clicks = 12;
   const double mostDecoded = std::pow(10.0, -0.5 / 20);
-  for (const Case& c : {Case{0.8, 2.0, 0, MixLimiter::ceiling}, Case{0.5, 2.0, 0.3, MixLimiter::ceiling},
-                        Case{0.76, 1.0, 0, 0.76}, Case{0.4, 2.0, 0, 0.8}}) {
+  for (const Case& c : {Case{0.8, 2.0, 0, MixLimiter::ceiling, true}, Case{0.5, 2.0, 0.3, MixLimiter::ceiling, true},
+                        Case{0.76, 1.0, 0, 0.76, false}, Case{0.4, 2.0, 0, 0.8, false}}) {
     ExportTestMovie movie;
     movie.frameCount = static_cast<int>(clicks * clickSeconds * 30);
     movie.sampleRate = 48000;
+    movie.fragmented = c.asRecorded;
     movie.tones = {{"Microphone", 3000, c.amplitude, 1, clickSeconds}};
     if (c.tone > 0) movie.tones.push_back({"Computer", 220, c.tone});
     const fs::path source = recording(movie);
+    std::optional<ExportTrim> trim;
+    if (c.asRecorded) trim = ExportTrim{ExportTime(15, 30), ExportTime(movie.frameCount, 30)};
     const ExportOutcome outcome =
-        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {c.gain}))));
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {c.gain}), trim)));
     ASSERT_TRUE(outcome);
     const auto channels = exporterChannels(outcome->url);
     ASSERT_EQ(channels.size(), 2U);
@@ -478,7 +483,7 @@ TEST_F(MediaExporterTest, SharpClicksRaisedToAnyLevelDecodeUnderFullScale) {
       SCOPED_TRACE(::testing::Message() << c.amplitude << " x " << c.gain << " over " << c.tone << ": peak " << peak);
       EXPECT_LT(peak, mostDecoded);
       EXPECT_GT(peak, c.peak * mostDecoded) << "no more than half a decibel under what was asked";
-      EXPECT_EQ(heard, clicks);
+      EXPECT_EQ(heard, c.asRecorded ? clicks - 2 : clicks);
     }
     fs::remove(outcome->url);
   }
