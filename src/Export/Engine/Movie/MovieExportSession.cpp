@@ -76,7 +76,7 @@ struct MovieExportSession::Run {
   std::unique_ptr<MovieSoundCheck> soundCheck;
   std::unique_ptr<MovieSoundMix> sound;
   // The movie is being read: sought to the stretch's start.
-  bool reading = false;
+  bool readingMovie = false;
   std::function<void(std::int64_t)> reportTimestamp;
 
   explicit Run(const MovieExportPlan& plan) : plan(plan) {}
@@ -220,7 +220,7 @@ struct MovieExportSession::Run {
     if (const int sought = avformat_seek_file(input, video, INT64_MIN, firstTicks, firstTicks, 0); sought < 0) {
       return unexpected(ExportError::fromMediaCode(sought));
     }
-    reading = true;
+    readingMovie = true;
     return {};
   }
 
@@ -395,7 +395,7 @@ struct MovieExportSession::Run {
       if (!*checked) return false;
       if (auto opened = openSoundMix(); !opened) return unexpected(opened.error());
     }
-    if (!reading) {
+    if (!readingMovie) {
       if (auto sought = seekToFirst(); !sought) return unexpected(sought.error());
     }
     for (int count = 0; count < sessionTurnPackets; ++count) {
