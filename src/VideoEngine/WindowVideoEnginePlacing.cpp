@@ -84,7 +84,7 @@ Task<WindowVideoEngine::Placement> WindowVideoEngine::placeRecording(Recording r
   }
   auto placed = environment_.place(movie, journal.libraryRoot, name);
   if (!placed) {
-    videoLog()->error("placing a window recording failed");
+    videoLog()->error("placing a {} failed", loggedRecording(journal.source));
     co_return Placement{VideoRecorderProblem::placingFailed(movie.string(), placed.error().detail), std::nullopt};
   }
   VideoFiles::removeJournal(journal.id, journalFolder_);
@@ -110,7 +110,7 @@ Task<WindowVideoEngine::Placement> WindowVideoEngine::placeCut(VideoJournal jour
 
   auto placed = environment_.place(copy, journal.libraryRoot, name);
   if (!placed) {
-    videoLog()->error("placing a window recording failed");
+    videoLog()->error("placing a {} failed", loggedRecording(journal.source));
     if (!rewritten) VideoFiles::removeOwnFile(copy);
     co_return Placement{VideoRecorderProblem::protectedContentSavedLater(keep, placed.error().detail), std::nullopt};
   }
@@ -126,7 +126,7 @@ Task<std::filesystem::path> WindowVideoEngine::finishByCopy(VideoJournal& journa
   Task<Expected<void, VideoFileError>> copying = copyDurably(movie, copy, std::nullopt);
   const auto copied = co_await std::move(copying);
   if (!copied) {
-    videoLog()->error("a window recording keeps its writer's form");
+    videoLog()->error("a {} keeps its writer's form", loggedRecording(journal.source));
     VideoFiles::removeOwnFile(copy);
     co_return movie;
   }

@@ -1,7 +1,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "VideoEngine/VideoFiles.h"
 #include "VideoEngine/VideoLog.h"
@@ -35,6 +38,26 @@ SavedVideo recoveredVideo(const VideoJournal& journal, std::filesystem::path pla
                     journal.recordsMicrophone == true};
 }
 
+// "2 window recordings and 1 display recording": how many of each kind, in the order first saved.
+std::string recoveredKinds(const std::vector<std::string_view>& kinds) {
+  std::vector<std::pair<std::string_view, std::size_t>> counts;
+  for (const std::string_view kind : kinds) {
+    const auto found = std::ranges::find(counts, kind, &std::pair<std::string_view, std::size_t>::first);
+    if (found == counts.end()) {
+      counts.emplace_back(kind, 1);
+    } else {
+      ++found->second;
+    }
+  }
+  std::string text;
+  for (std::size_t index = 0; index < counts.size(); ++index) {
+    if (index > 0) text += index + 1 == counts.size() ? " and " : ", ";
+    const auto& [kind, count] = counts[index];
+    text += std::to_string(count) + " " + std::string(kind) + (count == 1 ? "" : "s");
+  }
+  return text;
+}
+
 }  // namespace
 
 Task<std::vector<SavedVideo>> WindowVideoEngine::recoverAll() {
@@ -43,6 +66,7 @@ Task<std::vector<SavedVideo>> WindowVideoEngine::recoverAll() {
   const std::optional<Uuid> running = current_ ? std::optional<Uuid>(current_->id) : std::nullopt;
 
   std::vector<SavedVideo> saved;
+  std::vector<std::string_view> savedKinds;
   int untrusted = 0;
   std::vector<VideoJournal> listed = VideoFiles::journals(journalFolder_);
   for (VideoJournal& journal : listed) {
@@ -51,10 +75,12 @@ Task<std::vector<SavedVideo>> WindowVideoEngine::recoverAll() {
       ++untrusted;
       continue;
     }
+    const std::string_view kind = loggedRecording(journal.source);
     Task<std::optional<SavedVideo>> recovering = recoverRecording(std::move(journal));
     std::optional<SavedVideo> video = co_await std::move(recovering);
     if (!video) continue;
     saved.push_back(*video);
+    savedKinds.push_back(kind);
     if (environment_.library) {
       Task<void> handing = environment_.library->videoSaved(std::move(*video));
       co_await std::move(handing);
@@ -66,7 +92,7 @@ Task<std::vector<SavedVideo>> WindowVideoEngine::recoverAll() {
   if (!saved.empty()) {
     snapshot_.lastSaved = saved.back();
     publish();
-    videoLog()->info("saved {} window recordings an earlier run left unfinished", saved.size());
+    videoLog()->info("saved {} an earlier run left unfinished", recoveredKinds(savedKinds));
   }
   co_return saved;
 }
@@ -95,7 +121,7 @@ bool WindowVideoEngine::namesOwnMovie(const VideoJournal& journal) const {
 
 Task<std::optional<SavedVideo>> WindowVideoEngine::recoverRecording(VideoJournal journal) {
   if (!VideoFiles::folderExists(journal.libraryRoot)) {
-    videoLog()->info("an unfinished window recording waits for its library folder");
+    videoLog()->info("an unfinished {} waits for its library folder", loggedRecording(journal.source));
     co_return std::nullopt;
   }
   const std::filesystem::path original = journal.originalURL();
@@ -135,7 +161,7 @@ Task<std::optional<SavedVideo>> WindowVideoEngine::recoverRecording(VideoJournal
   if (journal.finishedCopy == true) {
     auto placed = environment_.place(movie, journal.libraryRoot, name);
     if (!placed) {
-      videoLog()->error("an unfinished window recording could not be placed");
+      videoLog()->error("an unfinished {} could not be placed", loggedRecording(journal.source));
       co_return std::nullopt;
     }
     VideoFiles::removeJournal(journal.id, journalFolder_);
@@ -170,8 +196,8 @@ Task<std::optional<SavedVideo>> WindowVideoEngine::recoverFromCopy(VideoJournal 
     const auto detection = co_await std::move(replaying);
     if (detection) {
       const double keep = protectedCut(*detection);
-      videoLog()->info("an unfinished window recording ends in a protected picture: keeping {} s ({})",
-                       static_cast<long>(keep), detection->reason);
+      videoLog()->info("an unfinished {} ends in a protected picture: keeping {} s ({})",
+                       loggedRecording(journal.source), static_cast<long>(keep), detection->reason);
       journal.protectedCutAt = keep;
       rewriteJournal(journal);
       if (keep <= 0) {
@@ -187,7 +213,7 @@ Task<std::optional<SavedVideo>> WindowVideoEngine::recoverFromCopy(VideoJournal 
   Task<Expected<void, VideoFileError>> copyingMovie = copyDurably(movie, copy, upTo);
   const auto copied = co_await std::move(copyingMovie);
   if (!copied) {
-    videoLog()->error("an unfinished window recording could not be saved");
+    videoLog()->error("an unfinished {} could not be saved", loggedRecording(journal.source));
     co_return std::nullopt;
   }
   VideoJournal named = journal;
@@ -200,7 +226,7 @@ Task<std::optional<SavedVideo>> WindowVideoEngine::recoverFromCopy(VideoJournal 
 
   auto placed = environment_.place(copy, journal.libraryRoot, name);
   if (!placed) {
-    videoLog()->error("an unfinished window recording could not be placed");
+    videoLog()->error("an unfinished {} could not be placed", loggedRecording(journal.source));
     if (!rewritten) VideoFiles::removeOwnFile(copy);
     co_return std::nullopt;
   }

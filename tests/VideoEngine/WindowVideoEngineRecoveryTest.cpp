@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "QuorvelCore/Product/Logging.h"
 #include "VideoEngineFixture.h"
 
@@ -270,8 +272,12 @@ TEST_F(WindowVideoEngineRecoveryTest, HandsEachSavedVideoOnInOrderAndLeavesTheRu
       6);
   seen->clear();
 
+  const QuorvelCore::LogCapture log;
   const auto saved = recover();
   ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(std::ranges::count(log.messages("video"),
+                               "saved 1 window recording and 1 display recording an earlier run left unfinished"),
+            1);
   EXPECT_EQ(sink->videos(), saved);
   EXPECT_EQ(saved[0].duration, 5);
   EXPECT_EQ(saved[1].duration, 6);

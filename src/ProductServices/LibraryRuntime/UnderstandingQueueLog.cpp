@@ -31,8 +31,16 @@ void LibraryRuntime::log(const UnderstandingQueueEvent& event) {
           logger->info("understanding queue: {} waits, {}", toString(what.kind),
                        transcriptionUnavailableRawValues.raw(what.reason));
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Failed>) {
-          logger->error("understanding queue: {} failed, {}, retried at the next start: {}", toString(what.kind),
-                        logForm(what.error), what.willRetry);
+          if (what.error == UnderstandingError::cancelled()) {
+            // Stopped with neither a pause nor a request, as a HEIC decoding that met its clock: nothing
+            // failed, but a reading given up is worth a warning.
+            logger->log(what.willRetry ? spdlog::level::info : spdlog::level::warn,
+                        "understanding queue: {} stopped, retried at the next start: {}", toString(what.kind),
+                        what.willRetry);
+          } else {
+            logger->error("understanding queue: {} failed, {}, retried at the next start: {}", toString(what.kind),
+                          logForm(what.error), what.willRetry);
+          }
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Cancelled>) {
           logger->debug("understanding queue: {} cancelled", toString(what.kind));
         } else if constexpr (std::is_same_v<What, UnderstandingQueueEvent::Interrupted>) {

@@ -56,6 +56,22 @@ void testMovieWrite(AVFormatContext* format, AVCodecContext* codec, AVStream* st
   av_packet_free(&packet);
 }
 
+// The tone's sample `index` at `rate`, from -1 to 1 times its amplitude.
+double testMovieTone(const ExportTestTone& tone, std::int64_t index, int rate) {
+  const double seconds = static_cast<double>(index) / rate;
+  if (!tone.clickSeconds) return tone.amplitude * std::sin(2 * std::numbers::pi * tone.frequency * seconds);
+  const double since = std::fmod(seconds, *tone.clickSeconds) - *tone.clickSeconds / 2;
+  if (since < 0 || since >= 0.005) return 0;
+  if (since < 1.0 / rate) return tone.amplitude;
+  // Noise from the sample's number, the same in every movie.
+  std::uint32_t hash = static_cast<std::uint32_t>(index) * 2654435761U;
+  hash ^= hash >> 16;
+  hash *= 2246822519U;
+  hash ^= hash >> 13;
+  const double noise = 2.0 * hash / 4294967295.0 - 1.0;
+  return tone.amplitude * std::exp(-since / 0.001) * noise;
+}
+
 }  // namespace
 
 void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMovie& movie) {
@@ -157,9 +173,8 @@ void writeExportTestMovie(const std::filesystem::path& path, const ExportTestMov
         av_new_packet(packet, static_cast<int>(2 * channels * count));
         auto* out = reinterpret_cast<std::int16_t*>(packet->data);
         for (std::int64_t i = 0; i < count; ++i) {
-          const double t = static_cast<double>(soundWritten + i) / movie.sampleRate;
           const auto sample = static_cast<std::int16_t>(
-              std::lround(32767.0 * tone.tone.amplitude * std::sin(2 * std::numbers::pi * tone.tone.frequency * t)));
+              std::lround(32767.0 * testMovieTone(tone.tone, soundWritten + i, movie.sampleRate)));
           std::fill_n(out + i * channels, channels, sample);
         }
         packet->stream_index = tone.stream->index;

@@ -25,6 +25,9 @@ struct ExportTestTone {
   double amplitude = 0.2;
   // The same tone in every channel.
   int channels = 1;
+  // Sharp clicks this many seconds apart, the first after half that, in place of the tone: each a
+  // burst of noise that begins at its peak and dies away within a few milliseconds, as a mouse button's.
+  std::optional<double> clickSeconds = std::nullopt;
 };
 
 // The colour tags of the pictures: none (as older recordings), the matrix and range the recorder tags,

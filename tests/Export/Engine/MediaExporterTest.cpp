@@ -131,6 +131,44 @@ ExporterSound exporterSound(const fs::path& file) {
 
 double exporterSoundLevel(const fs::path& file) { return exporterSound(file).level; }
 
+// Each channel of the movie's sound, decoded sample by sample as a player decodes it.
+std::vector<std::vector<float>> exporterChannels(const fs::path& file) {
+  std::vector<std::vector<float>> channels;
+  auto container = MovieContainer::open(file);
+  EXPECT_TRUE(container);
+  if (!container) return channels;
+  AVFormatContext* format = container->format();
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  EXPECT_GE(stream, 0);
+  if (stream < 0) return channels;
+  const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  EXPECT_GE(avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar), 0);
+  EXPECT_GE(avcodec_open2(decoder, codec, nullptr), 0);
+  const auto receive = [&] {
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+      EXPECT_EQ(frame->format, AV_SAMPLE_FMT_FLTP);
+      channels.resize(static_cast<std::size_t>(frame->ch_layout.nb_channels));
+      for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+        const auto* samples = reinterpret_cast<const float*>(frame->extended_data[channel]);
+        channels[channel].insert(channels[channel].end(), samples, samples + frame->nb_samples);
+      }
+      av_frame_unref(frame);
+    }
+  };
+  while (av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) >= 0) receive();
+    av_packet_unref(packet);
+  }
+  if (avcodec_send_packet(decoder, nullptr) >= 0) receive();
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  return channels;
+}
+
 // The log names a failure by its number, and one of the media library or the system by its words too.
 TEST(ExportFailureReason, NamesTheFailuresOfTheMediaLibraryAndTheSystemByTheirWords) {
   struct Case {
@@ -388,6 +426,64 @@ TEST_F(MediaExporterTest, AMixOverFullScaleIsBroughtWithinItAndOneThatFitsIsLeft
     } else {
       EXPECT_NEAR(sound.level / level, 1.0, 0.03);
       EXPECT_NEAR(sound.peak, sum, 0.05);
+    }
+    fs::remove(outcome->url);
+  }
+}
+
+// Sharp clicks whose onsets the sound encoder lifts by more than a decibel: raised to 200 %, the
+// limiter brought them to its ceiling and the movie still went over full scale. Decoded, no sample of
+// any channel reaches -0.5 dBFS, each click is heard once and no quieter than the ceiling asks, and
+// clicks under the ceiling, alone or over a tone, keep their level.
+TEST_F(MediaExporterTest, SharpClicksRaisedToAnyLevelDecodeUnderFullScale) {
+  struct Case {
+    double amplitude;
+    double gain;
+    // A tone of the computer's sound beneath the clicks.
+    double tone;
+    // The decoded peak the movie keeps at least.
+    double peak;
+    // In fragments as the recorder writes, exported from half a second on: the first two clicks are cut.
+    bool asRecorded;
+  };
+  constexpr double clickSeconds = 0.25;
+  constexpr int clicks = 12;
+  const double mostDecoded = std::pow(10.0, -0.5 / 20);
+  for (const Case& c : {Case{0.8, 2.0, 0, MixLimiter::ceiling, true}, Case{0.5, 2.0, 0.3, MixLimiter::ceiling, true},
+                        Case{0.76, 1.0, 0, 0.76, false}, Case{0.4, 2.0, 0, 0.8, false}}) {
+    ExportTestMovie movie;
+    movie.frameCount = static_cast<int>(clicks * clickSeconds * 30);
+    movie.sampleRate = 48000;
+    movie.fragmented = c.asRecorded;
+    movie.tones = {{"Microphone", 3000, c.amplitude, 1, clickSeconds}};
+    if (c.tone > 0) movie.tones.push_back({"Computer", 220, c.tone});
+    const fs::path source = recording(movie);
+    std::optional<ExportTrim> trim;
+    if (c.asRecorded) trim = ExportTrim{ExportTime(15, 30), ExportTime(movie.frameCount, 30)};
+    const ExportOutcome outcome =
+        exporterOutcome(exporter.exportRecording(request(source, movieKind(ExportVideoCodec::h264, {c.gain}), trim)));
+    ASSERT_TRUE(outcome);
+    const auto channels = exporterChannels(outcome->url);
+    ASSERT_EQ(channels.size(), 2U);
+    // Halfway between the tone and the quietest a click can be: over the tone's trough, or limited.
+    const double loud = (c.tone + std::min(c.peak, c.amplitude * c.gain - c.tone)) / 2;
+    for (const auto& channel : channels) {
+      float peak = 0;
+      int heard = 0;
+      std::size_t lastLoud = 0;
+      for (std::size_t index = 0; index < channel.size(); ++index) {
+        const float level = std::fabs(channel[index]);
+        peak = std::max(peak, level);
+        // A click begins where the sound is loud after a quiet tenth of a second.
+        if (level > loud) {
+          if (heard == 0 || index - lastLoud > 4800) ++heard;
+          lastLoud = index;
+        }
+      }
+      SCOPED_TRACE(::testing::Message() << c.amplitude << " x " << c.gain << " over " << c.tone << ": peak " << peak);
+      EXPECT_LT(peak, mostDecoded);
+      EXPECT_GT(peak, c.peak * mostDecoded) << "no more than half a decibel under what was asked";
+      EXPECT_EQ(heard, c.asRecorded ? clicks - 2 : clicks);
     }
     fs::remove(outcome->url);
   }

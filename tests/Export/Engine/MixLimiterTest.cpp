@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -66,6 +68,53 @@ TEST(MixLimiterTest, AMixUnderTheCeilingComesOutAsItWentInAndOneOverItStaysBelow
       EXPECT_LE(loudest, MixLimiter::ceiling + 1e-6);
       EXPECT_GT(loudest, MixLimiter::ceiling * 0.95) << "brought to the ceiling, not below it";
       EXPECT_EQ(out[0][100], 0.0F);
+    }
+  }
+}
+
+// Stretches lowered one over another keep the lowest level over each frame, and end where they end.
+TEST(MixCeilingsTest, EachFrameHasTheLowestLevelOfTheStretchesOverIt) {
+  MixCeilings ceilings;
+  EXPECT_TRUE(ceilings.isEmpty());
+  ceilings.lower(100, 200, 0.5);
+  ceilings.lower(150, 300, 0.7);
+  ceilings.lower(180, 190, 0.2);
+  ceilings.lower(400, 400, 0.1);
+  struct Case {
+    std::int64_t frame;
+    double level;
+    std::int64_t until;
+  };
+  constexpr double none = std::numeric_limits<double>::infinity();
+  for (const Case& c :
+       {Case{-5, none, 100}, Case{99, none, 100}, Case{100, 0.5, 180}, Case{185, 0.2, 190}, Case{190, 0.5, 200},
+        Case{250, 0.7, 300}, Case{300, none, INT64_MAX}, Case{400, none, INT64_MAX}}) {
+    const MixCeilings::Span span = ceilings.at(c.frame);
+    EXPECT_EQ(span.level, c.level) << c.frame;
+    EXPECT_LE(span.until, c.until) << c.frame;
+    EXPECT_EQ(ceilings.at(span.until - 1).level, c.level) << c.frame << " holds to " << span.until;
+  }
+}
+
+// A tone under the ceiling with one stretch lowered under the tone's peak: the stretch comes out under
+// its level, the mix before the gain begins to come down is untouched, and the gain is back soon after.
+TEST(MixLimiterTest, AStretchLoweredComesOutUnderItsLevelAndTheRestAsItWas) {
+  for (const std::size_t block : {std::size_t{7}, std::size_t{1024}}) {
+    SCOPED_TRACE(block);
+    MixCeilings lowered;
+    lowered.lower(4800, 5300, 0.3);
+    MixLimiter limiter(240, 480, lowered);
+    const auto in = mix(0.5, 0.0);
+    const auto out = limited(limiter, in[0], in[1], block);
+    ASSERT_EQ(out[0].size(), in[0].size());
+    for (std::size_t frame = 0; frame < in[0].size(); ++frame) {
+      if (frame < 4800 - 240) {
+        ASSERT_EQ(out[0][frame], in[0][frame]) << frame;
+      } else if (frame >= 4800 && frame < 5300) {
+        ASSERT_LE(std::fabs(out[0][frame]), 0.3 + 1e-6) << frame;
+      } else if (frame >= 5300 + 5 * 480) {
+        ASSERT_NEAR(out[0][frame], in[0][frame], 0.01) << frame;
+      }
     }
   }
 }

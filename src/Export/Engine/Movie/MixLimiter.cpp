@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
-MixLimiter::MixLimiter(std::int64_t lookAhead, double releaseFrames)
+MixLimiter::MixLimiter(std::int64_t lookAhead, double releaseFrames, MixCeilings lowered)
     : window_(std::max<std::int64_t>(lookAhead, 1)),
       release_(releaseFrames > 0 ? 1.0 - std::exp(-1.0 / releaseFrames) : 1.0),
+      lowered_(std::move(lowered)),
       left_(static_cast<std::size_t>(window_)),
       right_(static_cast<std::size_t>(window_)),
       wanted_(static_cast<std::size_t>(window_)),
@@ -24,6 +26,7 @@ void MixLimiter::reset() {
   lastHeld_ = 1;
   taken_ = 0;
   mixEnd_ = window_ - 1;
+  loweredSpan_ = lowered_.at(-window_);
   float left = 0;
   float right = 0;
   for (std::int64_t frame = 0; frame < window_ - 1; ++frame) step(0, 0, left, right);
@@ -48,7 +51,8 @@ std::int64_t MixLimiter::finish(float* outLeft, float* outRight) {
   return made;
 }
 
-// Each frame asks for the gain that brings it to the ceiling when it is over the ceiling: a peak
+// Each frame asks for the gain that brings it to the ceiling, or to its stretch's lower level, when it
+// is over that level: a peak
 // between the ceiling and full scale fits the mix but not the encoded movie, whose encoder lifts it
 // over full scale. A frame's
 // gain is the mean, over the window of frames before it, of each window's lowest wanted gain after
@@ -59,8 +63,12 @@ bool MixLimiter::step(float left, float right, float& outLeft, float& outRight) 
   const auto slotOf = [this](std::int64_t number) { return static_cast<std::size_t>(number % window_); };
   left_[slotOf(frame)] = left;
   right_[slotOf(frame)] = right;
+  // The window of silence before the mix shifts the mix's frame numbers.
+  const std::int64_t mixFrame = frame - (window_ - 1);
+  if (mixFrame >= loweredSpan_.until) loweredSpan_ = lowered_.at(mixFrame);
+  const double level = std::min(ceiling, loweredSpan_.level);
   const double peak = std::max(std::fabs(left), std::fabs(right));
-  const double wanted = peak > ceiling ? ceiling / peak : 1.0;
+  const double wanted = peak > level ? level / peak : 1.0;
   wanted_[slotOf(frame)] = wanted;
   // The window that ends with this frame begins at `done`, the frame that comes out now.
   const std::int64_t done = frame - window_ + 1;

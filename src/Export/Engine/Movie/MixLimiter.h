@@ -1,24 +1,26 @@
 #pragma once
 // Keeps a stereo mix within full scale once encoded, without touching one that fits. Where the sum goes
-// over the ceiling, the gain of both channels comes down, smoothly and ahead of the peak, to the ceiling,
-// which leaves the encoder room below full scale, and comes back up over a fraction of a second; a mix
+// over the ceiling, or over a lower level given for that stretch, the gain of both channels comes down,
+// smoothly and ahead of the peak, to that level, and comes back up over a fraction of a second; a mix
 // that never goes over comes out unchanged. Looking ahead costs a delay: the mix comes out `lookAhead` - 1 frames
 // late, and finish() hands out what is still held. Its storage is made once; one thread at a time.
 #include <cstdint>
 #include <vector>
+
+#include "Export/Engine/Movie/MixCeilings.h"
 
 namespace quorvel {
 
 class MixLimiter {
  public:
   // The level a limited peak is brought to, and the level over which a peak is limited: about -1 dBFS,
-  // since the sound encoder lifts a peak a little (a mix peaking at full scale came out of AAC 0.03 dB
-  // over it).
+  // as the sound encoder lifts a peak, most of all just after a sharp onset; where a decibel of room is
+  // not enough, `lowered` brings a stretch lower still.
   static constexpr double ceiling = 0.89;
 
   // `lookAhead` frames (at least 1) over which the gain comes down; `releaseFrames` frames of the
-  // gain's way back up.
-  MixLimiter(std::int64_t lookAhead, double releaseFrames);
+  // gain's way back up; `lowered`, by frame number from the mix's first frame.
+  MixLimiter(std::int64_t lookAhead, double releaseFrames, MixCeilings lowered = {});
 
   // Takes `count` frames, writes the frames that are done to `outLeft` and `outRight` (room for
   // `count`) and gives how many.
@@ -35,6 +37,9 @@ class MixLimiter {
 
   std::int64_t window_;
   double release_;
+  MixCeilings lowered_;
+  // The lowered level of the frame taken last, and the frame where it may change.
+  MixCeilings::Span loweredSpan_;
   // The last `window_` frames taken, and the gains they asked for, by frame number modulo the window.
   std::vector<float> left_;
   std::vector<float> right_;

@@ -4,7 +4,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
@@ -19,6 +18,7 @@ extern "C" {
 #include <cstring>
 
 #include "Export/Engine/ExportMediaTime.h"
+#include "Export/Engine/Movie/MovieSoundCheck.h"
 #include "Export/Engine/Movie/MovieSoundMix.h"
 #include "Export/Placer/ExportFilePlacer.h"
 #include "Export/Plan/ExportPlan.h"
@@ -72,15 +72,20 @@ struct MovieExportSession::Run {
   AVStream* videoOut = nullptr;
   AVStream* soundOut = nullptr;
   std::unique_ptr<MovieOutputFile> file;
+  // Runs before the movie is read; then the mix is made with what it lowered.
+  std::unique_ptr<MovieSoundCheck> soundCheck;
   std::unique_ptr<MovieSoundMix> sound;
+  // The movie is being read: sought to the stretch's start.
+  bool readingMovie = false;
   std::function<void(std::int64_t)> reportTimestamp;
 
   explicit Run(const MovieExportPlan& plan) : plan(plan) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   ~Run() {
-    discardQueued(soundEncoder);
+    soundCheck.reset();
     sound.reset();
+    MovieSoundMix::closeEncoder(soundEncoder);
     file.reset();
     avformat_free_context(output);
     sws_freeContext(scaler);
@@ -91,16 +96,7 @@ struct MovieExportSession::Run {
     av_packet_free(&encoded);
     avcodec_free_context(&decoder);
     avcodec_free_context(&encoder);
-    avcodec_free_context(&soundEncoder);
     av_buffer_pool_uninit(&scaledPictures);
-  }
-
-  // A run that was cancelled or failed leaves the frames the AAC encoder holds for its look-ahead, and it
-  // warns of them as it closes; ending the stream first gives them up quietly.
-  void discardQueued(AVCodecContext* codec) {
-    if (codec == nullptr || encoded == nullptr || !avcodec_is_open(codec)) return;
-    if (avcodec_send_frame(codec, nullptr) < 0) return;
-    while (avcodec_receive_packet(codec, encoded) >= 0) av_packet_unref(encoded);
   }
 
   SessionStep openVideo() {
@@ -194,36 +190,41 @@ struct MovieExportSession::Run {
       tracks.push_back({*stream, static_cast<float>(*gain)});
     }
     if (tracks.empty()) return {};
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-    if (codec == nullptr) return unexpected(ExportError::failed(AVERROR_ENCODER_NOT_FOUND));
-    soundEncoder = avcodec_alloc_context3(codec);
-    if (soundEncoder == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
-    soundEncoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
-    soundEncoder->sample_rate = static_cast<int>(ExportPlan::audioSampleRate);
-    soundEncoder->bit_rate = ExportPlan::audioBitRate;
-    soundEncoder->time_base = AVRational{1, soundEncoder->sample_rate};
-    const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    av_channel_layout_copy(&soundEncoder->ch_layout, &stereo);
-    if ((output->oformat->flags & AVFMT_GLOBALHEADER) != 0) soundEncoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (const int opened = avcodec_open2(soundEncoder, codec, nullptr); opened < 0) {
-      return unexpected(ExportError::fromMediaCode(opened));
-    }
+    const bool globalHeader = (output->oformat->flags & AVFMT_GLOBALHEADER) != 0;
+    auto opened = MovieSoundMix::openEncoder(globalHeader);
+    if (!opened) return unexpected(opened.error());
+    soundEncoder = *opened;
     soundOut = avformat_new_stream(output, nullptr);
     if (soundOut == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
     avcodec_parameters_from_context(soundOut->codecpar, soundEncoder);
     soundOut->time_base = soundEncoder->time_base;
     const double seconds = std::max(0.0, plan.end.seconds() - plan.first.seconds());
     const auto total = static_cast<std::int64_t>(std::llround(std::min(seconds, 1e12) * ExportPlan::audioSampleRate));
-    auto mix = MovieSoundMix::open(input, std::move(tracks), plan.first, total, soundEncoder);
+    soundCheck = std::make_unique<MovieSoundCheck>(
+        MovieSoundCheck::Reading{input, video, firstTicks, std::move(tracks), plan.first, total, globalHeader});
+    return {};
+  }
+
+  // The sound's check is done: the movie's mix lowers what it found.
+  SessionStep openSoundMix() {
+    const MovieSoundCheck::Reading& reading = soundCheck->reading();
+    auto mix = MovieSoundMix::open(input, reading.tracks, reading.first, reading.totalSamples, soundEncoder,
+                                   soundCheck->lowered());
     if (!mix) return unexpected(mix.error());
     sound = std::move(*mix);
+    soundCheck.reset();
+    return {};
+  }
+
+  SessionStep seekToFirst() {
+    if (const int sought = avformat_seek_file(input, video, INT64_MIN, firstTicks, firstTicks, 0); sought < 0) {
+      return unexpected(ExportError::fromMediaCode(sought));
+    }
+    readingMovie = true;
     return {};
   }
 
   SessionStep begin() {
-    if (const int sought = avformat_seek_file(input, video, INT64_MIN, firstTicks, firstTicks, 0); sought < 0) {
-      return unexpected(ExportError::fromMediaCode(sought));
-    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
     const int written = avformat_write_header(output, &options);
@@ -386,8 +387,17 @@ struct MovieExportSession::Run {
     return sound->mix(atEnd, [this](AVFrame* samples) { return encodeSound(samples); });
   }
 
-  // Reads up to one turn of packets; true once the input is done.
+  // Reads up to one turn of packets, of the sound's check first; true once the input is done.
   Expected<bool, ExportError> pump() {
+    if (soundCheck) {
+      const auto checked = soundCheck->turn(sessionTurnPackets);
+      if (!checked) return unexpected(checked.error());
+      if (!*checked) return false;
+      if (auto opened = openSoundMix(); !opened) return unexpected(opened.error());
+    }
+    if (!readingMovie) {
+      if (auto sought = seekToFirst(); !sought) return unexpected(sought.error());
+    }
     for (int count = 0; count < sessionTurnPackets; ++count) {
       if (videoDone && (!sound || sound->isComplete())) return true;
       const int read = av_read_frame(input, packet);

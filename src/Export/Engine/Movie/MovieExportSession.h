@@ -2,10 +2,12 @@
 // Turns a stretch of an opened recording into an MP4 on a serial executor of its own: decodes the video
 // from the key frame before the stretch, keeps the picture showing at its start (shown at time 0), scales
 // to the encoded size and encodes H.264 or HEVC at the export's bit rate without B-frames; mixes the
-// sound and the microphone at its gain and encodes AAC; writes the MP4 with its index at the front and
-// the recording's display matrix. A last picture that the recording held for the final one and a half
-// steps is repeated at the stretch's end minus one step. The last picture lasts one step of the
-// recording, so the movie ends with the stretch, and a stretch of one picture or less still shows it.
+// sound and the microphone at its gain and encodes AAC, once the sound alone was mixed, encoded and
+// decoded back to find where the encoder would lift it to full scale (MovieSoundCheck), which the mix
+// then lowers; writes the MP4 with its index at the front and the recording's display matrix. A last
+// picture that the recording held for the final one and a half steps is repeated at the stretch's end
+// minus one step. The last picture lasts one step of the recording, so the movie ends with the stretch,
+// and a stretch of one picture or less still shows it.
 //
 // The work runs in bounded turns, each enqueued anew, so a cancel or a failure is seen within one turn.
 // The first failure ends the whole export at once; on every failure and on cancel the staged file is

@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <utility>
 
 #include "Export/Engine/Movie/MixLimiter.h"
 #include "Export/Plan/ExportPlan.h"
@@ -55,14 +56,14 @@ struct MovieSoundMix::State {
   // Frames handed to `out`, which the limiter's look-ahead keeps behind `mixed` until the end.
   std::int64_t limited = 0;
   bool limiterFinished = false;
-  MixLimiter limiter{mixLookAhead, mixReleaseFrames};
+  MixLimiter limiter;
   AVCodecContext* encoder = nullptr;
   AVAudioFifo* out = nullptr;
   AVFrame* decoded = nullptr;
   std::vector<float> left;
   std::vector<float> right;
 
-  State() = default;
+  explicit State(MixCeilings lowered) : limiter(mixLookAhead, mixReleaseFrames, std::move(lowered)) {}
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() {
@@ -141,12 +142,39 @@ struct MovieSoundMix::State {
 MovieSoundMix::MovieSoundMix(std::unique_ptr<State> state) : state_(std::move(state)) {}
 MovieSoundMix::~MovieSoundMix() = default;
 
-Expected<std::unique_ptr<MovieSoundMix>, ExportError> MovieSoundMix::open(AVFormatContext* input,
-                                                                          std::vector<Track> tracks,
-                                                                          const ExportTime& first,
-                                                                          std::int64_t totalSamples,
-                                                                          AVCodecContext* encoder) {
-  auto state = std::make_unique<State>();
+Expected<AVCodecContext*, ExportError> MovieSoundMix::openEncoder(bool globalHeader) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+  if (codec == nullptr) return unexpected(ExportError::failed(AVERROR_ENCODER_NOT_FOUND));
+  AVCodecContext* encoder = avcodec_alloc_context3(codec);
+  if (encoder == nullptr) return unexpected(ExportError::fromPosixCode(ENOMEM));
+  encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  encoder->sample_rate = mixRate;
+  encoder->bit_rate = ExportPlan::audioBitRate;
+  encoder->time_base = AVRational{1, mixRate};
+  const AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  av_channel_layout_copy(&encoder->ch_layout, &stereo);
+  if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (const int opened = avcodec_open2(encoder, codec, nullptr); opened < 0) {
+    avcodec_free_context(&encoder);
+    return unexpected(ExportError::fromMediaCode(opened));
+  }
+  return encoder;
+}
+
+void MovieSoundMix::closeEncoder(AVCodecContext*& encoder) {
+  if (encoder != nullptr && avcodec_is_open(encoder) && avcodec_send_frame(encoder, nullptr) >= 0) {
+    if (AVPacket* packet = av_packet_alloc(); packet != nullptr) {
+      while (avcodec_receive_packet(encoder, packet) >= 0) av_packet_unref(packet);
+      av_packet_free(&packet);
+    }
+  }
+  avcodec_free_context(&encoder);
+}
+
+Expected<std::unique_ptr<MovieSoundMix>, ExportError> MovieSoundMix::open(
+    AVFormatContext* input, std::vector<Track> tracks, const ExportTime& first, std::int64_t totalSamples,
+    AVCodecContext* encoder, MixCeilings lowered) {
+  auto state = std::make_unique<State>(std::move(lowered));
   state->first = first;
   state->totalSamples = totalSamples;
   state->encoder = encoder;

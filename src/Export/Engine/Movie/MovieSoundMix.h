@@ -4,13 +4,15 @@
 // placed on the export's time line to the sample (sound before the stretch is cut, a track that begins
 // later is preceded by silence), then mixed as sound + gain × microphone, kept within full scale by a
 // limiter that leaves a sum that fits alone, and handed out in the encoder's frames, never past the
-// stretch's end.
+// stretch's end. The same recording read from the same place gives the same frames, so an encoder
+// given them makes the same sound each time.
 // One thread at a time.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "Export/Engine/Movie/MixCeilings.h"
 #include "Export/Values/ExportError.h"
 #include "Export/Values/ExportTime.h"
 #include "QuorvelCore/Expected.h"
@@ -30,11 +32,18 @@ class MovieSoundMix {
   };
   using Encode = std::function<Expected<void, ExportError>(AVFrame*)>;
 
-  // `encoder`: the opened AAC encoder whose frames are made. sourceUnreadable when a track cannot be
-  // decoded.
+  // An AAC encoder of the export's sound, opened; the caller frees it. `globalHeader` for a container
+  // that wants the stream's set-up apart from its packets.
+  static Expected<AVCodecContext*, ExportError> openEncoder(bool globalHeader);
+  // Frees an encoder (none is fine). One not drained to its end still holds frames for its look-ahead
+  // and warns of them as it closes: they are given up quietly first.
+  static void closeEncoder(AVCodecContext*& encoder);
+
+  // `encoder`: the opened AAC encoder whose frames are made; `lowered`: where the limiter keeps the mix
+  // lower than its ceiling. sourceUnreadable when a track cannot be decoded.
   static Expected<std::unique_ptr<MovieSoundMix>, ExportError> open(AVFormatContext* input, std::vector<Track> tracks,
                                                                     const ExportTime& first, std::int64_t totalSamples,
-                                                                    AVCodecContext* encoder);
+                                                                    AVCodecContext* encoder, MixCeilings lowered);
 
   MovieSoundMix(const MovieSoundMix&) = delete;
   MovieSoundMix& operator=(const MovieSoundMix&) = delete;
