@@ -12,6 +12,7 @@
 #include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
 #include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
@@ -66,6 +67,8 @@ LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister>
   frames_ = CompositorFrames::watch(*lister_->connection(), compositorFrameLimit);
   if (frames_) waiting_ = std::make_unique<SerialExecutor>("shot.compositor");
 }
+
+LiveScreenshotCapturer::~LiveScreenshotCapturer() = default;
 
 Task<Expected<CapturedShot, ScreenshotError>> LiveScreenshotCapturer::capture(ScreenshotRequest request) {
   std::vector<ScreenshotRequest> one{std::move(request)};

@@ -16,14 +16,16 @@
 #include "ProductServices/X11/DisplayComposer.h"
 #include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveWindowLister.h"
-#include "QuorvelCore/Concurrency/SerialExecutor.h"
 
 namespace quorvel {
+
+class SerialExecutor;
 
 class LiveScreenshotCapturer final : public ScreenshotCapturing {
  public:
   // Asks the server to keep every top-level window's pixels from now on.
   explicit LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister);
+  ~LiveScreenshotCapturer() override;
 
   Task<Expected<CapturedShot, ScreenshotError>> capture(ScreenshotRequest request) override;
   // Several captures after one wait for the compositing manager over all their places, answered in the

@@ -156,9 +156,9 @@ TEST_F(CompositedCaptureTest, TheMainThreadRunsWhileACaptureWaitsForTheManager) 
   const xcb_window_t bar = ownPanel(barRect, barWhite);
   ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite; })) << "picom never showed the bar: it hung";
   client.unmap(bar);
+  const auto shoot = [&] { return capturer->capture({DisplayTarget{display()}, false, false}); };
   bool ranWhileShooting = false;
-  const auto shot = endedWhileMainRuns(
-      [&] { return capturer->capture({DisplayTarget{display()}, false, false}); }, ranWhileShooting);
+  const auto shot = endedWhileMainRuns(shoot, ranWhileShooting);
   EXPECT_TRUE(ranWhileShooting) << "the shot held the main thread";
   ASSERT_TRUE(shot.has_value());
   EXPECT_EQ(colourAt(*shot, 500, 280), desktop) << "where the bar was";
