@@ -1,7 +1,7 @@
 #pragma once
 // The magnifier's pixels: one still of each display, taken through the screenshot capturer when the
 // capture bar appears (so without the application's panels and without the pointer), and read on
-// every pointer move without capturing again. Used on the main thread.
+// every pointer move without capturing again. Used on the main thread, as the capturer is.
 #include <memory>
 #include <unordered_map>
 

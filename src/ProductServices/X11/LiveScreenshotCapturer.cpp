@@ -1,6 +1,9 @@
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <variant>
 
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
@@ -8,6 +11,8 @@
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
+#include "QuorvelCore/Concurrency/RunOn.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
@@ -30,7 +35,24 @@ ScreenshotError fromListing(const WindowListingError& error) {
   return ScreenshotError::failed(error.code);
 }
 
+// The smallest rectangle that holds both.
+PixelRect spanning(const PixelRect& one, const PixelRect& other) {
+  const std::int64_t x = std::min(one.x, other.x);
+  const std::int64_t y = std::min(one.y, other.y);
+  return {x, y, std::max(one.maxX(), other.maxX()) - x, std::max(one.maxY(), other.maxY()) - y};
+}
+
 }  // namespace
+
+struct LiveScreenshotCapturer::Target {
+  // A display's root pixels, all of them or an area's.
+  struct Area {
+    MonitorLayout::Display display;
+    PixelRect pixels;
+  };
+  std::variant<ContentWindow, Area> what;
+  double scale = 1;
+};
 
 struct LiveScreenshotCapturer::Pixels {
   PixelImage image;
@@ -43,10 +65,48 @@ LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister>
   // Watching from the start, so that the first capture sees our panels hide, and the desktop is kept
   // before they hide it.
   frames_ = CompositorFrames::watch(*lister_->connection(), compositorFrameLimit);
+  if (frames_) waiting_ = std::make_unique<SerialExecutor>("shot.compositor");
 }
 
+LiveScreenshotCapturer::~LiveScreenshotCapturer() = default;
+
 Task<Expected<CapturedShot, ScreenshotError>> LiveScreenshotCapturer::capture(ScreenshotRequest request) {
-  co_return captureNow(request);
+  std::vector<ScreenshotRequest> one{std::move(request)};
+  std::vector<Expected<CapturedShot, ScreenshotError>> shots = co_await captureEach(std::move(one));
+  co_return std::move(shots.front());
+}
+
+Task<std::vector<Expected<CapturedShot, ScreenshotError>>> LiveScreenshotCapturer::captureEach(
+    std::vector<ScreenshotRequest> requests) {
+  std::vector<Expected<Target, ScreenshotError>> targets;
+  targets.reserve(requests.size());
+  std::optional<PixelRect> places;
+  for (const ScreenshotRequest& request : requests) {
+    auto target = find(request);
+    if (target) {
+      if (const auto* area = std::get_if<Target::Area>(&target->what)) {
+        places = places ? spanning(*places, area->pixels) : area->pixels;
+      }
+    }
+    targets.push_back(std::move(target));
+  }
+  if (places) co_await awaitCompositorFrame(*places);
+  std::vector<Expected<CapturedShot, ScreenshotError>> shots;
+  shots.reserve(requests.size());
+  for (std::size_t index = 0; index < requests.size(); ++index) {
+    if (targets[index]) {
+      shots.push_back(take(*targets[index], requests[index]));
+    } else {
+      shots.push_back(unexpected(targets[index].error()));
+    }
+  }
+  co_return shots;
+}
+
+Expected<CapturedShot, ScreenshotError> LiveScreenshotCapturer::captureNow(const ScreenshotRequest& request) {
+  const auto target = find(request);
+  if (!target) return unexpected(target.error());
+  return take(*target, request);
 }
 
 ScreenshotError LiveScreenshotCapturer::failure(std::uint8_t errorCode) const {
@@ -57,54 +117,62 @@ ScreenshotError LiveScreenshotCapturer::failure(std::uint8_t errorCode) const {
   return ScreenshotError::failed(code);
 }
 
-Expected<CapturedShot, ScreenshotError> LiveScreenshotCapturer::captureNow(const ScreenshotRequest& request) {
+Expected<LiveScreenshotCapturer::Target, ScreenshotError> LiveScreenshotCapturer::find(
+    const ScreenshotRequest& request) {
   if (!ScreenAccess::isAllowed(lister_->connection().get()))
     return unexpected(ScreenshotError::screenRecordingNotAllowed());
   if (!lister_->content()) {
     if (auto listed = lister_->listContent(); !listed) return unexpected(fromListing(listed.error()));
   }
   // Looks in the last listing, then once more in a new one.
-  const auto find = [this](auto lookup) -> Expected<decltype(lookup()), ScreenshotError> {
+  const auto lookUp = [this](auto lookup) -> Expected<decltype(lookup()), ScreenshotError> {
     if (auto found = lookup()) return found;
     if (auto listed = lister_->listContent(); !listed) return unexpected(fromListing(listed.error()));
     return lookup();
   };
 
-  std::optional<std::string> appName;
-  std::optional<std::string> title;
-  double scale = 1;
-  Expected<Pixels, ScreenshotError> pixels = unexpected(ScreenshotError::targetUnavailable());
   if (const auto* target = std::get_if<WindowTarget>(&request.target)) {
-    const auto window = find([&] { return lister_->window(target->window); });
+    const auto window = lookUp([&] { return lister_->window(target->window); });
     if (!window) return unexpected(window.error());
     if (!*window) return unexpected(ScreenshotError::targetUnavailable());
-    const auto& found = **window;
-    appName = found.appName;
-    title = found.title;
+    double scale = 1;
     if (auto content = lister_->content(); content && !content->displays.empty()) {
       scale = content->displays.front().description.pixelScale;
     }
-    pixels = windowPixels(found, request);
+    return Target{**window, scale};
+  }
+  const DisplayID id = std::holds_alternative<DisplayTarget>(request.target)
+                           ? std::get<DisplayTarget>(request.target).display
+                           : std::get<AreaTarget>(request.target).display;
+  const auto display = lookUp([&] { return lister_->display(id); });
+  if (!display) return unexpected(display.error());
+  if (!*display) return unexpected(ScreenshotError::targetUnavailable());
+  const auto& found = **display;
+  PixelRect area = found.pixels;
+  if (const auto* areaTarget = std::get_if<AreaTarget>(&request.target)) {
+    const auto rounded = MonitorLayout::areaPixels(found, areaTarget->rect);
+    if (!rounded) return unexpected(ScreenshotError::emptyArea());
+    area = *rounded;
+  }
+  return Target{Target::Area{found, area}, found.description.pixelScale};
+}
+
+Expected<CapturedShot, ScreenshotError> LiveScreenshotCapturer::take(const Target& target,
+                                                                     const ScreenshotRequest& request) {
+  std::optional<std::string> appName;
+  std::optional<std::string> title;
+  Expected<Pixels, ScreenshotError> pixels = unexpected(ScreenshotError::targetUnavailable());
+  if (const auto* window = std::get_if<ContentWindow>(&target.what)) {
+    appName = window->appName;
+    title = window->title;
+    pixels = windowPixels(*window, request);
   } else {
-    const DisplayID id = std::holds_alternative<DisplayTarget>(request.target)
-                             ? std::get<DisplayTarget>(request.target).display
-                             : std::get<AreaTarget>(request.target).display;
-    const auto display = find([&] { return lister_->display(id); });
-    if (!display) return unexpected(display.error());
-    if (!*display) return unexpected(ScreenshotError::targetUnavailable());
-    const auto& found = **display;
-    scale = found.description.pixelScale;
-    PixelRect area = found.pixels;
-    if (const auto* areaTarget = std::get_if<AreaTarget>(&request.target)) {
-      const auto rounded = MonitorLayout::areaPixels(found, areaTarget->rect);
-      if (!rounded) return unexpected(ScreenshotError::emptyArea());
-      area = *rounded;
-    }
-    pixels = displayPixels(found, area, request);
+    const auto& area = std::get<Target::Area>(target.what);
+    pixels = displayPixels(area.display, area.pixels, request);
   }
   if (!pixels) return unexpected(pixels.error());
-  return CapturedShot{std::make_shared<LiveShotPicture>(std::move(pixels->image), pixels->hasAlpha, scale), scale,
-                      std::chrono::system_clock::now(), appName, title};
+  return CapturedShot{std::make_shared<LiveShotPicture>(std::move(pixels->image), pixels->hasAlpha, target.scale),
+                      target.scale, std::chrono::system_clock::now(), appName, title};
 }
 
 Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer::windowPixels(
@@ -123,7 +191,6 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
   const auto filter = lister_->displayFilter(display);
   if (!filter) return unexpected(fromListing(filter.error()));
   const X11Connection& connection = *lister_->connection();
-  awaitCompositorFrame(area);
   auto image = composer_.without(reader_, area, filter->excludedTopLevels);
   if (!image) return unexpected(failure(image.error()));
   if (request.showsCursor) {
@@ -133,11 +200,12 @@ Expected<LiveScreenshotCapturer::Pixels, ScreenshotError> LiveScreenshotCapturer
 }
 
 // Without a compositing manager the screen is right at once.
-void LiveScreenshotCapturer::awaitCompositorFrame(const PixelRect& area) {
-  if (!frames_) return;
+Task<void> LiveScreenshotCapturer::awaitCompositorFrame(PixelRect area) {
+  if (!frames_) co_return;
   const auto began = std::chrono::steady_clock::now();
-  const CompositorFrames::Wait wait = frames_->awaitRedrawn(area);
-  if (wait == CompositorFrames::Wait::noManager) return;
+  auto redrawn = [frames = frames_.get(), area] { return frames->awaitRedrawn(area); };
+  const CompositorFrames::Wait wait = co_await runOn(*waiting_, std::move(redrawn));
+  if (wait == CompositorFrames::Wait::noManager) co_return;
   const std::chrono::duration<double, std::milli> waited = std::chrono::steady_clock::now() - began;
   const auto log = QuorvelCore::logger(ProductServicesModule::logCategory);
   if (wait == CompositorFrames::Wait::drawn) {

@@ -13,7 +13,6 @@
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "ProductServices/X11/ShownDesktop.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
@@ -60,7 +59,7 @@ class CompositedCaptureTest : public ScreenFixture {
 
   Expected<CapturedShot, ScreenshotError> capture(ScreenshotTarget target) {
     ManualExecutor main;
-    return *runUntilIdle(main, [&] { return capturer->capture({target, false, false}); });
+    return endedOn(main, [&] { return capturer->capture({target, false, false}); });
   }
 
   Expected<CapturedShot, ScreenshotError> capture(const PixelRect& area) {
@@ -75,7 +74,7 @@ class CompositedCaptureTest : public ScreenFixture {
   std::unique_ptr<LiveScreenPixelReader> frozenMagnifier() {
     auto reader = std::make_unique<LiveScreenPixelReader>(capturer);
     ManualExecutor main;
-    runUntilIdle(main, [&] { return reader->freeze({displayDescription()}); });
+    endedOn(main, [&] { return reader->freeze({displayDescription()}); });
     return reader;
   }
 
@@ -121,6 +120,16 @@ class CompositedCaptureTest : public ScreenFixture {
     }
   }
 
+  // Runs the task to its end on a main executor, with a job posted right behind the task's first turn,
+  // as a timer or a key press comes while it runs; `ranFirst`: whether that job ran before the task ended.
+  template <class MakeTask>
+  auto endedWhileMainRuns(MakeTask makeTask, bool& ranFirst) {
+    ManualExecutor main;
+    const auto handle = spawn(main, std::move(makeTask));
+    main.enqueue([&] { ranFirst = !handle.isFinished(); });
+    return runToEnd(main, handle);
+  }
+
   std::shared_ptr<LiveWindowLister> windows = lister();
   std::shared_ptr<LiveScreenshotCapturer> capturer;
   // What the manager shows where no window lies.
@@ -139,6 +148,34 @@ TEST_F(CompositedCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirP
 
 TEST_F(FadingCompositorCaptureTest, AShotTakenRightAfterOurPanelsHideHoldsNoneOfTheirPixels) {
   expectShotsRightAfterOurPanelsHideHoldNoneOfThem(2);
+}
+
+// The interface goes on while a shot or the magnifier's freeze waits for the manager to take a panel of
+// ours away, and what they then take holds nothing of it.
+TEST_F(CompositedCaptureTest, TheMainThreadRunsWhileACaptureWaitsForTheManager) {
+  const xcb_window_t bar = ownPanel(barRect, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == barWhite; })) << "picom never showed the bar: it hung";
+  client.unmap(bar);
+  const auto shoot = [&] { return capturer->capture({DisplayTarget{display()}, false, false}); };
+  bool ranWhileShooting = false;
+  const auto shot = endedWhileMainRuns(shoot, ranWhileShooting);
+  EXPECT_TRUE(ranWhileShooting) << "the shot held the main thread";
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ(colourAt(*shot, 500, 280), desktop) << "where the bar was";
+
+  // The shot's preview hides as the next overlay shows.
+  ownPanel(wholeScreen, overlayDim);
+  const xcb_window_t preview = ownPanel({900, 560, 300, 180}, barWhite);
+  ASSERT_TRUE(eventually([&] { return shownAt(1000, 650) == barWhite && shownAt(50, 700) == overlayDim; }))
+      << "picom never showed the overlay and the preview: it hung";
+  // As the capture bar lists the windows each time it shows.
+  ASSERT_TRUE(windows->listContent().has_value());
+  client.unmap(preview);
+  LiveScreenPixelReader reader(capturer);
+  bool ranWhileFreezing = false;
+  endedWhileMainRuns([&] { return reader.freeze({displayDescription()}); }, ranWhileFreezing);
+  EXPECT_TRUE(ranWhileFreezing) << "the magnifier's freeze held the main thread";
+  EXPECT_EQ(magnified(reader, 1000, 650), desktop) << "where the preview was";
 }
 
 // Over the bare desktop the overlay hides nothing but the desktop the manager draws, which the
@@ -243,7 +280,7 @@ TEST_F(CompositorStartedLaterTest, ItIsWatchedFromItsStartAndItsDesktopKept) {
   const DisplayDescription description = LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0);
   const auto shoot = [&] {
     ManualExecutor main;
-    return *runUntilIdle(main, [&] { return capturer->capture({DisplayTarget{description.id}, false, false}); });
+    return endedOn(main, [&] { return capturer->capture({DisplayTarget{description.id}, false, false}); });
   };
   const PixelRect previewRect{900, 560, 300, 180};
   ownPanel(previewRect, barWhite);
@@ -266,7 +303,7 @@ TEST_F(CompositorStartedLaterTest, ItIsWatchedFromItsStartAndItsDesktopKept) {
   ASSERT_TRUE(windows->listContent().has_value());
   LiveScreenPixelReader reader(capturer);
   ManualExecutor main;
-  runUntilIdle(main, [&] { return reader.freeze({description}); });
+  endedOn(main, [&] { return reader.freeze({description}); });
   const auto bare = reader.pixels(Magnifier({1000, 400}, description, std::nullopt));
   ASSERT_TRUE(bare.has_value());
   EXPECT_EQ(bare->centre(), desktop);

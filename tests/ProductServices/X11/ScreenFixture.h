@@ -11,9 +11,13 @@
 
 #include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
+#include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 #include "Support/X11/PrivateXServer.h"
 #include "Support/X11/TestClient.h"
 
@@ -81,6 +85,24 @@ class ScreenFixture : public ::testing::Test {
     return panel;
   }
 };
+
+// What the spawned task ended with, `main` run as the application's main thread runs it: turn after
+// turn, while the work the task hands to other threads (a capture's wait for the compositing manager)
+// goes on.
+template <class T>
+T runToEnd(ManualExecutor& main, const TaskHandle<T>& handle) {
+  const auto ended = [&] {
+    main.runUntilIdle();
+    return handle.isFinished();
+  };
+  if (!eventually(ended)) stopAtHang("the task on the main executor", ended);
+  return endedWith(handle, "the task on the main executor");
+}
+
+template <class MakeTask>
+auto endedOn(ManualExecutor& main, MakeTask makeTask) {
+  return runToEnd(main, spawn(main, std::move(makeTask)));
+}
 
 inline const LiveShotPicture& pictureOf(const CapturedShot& shot) {
   return dynamic_cast<const LiveShotPicture&>(*shot.picture);

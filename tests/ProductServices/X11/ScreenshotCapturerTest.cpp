@@ -6,7 +6,6 @@
 #include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
-#include "QuorvelCore/Concurrency/RunTask.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "X11/ScreenFixture.h"
 
@@ -29,7 +28,7 @@ class ScreenshotCapturerTest : public ScreenFixture {
 
   Expected<CapturedShot, ScreenshotError> capture(ScreenshotTarget target, bool shadow = true, bool cursor = false) {
     ManualExecutor main;
-    return *runUntilIdle(main, [&] { return capturer.capture({target, shadow, cursor}); });
+    return endedOn(main, [&] { return capturer.capture({target, shadow, cursor}); });
   }
 
   // Whether every pixel of the shot has this colour.
@@ -266,7 +265,7 @@ TEST_F(ScreenshotCapturerTest, AreasAreClippedToTheirDisplayAndTooSmallOnesRefus
   windows = lister(2);
   LiveScreenshotCapturer scaled(windows);
   ManualExecutor main;
-  const auto tiny = *runUntilIdle(main, [&] {
+  const auto tiny = endedOn(main, [&] {
     return scaled.capture({AreaTarget{{5, 5, 0.4, 0.4}, display()}, false, false});
   });
   ASSERT_TRUE(tiny.has_value());
@@ -281,7 +280,7 @@ TEST_F(ScreenshotCapturerTest, TheMagnifierReadsAStillTakenWithoutThePanels) {
   LiveScreenPixelReader reader(shots);
   const DisplayDescription description = LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0);
   ManualExecutor main;
-  runUntilIdle(main, [&] { return reader.freeze({description}); });
+  endedOn(main, [&] { return reader.freeze({description}); });
   const Magnifier corner({0, 0}, description, std::nullopt);
   const auto pixels = reader.pixels(corner);
   ASSERT_TRUE(pixels.has_value());
