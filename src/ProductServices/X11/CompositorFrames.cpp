@@ -10,7 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ProductServices/X11/RectangleCuts.h"
 #include "ProductServices/X11/ShownDesktop.h"
+#include "ProductServices/X11/WindowDrawing.h"
 #include "ProductServices/X11/X11Connection.h"
 #include "ProductServices/X11/X11EventThread.h"
 #include "ProductServices/X11/Xcb.h"
@@ -18,38 +20,6 @@
 
 namespace quorvel {
 namespace {
-
-bool framesOverlap(const PixelRect& a, const PixelRect& b) {
-  return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
-}
-
-PixelRect framesClipped(const PixelRect& rect, const PixelRect& bounds) {
-  const std::int64_t x = std::max(rect.x, bounds.x);
-  const std::int64_t y = std::max(rect.y, bounds.y);
-  return {x, y, std::min(rect.maxX(), bounds.maxX()) - x, std::min(rect.maxY(), bounds.maxY()) - y};
-}
-
-// What is left of each rectangle outside the cut: up to four bands around it.
-std::vector<PixelRect> framesWithout(const std::vector<PixelRect>& rects, const PixelRect& cut) {
-  std::vector<PixelRect> left;
-  for (const PixelRect& rect : rects) {
-    if (!framesOverlap(rect, cut)) {
-      left.push_back(rect);
-      continue;
-    }
-    const PixelRect middle = framesClipped(rect, cut);
-    const PixelRect bands[] = {
-        {rect.x, rect.y, rect.width, middle.y - rect.y},
-        {rect.x, middle.maxY(), rect.width, rect.maxY() - middle.maxY()},
-        {rect.x, middle.y, middle.x - rect.x, middle.height},
-        {middle.maxX(), middle.y, rect.maxX() - middle.maxX(), middle.height},
-    };
-    for (const PixelRect& band : bands) {
-      if (!band.isEmpty()) left.push_back(band);
-    }
-  }
-  return left;
-}
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,28 +35,61 @@ constexpr std::chrono::milliseconds fadeSettling{150};
 // Drawing reported within this long of the last belongs to the same frame.
 constexpr std::chrono::milliseconds sameFrame{3};
 
-// A place a window left, what of it has not been drawn since, and when it was last drawn.
+// Once a place has been drawn since the window left, the screen there is looked at this often until the
+// manager is done. It is done as soon as the screen shows the desktop kept there, or when it has shown the
+// same through this many of the manager's frames: fading a window, the manager draws its place anew in
+// every frame, and held up between two steps, it draws no frame at all.
+constexpr std::chrono::milliseconds lookingEvery{30};
+constexpr std::uint64_t steadyFrames = 3;
+// How far beyond a window the shadow a manager draws for it may reach.
+constexpr std::int64_t shadowReach = 40;
+
+// A place a window left, what of it has not been drawn since, and when the manager last drew there of its
+// own, not to show what another window drew.
 struct LeftPlace {
+  std::uint64_t number = 0;
   PixelRect place;
   std::vector<PixelRect> undrawn;
   Clock::time_point left;
   Clock::time_point drawn;
   // The whole screen as a manager starts.
   bool isStart = false;
+  // The manager is done there: it holds no capture. The desktop is kept there only once it is stale, as a
+  // manager may still draw a last remnant of a fade (a shadow's corner) where no look went.
+  bool isDone = false;
   // Left longer ago than a capture waits: it holds no capture that begins now, and the desktop is kept
-  // there if the manager is quiet. Forgotten once no capture it held can still be waiting.
+  // there if the manager is done or quiet. Forgotten once no capture it held can still be waiting.
   bool isStale = false;
-  // In how many of the manager's frames it was drawn since.
+  // In how many of the manager's frames it drew there of its own since.
   int frames = 0;
+  // What the screen showed there when last looked at, how many times the manager had drawn the screen when
+  // it first showed that, and when to look again.
+  std::optional<std::uint64_t> lastLook;
+  std::uint64_t framesAtLook = 0;
+  Clock::time_point nextLook;
 
-  void draw(const PixelRect& rect, Clock::time_point now) {
-    undrawn = framesWithout(undrawn, rect);
+  static LeftPlace of(std::uint64_t number, const PixelRect& place, Clock::time_point now, bool isStart = false) {
+    LeftPlace left;
+    left.number = number;
+    left.place = place;
+    left.undrawn = {place};
+    left.left = now;
+    left.drawn = now;
+    left.isStart = isStart;
+    return left;
+  }
+
+  void cover(const PixelRect& rect) { undrawn = RectangleCuts::without(undrawn, rect); }
+  void draw(Clock::time_point now) {
     if (frames == 0 || now - drawn >= sameFrame) ++frames;
     drawn = now;
   }
   std::chrono::milliseconds quiet() const { return frames >= fadingFrames ? fadeSettling : settling; }
   bool isQuiet(Clock::time_point now) const { return now - drawn >= quiet(); }
+  // Done by the manager's drawing alone, for where the screen shows nothing to go by: the whole place lies
+  // where windows draw themselves.
   bool hasSettled(Clock::time_point now) const { return undrawn.empty() && isQuiet(now); }
+  bool isDue(Clock::time_point now) const { return !isStale && !isDone && undrawn.empty() && now >= nextLook; }
 };
 
 // A child of the root: where it lies, border included, and whether it leaves anything to draw (an
@@ -136,6 +139,7 @@ struct CompositorFrames::State {
   // The reading thread's alone (and the maker's before that thread starts).
   bool watching = false;
   std::uint32_t damage = 0;
+  std::unique_ptr<WindowDrawing> drawing;
   std::shared_ptr<ShownDesktop> desktop;
 
   std::mutex lock;
@@ -147,6 +151,9 @@ struct CompositorFrames::State {
   // Where the manager drew since the desktop was last kept.
   std::vector<PixelRect> drawnSinceKept;
   std::uint32_t heard = 0;
+  std::uint64_t placesLeft = 0;
+  // How many times the manager drew the screen, anywhere.
+  std::uint64_t screenDrawings = 0;
 
   // The manager began to draw the screen: the root's children and its drawing are followed from now on.
   // One that has just started counts as having left the whole screen; under one that ran already, the
@@ -170,6 +177,9 @@ struct CompositorFrames::State {
     damage = xcb_generate_id(xcb);
     // Every drawing reported on its own, so that no report waits for one to be taken.
     xcb_damage_create(xcb, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    for (const auto& [window, child] : listed) {
+      if (child.drawable) drawing->follow(window, child.mapped);
+    }
     desktop = ShownDesktop::make(connection, whole.width, whole.height);
     watching = true;
     std::vector<PixelRect> hidden;
@@ -181,7 +191,7 @@ struct CompositorFrames::State {
       drawnSinceKept.clear();
       leftPlaces.clear();
       const Clock::time_point now = Clock::now();
-      if (justStarted) leftPlaces.push_back({whole, {whole}, now, now, true});
+      if (justStarted) leftPlaces.push_back(LeftPlace::of(++placesLeft, whole, now, true));
       hidden = covered();
     }
     changed.notify_all();
@@ -193,6 +203,7 @@ struct CompositorFrames::State {
     xcb_connection_t* xcb = connection->xcb();
     xcb_damage_destroy(xcb, damage);
     damage = 0;
+    drawing->forgetAll();
     const std::uint32_t none = 0;
     xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, &none);
     xcb_flush(xcb);
@@ -221,18 +232,49 @@ struct CompositorFrames::State {
     return rects;
   }
 
+  // The screen where the place lies, aside from every other place a window left and from what windows drew
+  // lately; compared with the desktop kept where no window (nor its shadow) may draw. A manager's start
+  // leaves no kept desktop to go by.
+  ShownDesktop::Look lookAt(const LeftPlace& place, Clock::time_point now) {
+    std::vector<PixelRect> moving = drawing->drawnLately(now);
+    std::vector<PixelRect> windows;
+    {
+      const std::lock_guard held(lock);
+      for (const LeftPlace& left : leftPlaces) {
+        if (!left.isStale && !left.isDone && left.number != place.number) moving.push_back(left.place);
+      }
+      if (place.isStart) {
+        windows.push_back(screen);
+      } else {
+        for (const auto& [window, child] : children) {
+          if (child.mapped && child.drawable) {
+            windows.push_back(child.place.padded(shadowReach, screen.maxX(), screen.maxY()));
+          }
+        }
+      }
+    }
+    return desktop->lookAt(place.place, moving, windows);
+  }
+
   // Hands on every event the server sent before it answers a request sent now: what it did before
   // carrying out the requests sent so far is known then.
   void catchUp() {
     xcb_connection_t* xcb = connection->xcb();
     Xcb::answer<xcb_get_input_focus_reply_t>(xcb, xcb_get_input_focus(xcb), xcb_get_input_focus_reply);
-    while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(xcb)) take(Xcb::eventBytes(queued));
+    takeQueued();
+  }
+
+  // The events xcb read while waiting for a reply: all the server sent before it.
+  void takeQueued() {
+    while (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection->xcb())) take(Xcb::eventBytes(queued));
   }
 
   // Keeps the desktop where the screen shows it within `places` outside `hidden`, and outside where a window
   // showed before the server read the screen that was not heard of yet. Nothing when the manager stopped or
   // started anew meanwhile.
   void keep(const std::vector<PixelRect>& places, const std::vector<PixelRect>& hidden) {
+    // Where only windows were drawn, as most of the time while something moves, there is nothing to keep.
+    if (RectangleCuts::without(places, hidden).empty()) return;
     const std::shared_ptr<ShownDesktop> keeping = desktop;
     keeping->take(places, hidden);
     catchUp();
@@ -251,37 +293,71 @@ struct CompositorFrames::State {
     keep({{0, 0, desktop->width(), desktop->height()}}, hidden);
   }
 
-  // After the events at hand: the desktop is kept where the manager drew and where it is done with a
-  // place a window left. Returns when the next place will have settled or changed its standing, or now
-  // when the manager drew again meanwhile.
+  // After the events at hand: the desktop is kept where the manager drew, and places windows left are
+  // looked at. Returns when the next place is to be looked at or changes its standing, or now when the
+  // manager drew again meanwhile.
   std::optional<Clock::time_point> keepDesktop() {
-    if (!desktop) return std::nullopt;
+    if (!watching) return std::nullopt;
     std::vector<PixelRect> places;
-    std::vector<PixelRect> hidden;
+    std::vector<LeftPlace> due;
     bool started = false;
     {
       const std::lock_guard held(lock);
       const Clock::time_point now = Clock::now();
       places = std::move(drawnSinceKept);
       drawnSinceKept.clear();
-      const auto keepIfQuiet = [&](const LeftPlace& left) {
-        if (!left.isQuiet(now)) return;
-        places.push_back(left.place);
-        started = started || left.isStart;
-      };
       std::erase_if(leftPlaces, [&](LeftPlace& left) {
-        if (!left.isStale && left.hasSettled(now)) {
-          keepIfQuiet(left);
-          return true;
-        }
         if (!left.isStale && now - left.left >= limit) {
-          keepIfQuiet(left);
+          // Whatever the manager drew at its start is long done; a place of ours it kept drawing is kept only
+          // once quiet.
+          if (left.isStart) {
+            started = true;
+          } else if (left.isDone || left.isQuiet(now)) {
+            places.push_back(left.place);
+          }
           left.isStale = true;
+        } else if (left.isDue(now)) {
+          due.push_back(left);
         }
-        return now - left.left >= 2 * limit;
+        return left.isStale && now - left.left >= 2 * limit;
+      });
+    }
+    // Looked at outside the lock, as reading the screen takes round trips.
+    std::vector<std::pair<std::uint64_t, ShownDesktop::Look>> looks;
+    for (const LeftPlace& left : due) looks.emplace_back(left.number, lookAt(left, Clock::now()));
+    if (!looks.empty()) {
+      // What the manager drew before the screen was read counts as drawn before the look.
+      const std::shared_ptr<ShownDesktop> looking = desktop;
+      takeQueued();
+      if (desktop != looking) return Clock::now();
+    }
+    bool anyDone = false;
+    std::vector<PixelRect> hidden;
+    {
+      const std::lock_guard held(lock);
+      const Clock::time_point now = Clock::now();
+      std::erase_if(leftPlaces, [&](LeftPlace& left) {
+        const auto looked = std::ranges::find(looks, left.number, &std::pair<std::uint64_t, ShownDesktop::Look>::first);
+        if (looked == looks.end()) return false;
+        const ShownDesktop::Look& look = looked->second;
+        if (left.lastLook != look.seen) {
+          left.lastLook = look.seen;
+          left.framesAtLook = screenDrawings;
+        }
+        const bool steady = screenDrawings >= left.framesAtLook + steadyFrames;
+        if ((look.compared && look.showsDesktop) || steady || (!look.compared && left.hasSettled(now))) {
+          left.isDone = true;
+          anyDone = true;
+          // Nothing of ours to wait for at a manager's start: its desktop is kept at once.
+          started = started || left.isStart;
+          return left.isStart;
+        }
+        left.nextLook = now + lookingEvery;
+        return false;
       });
       hidden = covered();
     }
+    if (anyDone) changed.notify_all();
     if (started) {
       keepWhole(hidden);
     } else if (!places.empty()) {
@@ -291,10 +367,10 @@ struct CompositorFrames::State {
     if (!drawnSinceKept.empty()) return Clock::now();
     std::optional<Clock::time_point> next;
     for (const LeftPlace& left : leftPlaces) {
-      const Clock::time_point due = left.isStale           ? left.left + 2 * limit
-                                    : left.undrawn.empty() ? left.drawn + left.quiet()
-                                                           : left.left + limit;
-      next = next ? std::min(*next, due) : due;
+      const Clock::time_point when = left.isStale                              ? left.left + 2 * limit
+                                     : left.undrawn.empty() && !left.isDone ? left.nextLook
+                                                                              : left.left + limit;
+      next = next ? std::min(*next, when) : when;
     }
     return next;
   }
@@ -321,16 +397,21 @@ struct CompositorFrames::State {
     // What comes after the manager stopped, before the server took that we no longer listen.
     if (!watching) return;
     if (type == damageEvent) {
+      const Clock::time_point now = Clock::now();
+      if (drawing->take(event, now)) return;
       const auto damaged = Xcb::event<xcb_damage_notify_event_t>(event);
       if (damaged.damage != damage) return;
       const PixelRect drawn{damaged.area.x, damaged.area.y, damaged.area.width, damaged.area.height};
-      const Clock::time_point now = Clock::now();
       {
         const std::lock_guard held(lock);
         for (LeftPlace& left : leftPlaces) {
-          if (framesOverlap(left.place, drawn)) left.draw(drawn, now);
+          if (!RectangleCuts::overlap(left.place, drawn)) continue;
+          left.cover(drawn);
+          // Another window's drawing, shown a frame later, does not hold a capture; the manager's own does.
+          if (!drawing->unexplained(RectangleCuts::intersection(left.place, drawn), now).empty()) left.draw(now);
         }
         drawnSinceKept.push_back(drawn);
+        ++screenDrawings;
       }
       changed.notify_all();
       return;
@@ -347,6 +428,7 @@ struct CompositorFrames::State {
         if (moved.parent == root) {
           adopt(moved.window);
         } else {
+          drawing->forget(moved.window, false);
           const std::lock_guard held(lock);
           children.erase(moved.window);
         }
@@ -373,6 +455,7 @@ struct CompositorFrames::State {
       case XCB_DESTROY_NOTIFY: {
         const auto ended = Xcb::event<xcb_destroy_notify_event_t>(event);
         if (ended.event != root) break;
+        drawing->forget(ended.window, true);
         const std::lock_guard held(lock);
         children.erase(ended.window);
         break;
@@ -380,6 +463,7 @@ struct CompositorFrames::State {
       case XCB_MAP_NOTIFY: {
         const auto shown = Xcb::event<xcb_map_notify_event_t>(event);
         if (shown.event != root) break;
+        drawing->map(shown.window);
         const std::lock_guard held(lock);
         if (const auto child = children.find(shown.window); child != children.end()) child->second.mapped = true;
         break;
@@ -390,14 +474,15 @@ struct CompositorFrames::State {
         if ((event[0] & 0x80) != 0) break;
         const auto gone = Xcb::event<xcb_unmap_notify_event_t>(event);
         if (gone.event != root) break;
+        drawing->unmap(gone.window);
         const std::lock_guard held(lock);
         const auto child = children.find(gone.window);
         if (child == children.end() || !child->second.mapped) break;
         child->second.mapped = false;
         if (!child->second.drawable) break;
-        if (const PixelRect left = framesClipped(child->second.place, screen); !left.isEmpty()) {
+        if (const PixelRect left = RectangleCuts::intersection(child->second.place, screen); !left.isEmpty()) {
           const Clock::time_point now = Clock::now();
-          leftPlaces.push_back({left, {left}, now, now});
+          leftPlaces.push_back(LeftPlace::of(++placesLeft, left, now));
         }
         break;
       }
@@ -409,6 +494,9 @@ struct CompositorFrames::State {
   // A new child of the root, or one put there.
   void adopt(xcb_window_t window) {
     auto described = framesChildren(connection->xcb(), {window});
+    for (const auto& [id, child] : described) {
+      if (child.drawable) drawing->follow(id, child.mapped);
+    }
     const std::lock_guard held(lock);
     for (auto& [id, child] : described) children[id] = child;
   }
@@ -433,6 +521,7 @@ std::unique_ptr<CompositorFrames> CompositorFrames::watch(const X11Connection& d
   state->root = connection->root();
   state->selection = connection->atom(CompositingManager::selectionName(connection->screenNumber()));
   state->damageEvent = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+  state->drawing = std::make_unique<WindowDrawing>(connection, state->damageEvent);
   state->selectionEvent =
       static_cast<std::uint8_t>(xcb_get_extension_data(xcb, &xcb_xfixes_id)->first_event + XCB_XFIXES_SELECTION_NOTIFY);
   state->echo = xcb_generate_id(xcb);
@@ -478,25 +567,19 @@ CompositorFrames::Wait CompositorFrames::awaitRedrawn(const PixelRect& area) {
   xcb_flush(xcb);
   State& state = *state_;
   std::unique_lock held(state.lock);
-  // A place left longer than the limit before the capture holds it no more: the manager may never draw
-  // it (nothing changed there). One that goes stale while the capture waits holds it to the limit.
-  const auto holding = [&](const LeftPlace& left, Clock::time_point now) {
-    return framesOverlap(left.place, area) && !left.hasSettled(now) && began - left.left < state.limit;
+  // The watcher tells when the manager is done with a place. One left longer than the limit before the
+  // capture holds it no more: the manager may never draw it (nothing changed there). One that goes stale
+  // while the capture waits holds it to the limit.
+  const auto holding = [&](const LeftPlace& left) {
+    return RectangleCuts::overlap(left.place, area) && !left.isDone && began - left.left < state.limit;
   };
   for (;;) {
-    const Clock::time_point now = Clock::now();
     if (state.heard == asked_) {
       if (!state.managerRuns) return Wait::noManager;
-      if (std::ranges::none_of(state.leftPlaces, [&](const LeftPlace& left) { return holding(left, now); })) {
-        return Wait::drawn;
-      }
+      if (std::ranges::none_of(state.leftPlaces, holding)) return Wait::drawn;
     }
-    if (now >= deadline) return Wait::limitReached;
-    Clock::time_point next = deadline;
-    for (const LeftPlace& left : state.leftPlaces) {
-      if (holding(left, now) && left.undrawn.empty()) next = std::min(next, left.drawn + left.quiet());
-    }
-    state.changed.wait_until(held, next);
+    if (Clock::now() >= deadline) return Wait::limitReached;
+    state.changed.wait_until(held, deadline);
   }
 }
 

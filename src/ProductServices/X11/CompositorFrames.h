@@ -5,15 +5,17 @@
 // would still show them. This follows, on a connection and a thread of its own, whether a manager runs
 // (XFixes tells each change of its selection's owner, so one that starts or stops later is noticed then),
 // and while one does, where the root's children that leave something to draw go away (the places they
-// were given when made or moved) and where the screen is drawn since (the root's damage, which the
-// manager's drawing into its overlay window reports), so that a capture can wait until those places are
-// drawn again and the manager is done with them. A manager that starts later counts as having just left
-// the whole screen, which it draws anew. Without a manager only its selection is watched: every client's
-// drawing would be reported here.
+// were given when made or moved), where the screen is drawn since (the root's damage, which the
+// manager's drawing into its overlay window reports) and what the windows draw of their own
+// (WindowDrawing): a place counts as done once it has been drawn, the manager has stopped drawing there
+// of its own (showing another window's new frame is not that), and the screen shows the desktop kept
+// there again where it was seen, which a manager held up in the middle of a fade does not. A manager that
+// starts later counts as having just left the whole screen, which it draws anew. Without a manager only
+// its selection is watched: every client's drawing would be reported here.
 //
-// While a manager runs, the desktop it shows is kept from the screen (ShownDesktop): when it starts, as it
-// draws where no window lies and nothing that left is still drawn, and in each place a window left once
-// the manager is done there.
+// While a manager runs, the desktop it shows is kept from the screen (ShownDesktop): when it starts (or
+// once its start is over, where our panels covered the screen then), as it draws where no window lies
+// and nothing that left is still drawn, and in each place a window left once the manager is done there.
 #include <chrono>
 #include <cstdint>
 #include <memory>

@@ -64,6 +64,8 @@ ShownDesktop::ShownDesktop(std::shared_ptr<X11Connection> connection, std::int64
   xcb_xfixes_create_region(xcb, places_, 0, nullptr);
   covered_ = xcb_generate_id(xcb);
   xcb_xfixes_create_region(xcb, covered_, 0, nullptr);
+  compared_ = xcb_generate_id(xcb);
+  xcb_xfixes_create_region(xcb, compared_, 0, nullptr);
   seen_ = xcb_generate_id(xcb);
   xcb_xfixes_create_region(xcb, seen_, 0, nullptr);
   xcb_flush(xcb);
@@ -82,6 +84,7 @@ ShownDesktop::~ShownDesktop() {
   xcb_free_gc(xcb, copier_);
   xcb_xfixes_destroy_region(xcb, places_);
   xcb_xfixes_destroy_region(xcb, covered_);
+  xcb_xfixes_destroy_region(xcb, compared_);
   xcb_xfixes_destroy_region(xcb, seen_);
   xcb_flush(xcb);
 }
@@ -144,6 +147,77 @@ void ShownDesktop::keepTaken(const std::vector<PixelRect>& covered) {
 }
 
 void ShownDesktop::fillUnseen() { fillsUnseen_ = true; }
+
+namespace {
+
+std::vector<xcb_rectangle_t> shownRegion(xcb_connection_t* xcb, std::uint32_t region) {
+  const auto fetched = Xcb::answer<xcb_xfixes_fetch_region_reply_t>(xcb, xcb_xfixes_fetch_region(xcb, region),
+                                                                    xcb_xfixes_fetch_region_reply);
+  if (!fetched.reply) return {};
+  const xcb_rectangle_t* first = xcb_xfixes_fetch_region_rectangles(fetched.reply.get());
+  return {first, first + xcb_xfixes_fetch_region_rectangles_length(fetched.reply.get())};
+}
+
+}  // namespace
+
+ShownDesktop::Look ShownDesktop::lookAt(const PixelRect& place, const std::vector<PixelRect>& moving,
+                                        const std::vector<PixelRect>& windows) {
+  // Enough to see a panel of ours anywhere in a place it left, few enough to read at once.
+  constexpr int rowsPerStretch = 4;
+  constexpr std::size_t mostRows = 96;
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto within = Xcb::rectangles({place});
+  xcb_xfixes_set_region(xcb, places_, 1, within.data());
+  placesLess(moving);
+  const auto aside = Xcb::rectangles(windows);
+  xcb_xfixes_set_region(xcb, covered_, static_cast<std::uint32_t>(aside.size()), aside.data());
+  xcb_xfixes_intersect_region(xcb, places_, seen_, compared_);
+  xcb_xfixes_subtract_region(xcb, compared_, covered_, compared_);
+  const std::vector<xcb_rectangle_t> read = shownRegion(xcb, places_);
+  const std::vector<xcb_rectangle_t> comparable = shownRegion(xcb, compared_);
+
+  struct Row {
+    xcb_rectangle_t stretch;
+    std::int16_t y;
+    xcb_get_image_cookie_t screen;
+    xcb_get_image_cookie_t kept;
+  };
+  const auto rowOf = [&](xcb_drawable_t drawable, const xcb_rectangle_t& stretch, std::int16_t y) {
+    return xcb_get_image(xcb, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, stretch.x, y, stretch.width, 1, 0xFFFFFFFF);
+  };
+  std::vector<Row> rows;
+  for (const xcb_rectangle_t& stretch : read) {
+    const int many = std::min<int>(rowsPerStretch, stretch.height);
+    for (int each = 0; each < many && rows.size() < mostRows; ++each) {
+      const auto y = static_cast<std::int16_t>(stretch.y + (2 * each + 1) * stretch.height / (2 * many));
+      rows.push_back({stretch, y, rowOf(connection_->root(), stretch, y), rowOf(pixmap_, stretch, y)});
+    }
+  }
+  Look look{0xcbf29ce484222325, false, true};
+  for (const Row& row : rows) {
+    const auto shown = Xcb::answer<xcb_get_image_reply_t>(xcb, row.screen, xcb_get_image_reply);
+    const auto known = Xcb::answer<xcb_get_image_reply_t>(xcb, row.kept, xcb_get_image_reply);
+    if (!shown.reply || !known.reply) continue;
+    const int pixels = std::min(xcb_get_image_data_length(shown.reply.get()),
+                                xcb_get_image_data_length(known.reply.get())) / 4;
+    const std::uint8_t* onScreen = xcb_get_image_data(shown.reply.get());
+    const std::uint8_t* asKept = xcb_get_image_data(known.reply.get());
+    // The byte above the depth's three is anything.
+    for (int at = 0; at < pixels; ++at) {
+      for (int byte = 0; byte < 3; ++byte) look.seen = (look.seen ^ onScreen[at * 4 + byte]) * 0x100000001b3;
+    }
+    for (const xcb_rectangle_t& stretch : comparable) {
+      if (row.y < stretch.y || row.y >= stretch.y + stretch.height) continue;
+      const int from = std::max(0, stretch.x - row.stretch.x);
+      const int to = std::min(pixels, stretch.x + stretch.width - row.stretch.x);
+      for (int at = from; at < to; ++at) {
+        look.compared = true;
+        look.showsDesktop = look.showsDesktop && std::memcmp(onScreen + at * 4, asKept + at * 4, 3) == 0;
+      }
+    }
+  }
+  return look;
+}
 
 // Of what is kept now: away from the windows around the stretch, whose shadows may reach into its edges.
 std::optional<PixelRect> ShownDesktop::widestMiddle() const {

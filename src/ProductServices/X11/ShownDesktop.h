@@ -48,6 +48,16 @@ class ShownDesktop {
   // For what lay beneath windows when the manager started, so that a panel of ours that showed then, or
   // before anything of the desktop was seen, and stays is not put back as a black box. Keeper only.
   void fillUnseen();
+  struct Look {
+    // A digest of what was read of the screen, the same while it shows the same.
+    std::uint64_t seen = 0;
+    // Whether any of it lay where the desktop was seen, and whether it all shows the desktop kept there.
+    bool compared = false;
+    bool showsDesktop = true;
+  };
+  // Rows across the screen within `place`, aside from what `moving` draws itself; compared with the desktop
+  // kept wherever it was seen outside `windows`. Keeper only.
+  Look lookAt(const PixelRect& place, const std::vector<PixelRect>& moving, const std::vector<PixelRect>& windows);
 
  private:
   ShownDesktop(std::shared_ptr<X11Connection> connection, std::int64_t width, std::int64_t height);
@@ -66,6 +76,7 @@ class ShownDesktop {
   std::uint32_t copier_ = 0;
   std::uint32_t places_ = 0;
   std::uint32_t covered_ = 0;
+  std::uint32_t compared_ = 0;
   // Everything taken so far.
   std::uint32_t seen_ = 0;
   // What take() copied aside, of the size of the places' bounds, and where those lie; nothing between takings.

@@ -1,13 +1,14 @@
 // Shots and the magnifier's stills under a real compositing manager (picom, drawing shadows, and fading
 // windows in and out): what our panels leave on the screen goes only with the manager's next frame, or its
 // last one of a fade; it keeps every window off screen for itself, and where no picture is published it
-// draws the desktop in a fill of its own. Also under a manager started after the capturer.
+// draws the desktop in a fill of its own. Also under a manager started after the capturer. Other windows
+// keep drawing meanwhile, one far from our panels and one beneath the bar, as a video or a spinner does,
+// and the manager shows each of their frames.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ProductServices/X11/LiveScreenPixelReader.h"
@@ -15,6 +16,7 @@
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
+#include "Support/X11/AnimatedWindow.h"
 #include "X11/ScreenFixture.h"
 
 namespace quorvel::testing {
@@ -26,6 +28,18 @@ constexpr std::uint32_t barWhite = 0xFFFFFF;
 constexpr std::uint32_t overlayDim = 0x202020;
 constexpr PixelRect wholeScreen{0, 0, 1280, 800};
 constexpr PixelRect barRect{300, 250, 400, 60};
+constexpr PixelRect farAnimation{1100, 40, 96, 96};
+constexpr PixelRect animationBeneathTheBar{620, 230, 96, 96};
+
+bool ranToItsLimit(const QuorvelCore::LogCapture& log) {
+  return std::ranges::any_of(log.records(), [](const auto& record) {
+    return record.message.find("its limit") != std::string::npos;
+  });
+}
+
+bool isAnimated(std::int64_t x, std::int64_t y) {
+  return farAnimation.contains(double(x), double(y)) || animationBeneathTheBar.contains(double(x), double(y));
+}
 
 class CompositedCaptureTest : public ScreenFixture {
  protected:
@@ -34,6 +48,8 @@ class CompositedCaptureTest : public ScreenFixture {
     setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
     client.create({.rect = {100, 100, 300, 200}, .colour = windowBlue, .processID = otherProcess});
     startCompositor(options);
+    far.awaitDrawing();
+    beneathTheBar.awaitDrawing();
     desktop = shownAt(1000, 700);
     // Made once the manager runs, as the application's are at launch.
     capturer = std::make_shared<LiveScreenshotCapturer>(windows);
@@ -88,7 +104,8 @@ class CompositedCaptureTest : public ScreenFixture {
   }
 
   // The dimming overlay and the capture bar above it hide together as a shot is confirmed, and the shot
-  // is taken at once: it is the screen as the manager draws it without them, their shadows included.
+  // is taken at once: it is the screen as the manager draws it without them, their shadows included, but
+  // for the windows that have drawn since. It waits for the manager alone, never to its limit for them.
   // picom draws a window that went in one more frame now and then, so each case is tried a few times.
   void expectShotsRightAfterOurPanelsHideHoldNoneOfThem(int attempts) {
     const xcb_window_t overlay = ownPanel(wholeScreen, overlayDim);
@@ -104,14 +121,17 @@ class CompositedCaptureTest : public ScreenFixture {
         xcb_unmap_window(client.xcb(), overlay);
         xcb_unmap_window(client.xcb(), bar);
         client.sync();
+        const QuorvelCore::LogCapture log;
         const auto shot = capture(area);
         ASSERT_TRUE(shot.has_value());
+        EXPECT_FALSE(ranToItsLimit(log)) << "the shot waited for other windows' drawing";
         ASSERT_TRUE(eventually([&] { return shownAt(500, 280) == desktop && shownAt(1000, 700) == desktop; }))
             << "picom never took the panels away: it hung";
         const std::vector<std::uint32_t> shown = screen(area);
         std::size_t differing = 0;
         for (std::int64_t y = 0; y < area.height; ++y) {
           for (std::int64_t x = 0; x < area.width; ++x) {
+            if (isAnimated(area.x + x, area.y + y)) continue;
             if (colourAt(*shot, x, y) != shown[static_cast<std::size_t>(y * area.width + x)]) ++differing;
           }
         }
@@ -130,6 +150,8 @@ class CompositedCaptureTest : public ScreenFixture {
     return runToEnd(main, handle);
   }
 
+  AnimatedWindow far{server.display(), farAnimation, otherProcess};
+  AnimatedWindow beneathTheBar{server.display(), animationBeneathTheBar, otherProcess};
   std::shared_ptr<LiveWindowLister> windows = lister();
   std::shared_ptr<LiveScreenshotCapturer> capturer;
   // What the manager shows where no window lies.
@@ -214,52 +236,55 @@ TEST_F(FadingCompositorCaptureTest, TheDesktopBeneathOurPanelsHoldsNoneOfThemFad
   EXPECT_EQ(magnified(*reader, 1000, 650), desktop) << "beneath the preview";
 }
 
-// The log tells a wait that ran to its limit, when the manager kept drawing where a window left (another
-// program's window beneath it is drawn anew all the time), from one that did not; a window that leaves
-// nothing to draw (InputOnly) holds no capture up at all.
-TEST_F(CompositedCaptureTest, AWaitThatRanToItsLimitSaysSo) {
-  const PixelRect place{500, 400, 300, 200};
-  const xcb_window_t busy = client.create({.rect = place, .colour = windowBlue, .processID = otherProcess});
-  const xcb_window_t covering = ownPanel(place, barWhite);
+// A window that leaves nothing to draw (InputOnly) holds no capture up at all.
+TEST_F(CompositedCaptureTest, AWindowThatLeavesNothingToDrawHoldsNoShot) {
   const xcb_window_t input = xcb_generate_id(client.xcb());
   xcb_create_window(client.xcb(), 0, input, client.root(), 100, 500, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     XCB_COPY_FROM_PARENT, 0, nullptr);
   xcb_map_window(client.xcb(), input);
-  ASSERT_TRUE(eventually([&] { return shownAt(600, 500) == barWhite; })) << "picom never showed the panel";
-  const auto ranToItsLimit = [](const QuorvelCore::LogCapture& log) {
-    for (const auto& record : log.records()) {
-      if (record.message.find("its limit") != std::string::npos) return true;
-    }
-    return false;
-  };
+  client.sync();
+  const QuorvelCore::LogCapture log;
+  client.unmap(input);
+  ASSERT_TRUE(capture(wholeScreen).has_value());
+  EXPECT_FALSE(ranToItsLimit(log));
+  EXPECT_FALSE(log.messages("ProductServices").empty());
+}
 
-  {
-    const QuorvelCore::LogCapture log;
-    client.unmap(input);
-    ASSERT_TRUE(capture(wholeScreen).has_value());
-    EXPECT_FALSE(ranToItsLimit(log)) << "after a window that leaves nothing to draw";
-    EXPECT_FALSE(log.messages("ProductServices").empty());
+// A manager held up between two steps of a fade, longer than any quiet between frames, shows our panel
+// half faded where it was: the shot does not take the manager for done, however long it has been quiet,
+// but waits to its limit and says so. The test is the manager here, and stalls on cue.
+class HeldUpManagerTest : public ScreenFixture {
+ protected:
+  HeldUpManagerTest() {
+    actAsManager();
+    setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
   }
-  {
-    std::atomic<bool> painting = true;
-    std::thread painter([&] {
-      TestClient other(server.display());
-      for (std::uint32_t turn = 0; painting; ++turn) {
-        const std::uint32_t colour = turn % 2 == 0 ? windowBlue : 0x0000C0;
-        xcb_change_window_attributes(other.xcb(), busy, XCB_CW_BACK_PIXEL, &colour);
-        xcb_clear_area(other.xcb(), 0, busy, 0, 0, 0, 0);
-        other.sync();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    });
-    const QuorvelCore::LogCapture log;
-    client.unmap(covering);
-    const auto shot = capture(wholeScreen);
-    painting = false;
-    painter.join();
-    ASSERT_TRUE(shot.has_value());
-    EXPECT_TRUE(ranToItsLimit(log)) << "where the manager kept drawing";
-  }
+};
+
+TEST_F(HeldUpManagerTest, AShotWaitsWhileOurPanelStillShowsHalfFaded) {
+  constexpr std::uint32_t desktopGrey = 0x808080;
+  constexpr std::uint32_t halfFaded = 0x909090;
+  const PixelRect panel{400, 300, 300, 100};
+  auto windows = lister();
+  const auto capturer = std::make_shared<LiveScreenshotCapturer>(windows);
+  const auto kept = ShownDesktop::of(server.display());
+  ASSERT_NE(kept, nullptr);
+  drawOnScreen(wholeScreen, desktopGrey);
+  client.sync();
+  ASSERT_TRUE(eventually([&] { return colourOf(kept->pixmap(), 550, 350) == desktopGrey; }))
+      << "the desktop was never kept";
+  const xcb_window_t ours = ownPanel(panel, barWhite);
+  xcb_unmap_window(client.xcb(), ours);
+  // The server shows the root's own background there at once; the manager draws its first fade step.
+  drawOnScreen(panel, halfFaded);
+  client.sync();
+
+  const QuorvelCore::LogCapture log;
+  ManualExecutor main;
+  const DisplayID display = LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0).id;
+  const auto shot = endedOn(main, [&] { return capturer->capture({DisplayTarget{display}, false, false}); });
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_TRUE(ranToItsLimit(log)) << "the shot took a stalled fade for the manager's last frame";
 }
 
 // A manager started after the capturer is watched from its start: the first shot under it waits as any
@@ -271,7 +296,10 @@ class CompositorStartedLaterTest : public ScreenFixture {
   CompositorStartedLaterTest() {
     setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
     client.create({.rect = {100, 100, 300, 200}, .colour = windowBlue, .processID = otherProcess});
+    animation.awaitDrawing();
   }
+
+  AnimatedWindow animation{server.display(), farAnimation, otherProcess};
 };
 
 TEST_F(CompositorStartedLaterTest, ItIsWatchedFromItsStartAndItsDesktopKept) {

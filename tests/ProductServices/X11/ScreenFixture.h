@@ -13,6 +13,7 @@
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
 #include "QuorvelCore/Concurrency/TaskHandle.h"
+#include "QuorvelCore/Desktop/CompositingManager.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "QuorvelCore/Desktop/XcbReply.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
@@ -77,6 +78,26 @@ class ScreenFixture : public ::testing::Test {
     return pixel & 0xFFFFFF;
   }
 
+  // The test as the compositing manager: it holds the manager's selection while the server goes on drawing
+  // every window the moment it is mapped, for cases a real manager cannot be made to show on cue.
+  void actAsManager() {
+    const xcb_window_t owner = xcb_generate_id(client.xcb());
+    xcb_create_window(client.xcb(), 0, owner, client.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(client.xcb(), owner, client.atom(CompositingManager::selectionName(0)), XCB_CURRENT_TIME);
+    painter_ = xcb_generate_id(client.xcb());
+    xcb_create_gc(client.xcb(), painter_, client.root(), 0, nullptr);
+    client.sync();
+  }
+
+  // As the manager draws: on the screen, beneath every window. After actAsManager().
+  void drawOnScreen(const PixelRect& place, std::uint32_t colour) {
+    xcb_change_gc(client.xcb(), painter_, XCB_GC_FOREGROUND, &colour);
+    const xcb_rectangle_t rect{static_cast<std::int16_t>(place.x), static_cast<std::int16_t>(place.y),
+                               static_cast<std::uint16_t>(place.width), static_cast<std::uint16_t>(place.height)};
+    xcb_poly_fill_rectangle(client.xcb(), client.root(), painter_, 1, &rect);
+  }
+
   // A window of this process that carries the panel marker and bypasses the window manager.
   xcb_window_t ownPanel(PixelRect rect, std::uint32_t colour) {
     const xcb_window_t panel =
@@ -84,6 +105,9 @@ class ScreenFixture : public ::testing::Test {
     client.setCardinals(panel, marker, {1});
     return panel;
   }
+
+ private:
+  xcb_gcontext_t painter_ = 0;
 };
 
 // What the spawned task ended with, `main` run as the application's main thread runs it: turn after

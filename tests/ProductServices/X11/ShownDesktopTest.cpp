@@ -10,7 +10,6 @@
 
 #include "ProductServices/X11/CompositorFrames.h"
 #include "ProductServices/X11/ShownDesktop.h"
-#include "QuorvelCore/Desktop/CompositingManager.h"
 #include "Support/Eventually.h"
 #include "X11/ScreenFixture.h"
 
@@ -25,25 +24,7 @@ constexpr std::uint32_t lastDrawnBlue = 0x0000FF;
 
 class ShownDesktopTest : public ScreenFixture {
  protected:
-  ShownDesktopTest() {
-    const xcb_window_t owner = xcb_generate_id(client.xcb());
-    xcb_create_window(client.xcb(), 0, owner, client.root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    xcb_set_selection_owner(client.xcb(), owner, client.atom(CompositingManager::selectionName(0)), XCB_CURRENT_TIME);
-    painter = xcb_generate_id(client.xcb());
-    xcb_create_gc(client.xcb(), painter, client.root(), 0, nullptr);
-    client.sync();
-  }
-
-  // As the manager draws the desktop: on the screen, beneath no window.
-  void drawDesktop(const PixelRect& place, std::uint32_t colour) {
-    xcb_change_gc(client.xcb(), painter, XCB_GC_FOREGROUND, &colour);
-    const xcb_rectangle_t rect{static_cast<std::int16_t>(place.x), static_cast<std::int16_t>(place.y),
-                               static_cast<std::uint16_t>(place.width), static_cast<std::uint16_t>(place.height)};
-    xcb_poly_fill_rectangle(client.xcb(), client.root(), painter, 1, &rect);
-  }
-
-  xcb_gcontext_t painter = 0;
+  ShownDesktopTest() { actAsManager(); }
 };
 
 TEST_F(ShownDesktopTest, AWindowShownWhileTheDesktopIsReadIsNotKeptAsDesktop) {
@@ -62,14 +43,14 @@ TEST_F(ShownDesktopTest, AWindowShownWhileTheDesktopIsReadIsNotKeptAsDesktop) {
         {.rect = place, .colour = windowGreen, .overrideRedirect = true, .processID = otherProcess, .mapped = false}));
   }
   for (std::size_t index = 0; index < places.size(); ++index) {
-    drawDesktop(places[index], desktopGrey);
+    drawOnScreen(places[index], desktopGrey);
     // The keeper hears of the drawing now and reads the place, while the window is on its way.
     client.sync();
     xcb_map_window(client.xcb(), windows[index]);
     xcb_flush(client.xcb());
   }
   // The keeper reads the screen in the order it hears of the drawing.
-  drawDesktop({10, 760, 60, 30}, lastDrawnBlue);
+  drawOnScreen({10, 760, 60, 30}, lastDrawnBlue);
   client.sync();
   ASSERT_TRUE(eventually([&] { return colourOf(kept->pixmap(), 40, 775) == lastDrawnBlue; }))
       << "the desktop was never kept";
