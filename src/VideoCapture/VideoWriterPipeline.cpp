@@ -79,7 +79,7 @@ std::optional<std::int64_t> VideoWriterPipeline::writtenEnd() const {
 
 void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   requireSampleQueue();
-  if (!acceptsSamples_) return;
+  if (!acceptsSamples_ || endAt_) return;
   const auto captureTime = hostNanoseconds(frame.time);
   if (!captureTime) return;
   const auto* picture = deliversPicture(frame.status) ? pixelBufferPicture(frame) : nullptr;

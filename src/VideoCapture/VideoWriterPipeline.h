@@ -3,7 +3,8 @@
 // microphone from the capture back ends on its sample queue and writes them through a MovieEncoding.
 // The session starts at the first picture, and the sound heard from its time on is written whole, also
 // a block that began a moment before it or reached the writer first; pauses are taken out of the
-// movie's time line; the last picture is written again while nothing new comes, and microphone silence
+// movie's time line, and the sound heard up to a pause or the end, which reaches the writer a moment
+// after the pictures of its time, is waited for and written up to there; the last picture is written again while nothing new comes, and microphone silence
 // is filled in, so that every track runs on; the protected-picture detector is fed and asked every half
 // second, also before the first picture. A capture that ticks at the frame rate gets a frame in the
 // movie for every tick: a tick without a new picture holds the last one, written again without
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
@@ -51,6 +53,7 @@ class VideoWriterPipeline final : public VideoWriting {
   void resume() override;
   bool isPaused() override;
   VideoWriterStatistics statistics() override;
+  Task<void> endPicture() override;
   Task<VideoWriterResult> finish() override;
   void cancel() override;
 
@@ -92,9 +95,21 @@ class VideoWriterPipeline final : public VideoWriting {
   double preSessionSeconds(std::int64_t captureTime);
   void checkPreSession(double seconds);
   void reportWriterFailure();
-  // `time` is adjusted; what lies before the session's start is left out.
-  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time);
-  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time);
+  // Where the picture stands still, paused or ended: sound heard before then is still written, up to
+  // there. None while it runs.
+  std::optional<std::int64_t> pictureStop() const;
+  // Hands a sound block heard at `captureTime`, `seconds` long, to `write` with its adjusted time and the
+  // picture's stop, or to `early` before the movie began; leaves out what was heard after the stop.
+  template <class Write, class Early>
+  void placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write, Early early);
+  // `time` is adjusted; what lies before the session's start, and from `until` on, is left out.
+  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time,
+                  std::optional<std::int64_t> until = std::nullopt);
+  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time,
+                       std::optional<std::int64_t> until = std::nullopt);
+  // The track's sound has come up to `end` (adjusted): the picture's end waits no longer for it.
+  void soundHeardUntil(MovieTrack track, std::int64_t end);
+  void stopWaitingForSound();
   // The sound kept from before the session, from its start on.
   void writeEarlySound();
   void fillMicrophoneSilence(std::int64_t time);
@@ -124,6 +139,12 @@ class VideoWriterPipeline final : public VideoWriting {
   bool isPaused_ = false;
   bool resumePending_ = false;
   std::optional<std::int64_t> pausedAt_;
+  // Where the picture ended; none before endPicture().
+  std::optional<std::int64_t> endAt_;
+  // endPicture()'s wait, and the tracks it still waits for.
+  std::optional<Continuation<void>> soundAtEnd_;
+  bool awaitsSound_ = false;
+  bool awaitsMicrophone_ = false;
   std::optional<std::int64_t> lastVideoTime_;
   // Adjusted time of the last frame that came once the movie began, with a picture or without.
   std::optional<std::int64_t> lastFrameTime_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QuorvelCore/Concurrency/Clocks.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/SampleBufferAudio.h"
@@ -25,6 +26,9 @@ constexpr std::int64_t microphoneTolerance = nanosecondsPerSecond / 500;
 constexpr std::int64_t microphoneSilenceBehind = 5 * nanosecondsPerSecond;
 constexpr std::int64_t microphoneLagBeforeSilence = microphoneSilenceBehind + nanosecondsPerSecond / 2;
 constexpr std::int64_t largestSilentBlock = 24'000;
+// How long the picture's end waits for the sound heard up to it. Only a track heard within that time
+// before the end is waited for: a quiet app's or one that quit never catches up.
+constexpr std::int64_t soundAtEndPatience = nanosecondsPerSecond;
 
 }  // namespace
 
@@ -32,23 +36,49 @@ void VideoWriterPipeline::captureDidOutputAudio(const CapturedAudio& audio) {
   requireSampleQueue();
   const auto* sound = dynamic_cast<const SampleBufferAudio*>(&audio);
   if (sound == nullptr || !sound->sampleBuffer()) return;
-  if ((!recordsSound_ && !detectsProtectedContent_) || !acceptsSamples_ || isPaused_) return;
+  if ((!recordsSound_ && !detectsProtectedContent_) || !acceptsSamples_) return;
   const SoundSampleBuffer& buffer = *sound->sampleBuffer();
   const auto captureTime = hostNanoseconds(buffer.presentationTime);
   if (!captureTime) return;
-  if (resumePending_) applyResume(*captureTime, true);
-  if (!sessionStart_) {
-    const double seconds = preSessionSeconds(*captureTime);
+  const auto write = [this, sound](std::int64_t time, std::optional<std::int64_t> until) {
+    writeSound(sound->sampleBuffer(), time, until);
+  };
+  const auto early = [this, sound, &buffer, at = *captureTime] {
+    const double seconds = preSessionSeconds(at);
     const SoundEvidence evidence = soundEvidence(buffer);
     preSessionMonitor_->addAudio(seconds, evidence.seconds, evidence.audible);
     checkPreSession(seconds);
-    earlySound_.keep({sound->sampleBuffer(), *captureTime});
-    return;
-  }
-  writeSound(sound->sampleBuffer(), *captureTime - offset_);
+    earlySound_.keep({sound->sampleBuffer(), at});
+  };
+  placeSound(MovieTrack::sound, *captureTime, buffer.seconds(), write, early);
 }
 
-void VideoWriterPipeline::writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time) {
+std::optional<std::int64_t> VideoWriterPipeline::pictureStop() const {
+  if (endAt_) return endAt_;
+  if (isPaused_ || resumePending_) return pausedAt_;
+  return std::nullopt;
+}
+
+template <class Write, class Early>
+void VideoWriterPipeline::placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write,
+                                     Early early) {
+  // Until the resume takes effect, the offset is the one the sound before the pause was heard with.
+  const std::int64_t heard = captureTime - offset_;
+  if (const auto stop = pictureStop(); stop && heard < *stop) {
+    write(heard, stop);
+  } else if (!isPaused_ && !endAt_) {
+    if (resumePending_) applyResume(captureTime, true);
+    if (sessionStart_) {
+      write(captureTime - offset_, std::nullopt);
+    } else {
+      early();
+    }
+  }
+  soundHeardUntil(track, heard + nanosecondsOfSeconds(seconds));
+}
+
+void VideoWriterPipeline::writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time,
+                                     std::optional<std::int64_t> until) {
   // Of a block heard from just before the movie's start, the part from the start on.
   if (time < *sessionStart_) {
     const std::int64_t before = std::llround(secondsOfNanoseconds(*sessionStart_ - time) * sound->sampleRate);
@@ -56,6 +86,11 @@ void VideoWriterPipeline::writeSound(std::shared_ptr<const SoundSampleBuffer> so
         sound->framesFrom(before, captureTimeOfNanoseconds(*sessionStart_ + offset_)));
     if (sound->frameCount < 1) return;
     time = *sessionStart_;
+  }
+  if (until && time + nanosecondsOfSeconds(sound->seconds()) > *until) {
+    sound = std::make_shared<const SoundSampleBuffer>(
+        sound->framesBefore(std::llround(secondsOfNanoseconds(*until - time) * sound->sampleRate)));
+    if (sound->frameCount < 1) return;
   }
   const SoundSampleBuffer& buffer = *sound;
   const SoundEvidence evidence = soundEvidence(buffer);
@@ -85,18 +120,19 @@ void VideoWriterPipeline::captureDidOutputMicrophone(const CapturedAudio& audio)
   requireSampleQueue();
   const auto* sound = dynamic_cast<const SampleBufferAudio*>(&audio);
   if (sound == nullptr || !sound->sampleBuffer()) return;
-  if (!recordsMicrophone_ || !acceptsSamples_ || isPaused_) return;
-  const auto captureTime = hostNanoseconds(sound->sampleBuffer()->presentationTime);
+  if (!recordsMicrophone_ || !acceptsSamples_) return;
+  const SoundSampleBuffer& block = *sound->sampleBuffer();
+  const auto captureTime = hostNanoseconds(block.presentationTime);
   if (!captureTime) return;
-  if (resumePending_) applyResume(*captureTime, true);
-  if (!sessionStart_) {
-    earlyMicrophone_.keep({sound->sampleBuffer(), *captureTime});
-    return;
-  }
-  writeMicrophone(*sound->sampleBuffer(), *captureTime - offset_);
+  const auto write = [this, &block](std::int64_t time, std::optional<std::int64_t> until) {
+    writeMicrophone(block, time, until);
+  };
+  const auto early = [this, sound, at = *captureTime] { earlyMicrophone_.keep({sound->sampleBuffer(), at}); };
+  placeSound(MovieTrack::microphone, *captureTime, block.seconds(), write, early);
 }
 
-void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time) {
+void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time,
+                                          std::optional<std::int64_t> until) {
   // Of a block heard from just before the movie's start, the samples from the start on.
   std::int64_t before = 0;
   if (time < *sessionStart_) {
@@ -117,8 +153,13 @@ void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::i
   *samples = samples->subspan(std::min(static_cast<std::size_t>(before), samples->size()));
   if (time - end > microphoneTolerance && !appendSilence(time)) return;
   ++statisticsSoFar_.microphoneChunksWritten;
-  if (samples->empty()) return;
   const std::int64_t at = microphoneEnd().value_or(*sessionStart_);
+  if (until) {
+    const std::int64_t room = std::llround(secondsOfNanoseconds(*until - at) * MicrophoneSound::sampleRate);
+    *samples = samples->first(static_cast<std::size_t>(std::clamp<std::int64_t>(
+        room, 0, static_cast<std::int64_t>(samples->size()))));
+  }
+  if (samples->empty()) return;
   const auto count = static_cast<std::int64_t>(samples->size());
   auto block = MicrophoneSound::sampleBuffer(*samples, count, at);
   if (!block) return;
@@ -171,6 +212,46 @@ bool VideoWriterPipeline::appendSilence(std::int64_t until) {
     remaining -= count;
   }
   return true;
+}
+
+Task<void> VideoWriterPipeline::endPicture() {
+  sampleQueue_->sync([this] {
+    if (isPaused_ || resumePending_) {
+      endAt_ = pausedAt_;
+    } else {
+      endAt_ = writtenEnd();
+      // A frame the encoding had no room for is still written at the end, for its time.
+      if (endAt_ && lastFrameTime_) endAt_ = std::max(*endAt_, *lastFrameTime_ + frameDuration_);
+    }
+    if (!acceptsSamples_ || !endAt_) return;
+    const auto behind = [this](std::optional<std::int64_t> end) {
+      return end && *end < *endAt_ && *end > *endAt_ - soundAtEndPatience;
+    };
+    awaitsSound_ = recordsSound_ && behind(lastAudioEnd_);
+    awaitsMicrophone_ = recordsMicrophone_ && behind(microphoneEnd());
+  });
+  auto waiting = [this](Continuation<void> done) {
+    sampleQueue_->async([this, done] {
+      soundAtEnd_ = done;
+      if (!awaitsSound_ && !awaitsMicrophone_) return stopWaitingForSound();
+      sampleQueue_->asyncAfter(HostClock::now() + std::chrono::nanoseconds(soundAtEndPatience),
+                               [this] { stopWaitingForSound(); });
+    });
+  };
+  co_await withContinuation<void>(waiting);
+}
+
+void VideoWriterPipeline::soundHeardUntil(MovieTrack track, std::int64_t end) {
+  if (!endAt_ || end < *endAt_) return;
+  (track == MovieTrack::sound ? awaitsSound_ : awaitsMicrophone_) = false;
+  if (!awaitsSound_ && !awaitsMicrophone_) stopWaitingForSound();
+}
+
+void VideoWriterPipeline::stopWaitingForSound() {
+  if (!soundAtEnd_) return;
+  const Continuation<void> waiting = std::move(*soundAtEnd_);
+  soundAtEnd_.reset();
+  waiting.resume();
 }
 
 }  // namespace quorvel
