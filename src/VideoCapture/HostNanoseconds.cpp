@@ -1,6 +1,7 @@
 #include "VideoCapture/HostNanoseconds.h"
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 extern "C" {
@@ -16,6 +17,12 @@ std::optional<std::int64_t> hostNanoseconds(CaptureTime time) {
   const std::int64_t rescaled = av_rescale_rnd(time.value, nanosecondsPerSecond, time.timescale, AV_ROUND_NEAR_INF);
   if (rescaled == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
   return rescaled;
+}
+
+std::int64_t hostNanosecondsNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec;
 }
 
 CaptureTime captureTimeOfNanoseconds(std::int64_t nanoseconds) {

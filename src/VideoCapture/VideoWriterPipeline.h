@@ -13,6 +13,7 @@
 // are the ticks missing from the movie. A new picture dropped so is not lost, though: the next frame
 // that finds room writes it, unless a newer one came, and so does the end of the movie.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "VideoAnalysis/ProtectedContentMonitor.h"
 #include "VideoCapture/EarlySound.h"
 #include "VideoCapture/FrameCopies.h"
+#include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/MicrophoneSound.h"
 #include "VideoCapture/MovieEncoding.h"
 #include "VideoCapture/PixelBufferPicture.h"
@@ -33,9 +35,9 @@ namespace quorvel {
 
 class VideoWriterPipeline final : public VideoWriting {
  public:
-  // `marker` only when the request marks its pictures.
+  // `marker` only when the request marks its pictures; `now` reads the clock the capture times are on.
   VideoWriterPipeline(const VideoWriterRequest& request, std::unique_ptr<MovieEncoding> encoding,
-                      std::unique_ptr<MarkedFrames> marker);
+                      std::unique_ptr<MarkedFrames> marker, std::function<std::int64_t()> now = hostNanosecondsNow);
   ~VideoWriterPipeline() override;
 
   // Before the first sample: makes the conversion of captured pictures and as many converted frames as
@@ -58,6 +60,18 @@ class VideoWriterPipeline final : public VideoWriting {
   void cancel() override;
 
  private:
+  // Where the picture last stood still, paused or ended (adjusted), and the offset of the samples
+  // taken before then.
+  struct PictureStop {
+    std::int64_t at = 0;
+    std::int64_t offset = 0;
+  };
+  // The stretch of the movie's time line (adjusted) a sound block may fill: from the session's start or
+  // the latest resume on, and up to the picture's stop for a block heard before it.
+  struct SoundSpan {
+    std::int64_t from = 0;
+    std::optional<std::int64_t> until;
+  };
   struct PausedFrame {
     FrameStatus status = FrameStatus::unknown;
     // The picture as it would be written, and its measures, when the frame had one.
@@ -95,18 +109,15 @@ class VideoWriterPipeline final : public VideoWriting {
   double preSessionSeconds(std::int64_t captureTime);
   void checkPreSession(double seconds);
   void reportWriterFailure();
-  // Where the picture stands still, paused or ended: sound heard before then is still written, up to
-  // there. None while it runs.
-  std::optional<std::int64_t> pictureStop() const;
-  // Hands a sound block heard at `captureTime`, `seconds` long, to `write` with its adjusted time and the
-  // picture's stop, or to `early` before the movie began; leaves out what was heard after the stop.
+  // Sound heard before it that comes afterwards is still written, up to there. None before any pause or end.
+  std::optional<PictureStop> pictureStop() const;
+  // Hands a sound block heard at `captureTime`, `seconds` long, to `write` with its adjusted time and
+  // span, or to `early` before the movie began; leaves out what was heard while the picture stood still.
   template <class Write, class Early>
   void placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write, Early early);
-  // `time` is adjusted; what lies before the session's start, and from `until` on, is left out.
-  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time,
-                  std::optional<std::int64_t> until = std::nullopt);
-  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time,
-                       std::optional<std::int64_t> until = std::nullopt);
+  // `time` is adjusted; what lies outside the span is left out.
+  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time, SoundSpan span);
+  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time, SoundSpan span);
   // The track's sound has come up to `end` (adjusted): the picture's end waits no longer for it.
   void soundHeardUntil(MovieTrack track, std::int64_t end);
   void stopWaitingForSound();
@@ -127,6 +138,7 @@ class VideoWriterPipeline final : public VideoWriting {
   bool detectsProtectedContent_;
   std::function<void(VideoWriterEvent)> events_;
   std::function<void(CaptureStopReason)> stopped_;
+  std::function<std::int64_t()> now_;
   std::int64_t frameDuration_;
   std::unique_ptr<MovieEncoding> encoding_;
   std::unique_ptr<MarkedFrames> marker_;
@@ -139,6 +151,10 @@ class VideoWriterPipeline final : public VideoWriting {
   bool isPaused_ = false;
   bool resumePending_ = false;
   std::optional<std::int64_t> pausedAt_;
+  // The offset of the samples taken before the latest pause.
+  std::int64_t pausedOffset_ = 0;
+  // Capture time of the latest resume.
+  std::int64_t resumedAt_ = 0;
   // Where the picture ended; none before endPicture().
   std::optional<std::int64_t> endAt_;
   // endPicture()'s wait, and the tracks it still waits for.

@@ -40,9 +40,7 @@ void VideoWriterPipeline::captureDidOutputAudio(const CapturedAudio& audio) {
   const SoundSampleBuffer& buffer = *sound->sampleBuffer();
   const auto captureTime = hostNanoseconds(buffer.presentationTime);
   if (!captureTime) return;
-  const auto write = [this, sound](std::int64_t time, std::optional<std::int64_t> until) {
-    writeSound(sound->sampleBuffer(), time, until);
-  };
+  const auto write = [this, sound](std::int64_t time, SoundSpan span) { writeSound(sound->sampleBuffer(), time, span); };
   const auto early = [this, sound, &buffer, at = *captureTime] {
     const double seconds = preSessionSeconds(at);
     const SoundEvidence evidence = soundEvidence(buffer);
@@ -53,43 +51,43 @@ void VideoWriterPipeline::captureDidOutputAudio(const CapturedAudio& audio) {
   placeSound(MovieTrack::sound, *captureTime, buffer.seconds(), write, early);
 }
 
-std::optional<std::int64_t> VideoWriterPipeline::pictureStop() const {
-  if (endAt_) return endAt_;
-  if (isPaused_ || resumePending_) return pausedAt_;
+std::optional<VideoWriterPipeline::PictureStop> VideoWriterPipeline::pictureStop() const {
+  if (endAt_) return PictureStop{*endAt_, offset_};
+  if (pausedAt_) return PictureStop{*pausedAt_, pausedOffset_};
   return std::nullopt;
 }
 
 template <class Write, class Early>
 void VideoWriterPipeline::placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write,
                                      Early early) {
-  // Until the resume takes effect, the offset is the one the sound before the pause was heard with.
-  const std::int64_t heard = captureTime - offset_;
-  if (const auto stop = pictureStop(); stop && heard < *stop) {
-    write(heard, stop);
-  } else if (!isPaused_ && !endAt_) {
+  const std::int64_t heardUntil = captureTime + nanosecondsOfSeconds(seconds);
+  if (const auto stop = pictureStop(); stop && captureTime - stop->offset < stop->at) {
+    write(captureTime - stop->offset, SoundSpan{*sessionStart_, stop->at});
+  } else if (!isPaused_ && !endAt_ && !(resumePending_ && heardUntil <= resumedAt_)) {
     if (resumePending_) applyResume(captureTime, true);
     if (sessionStart_) {
-      write(captureTime - offset_, std::nullopt);
+      write(captureTime - offset_, SoundSpan{pausedAt_.value_or(*sessionStart_), std::nullopt});
     } else {
       early();
     }
   }
-  soundHeardUntil(track, heard + nanosecondsOfSeconds(seconds));
+  soundHeardUntil(track, heardUntil - offset_);
 }
 
 void VideoWriterPipeline::writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time,
-                                     std::optional<std::int64_t> until) {
-  // Of a block heard from just before the movie's start, the part from the start on.
-  if (time < *sessionStart_) {
-    const std::int64_t before = std::llround(secondsOfNanoseconds(*sessionStart_ - time) * sound->sampleRate);
+                                     SoundSpan span) {
+  // Of a block heard from just before the movie's start or its resume, the part from there on.
+  if (time < span.from) {
+    const std::int64_t before = std::llround(secondsOfNanoseconds(span.from - time) * sound->sampleRate);
+    const std::int64_t heard = hostNanoseconds(sound->presentationTime).value_or(time);
     sound = std::make_shared<const SoundSampleBuffer>(
-        sound->framesFrom(before, captureTimeOfNanoseconds(*sessionStart_ + offset_)));
+        sound->framesFrom(before, captureTimeOfNanoseconds(heard + span.from - time)));
     if (sound->frameCount < 1) return;
-    time = *sessionStart_;
+    time = span.from;
   }
-  if (until && time + nanosecondsOfSeconds(sound->seconds()) > *until) {
+  if (span.until && time + nanosecondsOfSeconds(sound->seconds()) > *span.until) {
     sound = std::make_shared<const SoundSampleBuffer>(
-        sound->framesBefore(std::llround(secondsOfNanoseconds(*until - time) * sound->sampleRate)));
+        sound->framesBefore(std::llround(secondsOfNanoseconds(*span.until - time) * sound->sampleRate)));
     if (sound->frameCount < 1) return;
   }
   const SoundSampleBuffer& buffer = *sound;
@@ -124,21 +122,18 @@ void VideoWriterPipeline::captureDidOutputMicrophone(const CapturedAudio& audio)
   const SoundSampleBuffer& block = *sound->sampleBuffer();
   const auto captureTime = hostNanoseconds(block.presentationTime);
   if (!captureTime) return;
-  const auto write = [this, &block](std::int64_t time, std::optional<std::int64_t> until) {
-    writeMicrophone(block, time, until);
-  };
+  const auto write = [this, &block](std::int64_t time, SoundSpan span) { writeMicrophone(block, time, span); };
   const auto early = [this, sound, at = *captureTime] { earlyMicrophone_.keep({sound->sampleBuffer(), at}); };
   placeSound(MovieTrack::microphone, *captureTime, block.seconds(), write, early);
 }
 
-void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time,
-                                          std::optional<std::int64_t> until) {
-  // Of a block heard from just before the movie's start, the samples from the start on.
+void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time, SoundSpan span) {
+  // Of a block heard from just before the movie's start or its resume, the samples from there on.
   std::int64_t before = 0;
-  if (time < *sessionStart_) {
-    if (time + nanosecondsOfSeconds(sound.seconds()) <= *sessionStart_) return;
-    before = std::llround(secondsOfNanoseconds(*sessionStart_ - time) * MicrophoneSound::sampleRate);
-    time = *sessionStart_;
+  if (time < span.from) {
+    if (time + nanosecondsOfSeconds(sound.seconds()) <= span.from) return;
+    before = std::llround(secondsOfNanoseconds(span.from - time) * MicrophoneSound::sampleRate);
+    time = span.from;
   }
   const std::int64_t end = microphoneEnd().value_or(*sessionStart_);
   if (time < end - microphoneTolerance || !encoding_->isReady(MovieTrack::microphone)) {
@@ -154,8 +149,8 @@ void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::i
   if (time - end > microphoneTolerance && !appendSilence(time)) return;
   ++statisticsSoFar_.microphoneChunksWritten;
   const std::int64_t at = microphoneEnd().value_or(*sessionStart_);
-  if (until) {
-    const std::int64_t room = std::llround(secondsOfNanoseconds(*until - at) * MicrophoneSound::sampleRate);
+  if (span.until) {
+    const std::int64_t room = std::llround(secondsOfNanoseconds(*span.until - at) * MicrophoneSound::sampleRate);
     *samples = samples->first(static_cast<std::size_t>(std::clamp<std::int64_t>(
         room, 0, static_cast<std::int64_t>(samples->size()))));
   }
@@ -175,11 +170,11 @@ void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::i
 void VideoWriterPipeline::writeEarlySound() {
   for (const EarlySound::Block& block : earlyMicrophone_.takeEndingAfter(*sessionStart_)) {
     if (!acceptsSamples_) return;
-    writeMicrophone(*block.sound, block.time);
+    writeMicrophone(*block.sound, block.time, SoundSpan{*sessionStart_, std::nullopt});
   }
   for (EarlySound::Block& block : earlySound_.takeEndingAfter(*sessionStart_)) {
     if (!acceptsSamples_) return;
-    writeSound(std::move(block.sound), block.time);
+    writeSound(std::move(block.sound), block.time, SoundSpan{*sessionStart_, std::nullopt});
   }
 }
 

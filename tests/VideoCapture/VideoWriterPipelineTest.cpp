@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -49,7 +50,8 @@ class VideoWriterPipelineTest : public ::testing::Test {
       events_.push_back(std::move(event));
     };
     request.stopped = [](CaptureStopReason) {};
-    pipeline_ = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr);
+    pipeline_ =
+        std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr, [this] { return hostNow_.load(); });
   }
 
   void deliver(const CapturedFrame& frame) {
@@ -77,6 +79,8 @@ class VideoWriterPipelineTest : public ::testing::Test {
   }
   VideoWriterResult finish() { return ::quorvel::testing::runToEnd(pipeline_->finish()); }
 
+  // What the writer's clock reads; the synthetic capture times lie far after it unless a test sets it.
+  std::atomic<std::int64_t> hostNow_ = 0;
   CollectingMovieEncoding* encoding_ = nullptr;
   std::shared_ptr<VideoWriterPipeline> pipeline_;
   std::mutex mutex_;
@@ -218,6 +222,28 @@ TEST_F(SoundBehindThePictureTest, SoundHeardBeforeAPauseIsWrittenUpToItWhenItCom
     EXPECT_EQ(written[MovieTrack::sound], expected);
     EXPECT_EQ(written[MovieTrack::microphone], expected);
   }
+}
+
+TEST_F(SoundBehindThePictureTest, WhatWasHeardFromTheResumeOnFollowsThePauseAndWhatWasHeardWhilePausedDoesNot) {
+  // The first picture after the resume comes before the sound heard since, which was heard partly
+  // before the resume.
+  recordASecond();
+  pipeline_->pause();
+  lateSound();
+  hostNow_ = hostAt(30);
+  pipeline_->resume();
+  picture(hostAt(30.02));
+  for (const double start : {29.94, 29.98, 30.04}) {
+    sound(hostAt(start), lateBlock);
+    microphone(hostAt(start), lateBlock);
+  }
+  EXPECT_EQ(encoding_->record().pictures.back(), hostAt(1.02));
+  auto expected = heardUpToTheStop();
+  expected.push_back({hostAt(1), 1920, false});
+  expected.push_back({hostAt(1.04), lateBlock, false});
+  auto written = encoding_->record().sound;
+  EXPECT_EQ(written[MovieTrack::sound], expected);
+  EXPECT_EQ(written[MovieTrack::microphone], expected);
 }
 
 TEST_F(SoundBehindThePictureTest, TheEndOfThePictureWaitsForTheSoundHeardUpToItAndTheMovieEndsThere) {
