@@ -138,7 +138,7 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   fillMicrophoneSilence(time);
   monitor_.addFrame(sample);
   checkProtectedContent(seconds);
-  if (begins) writeEarlySound();
+  if (begins) writeWaitingSound(*sessionStart_);
 }
 
 FrameSample VideoWriterPipeline::pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds) {
@@ -215,6 +215,7 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   resumePending_ = false;
   if (!pausedAt_ || !sessionStart_) return;
   offset_ = (captureTime - resumedAt_ < pipelineResumeCatchUp ? resumedAt_ : captureTime) - *pausedAt_;
+  writeWaitingSound(resumedAt_);
   const double seconds = sessionSeconds(*pausedAt_);
   std::optional<FrameSample> sample;
   if (withoutPicture && shownDuringPause_) {

@@ -111,18 +111,19 @@ class VideoWriterPipeline final : public VideoWriting {
   void reportWriterFailure();
   // Sound heard before it that comes afterwards is still written, up to there. None before any pause or end.
   std::optional<PictureStop> pictureStop() const;
-  // Hands a sound block heard at `captureTime`, `seconds` long, to `write` with its adjusted time and
-  // span, or to `early` before the movie began; leaves out what was heard while the picture stood still.
-  template <class Write, class Early>
-  void placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write, Early early);
+  // Hands a sound block of the movie's session to `write` with its adjusted time and span, or keeps it
+  // `waiting` for the resume; leaves out what was heard while the picture stood still.
+  template <class Write>
+  void placeSound(MovieTrack track, const EarlySound::Block& block, EarlySound& waiting, Write write);
   // `time` is adjusted; what lies outside the span is left out.
   void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time, SoundSpan span);
   void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time, SoundSpan span);
   // The track's sound has come up to `end` (adjusted): the picture's end waits no longer for it.
   void soundHeardUntil(MovieTrack track, std::int64_t end);
   void stopWaitingForSound();
-  // The sound kept from before the session, from its start on.
-  void writeEarlySound();
+  // The sound kept while the movie could not take it, before its first picture or while paused: what
+  // was heard from `since` (a capture time) on, from the session's start or the resume on.
+  void writeWaitingSound(std::int64_t since);
   void fillMicrophoneSilence(std::int64_t time);
   bool appendSilence(std::int64_t until);
   bool closeSession();

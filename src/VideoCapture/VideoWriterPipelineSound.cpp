@@ -40,15 +40,18 @@ void VideoWriterPipeline::captureDidOutputAudio(const CapturedAudio& audio) {
   const SoundSampleBuffer& buffer = *sound->sampleBuffer();
   const auto captureTime = hostNanoseconds(buffer.presentationTime);
   if (!captureTime) return;
-  const auto write = [this, sound](std::int64_t time, SoundSpan span) { writeSound(sound->sampleBuffer(), time, span); };
-  const auto early = [this, sound, &buffer, at = *captureTime] {
-    const double seconds = preSessionSeconds(at);
+  const EarlySound::Block block{sound->sampleBuffer(), *captureTime};
+  if (!sessionStart_) {
+    if (isPaused_) return;
+    const double seconds = preSessionSeconds(block.time);
     const SoundEvidence evidence = soundEvidence(buffer);
     preSessionMonitor_->addAudio(seconds, evidence.seconds, evidence.audible);
     checkPreSession(seconds);
-    earlySound_.keep({sound->sampleBuffer(), at});
-  };
-  placeSound(MovieTrack::sound, *captureTime, buffer.seconds(), write, early);
+    earlySound_.keep(block);
+    return;
+  }
+  const auto write = [this, &block](std::int64_t time, SoundSpan span) { writeSound(block.sound, time, span); };
+  placeSound(MovieTrack::sound, block, earlySound_, write);
 }
 
 std::optional<VideoWriterPipeline::PictureStop> VideoWriterPipeline::pictureStop() const {
@@ -57,19 +60,19 @@ std::optional<VideoWriterPipeline::PictureStop> VideoWriterPipeline::pictureStop
   return std::nullopt;
 }
 
-template <class Write, class Early>
-void VideoWriterPipeline::placeSound(MovieTrack track, std::int64_t captureTime, double seconds, Write write,
-                                     Early early) {
-  const std::int64_t heardUntil = captureTime + nanosecondsOfSeconds(seconds);
-  if (const auto stop = pictureStop(); stop && captureTime - stop->offset < stop->at) {
-    write(captureTime - stop->offset, SoundSpan{*sessionStart_, stop->at});
+template <class Write>
+void VideoWriterPipeline::placeSound(MovieTrack track, const EarlySound::Block& block, EarlySound& waiting,
+                                     Write write) {
+  const std::int64_t heardUntil = block.time + nanosecondsOfSeconds(block.sound->seconds());
+  if (const auto stop = pictureStop(); stop && block.time - stop->offset < stop->at) {
+    write(block.time - stop->offset, SoundSpan{*sessionStart_, stop->at});
+  } else if (isPaused_ && !endAt_) {
+    // A sound server may hand sound over ahead of its time, as a sink's monitor does: what comes while
+    // paused may still be heard after the resume.
+    waiting.keep(block);
   } else if (!isPaused_ && !endAt_ && !(resumePending_ && heardUntil <= resumedAt_)) {
-    if (resumePending_) applyResume(captureTime, true);
-    if (sessionStart_) {
-      write(captureTime - offset_, SoundSpan{pausedAt_.value_or(*sessionStart_), std::nullopt});
-    } else {
-      early();
-    }
+    if (resumePending_) applyResume(block.time, true);
+    write(block.time - offset_, SoundSpan{pausedAt_.value_or(*sessionStart_), std::nullopt});
   }
   soundHeardUntil(track, heardUntil - offset_);
 }
@@ -119,12 +122,15 @@ void VideoWriterPipeline::captureDidOutputMicrophone(const CapturedAudio& audio)
   const auto* sound = dynamic_cast<const SampleBufferAudio*>(&audio);
   if (sound == nullptr || !sound->sampleBuffer()) return;
   if (!recordsMicrophone_ || !acceptsSamples_) return;
-  const SoundSampleBuffer& block = *sound->sampleBuffer();
-  const auto captureTime = hostNanoseconds(block.presentationTime);
+  const auto captureTime = hostNanoseconds(sound->sampleBuffer()->presentationTime);
   if (!captureTime) return;
-  const auto write = [this, &block](std::int64_t time, SoundSpan span) { writeMicrophone(block, time, span); };
-  const auto early = [this, sound, at = *captureTime] { earlyMicrophone_.keep({sound->sampleBuffer(), at}); };
-  placeSound(MovieTrack::microphone, *captureTime, block.seconds(), write, early);
+  const EarlySound::Block block{sound->sampleBuffer(), *captureTime};
+  if (!sessionStart_) {
+    if (!isPaused_) earlyMicrophone_.keep(block);
+    return;
+  }
+  const auto write = [this, &block](std::int64_t time, SoundSpan span) { writeMicrophone(*block.sound, time, span); };
+  placeSound(MovieTrack::microphone, block, earlyMicrophone_, write);
 }
 
 void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time, SoundSpan span) {
@@ -167,14 +173,15 @@ void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::i
   repeatStill(time);
 }
 
-void VideoWriterPipeline::writeEarlySound() {
-  for (const EarlySound::Block& block : earlyMicrophone_.takeEndingAfter(*sessionStart_)) {
+void VideoWriterPipeline::writeWaitingSound(std::int64_t since) {
+  const SoundSpan span{pausedAt_.value_or(*sessionStart_), std::nullopt};
+  for (const EarlySound::Block& block : earlyMicrophone_.takeEndingAfter(since)) {
     if (!acceptsSamples_) return;
-    writeMicrophone(*block.sound, block.time, SoundSpan{*sessionStart_, std::nullopt});
+    writeMicrophone(*block.sound, block.time - offset_, span);
   }
-  for (EarlySound::Block& block : earlySound_.takeEndingAfter(*sessionStart_)) {
+  for (EarlySound::Block& block : earlySound_.takeEndingAfter(since)) {
     if (!acceptsSamples_) return;
-    writeSound(std::move(block.sound), block.time, SoundSpan{*sessionStart_, std::nullopt});
+    writeSound(std::move(block.sound), block.time - offset_, span);
   }
 }
 

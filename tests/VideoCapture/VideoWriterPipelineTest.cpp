@@ -226,24 +226,33 @@ TEST_F(SoundBehindThePictureTest, SoundHeardBeforeAPauseIsWrittenUpToItWhenItCom
 
 TEST_F(SoundBehindThePictureTest, WhatWasHeardFromTheResumeOnFollowsThePauseAndWhatWasHeardWhilePausedDoesNot) {
   // The first picture after the resume comes before the sound heard since, which was heard partly
-  // before the resume.
-  recordASecond();
-  pipeline_->pause();
-  lateSound();
-  hostNow_ = hostAt(30);
-  pipeline_->resume();
-  picture(hostAt(30.02));
-  for (const double start : {29.94, 29.98, 30.04}) {
-    sound(hostAt(start), lateBlock);
-    microphone(hostAt(start), lateBlock);
+  // before the resume: the sound comes behind the pictures, or ahead of its time.
+  for (const bool aheadOfItsTime : {false, true}) {
+    SCOPED_TRACE(aheadOfItsTime ? "came before the resume" : "came after the first picture");
+    recordASecond();
+    pipeline_->pause();
+    lateSound();
+    hostNow_ = hostAt(30);
+    const auto aroundTheResume = [this] {
+      for (const double start : {29.94, 29.98}) {
+        sound(hostAt(start), lateBlock);
+        microphone(hostAt(start), lateBlock);
+      }
+    };
+    if (aheadOfItsTime) aroundTheResume();
+    pipeline_->resume();
+    picture(hostAt(30.02));
+    if (!aheadOfItsTime) aroundTheResume();
+    sound(hostAt(30.04), lateBlock);
+    microphone(hostAt(30.04), lateBlock);
+    EXPECT_EQ(encoding_->record().pictures.back(), hostAt(1.02));
+    auto expected = heardUpToTheStop();
+    expected.push_back({hostAt(1), 1920, false});
+    expected.push_back({hostAt(1.04), lateBlock, false});
+    auto written = encoding_->record().sound;
+    EXPECT_EQ(written[MovieTrack::sound], expected);
+    EXPECT_EQ(written[MovieTrack::microphone], expected);
   }
-  EXPECT_EQ(encoding_->record().pictures.back(), hostAt(1.02));
-  auto expected = heardUpToTheStop();
-  expected.push_back({hostAt(1), 1920, false});
-  expected.push_back({hostAt(1.04), lateBlock, false});
-  auto written = encoding_->record().sound;
-  EXPECT_EQ(written[MovieTrack::sound], expected);
-  EXPECT_EQ(written[MovieTrack::microphone], expected);
 }
 
 TEST_F(SoundBehindThePictureTest, TheEndOfThePictureWaitsForTheSoundHeardUpToItAndTheMovieEndsThere) {

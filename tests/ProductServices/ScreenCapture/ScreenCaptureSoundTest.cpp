@@ -147,6 +147,14 @@ class SinkInSmallSteps {
     return stepping_;
   }
 
+  // Returns once the sink has rendered `count` more steps; false when it can no longer be recorded.
+  bool waitSteps(std::int64_t count) {
+    std::unique_lock lock(mutex_);
+    const std::int64_t until = steps_ + count;
+    changed_.wait(lock, [&] { return steps_ >= until || ended_; });
+    return steps_ >= until;
+  }
+
  private:
   void record() {
     const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 2};
@@ -160,6 +168,7 @@ class SinkInSmallSteps {
            pa_simple_read(stream, step.data(), step.size() * sizeof(float), nullptr) >= 0) {
       std::lock_guard lock(mutex_);
       stepping_ = true;
+      ++steps_;
       changed_.notify_all();
     }
     if (stream != nullptr) pa_simple_free(stream);
@@ -172,6 +181,7 @@ class SinkInSmallSteps {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stepping_ = false;
+  std::int64_t steps_ = 0;
   bool ended_ = false;
   std::thread thread_;
 };
@@ -521,6 +531,47 @@ TEST_F(ScreenRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTh
     EXPECT_LE(firstSound, priming + 24) << "the first sound at " << firstSound / 48.0 << " ms";
     EXPECT_LE(longestLoss(samples, tracks[1 - track], firstSound, firstSound + 48000), 12u)
         << "sound lost in the first second";
+  }
+}
+
+TEST_F(ScreenRecordingTest, OverASteadyToneNeitherAPauseNorTheStopLeavesSilenceInEitherTrack) {
+  // The sound reaches the recording some way behind the pictures of its time: what was heard up to the
+  // pause and up to the last picture is in both tracks.
+  const pid_t app = sound.startPlayer({"1000:0.5"});
+  const VideoSource source = stripedWindow(app);
+  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
+  SinkInSmallSteps steps;
+  ASSERT_TRUE(steps.stepping()) << "the test sink could not be recorded";
+
+  record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
+  ASSERT_GE(recordedFor(1.5).recordedSeconds, 1.5) << problemText(snapshot());
+  endedWith(spawn(globalExecutor(), engine->pause()), "pausing the recording");
+  const double pausedAt = snapshot().recordedSeconds;
+  // The tone plays on through a pause of a few tenths of a second.
+  ASSERT_TRUE(steps.waitSteps(30)) << "the test sink could no longer be recorded";
+  endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
+  ASSERT_GE(recordedFor(pausedAt + 1.5).recordedSeconds, pausedAt + 1.5) << problemText(snapshot());
+  const VideoRecorderSnapshot ended = stopped();
+  ASSERT_TRUE(ended.lastSaved) << problemText(ended);
+
+  // The tracks' samples lie on the movie's time line, which ends with the picture.
+  constexpr std::size_t soundBlock = 480;
+  const std::ptrdiff_t end = std::llround(ended.lastSaved->duration * 48000);
+  const std::vector<float> tracks[] = {trackSamples(ended.lastSaved->fileURL, 0),
+                                       trackSamples(ended.lastSaved->fileURL, 1)};
+  for (const std::size_t track : {0u, 1u}) {
+    SCOPED_TRACE(track == 0 ? "the computer's sound" : "the microphone");
+    const std::vector<float>& samples = tracks[track];
+    const auto loud = [](float sample) { return std::fabs(sample) > 0.25F; };
+    const auto first = std::ranges::find_if(samples, loud);
+    ASSERT_NE(first, samples.end());
+    const auto firstSound = static_cast<std::size_t>(first - samples.begin());
+    EXPECT_LE(longestLoss(samples, tracks[1 - track], firstSound, static_cast<std::size_t>(end)), soundBlock)
+        << "sound lost, paused at " << pausedAt << " s";
+    const auto last = std::ranges::find_if(samples.rbegin(), samples.rend(), loud);
+    const std::ptrdiff_t lastSound = samples.rend() - last;
+    EXPECT_LE(end - lastSound, static_cast<std::ptrdiff_t>(soundBlock))
+        << "silence at the end of " << ended.lastSaved->duration << " s";
   }
 }
 
