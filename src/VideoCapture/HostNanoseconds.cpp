@@ -1,12 +1,13 @@
 #include "VideoCapture/HostNanoseconds.h"
 
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 extern "C" {
 #include <libavutil/mathematics.h>
 }
+
+#include "QuorvelCore/Concurrency/Clocks.h"
 
 namespace quorvel {
 
@@ -19,11 +20,7 @@ std::optional<std::int64_t> hostNanoseconds(CaptureTime time) {
   return rescaled;
 }
 
-std::int64_t hostNanosecondsNow() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * nanosecondsPerSecond + now.tv_nsec;
-}
+std::int64_t hostNanosecondsNow() { return HostClock::now().time_since_epoch().count(); }
 
 CaptureTime captureTimeOfNanoseconds(std::int64_t nanoseconds) {
   return {nanoseconds, static_cast<std::int32_t>(nanosecondsPerSecond)};

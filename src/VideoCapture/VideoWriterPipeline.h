@@ -1,17 +1,18 @@
 #pragma once
-// The movie writer of one recording: takes the pictures, the app's or computer's sound and the
-// microphone from the capture back ends on its sample queue and writes them through a MovieEncoding.
-// The session starts at the first picture, and the sound heard from its time on is written whole, also
-// a block that began a moment before it or reached the writer first; pauses are taken out of the
-// movie's time line, and the sound heard up to a pause or the end, which reaches the writer a moment
-// after the pictures of its time, is waited for and written up to there; the last picture is written again while nothing new comes, and microphone silence
-// is filled in, so that every track runs on; the protected-picture detector is fed and asked every half
-// second, also before the first picture. A capture that ticks at the frame rate gets a frame in the
-// movie for every tick: a tick without a new picture holds the last one, written again without
-// converting it anew. It never waits for the encoding: a sample the encoding has no room for is dropped
-// and counted, as are the ticks the capture skipped once the movie began, so that the frames dropped
-// are the ticks missing from the movie. A new picture dropped so is not lost, though: the next frame
-// that finds room writes it, unless a newer one came, and so does the end of the movie.
+// The movie writer of one recording: takes the pictures, the app's or computer's sound and the microphone
+// from the capture back ends on its sample queue and writes them through a MovieEncoding. The session
+// starts at the first picture, and the sound heard from its time on is written whole, also a block that
+// began a moment before it or reached the writer first; pauses are taken out of the movie's time line, and
+// the sound heard up to a pause or the end, which reaches the writer a moment after the pictures of its
+// time, is still written up to there, as is the sound heard from the resume on; the last picture is
+// written again while nothing new comes, and microphone silence is filled in, so that every track runs on;
+// the protected-picture detector is fed and asked every half second, also before the first picture. A
+// capture that ticks at the frame rate gets a frame in the movie for every tick: a tick without a new
+// picture holds the last one, written again without converting it anew. It never waits for the encoding: a
+// sample the encoding has no room for is dropped and counted, as are the ticks the capture skipped once
+// the movie began, so that the frames dropped are the ticks missing from the movie. A new picture dropped
+// so is not lost, though: the next frame that finds room writes it, unless a newer one came, and so does
+// the end of the movie.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -157,8 +157,8 @@ void VideoWriterPipeline::writeMicrophone(const SoundSampleBuffer& sound, std::i
   const std::int64_t at = microphoneEnd().value_or(*sessionStart_);
   if (span.until) {
     const std::int64_t room = std::llround(secondsOfNanoseconds(*span.until - at) * MicrophoneSound::sampleRate);
-    *samples = samples->first(static_cast<std::size_t>(std::clamp<std::int64_t>(
-        room, 0, static_cast<std::int64_t>(samples->size()))));
+    *samples = samples->first(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(room, 0, static_cast<std::int64_t>(samples->size()))));
   }
   if (samples->empty()) return;
   const auto count = static_cast<std::int64_t>(samples->size());
@@ -226,8 +226,8 @@ Task<void> VideoWriterPipeline::endPicture() {
       if (endAt_ && lastFrameTime_) endAt_ = std::max(*endAt_, *lastFrameTime_ + frameDuration_);
     }
     if (!acceptsSamples_ || !endAt_) return;
-    const auto behind = [this](std::optional<std::int64_t> end) {
-      return end && *end < *endAt_ && *end > *endAt_ - soundAtEndPatience;
+    const auto behind = [this](std::optional<std::int64_t> trackEnd) {
+      return trackEnd.has_value() && trackEnd < endAt_ && trackEnd > *endAt_ - soundAtEndPatience;
     };
     awaitsSound_ = recordsSound_ && behind(lastAudioEnd_);
     awaitsMicrophone_ = recordsMicrophone_ && behind(microphoneEnd());

@@ -15,8 +15,8 @@ class VideoWriting : public CaptureSampleHandling {
   // Remembers how far the movie got and writes nothing heard later; sound heard until then that comes
   // afterwards is still written, up to there. Nothing when already paused.
   virtual void pause() = 0;
-  // Samples are written again, shifted back by the pause so that the movie has no gap. Nothing when
-  // not paused.
+  // Samples are written again, shifted back by the pause so that what is heard from the resume on
+  // follows where the movie stopped, without a gap. Nothing when not paused.
   virtual void resume() = 0;
   virtual bool isPaused() = 0;
   // The counters so far, recorded seconds worked out at the moment of the call.

@@ -50,8 +50,8 @@ class VideoWriterPipelineTest : public ::testing::Test {
       events_.push_back(std::move(event));
     };
     request.stopped = [](CaptureStopReason) {};
-    pipeline_ =
-        std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr, [this] { return hostNow_.load(); });
+    pipeline_ = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr,
+                                                      [this] { return hostNow_.load(); });
   }
 
   void deliver(const CapturedFrame& frame) {
