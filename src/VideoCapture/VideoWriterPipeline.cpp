@@ -215,7 +215,6 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   resumePending_ = false;
   if (!pausedAt_ || !sessionStart_) return;
   offset_ = (captureTime - resumedAt_ < pipelineResumeCatchUp ? resumedAt_ : captureTime) - *pausedAt_;
-  writeWaitingSound(resumedAt_);
   const double seconds = sessionSeconds(*pausedAt_);
   std::optional<FrameSample> sample;
   if (withoutPicture && shownDuringPause_) {
@@ -231,6 +230,7 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   }
   monitor_.resume(seconds, sample);
   shownDuringPause_.reset();
+  writeWaitingSound(resumedAt_);
 }
 
 void VideoWriterPipeline::checkProtectedContent(double seconds) {
