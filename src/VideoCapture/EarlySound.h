@@ -1,7 +1,8 @@
 #pragma once
-// Sound blocks that reach the movie writer before the movie's first picture. A picture is stamped when
-// it was read and reaches the writer a moment after the sound heard at the same time, so the blocks of
-// the last second are kept until the movie begins, to be written from its first picture on.
+// Sound blocks that reach the movie writer before the movie can take them: before its first picture, or
+// while it is paused. A picture is stamped when it was read and reaches the writer a moment after the
+// sound heard at the same time, and a sound server may hand sound over ahead of its time, so the blocks
+// of the last second are kept until the movie begins or resumes, to be written from then on.
 #include <cstdint>
 #include <deque>
 #include <memory>

@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "QuorvelCore/Concurrency/Clocks.h"
+
 namespace quorvel {
 
 std::optional<std::int64_t> hostNanoseconds(CaptureTime time) {
@@ -17,6 +19,8 @@ std::optional<std::int64_t> hostNanoseconds(CaptureTime time) {
   if (rescaled == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
   return rescaled;
 }
+
+std::int64_t hostNanosecondsNow() { return HostClock::now().time_since_epoch().count(); }
 
 CaptureTime captureTimeOfNanoseconds(std::int64_t nanoseconds) {
   return {nanoseconds, static_cast<std::int32_t>(nanosecondsPerSecond)};

@@ -10,6 +10,8 @@ namespace quorvel {
 
 inline constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
 
+// Now, on the clock that stamps captured pictures and sound.
+std::int64_t hostNanosecondsNow();
 // Rounded half away from zero; absent for an invalid time or one that 64 bits of nanoseconds cannot hold.
 std::optional<std::int64_t> hostNanoseconds(CaptureTime time);
 CaptureTime captureTimeOfNanoseconds(std::int64_t nanoseconds);

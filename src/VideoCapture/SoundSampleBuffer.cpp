@@ -13,6 +13,24 @@ std::size_t soundFrameBytes(const SoundSampleBuffer& buffer) {
   return static_cast<std::size_t>(buffer.channelCount) * sampleSize;
 }
 
+// Frames `first` up to `end` of `buffer`, clamped to its frames, as a block stamped `time`.
+SoundSampleBuffer soundFramesBetween(const SoundSampleBuffer& buffer, std::int64_t first, std::int64_t end,
+                                     CaptureTime time) {
+  SoundSampleBuffer part;
+  part.encoding = buffer.encoding;
+  part.channelCount = buffer.channelCount;
+  part.sampleRate = buffer.sampleRate;
+  part.presentationTime = time;
+  first = std::max<std::int64_t>(first, 0);
+  end = std::min(end, buffer.frameCount);
+  if (!buffer.isReadablePCM() || first >= end) return part;
+  const std::size_t frameBytes = soundFrameBytes(buffer);
+  part.frameCount = end - first;
+  const auto from = buffer.bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * frameBytes);
+  part.bytes.assign(from, from + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(part.frameCount) * frameBytes));
+  return part;
+}
+
 }  // namespace
 
 SoundSampleBuffer SoundSampleBuffer::float32(std::span<const float> samples, int channels, double rate,
@@ -38,18 +56,11 @@ double SoundSampleBuffer::seconds() const {
 }
 
 SoundSampleBuffer SoundSampleBuffer::framesFrom(std::int64_t first, CaptureTime time) const {
-  SoundSampleBuffer part;
-  part.encoding = encoding;
-  part.channelCount = channelCount;
-  part.sampleRate = sampleRate;
-  part.presentationTime = time;
-  if (!isReadablePCM() || first >= frameCount) return part;
-  first = std::max<std::int64_t>(first, 0);
-  const std::size_t frameBytes = soundFrameBytes(*this);
-  part.frameCount = frameCount - first;
-  const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(first) * frameBytes);
-  part.bytes.assign(from, from + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(part.frameCount) * frameBytes));
-  return part;
+  return soundFramesBetween(*this, first, frameCount, time);
+}
+
+SoundSampleBuffer SoundSampleBuffer::framesBefore(std::int64_t end) const {
+  return soundFramesBetween(*this, 0, end, presentationTime);
 }
 
 std::span<const float> SoundSampleBuffer::floatSamples() const {

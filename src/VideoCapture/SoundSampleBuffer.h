@@ -31,6 +31,9 @@ struct SoundSampleBuffer {
   // The frames from `first` on as a block of their own, stamped `time`; without frames when `first` lies
   // at or past the end or the block is not readable PCM.
   SoundSampleBuffer framesFrom(std::int64_t first, CaptureTime time) const;
+  // The frames before `end` as a block of their own, stamped as this one; without frames when `end` is 0
+  // or less or the block is not readable PCM.
+  SoundSampleBuffer framesBefore(std::int64_t end) const;
   // Only for readable PCM in that encoding; empty otherwise.
   std::span<const float> floatSamples() const;
   std::span<const std::int16_t> int16Samples() const;

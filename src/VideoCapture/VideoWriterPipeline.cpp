@@ -19,17 +19,21 @@ constexpr double pipelineDecisionStride = 0.5;
 // A still is written again half a second behind the newest sample, once the last one is a second old.
 constexpr std::int64_t pipelineStillDelay = nanosecondsPerSecond / 2;
 constexpr std::int64_t pipelineStillInterval = nanosecondsPerSecond;
+// A first sample this soon after a resume counts from the resume: the pictures come every frame, and the
+// sound some way behind them, so what was heard before the first of them follows the pause as well.
+constexpr std::int64_t pipelineResumeCatchUp = nanosecondsPerSecond / 2;
 
 }  // namespace
 
 VideoWriterPipeline::VideoWriterPipeline(const VideoWriterRequest& request, std::unique_ptr<MovieEncoding> encoding,
-                                         std::unique_ptr<MarkedFrames> marker)
+                                         std::unique_ptr<MarkedFrames> marker, std::function<std::int64_t()> now)
     : format_(request.format),
       recordsSound_(request.recordsSound),
       recordsMicrophone_(request.recordsMicrophone),
       detectsProtectedContent_(request.detectsProtectedContent),
       events_(request.events),
       stopped_(request.stopped),
+      now_(std::move(now)),
       frameDuration_(nanosecondsPerSecond / framesPerSecond(request.format.frameRate)),
       encoding_(std::move(encoding)),
       marker_(std::move(marker)),
@@ -79,11 +83,12 @@ std::optional<std::int64_t> VideoWriterPipeline::writtenEnd() const {
 
 void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   requireSampleQueue();
-  if (!acceptsSamples_) return;
+  if (!acceptsSamples_ || endAt_) return;
   const auto captureTime = hostNanoseconds(frame.time);
   if (!captureTime) return;
   const auto* picture = deliversPicture(frame.status) ? pixelBufferPicture(frame) : nullptr;
-  if (isPaused_) {
+  // A frame read before the resume was read while paused, whenever it comes.
+  if (isPaused_ || (resumePending_ && *captureTime < resumedAt_)) {
     if (frame.status != FrameStatus::idle) {
       shownDuringPause_ = PausedFrame{frame.status, nullptr, std::nullopt};
       if (picture != nullptr) {
@@ -133,7 +138,7 @@ void VideoWriterPipeline::captureDidOutputFrame(const CapturedFrame& frame) {
   fillMicrophoneSilence(time);
   monitor_.addFrame(sample);
   checkProtectedContent(seconds);
-  if (begins) writeEarlySound();
+  if (begins) writeWaitingSound(*sessionStart_);
 }
 
 FrameSample VideoWriterPipeline::pictureSample(const PixelBufferView& picture, FrameStatus status, double seconds) {
@@ -209,7 +214,7 @@ void VideoWriterPipeline::repeatStill(std::int64_t time) {
 void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPicture) {
   resumePending_ = false;
   if (!pausedAt_ || !sessionStart_) return;
-  offset_ = captureTime - *pausedAt_;
+  offset_ = (captureTime - resumedAt_ < pipelineResumeCatchUp ? resumedAt_ : captureTime) - *pausedAt_;
   const double seconds = sessionSeconds(*pausedAt_);
   std::optional<FrameSample> sample;
   if (withoutPicture && shownDuringPause_) {
@@ -225,6 +230,7 @@ void VideoWriterPipeline::applyResume(std::int64_t captureTime, bool withoutPict
   }
   monitor_.resume(seconds, sample);
   shownDuringPause_.reset();
+  writeWaitingSound(resumedAt_);
 }
 
 void VideoWriterPipeline::checkProtectedContent(double seconds) {
@@ -297,6 +303,7 @@ void VideoWriterPipeline::pause() {
     resumePending_ = false;
     shownDuringPause_.reset();
     pausedAt_ = writtenEnd();
+    pausedOffset_ = offset_;
     preSessionMonitor_.reset();
     preSessionOrigin_.reset();
     preSessionLastTime_.reset();
@@ -308,6 +315,7 @@ void VideoWriterPipeline::resume() {
     if (!isPaused_) return;
     isPaused_ = false;
     resumePending_ = pausedAt_.has_value();
+    resumedAt_ = now_();
   });
 }
 

@@ -1,25 +1,30 @@
 #pragma once
-// The movie writer of one recording: takes the pictures, the app's or computer's sound and the
-// microphone from the capture back ends on its sample queue and writes them through a MovieEncoding.
-// The session starts at the first picture, and the sound heard from its time on is written whole, also
-// a block that began a moment before it or reached the writer first; pauses are taken out of the
-// movie's time line; the last picture is written again while nothing new comes, and microphone silence
-// is filled in, so that every track runs on; the protected-picture detector is fed and asked every half
-// second, also before the first picture. A capture that ticks at the frame rate gets a frame in the
-// movie for every tick: a tick without a new picture holds the last one, written again without
-// converting it anew. It never waits for the encoding: a sample the encoding has no room for is dropped
-// and counted, as are the ticks the capture skipped once the movie began, so that the frames dropped
-// are the ticks missing from the movie. A new picture dropped so is not lost, though: the next frame
-// that finds room writes it, unless a newer one came, and so does the end of the movie.
+// The movie writer of one recording: takes the pictures, the app's or computer's sound and the microphone
+// from the capture back ends on its sample queue and writes them through a MovieEncoding. The session
+// starts at the first picture, and the sound heard from its time on is written whole, also a block that
+// began a moment before it or reached the writer first; pauses are taken out of the movie's time line, and
+// the sound heard up to a pause or the end, which reaches the writer a moment after the pictures of its
+// time, is still written up to there, as is the sound heard from the resume on; the last picture is
+// written again while nothing new comes, and microphone silence is filled in, so that every track runs on;
+// the protected-picture detector is fed and asked every half second, also before the first picture. A
+// capture that ticks at the frame rate gets a frame in the movie for every tick: a tick without a new
+// picture holds the last one, written again without converting it anew. It never waits for the encoding: a
+// sample the encoding has no room for is dropped and counted, as are the ticks the capture skipped once
+// the movie began, so that the frames dropped are the ticks missing from the movie. A new picture dropped
+// so is not lost, though: the next frame that finds room writes it, unless a newer one came, and so does
+// the end of the movie.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
+#include "QuorvelCore/Concurrency/Continuation.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/FFmpeg/FFmpegPointers.h"
 #include "VideoAnalysis/ProtectedContentMonitor.h"
 #include "VideoCapture/EarlySound.h"
 #include "VideoCapture/FrameCopies.h"
+#include "VideoCapture/HostNanoseconds.h"
 #include "VideoCapture/MicrophoneSound.h"
 #include "VideoCapture/MovieEncoding.h"
 #include "VideoCapture/PixelBufferPicture.h"
@@ -31,9 +36,9 @@ namespace quorvel {
 
 class VideoWriterPipeline final : public VideoWriting {
  public:
-  // `marker` only when the request marks its pictures.
+  // `marker` only when the request marks its pictures; `now` reads the clock the capture times are on.
   VideoWriterPipeline(const VideoWriterRequest& request, std::unique_ptr<MovieEncoding> encoding,
-                      std::unique_ptr<MarkedFrames> marker);
+                      std::unique_ptr<MarkedFrames> marker, std::function<std::int64_t()> now = hostNanosecondsNow);
   ~VideoWriterPipeline() override;
 
   // Before the first sample: makes the conversion of captured pictures and as many converted frames as
@@ -51,10 +56,23 @@ class VideoWriterPipeline final : public VideoWriting {
   void resume() override;
   bool isPaused() override;
   VideoWriterStatistics statistics() override;
+  Task<void> endPicture() override;
   Task<VideoWriterResult> finish() override;
   void cancel() override;
 
  private:
+  // Where the picture last stood still, paused or ended (adjusted), and the offset of the samples
+  // taken before then.
+  struct PictureStop {
+    std::int64_t at = 0;
+    std::int64_t offset = 0;
+  };
+  // The stretch of the movie's time line (adjusted) a sound block may fill: from the session's start or
+  // the latest resume on, and up to the picture's stop for a block heard before it.
+  struct SoundSpan {
+    std::int64_t from = 0;
+    std::optional<std::int64_t> until;
+  };
   struct PausedFrame {
     FrameStatus status = FrameStatus::unknown;
     // The picture as it would be written, and its measures, when the frame had one.
@@ -92,11 +110,21 @@ class VideoWriterPipeline final : public VideoWriting {
   double preSessionSeconds(std::int64_t captureTime);
   void checkPreSession(double seconds);
   void reportWriterFailure();
-  // `time` is adjusted; what lies before the session's start is left out.
-  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time);
-  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time);
-  // The sound kept from before the session, from its start on.
-  void writeEarlySound();
+  // Sound heard before it that comes afterwards is still written, up to there. None before any pause or end.
+  std::optional<PictureStop> pictureStop() const;
+  // Hands a sound block of the movie's session to `write` with its adjusted time and span, or keeps it
+  // `waiting` for the resume; leaves out what was heard while the picture stood still.
+  template <class Write>
+  void placeSound(MovieTrack track, const EarlySound::Block& block, EarlySound& waiting, Write write);
+  // `time` is adjusted; what lies outside the span is left out.
+  void writeSound(std::shared_ptr<const SoundSampleBuffer> sound, std::int64_t time, SoundSpan span);
+  void writeMicrophone(const SoundSampleBuffer& sound, std::int64_t time, SoundSpan span);
+  // The track's sound has come up to `end` (adjusted): the picture's end waits no longer for it.
+  void soundHeardUntil(MovieTrack track, std::int64_t end);
+  void stopWaitingForSound();
+  // The sound kept while the movie could not take it, before its first picture or while paused: what
+  // was heard from `since` (a capture time) on, from the session's start or the resume on.
+  void writeWaitingSound(std::int64_t since);
   void fillMicrophoneSilence(std::int64_t time);
   bool appendSilence(std::int64_t until);
   bool closeSession();
@@ -112,6 +140,7 @@ class VideoWriterPipeline final : public VideoWriting {
   bool detectsProtectedContent_;
   std::function<void(VideoWriterEvent)> events_;
   std::function<void(CaptureStopReason)> stopped_;
+  std::function<std::int64_t()> now_;
   std::int64_t frameDuration_;
   std::unique_ptr<MovieEncoding> encoding_;
   std::unique_ptr<MarkedFrames> marker_;
@@ -124,6 +153,16 @@ class VideoWriterPipeline final : public VideoWriting {
   bool isPaused_ = false;
   bool resumePending_ = false;
   std::optional<std::int64_t> pausedAt_;
+  // The offset of the samples taken before the latest pause.
+  std::int64_t pausedOffset_ = 0;
+  // Capture time of the latest resume.
+  std::int64_t resumedAt_ = 0;
+  // Where the picture ended; none before endPicture().
+  std::optional<std::int64_t> endAt_;
+  // endPicture()'s wait, and the tracks it still waits for.
+  std::optional<Continuation<void>> soundAtEnd_;
+  bool awaitsSound_ = false;
+  bool awaitsMicrophone_ = false;
   std::optional<std::int64_t> lastVideoTime_;
   // Adjusted time of the last frame that came once the movie began, with a picture or without.
   std::optional<std::int64_t> lastFrameTime_;

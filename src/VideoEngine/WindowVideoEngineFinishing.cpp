@@ -28,6 +28,9 @@ Task<void> WindowVideoEngine::finishRecording(Ending ending) {
     recording.journal.protectedCutAt = protectedCut(ending.detection);
     rewriteJournal(recording.journal);
   }
+  // The sound of the last moments reaches the writer after their pictures: the runs deliver until it came.
+  Task<void> endingPicture = recording.pipeline->endPicture();
+  co_await std::move(endingPicture);
   if (recording.soundRun) {
     Task<void> stopping = recording.soundRun->stop();
     co_await std::move(stopping);

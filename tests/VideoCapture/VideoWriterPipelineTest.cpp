@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "CapturedSamples.h"
+#include "QuorvelCore/Concurrency/ManualExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/Doubles/CollectingMovieEncoding.h"
 #include "VideoCapture/HostNanoseconds.h"
@@ -47,7 +50,8 @@ class VideoWriterPipelineTest : public ::testing::Test {
       events_.push_back(std::move(event));
     };
     request.stopped = [](CaptureStopReason) {};
-    pipeline_ = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr);
+    pipeline_ = std::make_shared<VideoWriterPipeline>(request, std::move(encoding), nullptr,
+                                                      [this] { return hostNow_.load(); });
   }
 
   void deliver(const CapturedFrame& frame) {
@@ -75,6 +79,8 @@ class VideoWriterPipelineTest : public ::testing::Test {
   }
   VideoWriterResult finish() { return ::quorvel::testing::runToEnd(pipeline_->finish()); }
 
+  // What the writer's clock reads; the synthetic capture times lie far after it unless a test sets it.
+  std::atomic<std::int64_t> hostNow_ = 0;
   CollectingMovieEncoding* encoding_ = nullptr;
   std::shared_ptr<VideoWriterPipeline> pipeline_;
   std::mutex mutex_;
@@ -166,6 +172,109 @@ TEST_F(VideoWriterPipelineTest, AfterAPauseTheFirstSampleLandsWhereTheMovieStopp
       EXPECT_EQ(record.sound.at(MovieTrack::sound)[0].at, hostAt(10));
     }
     EXPECT_NEAR(pipeline_->statistics().recordedSeconds, example.recordedSeconds, 1e-9);
+  }
+}
+
+// A second of picture and 0.9 s of both sounds, which reach the writer some way behind the pictures of
+// their time; then blocks heard from 0.9 s on, across the picture's stop at 1 s, as they come later.
+class SoundBehindThePictureTest : public VideoWriterPipelineTest {
+ protected:
+  static constexpr std::int64_t lateBlock = 2880;
+
+  void recordASecond() {
+    make({.sound = true, .microphone = true});
+    picture(hostAt(0));
+    picture(hostAt(1) - frameAt30);
+    sound(hostAt(0), 43'200);
+    microphone(hostAt(0), 43'200);
+  }
+  // A block heard from 1.02 s on is heard after the stop.
+  void lateSound(std::initializer_list<double> starts = {0.9, 0.96, 1.02}) {
+    for (const double start : starts) {
+      sound(hostAt(start), lateBlock);
+      microphone(hostAt(start), lateBlock);
+    }
+  }
+  // Each track holds what was heard up to the picture's stop, and nothing heard later.
+  static std::vector<CollectingMovieEncoding::SoundBlock> heardUpToTheStop() {
+    return {{hostAt(0), 43'200, false}, {hostAt(0.9), lateBlock, false}, {hostAt(0.96), 1920, false}};
+  }
+};
+
+TEST_F(SoundBehindThePictureTest, SoundHeardBeforeAPauseIsWrittenUpToItWhenItComesAfterTheResumeOrBefore) {
+  for (const bool afterTheResume : {false, true}) {
+    SCOPED_TRACE(afterTheResume ? "came after the resume" : "came while paused");
+    recordASecond();
+    pipeline_->pause();
+    if (afterTheResume) {
+      // What is heard after the resume starts the movie again, whenever it was heard.
+      pipeline_->resume();
+      lateSound({0.9, 0.96});
+    } else {
+      lateSound();
+      pipeline_->resume();
+    }
+    sound(hostAt(30), 4800);
+    microphone(hostAt(30), 4800);
+    auto expected = heardUpToTheStop();
+    expected.push_back({hostAt(1), 4800, false});
+    auto written = encoding_->record().sound;
+    EXPECT_EQ(written[MovieTrack::sound], expected);
+    EXPECT_EQ(written[MovieTrack::microphone], expected);
+  }
+}
+
+TEST_F(SoundBehindThePictureTest, WhatWasHeardFromTheResumeOnFollowsThePauseAndWhatWasHeardWhilePausedDoesNot) {
+  // The first picture after the resume comes before the sound heard since, which was heard partly
+  // before the resume: the sound comes behind the pictures, or ahead of its time.
+  for (const bool aheadOfItsTime : {false, true}) {
+    SCOPED_TRACE(aheadOfItsTime ? "came before the resume" : "came after the first picture");
+    recordASecond();
+    pipeline_->pause();
+    lateSound();
+    hostNow_ = hostAt(30);
+    const auto aroundTheResume = [this] {
+      for (const double start : {29.94, 29.98}) {
+        sound(hostAt(start), lateBlock);
+        microphone(hostAt(start), lateBlock);
+      }
+    };
+    if (aheadOfItsTime) aroundTheResume();
+    pipeline_->resume();
+    picture(hostAt(30.02));
+    if (!aheadOfItsTime) aroundTheResume();
+    sound(hostAt(30.04), lateBlock);
+    microphone(hostAt(30.04), lateBlock);
+    EXPECT_EQ(encoding_->record().pictures.back(), hostAt(1.02));
+    auto expected = heardUpToTheStop();
+    expected.push_back({hostAt(1), 1920, false});
+    expected.push_back({hostAt(1.04), lateBlock, false});
+    auto written = encoding_->record().sound;
+    EXPECT_EQ(written[MovieTrack::sound], expected);
+    EXPECT_EQ(written[MovieTrack::microphone], expected);
+  }
+}
+
+TEST_F(SoundBehindThePictureTest, TheEndOfThePictureWaitsForTheSoundHeardUpToItAndTheMovieEndsThere) {
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "ended while paused" : "ended while recording");
+    recordASecond();
+    if (paused) pipeline_->pause();
+    ManualExecutor executor;
+    const TaskHandle<void> ending = spawn(executor, pipeline_->endPicture());
+    executor.runUntilIdle();
+    picture(hostAt(1));
+    lateSound();
+    executor.runUntilIdle();
+    EXPECT_TRUE(ending.isFinished()) << "both tracks have come up to the picture's end";
+
+    const VideoWriterResult result = finish();
+    const auto record = encoding_->record();
+    EXPECT_EQ(record.pictures, (std::vector<std::int64_t>{hostAt(0), hostAt(1) - frameAt30}));
+    EXPECT_EQ(record.sessionEnd, hostAt(1));
+    EXPECT_EQ(record.sound.at(MovieTrack::sound), heardUpToTheStop());
+    EXPECT_EQ(record.sound.at(MovieTrack::microphone), heardUpToTheStop());
+    EXPECT_DOUBLE_EQ(result.duration, 1.0);
   }
 }
 

@@ -138,8 +138,8 @@ TEST_F(WindowVideoEngineRunningTest, AProtectedPictureIsCutInTheJournalBeforeThe
   EXPECT_EQ(last().phase, VideoRecorderPhase::finishing);
   EXPECT_EQ(last().notice, std::nullopt);
   EXPECT_EQ(VideoFiles::journals(journals).at(0).protectedCutAt, 0.0);
-  EXPECT_EQ(order->calls(),
-            (std::vector<std::string>{"sound.start", "screen.start", "sound.stop", "screen.stop", "writer.finish"}));
+  EXPECT_EQ(order->calls(), (std::vector<std::string>{"sound.start", "screen.start", "writer.endPicture", "sound.stop",
+                                                      "screen.stop", "writer.finish"}));
   const auto stopping = stop();
   EXPECT_FALSE(done(stopping));
 

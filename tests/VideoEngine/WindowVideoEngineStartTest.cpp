@@ -71,7 +71,8 @@ TEST_F(WindowVideoEngineStartTest, ADisplayRecordingLandsInTheLibraryUnderItsRea
   EXPECT_EQ(last().problem, std::nullopt);
   EXPECT_EQ(last().recordingID, std::nullopt);
   EXPECT_EQ(last().startedAt, std::nullopt);
-  EXPECT_EQ(order->calls(), (std::vector<std::string>{"screen.start", "screen.stop", "writer.finish"}));
+  EXPECT_EQ(order->calls(),
+            (std::vector<std::string>{"screen.start", "writer.endPicture", "screen.stop", "writer.finish"}));
 }
 
 // The log names each recording by what it records.

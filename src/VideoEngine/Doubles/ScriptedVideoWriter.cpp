@@ -45,6 +45,11 @@ VideoWriterStatistics ScriptedVideoWriter::statistics() {
   return state_.withLock([](const State& state) { return state.statistics; });
 }
 
+Task<void> ScriptedVideoWriter::endPicture() {
+  order_->add("writer.endPicture");
+  co_return;
+}
+
 Task<VideoWriterResult> ScriptedVideoWriter::finish() {
   order_->add("writer.finish");
   state_.withLock([](State& state) { ++state.finishes; });

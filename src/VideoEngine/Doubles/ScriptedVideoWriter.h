@@ -38,6 +38,7 @@ class ScriptedVideoWriter final : public VideoWriting {
   void resume() override;
   bool isPaused() override;
   VideoWriterStatistics statistics() override;
+  Task<void> endPicture() override;
   Task<VideoWriterResult> finish() override;
   void cancel() override;
 

@@ -5,9 +5,11 @@
 #include <pulse/simple.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -147,6 +149,14 @@ class SinkInSmallSteps {
     return stepping_;
   }
 
+  // Returns once the sink has rendered `count` more steps; false when it can no longer be recorded.
+  bool waitSteps(std::int64_t count) {
+    std::unique_lock lock(mutex_);
+    const std::int64_t until = steps_ + count;
+    changed_.wait(lock, [&] { return steps_ >= until || ended_; });
+    return steps_ >= until;
+  }
+
  private:
   void record() {
     const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 2};
@@ -160,6 +170,7 @@ class SinkInSmallSteps {
            pa_simple_read(stream, step.data(), step.size() * sizeof(float), nullptr) >= 0) {
       std::lock_guard lock(mutex_);
       stepping_ = true;
+      ++steps_;
       changed_.notify_all();
     }
     if (stream != nullptr) pa_simple_free(stream);
@@ -172,6 +183,7 @@ class SinkInSmallSteps {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool stepping_ = false;
+  std::int64_t steps_ = 0;
   bool ended_ = false;
   std::thread thread_;
 };
@@ -494,33 +506,80 @@ std::size_t longestLoss(const std::vector<float>& track, const std::vector<float
   return longest;
 }
 
-TEST_F(ScreenRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTheirFirstSample) {
-  // A steady tone from before the start, the microphone the monitor of the sink it plays on: every
-  // moment of it is a click that each track must hold whole.
-  const pid_t app = sound.startPlayer({"1000:0.5"});
-  const VideoSource source = stripedWindow(app);
-  ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
-  SinkInSmallSteps steps;
-  ASSERT_TRUE(steps.stepping()) << "the test sink could not be recorded";
+// A window whose app plays a steady tone from before the start, recorded with the microphone the
+// monitor of the sink it plays on: every moment of it is a click that each track must hold whole.
+class SteadyToneRecordingTest : public ScreenRecordingTest {
+ protected:
+  // Once it has recorded a second and a half.
+  void recordTheTone() {
+    const pid_t app = sound.startPlayer({"1000:0.5"});
+    const VideoSource source = stripedWindow(app);
+    ASSERT_TRUE(playing(1)) << "the player's stream never ran: it hung";
+    steps = std::make_unique<SinkInSmallSteps>();
+    ASSERT_TRUE(steps->stepping()) << "the test sink could not be recorded";
+    record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
+    ASSERT_GE(recordedFor(1.5).recordedSeconds, 1.5) << problemText(snapshot());
+  }
 
-  record(source, VideoSoundSource::windowApp(), VideoMicrophone{std::string(PulseTestServer::sinkName) + ".monitor"});
-  ASSERT_GE(recordedFor(1.5).recordedSeconds, 1.5) << problemText(snapshot());
+  static bool loud(float sample) { return std::fabs(sample) > 0.25F; }
+  // The index of the first loud sample; the size when there is none.
+  static std::size_t firstSound(const std::vector<float>& samples) {
+    return static_cast<std::size_t>(std::ranges::find_if(samples, loud) - samples.begin());
+  }
+  // The computer's sound and the microphone.
+  static std::array<std::vector<float>, 2> soundTracks(const SavedVideo& saved) {
+    return {trackSamples(saved.fileURL, 0), trackSamples(saved.fileURL, 1)};
+  }
+
+  std::unique_ptr<SinkInSmallSteps> steps;
+};
+
+TEST_F(SteadyToneRecordingTest, WhatTheComputerPlaysFromTheStartIsInBothTracksFromTheirFirstSample) {
+  ASSERT_NO_FATAL_FAILURE(recordTheTone());
   const VideoRecorderSnapshot ended = stopped();
   ASSERT_TRUE(ended.lastSaved) << problemText(ended);
 
   // The sound encoder's own leading frames come first in every track.
   constexpr std::size_t priming = 1024;
-  const std::vector<float> tracks[] = {trackSamples(ended.lastSaved->fileURL, 0),
-                                       trackSamples(ended.lastSaved->fileURL, 1)};
+  const auto tracks = soundTracks(*ended.lastSaved);
   for (const std::size_t track : {0u, 1u}) {
     SCOPED_TRACE(track == 0 ? "the computer's sound" : "the microphone");
     const std::vector<float>& samples = tracks[track];
-    const auto first = std::ranges::find_if(samples, [](float sample) { return std::fabs(sample) > 0.25F; });
-    ASSERT_NE(first, samples.end());
-    const auto firstSound = static_cast<std::size_t>(first - samples.begin());
-    EXPECT_LE(firstSound, priming + 24) << "the first sound at " << firstSound / 48.0 << " ms";
-    EXPECT_LE(longestLoss(samples, tracks[1 - track], firstSound, firstSound + 48000), 12u)
-        << "sound lost in the first second";
+    const std::size_t first = firstSound(samples);
+    ASSERT_LT(first, samples.size());
+    EXPECT_LE(first, priming + 24) << "the first sound at " << first / 48.0 << " ms";
+    EXPECT_LE(longestLoss(samples, tracks[1 - track], first, first + 48000), 12u) << "sound lost in the first second";
+  }
+}
+
+TEST_F(SteadyToneRecordingTest, NeitherAPauseNorTheStopLeavesSilenceInEitherTrack) {
+  // The sound reaches the recording some way behind the pictures of its time, or ahead of it: what was
+  // heard up to the pause, from the resume on and up to the last picture is in both tracks.
+  ASSERT_NO_FATAL_FAILURE(recordTheTone());
+  endedWith(spawn(globalExecutor(), engine->pause()), "pausing the recording");
+  const double pausedAt = snapshot().recordedSeconds;
+  // The tone plays on through a pause of a few tenths of a second.
+  ASSERT_TRUE(steps->waitSteps(30)) << "the test sink could no longer be recorded";
+  endedWith(spawn(globalExecutor(), engine->resume()), "resuming the recording");
+  ASSERT_GE(recordedFor(pausedAt + 1.5).recordedSeconds, pausedAt + 1.5) << problemText(snapshot());
+  const VideoRecorderSnapshot ended = stopped();
+  ASSERT_TRUE(ended.lastSaved) << problemText(ended);
+
+  // The tracks' samples lie on the movie's time line, which ends with the picture.
+  constexpr std::size_t soundBlock = 480;
+  const std::ptrdiff_t end = std::llround(ended.lastSaved->duration * 48000);
+  const auto tracks = soundTracks(*ended.lastSaved);
+  for (const std::size_t track : {0u, 1u}) {
+    SCOPED_TRACE(track == 0 ? "the computer's sound" : "the microphone");
+    const std::vector<float>& samples = tracks[track];
+    const std::size_t first = firstSound(samples);
+    ASSERT_LT(first, samples.size());
+    EXPECT_LE(longestLoss(samples, tracks[1 - track], first, static_cast<std::size_t>(end)), soundBlock)
+        << "sound lost, paused at " << pausedAt << " s";
+    const std::ptrdiff_t lastSound =
+        std::ranges::find_if(samples.rbegin(), samples.rend(), loud).base() - samples.begin();
+    EXPECT_LE(end - lastSound, static_cast<std::ptrdiff_t>(soundBlock))
+        << "silence at the end of " << ended.lastSaved->duration << " s";
   }
 }
 
