@@ -198,7 +198,7 @@ class ReplayReader {
 };
 
 void logUnreadable() {
-  QuorvelCore::logger("video")->info("an unfinished window recording could not be read back for the detector");
+  QuorvelCore::logger("video")->info("an unfinished recording could not be read back for the detector");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(ReplayCheckTest, AFileThatIsNoMovieIsJudgedNeverAndSaidOnce) {
   const QuorvelCore::LogCapture log;
   EXPECT_FALSE(ReplayCheck::detect(folder / "notes.mov", replayTestConfiguration(), 0.5));
   EXPECT_EQ(log.messages("video"),
-            std::vector<std::string>{"an unfinished window recording could not be read back for the detector"});
+            std::vector<std::string>{"an unfinished recording could not be read back for the detector"});
 }
 
 }  // namespace
