@@ -2,10 +2,15 @@
 // frame near its first second (or its first frame), and files that give none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <QBuffer>
 #include <QColor>
@@ -19,6 +24,7 @@
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
 #include "Support/TaskEnd.h"
@@ -236,28 +242,65 @@ TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotReme
   EXPECT_EQ(crashedDecodings(shot.fileURL), 1);
 }
 
-// The grid's cache over real files: HEIC pictures asked first, whose decodings never end, take the two
-// decoding turns and wait for them; PNG pictures asked after them come all the same, since a picture that
-// waits for its turn holds none of the grid's places.
-TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForTheirTurn) {
+// Holds every thread of the shared user-initiated pool but two, which has one for each core, as a
+// computer of two cores leaves it, for as long as it lives.
+class TwoPoolThreads {
+ public:
+  TwoPoolThreads() {
+    const unsigned held = std::max(2U, std::thread::hardware_concurrency()) - 2;
+    for (unsigned thread = 0; thread < held; ++thread) {
+      globalExecutor(Priority::userInitiated).enqueue([state = state_] {
+        std::unique_lock lock(state->mutex);
+        ++state->holding;
+        state->changed.notify_all();
+        state->changed.wait(lock, [&] { return state->released; });
+      });
+    }
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return state_->holding == held; });
+  }
+  TwoPoolThreads(const TwoPoolThreads&) = delete;
+  TwoPoolThreads& operator=(const TwoPoolThreads&) = delete;
+  ~TwoPoolThreads() {
+    const std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned holding = 0;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The grid's cache over real files on a computer of two cores: HEIC pictures asked first, whose
+// decodings never end, take the two decoding turns and wait for them; PNG pictures asked after them come
+// all the same, in the grid and in Quick Look or the detail, since a HEIC picture that waits for its
+// turn holds none of the grid's places, and one that waits for its decoding holds no thread of the pool.
+TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesDecodeOnTwoCores) {
   const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  const TwoPoolThreads twoCores;
   testing::TemporaryFolder folder;
   SerialExecutor main("test.grid");
   const std::shared_ptr<LibraryThumbnailCache> cache =
       LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), 1 << 26, 512, 4);
-  const auto ask = [&](const std::filesystem::path& file) {
-    LibraryItem shot;
-    shot.id = Uuid::random();
-    shot.kind = LibraryItemKind::screenshot;
-    shot.fileURL = file;
-    return spawn(main, cache->thumbnail(shot, 400));
+  const auto shot = [](const std::filesystem::path& file) {
+    LibraryItem item;
+    item.id = Uuid::random();
+    item.kind = LibraryItemKind::screenshot;
+    item.fileURL = file;
+    return item;
   };
   std::vector<std::string> slowFiles;
   std::vector<TaskHandle<std::optional<LibraryThumbnail>>> slow;
   for (int picture = 0; picture < 5; ++picture) {
     const std::filesystem::path file = folder.path() / ("slow " + std::to_string(picture) + ".heic");
     slowFiles.push_back(testing::standInHeicFile(file, file.filename().string()));
-    slow.push_back(ask(file));
+    slow.push_back(spawn(main, cache->thumbnail(shot(file), 400)));
   }
   const auto decoding = [&] {
     return std::ranges::count_if(slowFiles, [](const std::string& file) { return testing::anyReading(file); });
@@ -266,8 +309,10 @@ TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForT
   std::vector<TaskHandle<std::optional<LibraryThumbnail>>> pictures;
   for (const char* name : {"first.png", "second.png"}) {
     writePicture(folder.path() / name, 800, 600);
-    pictures.push_back(ask(folder.path() / name));
+    pictures.push_back(spawn(main, cache->thumbnail(shot(folder.path() / name), 400)));
   }
+  // Quick Look's and the detail's way, past the grid's places.
+  pictures.push_back(spawn(main, cache->picture(shot(folder.path() / "first.png"), 400)));
   const bool came = testing::eventually(
       [&] { return std::ranges::all_of(pictures, [](const auto& handle) { return handle.isFinished(); }); });
   EXPECT_EQ(decoding(), BoundedHeicDecoder::decodingsAtOnce) << "the HEIC pictures still decoding";
@@ -275,7 +320,7 @@ TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForT
   for (const auto& handle : slow) handle.cancel();
   EXPECT_TRUE(came) << "the PNG pictures waited behind the HEIC pictures";
   for (const auto& handle : pictures) {
-    const std::optional<LibraryThumbnail> thumbnail = testing::endedWith(handle, "a PNG thumbnail");
+    const std::optional<LibraryThumbnail> thumbnail = testing::endedWith(handle, "a PNG picture");
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->image.size(), QSize(400, 300));
   }
