@@ -27,6 +27,7 @@
 #include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
+#include "Support/Patience.h"
 #include "Support/TaskEnd.h"
 
 namespace quorvel {
@@ -282,7 +283,9 @@ class TwoPoolThreads {
 // all the same, in the grid and in Quick Look or the detail, since a HEIC picture that waits for its
 // turn holds none of the grid's places, and one that waits for its decoding holds no thread of the pool.
 TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesDecodeOnTwoCores) {
-  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+  // Decodings whose clock runs out only after the test's patience.
+  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"},
+                                                      2 * testing::patience.count());
   const TwoPoolThreads twoCores;
   testing::TemporaryFolder folder;
   SerialExecutor main("test.grid");
