@@ -74,8 +74,8 @@ LibraryPictureFile::heicDecoding() const {
   return [path = path_](const BoundedHeicDecoder::Turn& turn) { return decodedWithin(turn, path); };
 }
 
-Expected<PixelImage, LibraryPictureFile::Failure> LibraryPictureFile::decodedWithin(const BoundedHeicDecoder::Turn& turn,
-                                                                                    const std::filesystem::path& path) {
+Expected<PixelImage, LibraryPictureFile::Failure> LibraryPictureFile::decodedWithin(
+    const BoundedHeicDecoder::Turn& turn, const std::filesystem::path& path) {
   const Expected<LibraryPictureFile, Failure> file = open(path);
   if (!file) return unexpected(file.error());
   const Expected<std::string, Failure> read = file->bytes();

@@ -40,9 +40,10 @@ struct Decoding {
 
 class Decodings {
  public:
+  // Never destroyed, as the threads that use it are not.
   static Decodings& shared() {
-    static Decodings decodings;
-    return decodings;
+    static Decodings* const decodings = new Decodings;
+    return *decodings;
   }
 
   std::uint64_t ticket() {

@@ -250,7 +250,8 @@ TEST(PictureLoaderTest, TwoReadersAskingForAHeicFileAtOnceShareOneDecoding) {
     ASSERT_TRUE(file);
     SerialExecutor showing("test.thumbnail");
     const TaskHandle<Read> thumbnail = spawn(showing, file->heicPicture());
-    ASSERT_TRUE(testing::eventually([&] { return logged("shares the HEIC decoding") == 1 || decodings().size() == 2; }));
+    ASSERT_TRUE(
+        testing::eventually([&] { return logged("shares the HEIC decoding") == 1 || decodings().size() == 2; }));
     const std::vector<pid_t> children = decodings();
     ASSERT_EQ(children.size(), 1U);
     if (c.signal == SIGUSR1) {

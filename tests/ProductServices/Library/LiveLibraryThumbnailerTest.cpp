@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include <QBuffer>
 #include <QColor>
@@ -24,9 +21,9 @@
 #include "ProductServices/Library/LiveLibraryThumbnailer.h"
 #include "ProductUI/Thumbnails/LibraryThumbnailCache.h"
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
-#include "QuorvelCore/Concurrency/ThreadPool.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
+#include "Support/HeldPoolThreads.h"
 #include "Support/Patience.h"
 #include "Support/TaskEnd.h"
 
@@ -243,41 +240,6 @@ TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotReme
   EXPECT_EQ(crashedDecodings(shot.fileURL), 1);
 }
 
-// Holds every thread of the shared user-initiated pool but two, which has one for each core, as a
-// computer of two cores leaves it, for as long as it lives.
-class TwoPoolThreads {
- public:
-  TwoPoolThreads() {
-    const unsigned held = std::max(2U, std::thread::hardware_concurrency()) - 2;
-    for (unsigned thread = 0; thread < held; ++thread) {
-      globalExecutor(Priority::userInitiated).enqueue([state = state_] {
-        std::unique_lock lock(state->mutex);
-        ++state->holding;
-        state->changed.notify_all();
-        state->changed.wait(lock, [&] { return state->released; });
-      });
-    }
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return state_->holding == held; });
-  }
-  TwoPoolThreads(const TwoPoolThreads&) = delete;
-  TwoPoolThreads& operator=(const TwoPoolThreads&) = delete;
-  ~TwoPoolThreads() {
-    const std::lock_guard lock(state_->mutex);
-    state_->released = true;
-    state_->changed.notify_all();
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    unsigned holding = 0;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 // The grid's cache over real files on a computer of two cores: HEIC pictures asked first, whose
 // decodings never end, take the two decoding turns and wait for them; PNG pictures asked after them come
 // all the same, in the grid and in Quick Look or the detail, since a HEIC picture that waits for its
@@ -286,7 +248,7 @@ TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesDecodeOn
   // Decodings whose clock runs out only after the test's patience.
   const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"},
                                                       2 * testing::patience.count());
-  const TwoPoolThreads twoCores;
+  const testing::HeldPoolThreads twoCores(2);
   testing::TemporaryFolder folder;
   SerialExecutor main("test.grid");
   const std::shared_ptr<LibraryThumbnailCache> cache =
