@@ -208,7 +208,8 @@ TEST(PictureLoaderTest, AHeicFileRefusedOnceIsNotDecodedAgainWhileUnchanged) {
 }
 
 // The thumbnail and the text reading of a file that has just arrived ask for it at once: one decoding
-// child between them gives both its picture, or finds the file unreadable for both.
+// child between them gives both its picture, or finds the file unreadable for both. A thumbnail scrolled
+// away meanwhile stops waiting, and the decoding goes on for the reading.
 TEST(PictureLoaderTest, TwoReadersAskingForAHeicFileAtOnceShareOneDecoding) {
   struct Case {
     std::string name;
@@ -216,10 +217,13 @@ TEST(PictureLoaderTest, TwoReadersAskingForAHeicFileAtOnceShareOneDecoding) {
     // What ends the child.
     int signal;
     Expected<PixelImage, LibraryPictureFile::Failure> read;
+    bool thumbnailLeaves = false;
   };
   const std::vector<Case> cases = {
       {"decoded", "decodes-when-told", SIGUSR1, testing::filledPicture(2, 1, 0x808080FF)},
       {"refused", "crashes-when-told", SIGABRT, unexpected(LibraryPictureFile::Failure::unreadable)},
+      {"decoded after the thumbnail left", "decodes-when-told", SIGUSR1, testing::filledPicture(2, 1, 0x808080FF),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,12 +258,19 @@ TEST(PictureLoaderTest, TwoReadersAskingForAHeicFileAtOnceShareOneDecoding) {
         testing::eventually([&] { return logged("shares the HEIC decoding") == 1 || decodings().size() == 2; }));
     const std::vector<pid_t> children = decodings();
     ASSERT_EQ(children.size(), 1U);
+    if (c.thumbnailLeaves) {
+      thumbnail.cancel();
+      EXPECT_EQ(testing::endedWith(thumbnail, "the thumbnail"), unexpected(LibraryPictureFile::Failure::stopped));
+      EXPECT_EQ(decodings(), children) << "the reading's decoding";
+    }
     if (c.signal == SIGUSR1) {
       ASSERT_TRUE(testing::eventually([&] { return testing::catches(children[0], SIGUSR1); }));
     }
     ::kill(children[0], c.signal);
     reading.join();
-    EXPECT_EQ(testing::endedWith(thumbnail, "the thumbnail"), c.read);
+    if (!c.thumbnailLeaves) {
+      EXPECT_EQ(testing::endedWith(thumbnail, "the thumbnail"), c.read);
+    }
     EXPECT_EQ(text, c.read);
     EXPECT_EQ(logged("crashed"), c.signal == SIGABRT ? 1 : 0);
   }
