@@ -42,7 +42,8 @@ class LibraryPictureFile {
   bool isHeic() const;
   Expected<std::string, Failure> bytes() const;
   // This file's `bytes` decoded opaque, `longerSideAtLeast` as PictureDecoders::decode takes it; a HEIC
-  // file's whole picture waited for on the calling thread until `stop` is requested.
+  // file's whole picture from the decoding its readers share, which reads the file itself, waited for on
+  // the calling thread until `stop` is requested.
   Expected<PixelImage, Failure> decode(std::span<const std::uint8_t> bytes, std::int64_t longerSideAtLeast,
                                        std::stop_token stop) const;
   // This HEIC file's whole picture, opaque, awaited without holding a thread or the file; `stopped` once

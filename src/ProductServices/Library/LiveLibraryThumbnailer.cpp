@@ -40,7 +40,7 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   return ownThumbnail(frame, thumbnailSide(side));
 }
 
-std::optional<QImage> fitted(const PixelImage& picture, std::int64_t side) {
+std::optional<QImage> fittedThumbnail(const PixelImage& picture, std::int64_t side) {
   QImage thumbnail = ownThumbnail(pixelView(picture, false), thumbnailSide(side));
   if (thumbnail.isNull()) return std::nullopt;
   return thumbnail;
@@ -60,7 +60,7 @@ std::optional<QImage> fittedPicture(const std::filesystem::path& path, std::int6
   if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
     decoded = PictureOrientation::upright(*decoded, orientation);
   }
-  return fitted(*decoded, side);
+  return fittedThumbnail(*decoded, side);
 }
 
 // Made on the pool, but for a HEIC picture's decoding, which is awaited holding no thread of it and
@@ -82,7 +82,7 @@ Task<std::optional<QImage>> placedPicture(std::filesystem::path path, std::int64
   Decoding decoding = std::move(*heic);
   Expected<PixelImage, LibraryPictureFile::Failure> decoded = co_await std::move(decoding);
   if (!decoded) co_return std::nullopt;
-  auto fit = [picture = std::move(*decoded), side] { return fitted(picture, side); };
+  auto fit = [picture = std::move(*decoded), side] { return fittedThumbnail(picture, side); };
   co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(fit));
 }
 
