@@ -24,7 +24,7 @@
 namespace quorvel::BoundedHeicDecoder {
 
 // Two keep the children's memory together under a gigabyte while one slow file never holds up every
-// other HEIC picture; the thumbnails' own loads run four at once, so a waiting load holds few threads.
+// other HEIC picture.
 inline constexpr int decodingsAtOnce = 2;
 
 struct Bounds {

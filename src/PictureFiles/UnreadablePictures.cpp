@@ -2,13 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <set>
-#include <utility>
-
-#include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel::UnreadablePictures {
 namespace {
@@ -24,17 +20,6 @@ struct Remembered {
 
 Remembered& remembered() {
   static Remembered shared;
-  return shared;
-}
-
-struct UnderWay {
-  std::mutex mutex;
-  std::condition_variable_any ended;
-  std::set<FileVersion> versions;
-};
-
-UnderWay& underWay() {
-  static UnderWay shared;
   return shared;
 }
 
@@ -62,31 +47,6 @@ void remember(const FileVersion& version) {
     held.versions.erase(held.oldestFirst.front());
     held.oldestFirst.pop_front();
   }
-}
-
-Decoding::Decoding(Decoding&& other) noexcept : version_(std::exchange(other.version_, std::nullopt)) {}
-
-Decoding::~Decoding() {
-  if (!version_) return;
-  UnderWay& decodings = underWay();
-  {
-    const std::lock_guard lock(decodings.mutex);
-    decodings.versions.erase(*version_);
-  }
-  decodings.ended.notify_all();
-}
-
-std::optional<Decoding> beginDecoding(const FileVersion& version, const std::stop_token& stop) {
-  UnderWay& decodings = underWay();
-  std::unique_lock lock(decodings.mutex);
-  if (decodings.versions.contains(version)) {
-    QuorvelCore::logger("pictures")->debug("a decoding waits for another decoding of its file");
-    if (!decodings.ended.wait(lock, stop, [&] { return !decodings.versions.contains(version); })) {
-      return std::nullopt;
-    }
-  }
-  decodings.versions.insert(version);
-  return Decoding(version);
 }
 
 }  // namespace quorvel::UnreadablePictures

@@ -27,6 +27,23 @@ int main(int argc, char** argv) {
     return written ? decoded : badArguments;
   }
   if (way == "writes-nothing") return decoded;
+  if (way == "decodes-when-told") {
+    // Two grey pixels once the test sends SIGUSR1, which it does once it sees the signal caught.
+    static volatile sig_atomic_t told = 0;
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &usr1, nullptr);
+    signal(SIGUSR1, [](int) { told = 1; });
+    sigset_t none;
+    sigemptyset(&none);
+    while (told == 0) sigsuspend(&none);
+    const Header header{2, 1, 0};
+    const unsigned char rows[8] = {0x80, 0x80, 0x80, 0xFF, 0x80, 0x80, 0x80, 0xFF};
+    const bool written = pwrite(pixelsDescriptor, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+                         pwrite(pixelsDescriptor, rows, sizeof rows, pixelsOffset) == static_cast<ssize_t>(sizeof rows);
+    return written ? decoded : badArguments;
+  }
   if (way == "ignores-cpu-signal") {
     const rlim_t seconds = std::strtoull(argv[3], nullptr, 10);
     const rlimit limit{seconds, seconds + 1};

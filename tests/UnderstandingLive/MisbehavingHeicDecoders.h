@@ -54,6 +54,15 @@ inline std::string standInHeicFile(const std::filesystem::path& path, const std:
   return bytes;
 }
 
+// Whether the process catches `signal`, as the decoder that decodes when told does once it waits for it.
+inline bool catches(pid_t process, int signal) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1U;
+  }
+  return false;
+}
+
 inline bool anyReading(const std::string& file) {
   return std::ranges::any_of(misbehavingDecoders(), [&](const auto& process) { return process.second == file; });
 }

@@ -18,10 +18,13 @@
 #include "PictureFiles.h"
 #include "PictureFiles/BoundedHeicDecoder.h"
 #include "PictureFiles/LibraryPictureFile.h"
+#include "QuorvelCore/Concurrency/SerialExecutor.h"
+#include "QuorvelCore/Concurrency/TaskHandle.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "QuorvelCore/TemporaryFolder.h"
 #include "RunToEnd.h"
 #include "Support/Eventually.h"
+#include "Support/TaskEnd.h"
 #include "TextPicture.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
 #include "Understanding/Doubles/FakeTranscriber.h"
@@ -204,50 +207,73 @@ TEST(PictureLoaderTest, AHeicFileRefusedOnceIsNotDecodedAgainWhileUnchanged) {
   EXPECT_EQ(crashedDecodings(crafted), 1) << "modified";
 }
 
-// The thumbnail and the text reading of a file that has just arrived ask for it at once: one decodes it
-// while the other waits, and a file the first found unreadable is not decoded again.
-TEST(PictureLoaderTest, TwoReadersAskingForARefusedHeicFileAtOnceDecodeItOnce) {
-  const BoundedHeicDecoder::SubstitutedChild crashing({QUORVEL_MISBEHAVING_HEIC_DECODER, "crashes-when-told"});
-  TemporaryFolder folder;
-  const std::filesystem::path crafted = folder / "crafted.heic";
-  const std::string bytes = testing::standInHeicFile(crafted, "asked for twice at once");
-  const QuorvelCore::LogCapture log;
-  const auto logged = [&log](std::string_view what) {
-    return std::ranges::count_if(log.messages("pictures"), [what](const std::string& message) {
-      return message.find(what) != std::string::npos;
-    });
+// The thumbnail and the text reading of a file that has just arrived ask for it at once: one decoding
+// child between them gives both its picture, or finds the file unreadable for both. A thumbnail scrolled
+// away meanwhile stops waiting, and the decoding goes on for the reading.
+TEST(PictureLoaderTest, TwoReadersAskingForAHeicFileAtOnceShareOneDecoding) {
+  struct Case {
+    std::string name;
+    std::string way;
+    // What ends the child.
+    int signal;
+    Expected<PixelImage, LibraryPictureFile::Failure> read;
+    bool thumbnailLeaves = false;
   };
-  const auto decodings = [&bytes] {
-    return std::ranges::count_if(testing::misbehavingDecoders(),
-                                 [&bytes](const auto& process) { return process.second == bytes; });
+  const std::vector<Case> cases = {
+      {"decoded", "decodes-when-told", SIGUSR1, testing::filledPicture(2, 1, 0x808080FF)},
+      {"refused", "crashes-when-told", SIGABRT, unexpected(LibraryPictureFile::Failure::unreadable)},
+      {"decoded after the thumbnail left", "decodes-when-told", SIGUSR1, testing::filledPicture(2, 1, 0x808080FF),
+       true},
   };
-  using Read = Expected<PixelImage, LibraryPictureFile::Failure>;
-  Read text = unexpected(LibraryPictureFile::Failure::stopped);
-  Read thumbnail = unexpected(LibraryPictureFile::Failure::stopped);
-  // The text reading's way: the whole picture, after a turn waited for within.
-  std::jthread reading([&](std::stop_token stop) { text = LibraryPictureFile::picture(crafted, std::move(stop)); });
-  ASSERT_TRUE(testing::eventually([&] { return decodings() == 1; }));
-  // The thumbnail's way: a turn of its own first, then the file opened and decoded within it.
-  std::jthread showing([&](std::stop_token stop) {
-    const std::optional<BoundedHeicDecoder::Turn> turn = BoundedHeicDecoder::waitForTurn(stop);
-    const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(crafted);
-    if (!turn || !file) return;
-    const Expected<std::string, LibraryPictureFile::Failure> read = file->bytes();
-    if (!read) return;
-    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
-    thumbnail = file->decode(view, 256, std::move(stop), &*turn);
-  });
-  ASSERT_TRUE(testing::eventually([&] { return logged("waits for another decoding") == 1 || decodings() == 2; }));
-  EXPECT_EQ(decodings(), 1);
-
-  for (const auto& [process, file] : testing::misbehavingDecoders()) {
-    if (file == bytes) ::kill(process, SIGABRT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BoundedHeicDecoder::SubstitutedChild substituted({QUORVEL_MISBEHAVING_HEIC_DECODER, c.way});
+    TemporaryFolder folder;
+    const std::filesystem::path shot = folder / "Screenshot.heic";
+    const std::string bytes = testing::standInHeicFile(shot, "asked for twice at once, " + c.name);
+    const QuorvelCore::LogCapture log;
+    const auto logged = [&log](std::string_view what) {
+      return std::ranges::count_if(log.messages("pictures"), [what](const std::string& message) {
+        return message.find(what) != std::string::npos;
+      });
+    };
+    const auto decodings = [&bytes] {
+      std::vector<pid_t> reading;
+      for (const auto& [process, file] : testing::misbehavingDecoders()) {
+        if (file == bytes) reading.push_back(process);
+      }
+      return reading;
+    };
+    using Read = Expected<PixelImage, LibraryPictureFile::Failure>;
+    Read text = unexpected(LibraryPictureFile::Failure::stopped);
+    // The text reading's way: the whole picture, waited for on its own thread.
+    std::jthread reading([&](std::stop_token stop) { text = LibraryPictureFile::picture(shot, std::move(stop)); });
+    ASSERT_TRUE(testing::eventually([&] { return decodings().size() == 1; }));
+    // The thumbnail's way: awaited by a task.
+    const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(shot);
+    ASSERT_TRUE(file);
+    SerialExecutor showing("test.thumbnail");
+    const TaskHandle<Read> thumbnail = spawn(showing, file->heicPicture());
+    ASSERT_TRUE(
+        testing::eventually([&] { return logged("shares the HEIC decoding") == 1 || decodings().size() == 2; }));
+    const std::vector<pid_t> children = decodings();
+    ASSERT_EQ(children.size(), 1U);
+    if (c.thumbnailLeaves) {
+      thumbnail.cancel();
+      EXPECT_EQ(testing::endedWith(thumbnail, "the thumbnail"), unexpected(LibraryPictureFile::Failure::stopped));
+      EXPECT_EQ(decodings(), children) << "the reading's decoding";
+    }
+    if (c.signal == SIGUSR1) {
+      ASSERT_TRUE(testing::eventually([&] { return testing::catches(children[0], SIGUSR1); }));
+    }
+    ::kill(children[0], c.signal);
+    reading.join();
+    if (!c.thumbnailLeaves) {
+      EXPECT_EQ(testing::endedWith(thumbnail, "the thumbnail"), c.read);
+    }
+    EXPECT_EQ(text, c.read);
+    EXPECT_EQ(logged("crashed"), c.signal == SIGABRT ? 1 : 0);
   }
-  reading.join();
-  showing.join();
-  EXPECT_EQ(text, unexpected(LibraryPictureFile::Failure::unreadable));
-  EXPECT_EQ(thumbnail, unexpected(LibraryPictureFile::Failure::unreadable));
-  EXPECT_EQ(logged("crashed"), 1);
 }
 
 // A decoding that met its clock, or whose decoder could not start, tells nothing of the file: its reading

@@ -9,7 +9,6 @@
 #include <QTransform>
 
 #include "MovieFiles/MovieFrameDecoder.h"
-#include "PictureFiles/BoundedHeicDecoder.h"
 #include "PictureFiles/LibraryPictureFile.h"
 #include "PictureFiles/PictureLimits.h"
 #include "PictureFiles/PictureOrientation.h"
@@ -41,46 +40,50 @@ std::optional<QImage> firstGifFrame(const std::string& bytes, std::int64_t side)
   return ownThumbnail(frame, thumbnailSide(side));
 }
 
-// Decoded no larger than the thumbnail needs, where the format allows; a HEIC file within `turn` where
-// one is given, else after waiting for one on this thread.
-std::optional<QImage> fittedPicture(const std::filesystem::path& path, std::int64_t side,
-                                    const BoundedHeicDecoder::Turn* turn) {
+std::optional<QImage> fittedThumbnail(const PixelImage& picture, std::int64_t side) {
+  QImage thumbnail = ownThumbnail(pixelView(picture, false), thumbnailSide(side));
+  if (thumbnail.isNull()) return std::nullopt;
+  return thumbnail;
+}
+
+// Decoded no larger than the thumbnail needs, where the format allows; a HEIC file's decoding waited for
+// on this thread.
+std::optional<QImage> fittedPicture(const std::filesystem::path& path, std::int64_t side) {
   const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(path);
   if (!file) return std::nullopt;
   const Expected<std::string, LibraryPictureFile::Failure> read = file->bytes();
   if (!read) return std::nullopt;
   if (read->starts_with("GIF8")) return firstGifFrame(*read, side);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read->data()), read->size());
-  Expected<PixelImage, LibraryPictureFile::Failure> decoded = file->decode(bytes, side, currentStopToken(), turn);
+  Expected<PixelImage, LibraryPictureFile::Failure> decoded = file->decode(bytes, side, currentStopToken());
   if (!decoded) return std::nullopt;
   if (const int orientation = PictureOrientation::exifOrientation(bytes); orientation != 1) {
     decoded = PictureOrientation::upright(*decoded, orientation);
   }
-  QImage fitted = ownThumbnail(pixelView(*decoded, false), thumbnailSide(side));
-  if (fitted.isNull()) return std::nullopt;
-  return fitted;
+  return fittedThumbnail(*decoded, side);
 }
 
-// Made on the pool. The decoding turn of a HEIC picture is awaited without a thread and outside the
-// cache's place, which goes on to the next load meanwhile; the file is opened again after the wait, so
-// that a waiting picture holds no open file.
+// Made on the pool, but for a HEIC picture's decoding, which is awaited holding no thread of it and
+// outside the cache's place, which goes on to the next load meanwhile; the file is not held open while
+// its decoding waits for its turn.
 Task<std::optional<QImage>> placedPicture(std::filesystem::path path, std::int64_t side, LibraryLoadingPlace place) {
-  auto tellHeic = [path] {
+  using Decoding = Task<Expected<PixelImage, LibraryPictureFile::Failure>>;
+  auto heicDecoding = [path]() -> std::optional<Decoding> {
     const Expected<LibraryPictureFile, LibraryPictureFile::Failure> file = LibraryPictureFile::open(path);
-    return file && file->isHeic();
+    if (!file || !file->isHeic()) return std::nullopt;
+    return file->heicPicture();
   };
-  const bool isHeic = co_await runOn(globalExecutor(Priority::userInitiated), std::move(tellHeic));
-  std::optional<BoundedHeicDecoder::Turn> turn;
-  if (isHeic) {
-    place.handOn();
-    Task<std::optional<BoundedHeicDecoder::Turn>> waiting = BoundedHeicDecoder::nextTurn();
-    turn = co_await std::move(waiting);
-    if (!turn) co_return std::nullopt;
+  std::optional<Decoding> heic = co_await runOn(globalExecutor(Priority::userInitiated), std::move(heicDecoding));
+  if (!heic) {
+    auto make = [path = std::move(path), side] { return fittedPicture(path, side); };
+    co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(make));
   }
-  auto make = [path = std::move(path), turn = std::move(turn), side] {
-    return fittedPicture(path, side, turn ? &*turn : nullptr);
-  };
-  co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(make));
+  place.handOn();
+  Decoding decoding = std::move(*heic);
+  Expected<PixelImage, LibraryPictureFile::Failure> decoded = co_await std::move(decoding);
+  if (!decoded) co_return std::nullopt;
+  auto fit = [picture = std::move(*decoded), side] { return fittedThumbnail(picture, side); };
+  co_return co_await runOn(globalExecutor(Priority::userInitiated), std::move(fit));
 }
 
 }  // namespace
@@ -91,7 +94,7 @@ double LiveLibraryThumbnailer::frameSecond(std::optional<double> duration) {
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::picture(const std::filesystem::path& file, std::int64_t maxPixelSize) {
-  return fittedPicture(file, std::max<std::int64_t>(1, maxPixelSize), nullptr);
+  return fittedPicture(file, std::max<std::int64_t>(1, maxPixelSize));
 }
 
 std::optional<QImage> LiveLibraryThumbnailer::movieFrame(const std::filesystem::path& file,

@@ -2,9 +2,11 @@
 // frame near its first second (or its first frame), and files that give none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <QBuffer>
@@ -21,6 +23,8 @@
 #include "QuorvelCore/Concurrency/SerialExecutor.h"
 #include "QuorvelCore/Product/Logging.h"
 #include "Support/Eventually.h"
+#include "Support/HeldPoolThreads.h"
+#include "Support/Patience.h"
 #include "Support/TaskEnd.h"
 
 namespace quorvel {
@@ -236,28 +240,32 @@ TEST(LiveLibraryThumbnailer, aThumbnailNoLongerWantedEndsItsDecodingAndIsNotReme
   EXPECT_EQ(crashedDecodings(shot.fileURL), 1);
 }
 
-// The grid's cache over real files: HEIC pictures asked first, whose decodings never end, take the two
-// decoding turns and wait for them; PNG pictures asked after them come all the same, since a picture that
-// waits for its turn holds none of the grid's places.
-TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForTheirTurn) {
-  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"});
+// The grid's cache over real files on a computer of two cores: HEIC pictures asked first, whose
+// decodings never end, take the two decoding turns and wait for them; PNG pictures asked after them come
+// all the same, in the grid and in Quick Look or the detail, since a HEIC picture that waits for its
+// turn holds none of the grid's places, and one that waits for its decoding holds no thread of the pool.
+TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesDecodeOnTwoCores) {
+  // Decodings whose clock runs out only after the test's patience.
+  const BoundedHeicDecoder::SubstitutedChild sleeping({QUORVEL_MISBEHAVING_HEIC_DECODER, "sleeps"},
+                                                      2 * testing::patience.count());
+  const testing::HeldPoolThreads twoCores(2);
   testing::TemporaryFolder folder;
   SerialExecutor main("test.grid");
   const std::shared_ptr<LibraryThumbnailCache> cache =
       LibraryThumbnailCache::make(std::make_shared<LiveLibraryThumbnailer>(), 1 << 26, 512, 4);
-  const auto ask = [&](const std::filesystem::path& file) {
-    LibraryItem shot;
-    shot.id = Uuid::random();
-    shot.kind = LibraryItemKind::screenshot;
-    shot.fileURL = file;
-    return spawn(main, cache->thumbnail(shot, 400));
+  const auto shot = [](const std::filesystem::path& file) {
+    LibraryItem item;
+    item.id = Uuid::random();
+    item.kind = LibraryItemKind::screenshot;
+    item.fileURL = file;
+    return item;
   };
   std::vector<std::string> slowFiles;
   std::vector<TaskHandle<std::optional<LibraryThumbnail>>> slow;
   for (int picture = 0; picture < 5; ++picture) {
     const std::filesystem::path file = folder.path() / ("slow " + std::to_string(picture) + ".heic");
     slowFiles.push_back(testing::standInHeicFile(file, file.filename().string()));
-    slow.push_back(ask(file));
+    slow.push_back(spawn(main, cache->thumbnail(shot(file), 400)));
   }
   const auto decoding = [&] {
     return std::ranges::count_if(slowFiles, [](const std::string& file) { return testing::anyReading(file); });
@@ -266,8 +274,10 @@ TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForT
   std::vector<TaskHandle<std::optional<LibraryThumbnail>>> pictures;
   for (const char* name : {"first.png", "second.png"}) {
     writePicture(folder.path() / name, 800, 600);
-    pictures.push_back(ask(folder.path() / name));
+    pictures.push_back(spawn(main, cache->thumbnail(shot(folder.path() / name), 400)));
   }
+  // Quick Look's and the detail's way, past the grid's places.
+  pictures.push_back(spawn(main, cache->picture(shot(folder.path() / "first.png"), 400)));
   const bool came = testing::eventually(
       [&] { return std::ranges::all_of(pictures, [](const auto& handle) { return handle.isFinished(); }); });
   EXPECT_EQ(decoding(), BoundedHeicDecoder::decodingsAtOnce) << "the HEIC pictures still decoding";
@@ -275,7 +285,7 @@ TEST(LiveLibraryThumbnailer, picturesOfOtherFormatsComeWhileHeicPicturesWaitForT
   for (const auto& handle : slow) handle.cancel();
   EXPECT_TRUE(came) << "the PNG pictures waited behind the HEIC pictures";
   for (const auto& handle : pictures) {
-    const std::optional<LibraryThumbnail> thumbnail = testing::endedWith(handle, "a PNG thumbnail");
+    const std::optional<LibraryThumbnail> thumbnail = testing::endedWith(handle, "a PNG picture");
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->image.size(), QSize(400, 300));
   }
