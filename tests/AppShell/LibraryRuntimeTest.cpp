@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -34,6 +32,7 @@
 #include "QuorvelCore/TemporaryFolder.h"
 #include "Recording/RecordingFeed.h"
 #include "Support/Eventually.h"
+#include "Support/HeldPoolThreads.h"
 #include "Support/TaskEnd.h"
 #include "Understanding/Jobs/GatedReaders.h"
 #include "Understanding/Doubles/FakeScreenTextReader.h"
@@ -99,44 +98,6 @@ class HeldTranscriber final : public Transcribing {
   }
 };
 
-// Holds every thread of the shared user-initiated pool while it lives, as blocking work does: two HEIC
-// thumbnails waiting for their decoding children hold a computer of two cores.
-class HeldPool {
- public:
-  HeldPool() {
-    const unsigned threads = std::max(2U, std::thread::hardware_concurrency());
-    for (unsigned each = 0; each < threads; ++each) {
-      globalExecutor(Priority::userInitiated).enqueue([state = state_] {
-        std::unique_lock lock(state->mutex);
-        ++state->held;
-        state->changed.notify_all();
-        state->changed.wait(lock, [&] { return state->released; });
-        --state->held;
-        state->changed.notify_all();
-      });
-    }
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait_for(lock, testing::patience, [&] { return state_->held == threads; });
-  }
-  HeldPool(const HeldPool&) = delete;
-  HeldPool& operator=(const HeldPool&) = delete;
-  ~HeldPool() {
-    std::unique_lock lock(state_->mutex);
-    state_->released = true;
-    state_->changed.notify_all();
-    state_->changed.wait_for(lock, testing::patience, [&] { return state_->held == 0; });
-  }
-
- private:
-  struct State {
-    std::mutex mutex;
-    std::condition_variable changed;
-    unsigned held = 0;
-    bool released = false;
-  };
-  std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
 TEST_F(LibraryRuntimeTest, StoppingARuntimeNeverUsedBuildsNothingAndLeavesTheRootEmpty) {
   run(runtime->stop(), "the stop");
   runtime->stopBeforeQuit(2);
@@ -194,7 +155,7 @@ TEST_F(LibraryRuntimeTest, TheQuitStopsTheLibraryWhileBlockingWorkHoldsEveryPool
   const std::shared_ptr<LibraryRuntime> reading = transcribingRuntime(transcriber);
   ASSERT_TRUE(testing::eventually([&] { return transcriber->gate.arrivals() == 1; })) << "the transcription began";
   {
-    const HeldPool held;
+    const testing::HeldPoolThreads held;
     const QuorvelCore::LogCapture log;
     // A bound only a hang reaches: a stop that cannot begin never ends while the pool is held.
     reading->stopBeforeQuit(std::chrono::duration<double>(testing::patience).count());
