@@ -759,6 +759,31 @@ TEST_F(ScreenCaptureBackendTest, ADesktopPicturePublishedAnewShowsBeneathOurPane
   paced.stream->stop();
 }
 
+// A compositing manager that stops while the display is recorded no longer draws the desktop: beneath our
+// panel the pictures show the root's own background again, as beside it.
+TEST_F(ScreenCaptureBackendTest, AManagerStoppedDuringTheRecordingLeavesTheRootsBackgroundBeneathOurPanel) {
+  constexpr std::uint32_t rootColour = 0x2C8955;
+  setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
+  startCompositor();
+  const auto launched = lister();
+  const LiveScreenshotCapturer captures(launched);
+  ASSERT_TRUE(launched->listContent().has_value());
+  ownPanel({700, 400, 300, 200}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilIdle(paced));
+
+  server.stopCompositor();
+  ASSERT_TRUE(eventually([&] { return shownAt(600, 700) == rootColour; })) << "the root was never shown again";
+  bool shown = false;
+  for (int ticks = 0; ticks < 100 && !shown; ++ticks) {
+    ASSERT_TRUE(tick(paced));
+    shown = frames->lastPicture != nullptr && colourAt(*frames->lastPicture, 750, 450) == rootColour;
+  }
+  EXPECT_TRUE(shown) << "beneath the panel: the root's background";
+  paced.stream->stop();
+}
+
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {
   const xcb_window_t closed = client.create({.rect = {0, 0, 50, 50}});
   xcb_destroy_window(client.xcb(), closed);
