@@ -199,25 +199,14 @@ void DisplayComposer::take(std::span<const std::uint8_t, 32> event) {
   const std::uint32_t root = connection_->root();
   switch (event[0] & 0x7F) {
     case XCB_MAP_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_map_notify_event_t>(event).event == root;
-      break;
     case XCB_UNMAP_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_unmap_notify_event_t>(event).event == root;
-      break;
     case XCB_CONFIGURE_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_configure_notify_event_t>(event).event == root;
-      break;
     case XCB_CIRCULATE_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_circulate_notify_event_t>(event).event == root;
-      break;
     case XCB_REPARENT_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_reparent_notify_event_t>(event).event == root;
-      break;
     case XCB_DESTROY_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_destroy_notify_event_t>(event).event == root;
-      break;
     case XCB_GRAVITY_NOTIFY:
-      stale_ = stale_ || Xcb::event<xcb_gravity_notify_event_t>(event).event == root;
+      // Each names the window it was heard on first, in the same place.
+      stale_ = stale_ || Xcb::event<xcb_destroy_notify_event_t>(event).event == root;
       break;
     default:
       break;
