@@ -215,10 +215,7 @@ void DisplayComposer::take(std::span<const std::uint8_t, 32> event) {
 
 // Their rectangles include the border.
 const std::vector<DisplayComposer::Placed>& DisplayComposer::mappedTopLevels() {
-  if (catchUp_) {
-    catchUp_();
-    background_->caughtUp();
-  }
+  if (catchUp_) catchUp_();
   if (catchUp_ && !stale_) return mapped_;
   stale_ = false;
   named_.clear();
@@ -351,7 +348,13 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::composed(const PixelRect& ar
     // Black where not even the server can tell the background.
     xcb_render_fill_rectangles(xcb, XCB_RENDER_PICT_OP_SRC, target, xcb_render_color_t{0, 0, 0, 0xFFFF},
                                static_cast<std::uint32_t>(clip.size()), clip.data());
-    if (const auto background = background_->under(area, mapped)) {
+    const auto background = background_->under(area, mapped);
+    // What the root drew before a painting is in it: the events that told of it are all queued by now.
+    if (catchUp_) {
+      catchUp_();
+      background_->caughtUp();
+    }
+    if (background) {
       if (const xcb_render_picture_t source = backgroundPicture(background->pixmap, *rootFormat)) {
         xcb_render_composite(xcb, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, target,
                              static_cast<std::int16_t>(bounds.x - background->x),

@@ -57,8 +57,8 @@ class RootBackground {
   // and its own configure notices among them.
   void follow();
   void take(std::span<const std::uint8_t, 32> event);
-  // Every event the server sent before now was taken: the root's drawing told from now on all came
-  // after the last painting.
+  // Every event the server sent before the last call to under() was taken: the root's drawing told from
+  // now on came after any painting it made.
   void caughtUp();
 
   // `windows`: where the root's mapped children lie now, border included. Valid until the next call.
@@ -89,8 +89,8 @@ class RootBackground {
   // there was too much to keep, or the root changed its size.
   std::vector<PixelRect> drawnSince_;
   bool drawnOver_ = false;
-  // The number of the request after which the last painting holds the root's drawing (its low 16 bits, as
-  // events carry it), until the events sent before it are all taken: those are already in the painting.
+  // The number of the request after which the painting just made holds the root's drawing (its low 16 bits,
+  // as events carry it), until the events sent before it are all taken: those are already in the painting.
   std::optional<std::uint16_t> paintedAt_;
   std::optional<bool> canWatch_;
   std::uint32_t damage_ = 0;
