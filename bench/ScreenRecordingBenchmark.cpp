@@ -1,12 +1,14 @@
 // Recording a full-HD display of a private X server at 30 and at 60 frames a second for 20 seconds, a
-// busy desktop on it (text scrolling over a photo), with the whole computer's sound and a microphone,
+// busy desktop on it (text scrolling over a photo) with the recording's status chip of ours in a corner,
+// which the recording leaves out, with the whole computer's sound and a microphone,
 // everything pinned to two cores, quiet and with four busy programs spinning on the same two cores: the
 // CPU time this process spends per written frame against a screen grabber program's whole run
 // recording the same desktop beside the same busy programs with x264's veryfast preset in 4:2:0 and the
 // same two sounds in AAC at the movie's bit rates. Lost frames are counted against the ticks of the
 // time recorded, not against the movie's own length, beside what the engine counted, how long the
 // movie's picture lasts as a player reads it back, and how many of its frames show a new picture (the
-// grabber fills the ticks it lost with copies).
+// grabber fills the ticks it lost with copies). The X server's CPU time per second of either run is
+// counted beside it (X server cores): leaving our chip out costs the server work the grabber never asks for.
 //
 // The opening measures record the same desktop for a few seconds and read back which step of its
 // animation each frame of the movie shows: the pictures kept per second in the movie's first three
@@ -261,6 +263,31 @@ class BusyDesktop {
   std::thread thread_;
 };
 
+// The status chip a display recording shows in the corner of the screen, one of our marked panels, over
+// the desktop, for as long as the object lives.
+class StatusChip {
+ public:
+  explicit StatusChip(const std::string& display) : client_(display) {
+    chip_ = client_.create({.rect = {1700, 0, 220, 40},
+                            .colour = 0xC0202020,
+                            .overrideRedirect = true,
+                            .argb = true,
+                            .processID = static_cast<std::uint32_t>(::getpid())});
+    client_.setCardinals(chip_, PanelMarker::atomName(ProductIdentity::current()), {1});
+    client_.sync();
+  }
+  ~StatusChip() {
+    xcb_destroy_window(client_.xcb(), chip_);
+    client_.sync();
+  }
+  StatusChip(const StatusChip&) = delete;
+  StatusChip& operator=(const StatusChip&) = delete;
+
+ private:
+  testing::TestClient client_;
+  xcb_window_t chip_ = 0;
+};
+
 // Programs that spin beside the recording on its own two cores, as a loaded computer's would; they end
 // with this object, or with the benchmark when it is killed.
 class BusyProcesses {
@@ -353,6 +380,8 @@ struct EngineMovie {
   // How long the start took.
   double startSeconds = 0;
   std::int64_t droppedFrames = 0;
+  // The X server's, per second from the start to the end of the finishing.
+  double serverCores = 0;
 };
 
 // With the computer's sound and a microphone, as a person records.
@@ -379,6 +408,7 @@ Expected<EngineMovie, std::string> recordThroughTheEngine(RecordingScene& scene,
   request.libraryRoot = scene.folder.path() / "Library";
 
   const double started = bench::processCpuSeconds();
+  const double serverStarted = bench::serverCpuSeconds();
   const auto starting = std::chrono::steady_clock::now();
   blockingWait(spawn(globalExecutor(), engine->start(request)), std::chrono::seconds(30));
   const auto recording = std::chrono::steady_clock::now();
@@ -387,16 +417,29 @@ Expected<EngineMovie, std::string> recordThroughTheEngine(RecordingScene& scene,
   blockingWait(spawn(globalExecutor(), engine->stop()), std::chrono::seconds(30));
   blockingWait(spawn(globalExecutor(), engine->untilIdle()), std::chrono::seconds(30));
   const double cpu = bench::processCpuSeconds() - started - desktop.cpuSeconds();
+  const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - starting;
+  const double serverCores = (bench::serverCpuSeconds() - serverStarted) / ran.count();
   const auto ended = blockingWait(spawn(globalExecutor(), engine->currentSnapshot()), std::chrono::seconds(30));
   if (!ended || !ended->lastSaved) return unexpected(std::string("nothing recorded"));
-  return EngineMovie{ended->lastSaved->fileURL, recorded.count(), cpu,
-                     std::chrono::duration<double>(recording - starting).count(), ended->droppedFrames};
+  return EngineMovie{.file = ended->lastSaved->fileURL,
+                     .recordedSeconds = recorded.count(),
+                     .cpuSeconds = cpu,
+                     .startSeconds = std::chrono::duration<double>(recording - starting).count(),
+                     .droppedFrames = ended->droppedFrames,
+                     .serverCores = serverCores};
 }
 
-// The screen grabber's movie of the display, with the same two sounds; its CPU seconds, none when it
-// could not run.
-std::optional<double> grabWithTheReference(RecordingScene& scene, int rate, int seconds,
-                                           const std::filesystem::path& movie) {
+struct ReferenceRun {
+  double cpuSeconds = 0;
+  // The X server's, per second of the grabber's run.
+  double serverCores = 0;
+};
+
+// The screen grabber's movie of the display, with the same two sounds; none when it could not run.
+std::optional<ReferenceRun> grabWithTheReference(RecordingScene& scene, int rate, int seconds,
+                                                 const std::filesystem::path& movie) {
+  const double serverStarted = bench::serverCpuSeconds();
+  const auto starting = std::chrono::steady_clock::now();
   const pid_t grabber =
       testing::spawnProgram({"ffmpeg",      "-nostdin",
                              "-loglevel",   "error",
@@ -425,8 +468,10 @@ std::optional<double> grabWithTheReference(RecordingScene& scene, int rate, int 
   int status = 0;
   rusage usage{};
   ::wait4(grabber, &status, 0, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - starting;
+  return ReferenceRun{static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6,
+                      (bench::serverCpuSeconds() - serverStarted) / ran.count()};
 }
 
 // The step of the desktop's animation that each frame of a movie shows, in the order they show, with the
@@ -488,6 +533,7 @@ void screenRecording(benchmark::State& state, RecordingRun run) {
   const int rate = framesPerSecond(run.rate);
   for (auto _ : state) {
     const BusyDesktop desktop(scene.server.display(), 2 * rate);
+    const StatusChip chip(scene.server.display());
     const BusyProcesses busy(run.busyProcesses);
     const auto movie = recordThroughTheEngine(scene, *display, run.rate, recordingSeconds, desktop);
     if (!movie) return state.SkipWithError(movie.error().c_str());
@@ -496,6 +542,7 @@ void screenRecording(benchmark::State& state, RecordingRun run) {
     state.SetIterationTime(movie->cpuSeconds / static_cast<double>(picture.frames));
     countFrames(state, movie->file, picture, movie->recordedSeconds, rate);
     state.counters["engine dropped"] = static_cast<double>(movie->droppedFrames);
+    state.counters["X server cores"] = movie->serverCores;
     std::filesystem::remove(movie->file);
   }
 }
@@ -506,13 +553,15 @@ void screenRecordingReference(benchmark::State& state, RecordingRun run) {
   const int rate = framesPerSecond(run.rate);
   for (auto _ : state) {
     const BusyDesktop desktop(scene.server.display(), 2 * rate);
+    const StatusChip chip(scene.server.display());
     const BusyProcesses busy(run.busyProcesses);
-    const auto cpu = grabWithTheReference(scene, rate, recordingSeconds, movie);
-    if (!cpu) return state.SkipWithError("no ffmpeg");
+    const auto grabbed = grabWithTheReference(scene, rate, recordingSeconds, movie);
+    if (!grabbed) return state.SkipWithError("no ffmpeg");
     const ReadPicture picture = readPicture(movie);
     if (picture.frames < 1) return state.SkipWithError("no frames");
-    state.SetIterationTime(*cpu / static_cast<double>(picture.frames));
+    state.SetIterationTime(grabbed->cpuSeconds / static_cast<double>(picture.frames));
     countFrames(state, movie, picture, recordingSeconds, rate);
+    state.counters["X server cores"] = grabbed->serverCores;
   }
 }
 
@@ -522,6 +571,7 @@ void screenRecordingOpening(benchmark::State& state, RecordingRun run) {
   if (!display) return state.SkipWithError(display.error().c_str());
   for (auto _ : state) {
     const BusyDesktop desktop(scene.server.display(), 2 * framesPerSecond(run.rate));
+    const StatusChip chip(scene.server.display());
     const BusyProcesses busy(run.busyProcesses);
     const auto movie = recordThroughTheEngine(scene, *display, run.rate, openingSeconds, desktop);
     if (!movie) return state.SkipWithError(movie.error().c_str());
@@ -538,6 +588,7 @@ void screenRecordingOpeningReference(benchmark::State& state, RecordingRun run) 
   const std::filesystem::path movie = scene.folder.path() / "opening reference.mp4";
   for (auto _ : state) {
     const BusyDesktop desktop(scene.server.display(), 2 * framesPerSecond(run.rate));
+    const StatusChip chip(scene.server.display());
     const BusyProcesses busy(run.busyProcesses);
     const auto started = std::chrono::steady_clock::now();
     if (!grabWithTheReference(scene, framesPerSecond(run.rate), openingSeconds, movie)) {

@@ -4,17 +4,11 @@
 // background published as a picture (_XROOTPMAP_ID), which the composer reads without asking the server
 // to paint anything. The X server's CPU time and the pictures delivered are counted beside it.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -34,32 +28,6 @@ namespace {
 constexpr int stillWidth = 1920;
 constexpr int stillHeight = 1080;
 constexpr int stillSeconds = 10;
-
-// The CPU time of this process's child X server so far; 0 when it is not found.
-double serverSeconds() {
-  DIR* processes = ::opendir("/proc");
-  if (processes == nullptr) return 0;
-  double seconds = 0;
-  while (const dirent* entry = ::readdir(processes)) {
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line) || line.find("(Xvfb)") == std::string::npos) continue;
-    // The fields after the name: state, parent, ... user time (12th), system time (13th).
-    std::istringstream fields(line.substr(line.rfind(')') + 2));
-    std::string state;
-    long parent = 0;
-    fields >> state >> parent;
-    if (parent != ::getpid()) continue;
-    std::string skipped;
-    for (int field = 0; field < 9; ++field) fields >> skipped;
-    double user = 0;
-    double system = 0;
-    fields >> user >> system;
-    seconds = (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
-  ::closedir(processes);
-  return seconds;
-}
 
 // Counts the pictures and lets them go.
 class StillFrames final : public CaptureSampleHandling {
@@ -150,12 +118,12 @@ void stillScreen(benchmark::State& state, bool published) {
   if (!record(1)) return state.SkipWithError("no stream");
   for (auto _ : state) {
     const double started = bench::processCpuSeconds();
-    const double serverStarted = serverSeconds();
+    const double serverStarted = bench::serverCpuSeconds();
     const auto frames = record(stillSeconds);
     if (!frames) return state.SkipWithError("no stream");
     state.SetIterationTime(bench::processCpuSeconds() - started);
     state.counters["pictures"] = static_cast<double>((*frames)->pictures.load());
-    state.counters["X server s"] = serverSeconds() - serverStarted;
+    state.counters["X server s"] = bench::serverCpuSeconds() - serverStarted;
   }
 }
 

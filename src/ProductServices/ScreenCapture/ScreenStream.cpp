@@ -227,6 +227,7 @@ struct ScreenStream::Source {
   std::optional<PlatformError> take(const xcb_generic_event_t& event) {
     const std::uint8_t type = event.response_type & 0x7F;
     const std::span<const std::uint8_t, 32> bytes(reinterpret_cast<const std::uint8_t*>(&event), 32);
+    if (display) composer.take(bytes);
     if (beneath && beneath->take(bytes) && !panels->leftOut().empty()) changed = true;
     // Others on this connection collect damage for their own ends (the composer's kept background).
     if (hasDamage && type == damageEvent) {
@@ -350,20 +351,24 @@ struct ScreenStream::Source {
   // without pause would hold the tick for as long as it moves, so the last of a few reads goes out as
   // it is, and the next tick reads anew.
   Expected<PixelImage, std::uint8_t> displayPixels() {
-    xcb_connection_t* xcb = connection->xcb();
     panels->refresh();
     for (int reads = 1;; ++reads) {
       auto read = composer.without(reader, area, panels->leftOut());
       if (beneath && beneath->follow(composer.drawnBeneath())) changed = true;
-      while (xcb_generic_event_t* event = xcb_poll_for_queued_event(xcb)) {
-        const XcbReply<xcb_generic_event_t> owned(event);
-        take(*event);
-      }
+      takeQueued();
       if (!panels->refresh()) return read;
       if (reads == readsPerTick) {
         changed = true;
         return read;
       }
+    }
+  }
+
+  // A display's: the events the connection holds queued already, read with the answers before them.
+  void takeQueued() {
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection->xcb())) {
+      const XcbReply<xcb_generic_event_t> owned(event);
+      take(*event);
     }
   }
 
@@ -476,6 +481,8 @@ Expected<std::unique_ptr<ScreenStream>, WindowCaptureError> ScreenStream::open(
     source->panels.emplace(source->connection, settings.panelMarkerAtom,
                            std::get<ContentFilter::Display>(source->filter.content).filter.excludedTopLevels);
     source->panels->watch();
+    // After the panels' listening to the root, which it keeps.
+    source->composer.follow([&followed = *source] { followed.takeQueued(); });
     if (source->hasDamage) source->beneath.emplace(source->connection, source->damageEvent);
     source->startDamage(source->connection->root());
   }

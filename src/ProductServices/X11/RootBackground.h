@@ -12,7 +12,13 @@
 // that sets it paints the root anew to show it: the root's own drawing, told apart from its children's
 // by where it lies, is the sign that the kept pixels are old, beside a root of another size. Both are
 // asked for when a composition needs the background, in one round trip, so that a connection nobody
-// reads events from keeps it current too. A published picture is looked up each time.
+// reads events from keeps it current too. A published picture is looked up each time, and so is whether
+// a compositing manager runs.
+//
+// When the connection's owner hands its events on (follow(), take()), nothing is asked for that an
+// event can tell: the published picture is looked up again only after its property changed, the
+// manager is followed through the changes of its selection's owner, and the root's drawing comes
+// rectangle by rectangle, each looked at where the windows lie when the background is needed.
 //
 // A compositing manager draws the desktop itself, from a published picture or, without one, in a fill
 // of its own: the root's background no longer shows. It also keeps every child of the root off screen
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "ProductServices/X11/X11Connection.h"
@@ -46,13 +53,23 @@ class RootBackground {
   RootBackground(const RootBackground&) = delete;
   RootBackground& operator=(const RootBackground&) = delete;
 
+  // From now on the owner hands every event of the connection to take(), the root's property changes
+  // and its own configure notices among them.
+  void follow();
+  void take(std::span<const std::uint8_t, 32> event);
+  // Every event the server sent before the last call to under() was taken: the root's drawing told from
+  // now on came after any painting it made.
+  void caughtUp();
+
   // `windows`: where the root's mapped children lie now, border included. Valid until the next call.
   // Nothing when there is neither a published picture nor a server that can paint the background nor,
   // under a compositing manager, a desktop kept from the screen.
   std::optional<Pixels> under(const PixelRect& area, const std::vector<PixelRect>& windows);
 
  private:
-  std::optional<Pixels> published() const;
+  std::optional<Pixels> published();
+  std::optional<Pixels> lookUpPublished() const;
+  bool managerRuns();
   // Whether the kept pixels cover the area and the root has not drawn itself since they were painted.
   bool isCurrent(const PixelRect& area, const std::vector<PixelRect>& windows);
   std::optional<Pixels> painted(const PixelRect& area);
@@ -61,6 +78,20 @@ class RootBackground {
   void forget();
 
   std::shared_ptr<X11Connection> connection_;
+  bool follows_ = false;
+  std::uint8_t damageEvent_ = 0;
+  std::uint8_t selectionEvent_ = 0;
+  std::uint32_t managerSelection_ = 0;
+  // What the last asking said, while followed and no event told of a change since.
+  std::optional<std::optional<Pixels>> published_;
+  std::optional<bool> managerRuns_;
+  // Followed: the root's drawing reported since the kept pixels were last looked at; `drawnOver_` when
+  // there was too much to keep, or the root changed its size.
+  std::vector<PixelRect> drawnSince_;
+  bool drawnOver_ = false;
+  // The number of the request after which the painting just made holds the root's drawing (its low 16 bits,
+  // as events carry it), until the events sent before it are all taken: those are already in the painting.
+  std::optional<std::uint16_t> paintedAt_;
   std::optional<bool> canWatch_;
   std::uint32_t damage_ = 0;
   // The root's drawing since the painting, and where its children lie: scratch regions of the server.

@@ -707,6 +707,83 @@ TEST_F(ScreenCaptureBackendTest, AWindowThatChangesBeneathOurPanelIsInTheNextPic
   }
 }
 
+// The server keeps a resized window's pixels anew: beneath our panel, the next picture holds what the
+// window drew after the resize, over all its new width.
+TEST_F(ScreenCaptureBackendTest, AWindowResizedBeneathOurPanelShowsItsNewPixelsInTheNextPicture) {
+  const xcb_window_t window =
+      client.create({.rect = {800, 500, 100, 100}, .colour = streamRed, .processID = otherProcess});
+  ownPanel({700, 400, 300, 200}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilIdle(paced));
+  ASSERT_NE(frames->lastPicture, nullptr);
+  ASSERT_EQ(colourAt(*frames->lastPicture, 850, 550), streamRed);
+
+  const std::uint32_t wider[] = {150, 100};
+  xcb_configure_window(client.xcb(), window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, wider);
+  client.fill(window, 150, 100, streamBlue);
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  ASSERT_TRUE(tickUntilIdle(paced));
+  EXPECT_EQ(colourAt(*frames->lastPicture, 825, 550), streamBlue);
+  EXPECT_EQ(colourAt(*frames->lastPicture, 925, 550), streamBlue) << "where the window grew";
+  paced.stream->stop();
+}
+
+// A desktop program that sets a picture publishes its pixmap anew and shows it on the root: the next
+// picture holds the new one beneath our panel as beside it.
+TEST_F(ScreenCaptureBackendTest, ADesktopPicturePublishedAnewShowsBeneathOurPanelInTheNextPicture) {
+  const auto publish = [&](std::uint32_t colour) {
+    xcb_connection_t* xcb = client.xcb();
+    const xcb_pixmap_t picture = xcb_generate_id(xcb);
+    xcb_create_pixmap(xcb, 24, picture, client.root(), 1280, 800);
+    const xcb_gcontext_t pen = xcb_generate_id(xcb);
+    xcb_create_gc(xcb, pen, picture, XCB_GC_FOREGROUND, &colour);
+    const xcb_rectangle_t whole{0, 0, 1280, 800};
+    xcb_poly_fill_rectangle(xcb, picture, pen, 1, &whole);
+    xcb_free_gc(xcb, pen);
+    client.setProperty(client.root(), "_XROOTPMAP_ID", XCB_ATOM_PIXMAP, 32, &picture, 1);
+    setRootBackground(XCB_CW_BACK_PIXMAP, picture);
+  };
+  publish(streamBlue);
+  ownPanel({100, 100, 200, 200}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilIdle(paced));
+  ASSERT_NE(frames->lastPicture, nullptr);
+  ASSERT_EQ(colourAt(*frames->lastPicture, 200, 200), streamBlue);
+
+  publish(streamRed);
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  EXPECT_EQ(colourAt(*frames->lastPicture, 600, 600), streamRed) << "beside the panel";
+  EXPECT_EQ(colourAt(*frames->lastPicture, 200, 200), streamRed) << "beneath it";
+  paced.stream->stop();
+}
+
+// A compositing manager that stops while the display is recorded no longer draws the desktop: beneath our
+// panel the pictures show the root's own background again, as beside it.
+TEST_F(ScreenCaptureBackendTest, AManagerStoppedDuringTheRecordingLeavesTheRootsBackgroundBeneathOurPanel) {
+  constexpr std::uint32_t rootColour = 0x2C8955;
+  setRootBackground(XCB_CW_BACK_PIXEL, rootColour);
+  startCompositor();
+  const auto launched = lister();
+  const LiveScreenshotCapturer captures(launched);
+  ASSERT_TRUE(launched->listContent().has_value());
+  ownPanel({700, 400, 300, 200}, streamGreen);
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true));
+  ASSERT_TRUE(tickUntilIdle(paced));
+
+  server.stopCompositor();
+  ASSERT_TRUE(eventually([&] { return shownAt(600, 700) == rootColour; })) << "the root was never shown again";
+  bool shown = false;
+  for (int ticks = 0; ticks < 100 && !shown; ++ticks) {
+    ASSERT_TRUE(tick(paced));
+    shown = frames->lastPicture != nullptr && colourAt(*frames->lastPicture, 750, 450) == rootColour;
+  }
+  EXPECT_TRUE(shown) << "beneath the panel: the root's background";
+  paced.stream->stop();
+}
+
 TEST_F(ScreenCaptureBackendTest, ATargetThatIsNotThereIsUnavailableBeforeAnythingStarts) {
   const xcb_window_t closed = client.create({.rect = {0, 0, 50, 50}});
   xcb_destroy_window(client.xcb(), closed);
