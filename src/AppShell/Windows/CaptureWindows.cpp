@@ -14,6 +14,7 @@
 #include "ProductServices/Keys/LiveHotKeyRegistrar.h"
 #include "ProductServices/Keys/LiveKeyLabels.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
+#include "ProductServices/X11/X11Connection.h"
 #include "ProductUI/Models/Series/SeriesMenuModel.h"
 #include "ProductUI/Models/Settings/ShellTexts.h"
 #include "ProductUI/Models/Settings/ShortcutKeys.h"
@@ -24,6 +25,17 @@
 #include "QuorvelCore/Product/Logging.h"
 
 namespace quorvel {
+namespace {
+
+// For the panels that captures read the screen beneath: while they show, the server keeps the other
+// windows' pixels for the captures' connection.
+CaptureWindowing keepingWindowPixels(std::shared_ptr<X11Connection> connection) {
+  CaptureWindowing windowing = CaptureWindowing::live();
+  windowing.keepWindowPixels = [connection = std::move(connection)] { return connection->leaseWindowPixels(); };
+  return windowing;
+}
+
+}  // namespace
 
 CaptureWindows::CaptureWindows(ShellServices& services, ShellMarkupEditor& editor)
     : services_(services), editor_(editor) {}
@@ -54,7 +66,7 @@ void CaptureWindows::launchBar() {
   const CaptureServices& capture = services_.getLiveServices().capture;
   const Parts& parts = getParts();
   overlay_ = std::make_unique<CaptureOverlayController>(parts.bar, services_.main(), services_.start().identity.name,
-                                                        CaptureWindowing::live());
+                                                        keepingWindowPixels(capture.connection));
   overlay_->prepare(capture.displays->currentLayout());
   parts.bar->startShortcut(capture.hotKeys);
   QuorvelCore::logger(AppShellModule::logCategory)
@@ -63,11 +75,12 @@ void CaptureWindows::launchBar() {
 }
 
 void CaptureWindows::launchShotPreview() {
-  const std::shared_ptr<LiveDisplayLister> displays = services_.getLiveServices().capture.displays;
+  const CaptureServices& capture = services_.getLiveServices().capture;
+  const std::shared_ptr<LiveDisplayLister> displays = capture.displays;
   shotPreview_ = std::make_unique<ShotPreviewController>(
-      services_.main(), getParts().preview, CaptureWindowing::live(),
+      services_.main(), getParts().preview, keepingWindowPixels(capture.connection),
       [displays](QPoint point) { return usableScreenArea(*displays, point); },
-      services_.getLiveServices().capture.markup.handOff);
+      capture.markup.handOff);
   shotPreview_->start();
 }
 

@@ -172,9 +172,7 @@ LiveSeriesCapturer::LiveSeriesCapturer(std::shared_ptr<LiveWindowLister> lister,
       main_(main),
       ticks_(ticks),
       queue_(std::make_unique<SerialExecutor>("series.stream", Priority::utility)),
-      self_(std::make_shared<LiveSeriesCapturer*>(this)) {
-  lister_->connection()->keepWindowPixels();
-}
+      self_(std::make_shared<LiveSeriesCapturer*>(this)) {}
 
 LiveSeriesCapturer::~LiveSeriesCapturer() {
   self_.reset();
@@ -239,6 +237,8 @@ Expected<SeriesCaptureStart, SeriesCaptureError> LiveSeriesCapturer::startNow(co
   };
   auto streamLister = openStreamLister_();
   if (!streamLister) return failed(streamLister.error());
+  // Kept only while the series runs: the stream's connection goes with it.
+  (*streamLister)->connection()->keepWindowPixels();
   auto [events, feed] = AsyncStream<SeriesCaptureEvent>::make(StreamBuffering::bufferingNewest(1));
   const std::weak_ptr<LiveSeriesCapturer*> self = self_;
   Executor& main = main_;

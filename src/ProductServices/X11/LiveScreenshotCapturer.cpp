@@ -61,7 +61,6 @@ struct LiveScreenshotCapturer::Pixels {
 
 LiveScreenshotCapturer::LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister)
     : lister_(std::move(lister)), reader_(lister_->connection()), composer_(lister_->connection()) {
-  lister_->connection()->keepWindowPixels();
   // Watching from the start, so that the first capture sees our panels hide, and the desktop is kept
   // before they hide it.
   frames_ = CompositorFrames::watch(*lister_->connection(), compositorFrameLimit);

@@ -2,7 +2,9 @@
 // Takes screenshots of a window, a display or an area of one display from the window lister's last
 // listing, listing again only when the target is missing from it. A window comes from the pixels the
 // server keeps for it off screen, so a covered or partly off-screen window is taken whole; display
-// and area pictures leave the application's own panels out and keep its ordinary windows. Used on
+// and area pictures leave the application's own panels out and keep its ordinary windows, composing
+// what the panels hide from the pixels kept of the windows beneath. The server keeps them only while
+// the caller holds the connection's leaseWindowPixels(), taken before its panels show. Used on
 // one thread (the main thread in the application), as the lister is. Where a compositing manager draws
 // the screen, a display or area capture first waits until it has drawn the places our hidden windows
 // left; that wait runs on a thread of the capturer's own, so the caller's thread keeps running, and the
@@ -23,7 +25,6 @@ class SerialExecutor;
 
 class LiveScreenshotCapturer final : public ScreenshotCapturing {
  public:
-  // Asks the server to keep every top-level window's pixels from now on.
   explicit LiveScreenshotCapturer(std::shared_ptr<LiveWindowLister> lister);
   ~LiveScreenshotCapturer() override;
 

@@ -94,12 +94,43 @@ std::uint32_t X11Connection::atom(std::string_view name) const {
 
 bool X11Connection::hasFailed() const { return xcb_connection_has_error(connection_) != 0; }
 
+class X11Connection::WindowPixelsLease {
+ public:
+  explicit WindowPixelsLease(std::weak_ptr<X11Connection> connection) : connection_(std::move(connection)) {}
+  ~WindowPixelsLease() {
+    if (const auto connection = connection_.lock()) connection->dropKeeper();
+  }
+  WindowPixelsLease(const WindowPixelsLease&) = delete;
+  WindowPixelsLease& operator=(const WindowPixelsLease&) = delete;
+
+ private:
+  // A connection closed first has given the windows back with itself.
+  std::weak_ptr<X11Connection> connection_;
+};
+
 void X11Connection::keepWindowPixels() {
   if (!extensions_.composite) return;
-  std::call_once(redirected_, [this] {
-    xcb_composite_redirect_subwindows(connection_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
-    xcb_flush(connection_);
-  });
+  std::call_once(keptForLife_, [this] { addKeeper(); });
+}
+
+std::shared_ptr<const X11Connection::WindowPixelsLease> X11Connection::leaseWindowPixels() {
+  if (!extensions_.composite) return nullptr;
+  addKeeper();
+  return std::make_shared<const WindowPixelsLease>(weak_from_this());
+}
+
+void X11Connection::addKeeper() {
+  const std::lock_guard lock(keepersLock_);
+  if (keepers_++ > 0) return;
+  xcb_composite_redirect_subwindows(connection_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  xcb_flush(connection_);
+}
+
+void X11Connection::dropKeeper() {
+  const std::lock_guard lock(keepersLock_);
+  if (--keepers_ > 0) return;
+  xcb_composite_unredirect_subwindows(connection_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  xcb_flush(connection_);
 }
 
 }  // namespace quorvel

@@ -15,8 +15,11 @@ struct xcb_connection_t;
 
 namespace quorvel {
 
-class X11Connection {
+class X11Connection : public std::enable_shared_from_this<X11Connection> {
  public:
+  // Held while a capture can need other windows' pixels; see leaseWindowPixels().
+  class WindowPixelsLease;
+
   struct Extensions {
     bool shm = false;
     bool composite = false;
@@ -48,12 +51,22 @@ class X11Connection {
   // Whether the connection broke (the server went away).
   bool hasFailed() const;
 
-  // Asks the server, once per connection, to keep every top-level window's pixels off screen, so
-  // that covered and off-screen windows can still be read.
+  // Asks the server to keep every top-level window's pixels off screen for the rest of this
+  // connection's life, so that covered and off-screen windows can still be read: for a connection
+  // opened for one recording, which lives only as long as it.
   void keepWindowPixels();
+  // The same for as long as the lease lives (any thread), for the connection the application keeps all
+  // day: without a compositing manager every window kept off screen makes the server composite it at
+  // each of its drawings, which an idle application must not cost the desktop. Taken before a panel of
+  // ours covers a window whose pixels a capture reads, as a window's pixels are kept from what the
+  // screen shows of it when the keeping begins. Nothing when the server cannot keep them.
+  [[nodiscard]] std::shared_ptr<const WindowPixelsLease> leaseWindowPixels();
 
  private:
   X11Connection(xcb_connection_t* connection, int screen, std::string displayName);
+  // Redirects the root's children at the first keeper and gives them back after the last.
+  void addKeeper();
+  void dropKeeper();
 
   xcb_connection_t* connection_;
   int screen_;
@@ -64,7 +77,9 @@ class X11Connection {
   Extensions extensions_;
   mutable std::mutex atomsLock_;
   mutable std::map<std::string, std::uint32_t, std::less<>> atoms_;
-  std::once_flag redirected_;
+  std::once_flag keptForLife_;
+  std::mutex keepersLock_;
+  int keepers_ = 0;
 };
 
 }  // namespace quorvel

@@ -3,7 +3,9 @@
 // connected to it as the application connects them.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/composite.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +78,17 @@ class ScreenFixture : public ::testing::Test {
     std::uint32_t pixel = 0;
     std::memcpy(&pixel, xcb_get_image_data(image.get()), sizeof pixel);
     return pixel & 0xFFFFFF;
+  }
+
+  // Whether the server keeps the window's pixels off screen, asked as any client can.
+  bool isKeptOffScreen(xcb_window_t window) {
+    const xcb_pixmap_t named = xcb_generate_id(client.xcb());
+    xcb_generic_error_t* refused =
+        xcb_request_check(client.xcb(), xcb_composite_name_window_pixmap_checked(client.xcb(), window, named));
+    const bool kept = refused == nullptr;
+    std::free(refused);
+    if (kept) xcb_free_pixmap(client.xcb(), named);
+    return kept;
   }
 
   // The test as the compositing manager: it holds the manager's selection while the server goes on drawing

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "ProductServices/Series/LiveSeriesCapturer.h"
 #include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveScreenPixelReader.h"
 #include "QuorvelCore/Concurrency/ManualExecutor.h"
@@ -23,6 +24,8 @@ class ScreenshotCapturerTest : public ScreenFixture {
  protected:
   std::shared_ptr<LiveWindowLister> windows = lister();
   LiveScreenshotCapturer capturer{windows};
+  // As the capture bar holds it from before its panels show.
+  const std::shared_ptr<const X11Connection::WindowPixelsLease> pixelsKept = windows->connection()->leaseWindowPixels();
 
   DisplayID display() const { return LiveDisplayLister(windows->connection(), 1).currentLayout().displays.at(0).id; }
 
@@ -288,6 +291,38 @@ TEST_F(ScreenshotCapturerTest, TheMagnifierReadsAStillTakenWithoutThePanels) {
   EXPECT_EQ(pixels->colour(0, 0), std::nullopt);
   reader.discard();
   EXPECT_EQ(reader.pixels(corner), std::nullopt);
+}
+
+using WindowPixelsLeaseTest = ScreenFixture;
+
+// Without a compositing manager a window kept off screen makes the server composite it at each of its
+// drawings: the application's capturers made as at launch keep none, and a window is kept only while a
+// lease lives, whoever else held one.
+TEST_F(WindowPixelsLeaseTest, WindowsAreKeptOffScreenOnlyWhileALeaseLives) {
+  const xcb_window_t window = client.create({.rect = {10, 10, 100, 100}, .colour = red});
+  const std::shared_ptr<LiveWindowLister> windows = lister();
+  ManualExecutor main;
+  const LiveScreenshotCapturer capturer(windows);
+  const LiveSeriesCapturer series(
+      windows, [this]() -> Expected<std::shared_ptr<LiveWindowLister>, int> { return lister(); }, main);
+  // The server takes each client's requests in its own order: one round trip over the lister's
+  // connection, and what it asked before is done.
+  const auto keptNow = [&] {
+    xcb_connection_t* xcb = windows->connection()->xcb();
+    std::free(xcb_get_input_focus_reply(xcb, xcb_get_input_focus(xcb), nullptr));
+    return isKeptOffScreen(window);
+  };
+  EXPECT_FALSE(keptNow()) << "kept while idle";
+
+  auto first = windows->connection()->leaseWindowPixels();
+  auto second = windows->connection()->leaseWindowPixels();
+  EXPECT_TRUE(keptNow());
+  first.reset();
+  EXPECT_TRUE(keptNow()) << "given back while a lease lives";
+  second.reset();
+  EXPECT_FALSE(keptNow()) << "kept after the last lease";
+  const auto again = windows->connection()->leaseWindowPixels();
+  EXPECT_TRUE(keptNow());
 }
 
 }  // namespace

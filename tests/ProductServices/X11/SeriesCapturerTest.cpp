@@ -57,6 +57,17 @@ class SeriesCapturerTest : public ScreenFixture {
   }
 };
 
+TEST_F(SeriesCapturerTest, OtherWindowsAreKeptOffScreenOnlyWhileASeriesRuns) {
+  const xcb_window_t window = client.create({.rect = {100, 100, 600, 400}, .colour = 0xFF0000});
+  EXPECT_FALSE(isKeptOffScreen(window));
+  auto started = start(WindowTarget{WindowID{window}});
+  ASSERT_TRUE(started.has_value());
+  EXPECT_TRUE(isKeptOffScreen(window));
+  stop();
+  // Given back with the stream's own connection, which the server closes in its own time.
+  EXPECT_TRUE(eventually([&] { return !isKeptOffScreen(window); }));
+}
+
 TEST_F(SeriesCapturerTest, AStillWindowGivesOneFrameAndADrawnOneAnother) {
   const xcb_window_t window = client.create({.rect = {100, 100, 600, 400}, .colour = 0xFF0000});
   auto started = start(WindowTarget{WindowID{window}});

@@ -30,6 +30,7 @@ PixelImage twoColours(std::int64_t width, std::int64_t height) {
 TEST_F(ShotFilesTest, ACapturedWindowIsSavedInEveryFormatAndReadsBackAsTheWindow) {
   auto windows = lister(2);
   LiveScreenshotCapturer capturer(windows);
+  const auto pixelsKept = windows->connection()->leaseWindowPixels();
   const xcb_window_t window = client.create({.rect = {100, 100, 320, 200}, .colour = 0xFFFFFF, .title = "Picture"});
   client.draw(window, twoColours(320, 200));
   const auto shot = capturer.captureNow({WindowTarget{WindowID{window}}, true, false});

@@ -195,5 +195,30 @@ TEST_F(AreaPixelsOnScreenTest, AClickInWindowModeTakesTheWindowAtTheScreensLastC
   }
 }
 
+// A program that drew its window once and repaints only at its next Expose: the overlays come in over
+// the window, and a shot of it taken while they show holds what it drew, not them.
+TEST_F(AreaPixelsOnScreenTest, AWindowBeneathTheOverlaysIsTakenAsItDrewItself) {
+  constexpr std::uint32_t drawn = 0x00A0F0;
+  const xcb_window_t drawnOnce = client.create({.rect = {200, 150, 300, 200}, .title = "Drawn once"});
+  const std::uint32_t noBackground = XCB_BACK_PIXMAP_NONE;
+  xcb_change_window_attributes(client.xcb(), drawnOnce, XCB_CW_BACK_PIXMAP, &noBackground);
+  client.fill(drawnOnce, 300, 200, drawn);
+  client.sync();
+  ASSERT_NO_FATAL_FAILURE(presentOnScreen(shotWindow));
+  const auto shot = screen->captureNow({WindowTarget{WindowID{drawnOnce}}, false, false});
+  ASSERT_TRUE(shot.has_value()) << shot.error().reason();
+  const PixelImage& pixels = dynamic_cast<const LiveShotPicture&>(*shot->picture).pixels();
+  ASSERT_EQ(pixels.width, 300);
+  ASSERT_EQ(pixels.height, 200);
+  std::int64_t unlike = 0;
+  for (std::int64_t y = 0; y < pixels.height; ++y) {
+    for (std::int64_t x = 0; x < pixels.width; ++x) {
+      const std::uint8_t* pixel = pixels.bgra.bytes().data() + y * pixels.bytesPerRow + x * 4;
+      if (((std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0]) != drawn) ++unlike;
+    }
+  }
+  EXPECT_EQ(unlike, 0);
+}
+
 }  // namespace
 }  // namespace quorvel::testing

@@ -39,13 +39,18 @@ class CapturePanelsOnScreenTest : public CaptureBarTest {
                                            static_cast<std::int32_t>(getpid()));
     lister = windows;
     displays = std::make_shared<FixedDisplayLister>(liveDisplays->currentLayout());
+    liveConnection = *connection;
     return windows;
   }
 
-  // A model over the displays and windows set now, with the panels for its displays.
+  // A model over the displays and windows set now, with the panels for its displays. Over live listings,
+  // they keep other windows' pixels for the listings' connection while they are in use, as the
+  // application's do.
   void preparePanels() {
     model = makeModel();
-    controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", CaptureWindowing::live());
+    CaptureWindowing windowing = CaptureWindowing::live();
+    if (liveConnection) windowing.keepWindowPixels = [connection = liveConnection] { return connection->leaseWindowPixels(); };
+    controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", windowing);
     controller->prepare(displays->layout);
   }
 
@@ -72,6 +77,7 @@ class CapturePanelsOnScreenTest : public CaptureBarTest {
   const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
   TestClient client{PrivateXServer::shared().display()};
   std::unique_ptr<CaptureOverlayController> controller;
+  std::shared_ptr<X11Connection> liveConnection;
 };
 
 }  // namespace quorvel::testing

@@ -183,6 +183,10 @@ void CaptureOverlayController::syncWindows() {
   const CaptureBarModel& model = *model_;
   const bool wasShown = overlaysAreShown_;
   std::vector<QWidget*> leaving;
+  // From before the first panel is in until the shot has read the screen: a stage in use.
+  if (model.stage().isActive() && !windowPixelsKept_ && windowing_.keepWindowPixels) {
+    windowPixelsKept_ = windowing_.keepWindowPixels();
+  }
 
   if (model.showsOverlays()) {
     if (!overlaysAreShown_) {
@@ -233,6 +237,7 @@ void CaptureOverlayController::syncWindows() {
   // The overlays and the bar go as a capture is confirmed, which reads the screen right after: a frame
   // of a compositing manager must not still hold one of them.
   if (!leaving.empty()) windowing_.orderOut(leaving);
+  if (!model.stage().isActive()) windowPixelsKept_.reset();
 
   if (overlaysAreShown_ && !wasShown) {
     notePresentation();

@@ -102,6 +102,8 @@ class CaptureOverlayController {
   bool overlaysAreShown_ = false;
   bool barIsShown_ = false;
   std::optional<Presentation> lastPresentation_;
+  // Other windows' pixels, kept off screen while the bar is in use.
+  std::shared_ptr<const void> windowPixelsKept_;
   // Closures handed to the model and views hold this weakly through it.
   std::shared_ptr<CaptureOverlayController*> self_;
 };

@@ -68,6 +68,8 @@ CaptureWindowing CaptureWindowing::live() {
       livePointer,
       showCrosshairLive,
       liveDisplayStill,
+      // The caller's, which holds the connection the captures read over.
+      {},
   };
 }
 
@@ -81,6 +83,7 @@ CaptureWindowing CaptureWindowing::offscreen(ScreenPoint pointer, bool draws) {
       [pointer] { return pointer; },
       [](bool) {},
       [](const QRect&) { return QPixmap(); },
+      {},
   };
 }
 

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "CaptureBar/Geometry/ScreenGeometry.h"
@@ -28,6 +29,10 @@ struct CaptureWindowing {
   // scene where see-through windows show nothing beneath: without a compositing manager. A null picture
   // where they do. Taken before any overlay is in, so that none shows on it.
   std::function<QPixmap(const QRect&)> displayStill;
+  // While what it gives is held, the server keeps other windows' pixels off screen, which a capture
+  // reads where our panels hide them. Taken before a panel it serves shows, and dropped once the panel
+  // is out and its capture has read the screen. None by default: nothing is kept.
+  std::function<std::shared_ptr<const void>()> keepWindowPixels;
 
   static CaptureWindowing live();
   // The pointer stays where it is given; when `draws`, ordering a window in lays out and paints its

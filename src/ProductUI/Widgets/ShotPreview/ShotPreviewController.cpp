@@ -106,6 +106,7 @@ void ShotPreviewController::syncPanel() {
     if (isShown_ && panel_) {
       windowing_.orderOut({panel_.get()});
       isShown_ = false;
+      windowPixelsKept_.reset();
     }
     return;
   }
@@ -143,6 +144,8 @@ void ShotPreviewController::present(std::optional<QImage> thumbnail, std::option
         ShotPreviewPlacement::fresh(screenRectOf(usableFrame_(pointerInQt)), width, height);
     if (!placed) return;
     panel_->setGeometry(qRectOf(*placed));
+    // A display shot taken while the panel shows composes what it hides from the windows beneath.
+    if (windowing_.keepWindowPixels) windowPixelsKept_ = windowing_.keepWindowPixels();
     windowing_.orderFront(*panel_);
     isShown_ = true;
   }

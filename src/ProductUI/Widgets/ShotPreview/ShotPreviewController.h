@@ -80,6 +80,8 @@ class ShotPreviewController {
   std::vector<QPointer<ShotPreviewView>> retired_;
   std::int64_t generation_ = 0;
   bool isShown_ = false;
+  // Other windows' pixels, kept off screen while the panel shows.
+  std::shared_ptr<const void> windowPixelsKept_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

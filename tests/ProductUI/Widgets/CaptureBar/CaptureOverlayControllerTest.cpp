@@ -48,6 +48,10 @@ class CaptureOverlayControllerTest : public testing::CaptureBarTest {
     };
     windowing.pointerLocation = [this] { return pointer; };
     windowing.showCrosshair = [this](bool crosshair) { crosshairs.push_back(crosshair); };
+    windowing.keepWindowPixels = [this] {
+      calls.push_back("keep");
+      return std::shared_ptr<const void>(this, [this](const void*) { calls.push_back("give back"); });
+    };
     controller = std::make_unique<CaptureOverlayController>(model, main, "Quorvel", windowing);
     controller->prepare(displays->layout);
   }
@@ -83,7 +87,8 @@ TEST_F(CaptureOverlayControllerTest, PreparesOneHiddenOverlayPerDisplay) {
 
 TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   presentAndList(shotArea);
-  EXPECT_EQ(calls, (std::vector<std::string>{"front overlay 1", "front overlay 2", "front bar", "key bar"}));
+  // Other windows' pixels, which captures read beneath the panels, are kept from before they show.
+  EXPECT_EQ(calls, (std::vector<std::string>{"keep", "front overlay 1", "front overlay 2", "front bar", "key bar"}));
   EXPECT_TRUE(controller->overlaysAreShown());
   EXPECT_TRUE(controller->barIsShown());
   EXPECT_EQ(controller->overlayIgnoresPointer(primary), false);
@@ -109,9 +114,25 @@ TEST_F(CaptureOverlayControllerTest, FollowsTheStage) {
   model->cancel();
   settle();
   EXPECT_EQ(model->stage(), Stage::hidden());
-  EXPECT_EQ(calls, std::vector<std::string>{"out overlay 1 + overlay 2 + bar"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"out overlay 1 + overlay 2 + bar", "give back"}));
   EXPECT_FALSE(controller->overlaysAreShown());
   EXPECT_FALSE(controller->barIsShown());
+}
+
+// A shot reads the screen after the panels are out: the pixels stay kept until it is done.
+TEST_F(CaptureOverlayControllerTest, OtherWindowsPixelsAreKeptUntilTheShotHasReadTheScreen) {
+  presentAndList(shotArea);
+  drawArea({100, 100, 200, 150});
+  capturer->holdCaptures();
+  calls.clear();
+  model->confirm();
+  settle();
+  ASSERT_EQ(model->stage(), Stage::capturing());
+  EXPECT_EQ(calls, std::vector<std::string>{"out overlay 1 + overlay 2 + bar"});
+  capturer->releaseCaptures();
+  settle();
+  EXPECT_EQ(model->stage(), Stage::hidden());
+  EXPECT_EQ(calls, (std::vector<std::string>{"out overlay 1 + overlay 2 + bar", "give back"}));
 }
 
 TEST_F(CaptureOverlayControllerTest, TheBarsKeysGoToTheModel) {
@@ -167,7 +188,8 @@ TEST_F(CaptureOverlayControllerTest, ALostDisplayIsClosedAtTheNextPresentation) 
   calls.clear();
   presentAndList(shotArea);
   EXPECT_EQ(controller->overlayDisplays(), std::vector<DisplayID>{primary});
-  EXPECT_EQ(calls.front(), "out overlay 2");
+  ASSERT_GE(calls.size(), 2U);
+  EXPECT_EQ(calls[1], "out overlay 2");
 }
 
 TEST_F(CaptureOverlayControllerTest, EachPresentationIsMeasuredOnce) {

@@ -68,6 +68,10 @@ CaptureWindowing recordingWindowing(std::shared_ptr<WindowCalls> log, std::share
     for (std::size_t each = 0; each < windows.size(); ++each) log->calls.push_back("out");
   };
   windowing.pointerLocation = [pointer] { return *pointer; };
+  windowing.keepWindowPixels = [log] {
+    log->calls.push_back("keep");
+    return std::shared_ptr<const void>(log.get(), [log](const void*) { log->calls.push_back("give back"); });
+  };
   return windowing;
 }
 
@@ -107,7 +111,7 @@ TEST_F(ShotPreviewControllerTest, theFirstShotFinishingLastShowsOnlyTheSecond) {
   thumbnails.finish(0, 300);
   main.runUntilIdle();
   EXPECT_EQ(controller->view(), second) << "the first shot's late picture is dropped";
-  EXPECT_EQ(windows->calls, std::vector<std::string>{"front"});
+  EXPECT_EQ(windows->calls, (std::vector<std::string>{"keep", "front"}));
 }
 
 TEST_F(ShotPreviewControllerTest, aShotDismissedBeforeItsPictureNeverAppears) {
@@ -204,7 +208,8 @@ TEST_F(ShotPreviewControllerTest, hoverAndKeysReachTheModel) {
   main.runUntilIdle();
   advance(5);
   EXPECT_FALSE(model->shot().has_value());
-  EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "out"}));
+  // Other windows' pixels, which a shot composes beneath the panel, are kept from before it shows.
+  EXPECT_EQ(windows->calls, (std::vector<std::string>{"keep", "front", "out", "give back"}));
   EXPECT_FALSE(panel.onKey(CaptureKey::escape())) << "no shot, no key";
 }
 
@@ -218,7 +223,7 @@ TEST_F(ShotPreviewControllerTest, focusActsOnlyWhileShown) {
   thumbnails.finish(0, 200);
   main.runUntilIdle();
   controller->focus();
-  EXPECT_EQ(windows->calls, (std::vector<std::string>{"front", "front", "key"}));
+  EXPECT_EQ(windows->calls, (std::vector<std::string>{"keep", "front", "front", "key"}));
 }
 
 // A marked shot over the markup doubles: the store holds a box on the first shot, every file opens as
