@@ -12,6 +12,7 @@
 #include "ProductServices/Recorder/LiveWindowPicker.h"
 #include "ProductServices/Recorder/RecordingFolders.h"
 #include "ProductServices/ScreenCapture/ScreenCaptureBackend.h"
+#include "ProductServices/X11/LiveScreenshotCapturer.h"
 #include "ProductServices/X11/LiveWindowLister.h"
 #include "QuorvelCore/Desktop/PanelMarker.h"
 #include "Recording/RecordingFeed.h"
@@ -29,6 +30,7 @@ RecorderPartsMaker::RecorderPartsMaker(const CaptureServices& capture, std::stri
       ownProcessID_(static_cast<std::int32_t>(getpid())),
       connection_(capture.connection),
       windows_(capture.windows),
+      compositor_(capture.capturer->compositorFrames()),
       storage_(capture.storage),
       processInfo_(capture.processInfo),
       lookUpWindow_(recorder.chooserWindowLookup()),
@@ -41,7 +43,7 @@ RecorderParts RecorderPartsMaker::make(const std::filesystem::path& journalFolde
 
   WindowVideoEngine::Environment environment(
       std::make_shared<ScreenCaptureBackend>(registry, ProcessTapSoundBackend::Environment::live(processInfo_),
-                                             displayName_, PanelMarker::atomName(identity_)),
+                                             displayName_, PanelMarker::atomName(identity_), compositor_),
       liveVideoPlatform());
   environment.sound = nullptr;
   environment.library = std::move(feed);

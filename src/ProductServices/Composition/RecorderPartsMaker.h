@@ -17,6 +17,7 @@
 namespace quorvel {
 
 struct CaptureServices;
+class CompositorFrames;
 class LiveProcessInfoProvider;
 class LiveWindowLister;
 class RecordingFeed;
@@ -46,6 +47,7 @@ class RecorderPartsMaker {
   std::shared_ptr<X11Connection> connection_;
   // The capture bar's window listing.
   std::shared_ptr<LiveWindowLister> windows_;
+  std::shared_ptr<const CompositorFrames> compositor_;
   std::shared_ptr<SettingsStorage> storage_;
   // Whose sound a window's recording taps.
   std::shared_ptr<LiveProcessInfoProvider> processInfo_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ProductServices/X11/CompositorFrames.h"
 #include "ProductServices/X11/Xcb.h"
 
 namespace quorvel {
@@ -10,6 +11,9 @@ namespace {
 
 // How deep below the root child a window manager's frame may hold the window that carries the mark.
 constexpr int panelMarkDepth = 3;
+// The manager's watcher hears of a window going on a connection of its own, a moment after the stream; one
+// that never does (the window left nothing to draw) leaves nothing on the screen.
+constexpr std::chrono::seconds unheardAtMost{1};
 
 }  // namespace
 
@@ -29,6 +33,14 @@ void OwnPanels::watch() {
   if (!tree.reply) return;
   const xcb_window_t* first = xcb_query_tree_children(tree.reply.get());
   lookAt({first, first + xcb_query_tree_children_length(tree.reply.get())});
+  std::vector<xcb_get_geometry_cookie_t> geometries;
+  for (const std::uint32_t named : leftOut_) geometries.push_back(xcb_get_geometry(xcb, named));
+  for (std::size_t index = 0; index < geometries.size(); ++index) {
+    const auto geometry = Xcb::answer<xcb_get_geometry_reply_t>(xcb, geometries[index], xcb_get_geometry_reply);
+    if (!geometry.reply) continue;
+    const auto& g = *geometry.reply;
+    place(leftOut_[index], g.x, g.y, g.width, g.height, g.border_width);
+  }
 }
 
 void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
@@ -36,7 +48,19 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
   switch (event[0] & 0x7F) {
     case XCB_MAP_NOTIFY: {
       const auto mapped = Xcb::event<xcb_map_notify_event_t>(event);
-      if (mapped.event == root) mapped_.push_back(mapped.window);
+      if (mapped.event != root) break;
+      mapped_.push_back(mapped.window);
+      std::erase_if(gone_, [&](const Gone& each) { return each.topLevel == mapped.window; });
+      break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      // Only the server's own tells when the window went.
+      if ((event[0] & 0x80) != 0) break;
+      const auto unmapped = Xcb::event<xcb_unmap_notify_event_t>(event);
+      if (unmapped.event != root) break;
+      if (const auto placed = places_.find(unmapped.window); placed != places_.end()) {
+        gone_.push_back({unmapped.window, placed->second, std::chrono::steady_clock::now()});
+      }
       break;
     }
     case XCB_PROPERTY_NOTIFY: {
@@ -46,7 +70,10 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
     }
     case XCB_CONFIGURE_NOTIFY: {
       const auto placed = Xcb::event<xcb_configure_notify_event_t>(event);
-      if (placed.event == root && std::ranges::find(leftOut_, placed.window) != leftOut_.end()) moved_ = true;
+      if (placed.event == root && std::ranges::find(leftOut_, placed.window) != leftOut_.end()) {
+        moved_ = true;
+        place(placed.window, placed.x, placed.y, placed.width, placed.height, placed.border_width);
+      }
       break;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -55,6 +82,7 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
       if (destroyed.event != root) break;
       std::erase_if(topLevelOf_, [&](const auto& entry) { return entry.second == destroyed.window; });
       std::erase(leftOut_, destroyed.window);
+      places_.erase(destroyed.window);
       break;
     }
     default:
@@ -121,7 +149,38 @@ bool OwnPanels::lookAt(const std::vector<std::uint32_t>& rootChildren) {
 bool OwnPanels::leaveOut(std::uint32_t topLevel) {
   if (std::ranges::find(leftOut_, topLevel) != leftOut_.end()) return false;
   leftOut_.push_back(topLevel);
+  xcb_connection_t* xcb = connection_->xcb();
+  const auto geometry =
+      Xcb::answer<xcb_get_geometry_reply_t>(xcb, xcb_get_geometry(xcb, topLevel), xcb_get_geometry_reply);
+  if (geometry.reply) {
+    const auto& g = *geometry.reply;
+    place(topLevel, g.x, g.y, g.width, g.height, g.border_width);
+  }
   return true;
+}
+
+void OwnPanels::place(std::uint32_t topLevel, std::int64_t x, std::int64_t y, std::int64_t width,
+                      std::int64_t height, std::int64_t border) {
+  places_[topLevel] = {x, y, width + 2 * border, height + 2 * border};
+}
+
+std::vector<PixelRect> OwnPanels::stillShown(const CompositorFrames* manager) {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(gone_, [&](const Gone& each) {
+    if (manager == nullptr) return true;
+    switch (manager->standing(each.place)) {
+      case CompositorFrames::Standing::done:
+        return true;
+      case CompositorFrames::Standing::notHeard:
+        return now - each.at >= unheardAtMost;
+      case CompositorFrames::Standing::drawing:
+        return false;
+    }
+    return true;
+  });
+  std::vector<PixelRect> places;
+  for (const Gone& each : gone_) places.push_back(each.place);
+  return places;
 }
 
 }  // namespace quorvel

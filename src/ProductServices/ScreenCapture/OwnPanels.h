@@ -3,7 +3,9 @@
 // chosen, and our marked panels that show after that (the status item appears just after the choice,
 // controls and notices may open at any time) or gain the mark while they show. It listens on the
 // stream's own connection: a root child is looked at when it is mapped, a window it holds when the
-// mark is set on it, so a tick without such news costs nothing.
+// mark is set on it, so a tick without such news costs nothing. A compositing manager may show a panel
+// that went for a while yet (it fades it out): its place is left out too until the manager is done there.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,8 +14,11 @@
 #include <vector>
 
 #include "ProductServices/X11/X11Connection.h"
+#include "Understanding/Pictures/PixelRect.h"
 
 namespace quorvel {
+
+class CompositorFrames;
 
 class OwnPanels {
  public:
@@ -29,10 +34,21 @@ class OwnPanels {
   // (a status item that widens): a picture read meanwhile may show it, or where it went.
   bool refresh();
   const std::vector<std::uint32_t>& leftOut() const { return leftOut_; }
+  // The places of left-out panels that went where the manager may still show them (root pixels); none
+  // without a manager to ask.
+  std::vector<PixelRect> stillShown(const CompositorFrames* manager);
 
  private:
   bool lookAt(const std::vector<std::uint32_t>& rootChildren);
   bool leaveOut(std::uint32_t topLevel);
+  void place(std::uint32_t topLevel, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+             std::int64_t border);
+
+  struct Gone {
+    std::uint32_t topLevel = 0;
+    PixelRect place;
+    std::chrono::steady_clock::time_point at;
+  };
 
   std::shared_ptr<X11Connection> connection_;
   std::uint32_t marker_;
@@ -41,6 +57,9 @@ class OwnPanels {
   std::vector<std::uint32_t> mapped_;
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint32_t> leftOut_;
+  // Where each left-out panel lies, its border included.
+  std::unordered_map<std::uint32_t, PixelRect> places_;
+  std::vector<Gone> gone_;
   bool moved_ = false;
 };
 

@@ -8,11 +8,13 @@ namespace quorvel {
 
 ScreenCaptureBackend::ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry,
                                            ProcessTapSoundBackend::Environment sound, std::string displayName,
-                                           std::string panelMarkerAtom)
+                                           std::string panelMarkerAtom,
+                                           std::shared_ptr<const CompositorFrames> compositor)
     : registry_(std::move(registry)),
       sound_(std::move(sound)),
       displayName_(std::move(displayName)),
-      panelMarkerAtom_(std::move(panelMarkerAtom)) {}
+      panelMarkerAtom_(std::move(panelMarkerAtom)),
+      compositor_(std::move(compositor)) {}
 
 Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScreenCaptureBackend::startCapture(
     VideoSource source, WindowCaptureConfiguration configuration, std::shared_ptr<CaptureSampleHandling> handler) {
@@ -23,7 +25,8 @@ Task<Expected<std::shared_ptr<WindowCaptureRun>, WindowCaptureError>> ScreenCapt
                                         framesPerSecond(configuration.frameRate),
                                         configuration.showsCursor,
                                         configuration.sourceRect ? configuration.sourceRect : filter->area,
-                                        panelMarkerAtom_};
+                                        panelMarkerAtom_,
+                                        compositor_};
   auto stream = ScreenStream::open(displayName_, *filter, settings, handler);
   if (!stream) co_return unexpected(stream.error());
   std::vector<std::shared_ptr<WindowCaptureRun>> sounds;

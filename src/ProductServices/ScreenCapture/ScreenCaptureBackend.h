@@ -11,12 +11,16 @@
 
 namespace quorvel {
 
+class CompositorFrames;
+
 class ScreenCaptureBackend final : public WindowCaptureBackend {
  public:
   // `sound`: the catalog and sound-server back end of the process tap; `displayName` empty: $DISPLAY;
-  // `panelMarkerAtom`: the property of our own panels, which a display's recording leaves out.
+  // `panelMarkerAtom`: the property of our own panels, which a display's recording leaves out, also while a
+  // compositing manager still shows one that went (`compositor`, none without a manager to watch).
   ScreenCaptureBackend(std::shared_ptr<ContentFilterRegistry> registry, ProcessTapSoundBackend::Environment sound,
-                       std::string displayName, std::string panelMarkerAtom);
+                       std::string displayName, std::string panelMarkerAtom,
+                       std::shared_ptr<const CompositorFrames> compositor = nullptr);
 
   // sourceUnavailable, before anything is started, when nothing is parked for the source or the
   // chosen window or display is gone; failed when the sound asked for cannot be tapped;
@@ -30,6 +34,7 @@ class ScreenCaptureBackend final : public WindowCaptureBackend {
   ProcessTapSoundBackend::Environment sound_;
   std::string displayName_;
   std::string panelMarkerAtom_;
+  std::shared_ptr<const CompositorFrames> compositor_;
 };
 
 }  // namespace quorvel

@@ -21,6 +21,7 @@
 #include "ProductServices/ScreenCapture/OwnPanels.h"
 #include "ProductServices/ScreenCapture/PlatformError.h"
 #include "ProductServices/X11/CursorImage.h"
+#include "ProductServices/X11/CompositorFrames.h"
 #include "ProductServices/X11/DisplayComposer.h"
 #include "ProductServices/X11/DrawablePixels.h"
 #include "ProductServices/X11/LiveDisplayLister.h"
@@ -353,7 +354,7 @@ struct ScreenStream::Source {
   Expected<PixelImage, std::uint8_t> displayPixels() {
     panels->refresh();
     for (int reads = 1;; ++reads) {
-      auto read = composer.without(reader, area, panels->leftOut());
+      auto read = composer.without(reader, area, panels->leftOut(), panels->stillShown(settings.compositor.get()));
       if (beneath && beneath->follow(composer.drawnBeneath())) changed = true;
       takeQueued();
       if (!panels->refresh()) return read;

@@ -24,6 +24,10 @@
 #include "VideoRecorderModel/CaptureBackends.h"
 
 namespace quorvel {
+class CompositorFrames;
+}
+
+namespace quorvel {
 
 class ScreenStream {
  public:
@@ -40,6 +44,9 @@ class ScreenStream {
     std::optional<CaptureRect> area;
     // The property that marks our own panels: those that show while a display is recorded stay out too.
     std::string panelMarkerAtom;
+    // What tells where a compositing manager still shows a panel of ours that went (it fades it out); none
+    // without a manager to watch.
+    std::shared_ptr<const CompositorFrames> compositor;
   };
 
   // Connects to the display (empty: $DISPLAY) and finds the target: sourceUnavailable when it is gone,

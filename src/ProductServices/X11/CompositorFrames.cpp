@@ -583,4 +583,14 @@ CompositorFrames::Wait CompositorFrames::awaitRedrawn(const PixelRect& area) {
   }
 }
 
+CompositorFrames::Standing CompositorFrames::standing(const PixelRect& place) const {
+  const std::lock_guard held(state_->lock);
+  if (!state_->managerRuns) return Standing::done;
+  const PixelRect shown = RectangleCuts::intersection(place, state_->screen);
+  const auto last = std::ranges::find_if(state_->leftPlaces.rbegin(), state_->leftPlaces.rend(),
+                                         [&](const LeftPlace& left) { return left.place == shown; });
+  if (last == state_->leftPlaces.rend()) return Standing::notHeard;
+  return last->isDone || last->isStale ? Standing::done : Standing::drawing;
+}
+
 }  // namespace quorvel

@@ -30,6 +30,9 @@ class X11EventThread;
 class CompositorFrames {
  public:
   enum class Wait { noManager, drawn, limitReached };
+  // Of the place a window left: not heard of yet, the manager may still show something of the window
+  // there, or it is done there (or no manager runs).
+  enum class Standing { notHeard, drawing, done };
 
   // `limit`: how long a capture waits at most, and how long a place a window left may hold one. Nothing
   // when the display cannot be reached again or lacks the damage or XFixes extension.
@@ -39,9 +42,12 @@ class CompositorFrames {
   CompositorFrames& operator=(const CompositorFrames&) = delete;
 
   // Returns once every place within the area (root pixels) that a window left less than the limit before
-  // the call has been drawn since and the manager has stopped drawing there, or at once when no manager
-  // runs; limitReached when the limit passed first.
+  // the call has been drawn since and the manager is done there, or at once when no manager runs;
+  // limitReached when the limit passed first.
   Wait awaitRedrawn(const PixelRect& area);
+  // Where a window that lay at `place` (root pixels, its border included) went last. Without waiting;
+  // from any thread.
+  Standing standing(const PixelRect& place) const;
 
  private:
   struct State;

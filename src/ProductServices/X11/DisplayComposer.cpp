@@ -254,10 +254,11 @@ const std::vector<DisplayComposer::Placed>& DisplayComposer::mappedTopLevels() {
 
 // The screen is read first: the windows' places are then known as they were when it was read, or later.
 Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& reader, const PixelRect& area,
-                                                            const std::vector<std::uint32_t>& topLevels) {
+                                                            const std::vector<std::uint32_t>& topLevels,
+                                                            const std::vector<PixelRect>& gone) {
   drawnBeneath_.clear();
   auto screen = reader.read(connection_->root(), area);
-  if (!screen || topLevels.empty()) return screen;
+  if (!screen || (topLevels.empty() && gone.empty())) return screen;
   const std::vector<Placed>& mapped = mappedTopLevels();
   const auto isLeftOut = [&](const Placed& each) {
     return std::ranges::find(topLevels, each.window) != topLevels.end();
@@ -265,6 +266,9 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
   std::vector<PixelRect> hidden;
   for (const Placed& each : mapped) {
     if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));
+  }
+  for (const PixelRect& place : gone) {
+    if (overlaps(place, area)) hidden.push_back(intersection(place, area));
   }
   if (hidden.empty()) return screen;
   std::vector<PixelRect> places;

@@ -39,8 +39,11 @@ class DisplayComposer {
 
   // The area (root pixels) without the windows: the screen as it shows, and where they lie over it,
   // what they hide. Fails with the X error code, or 0 when the server lacks what composing needs.
+  // `gone`: places where windows left out went that the screen may still show (a compositing manager
+  // fading them out), composed as what they hid.
   Expected<PixelImage, std::uint8_t> without(DrawablePixels& reader, const PixelRect& area,
-                                             const std::vector<std::uint32_t>& topLevels);
+                                             const std::vector<std::uint32_t>& topLevels,
+                                             const std::vector<PixelRect>& gone = {});
   // The other top-levels whose own pixels the last read drew where the left-out windows hide the screen:
   // what they draw there shows on no screen. Empty when that read was the screen's alone.
   const std::vector<std::uint32_t>& drawnBeneath() const { return drawnBeneath_; }

@@ -36,6 +36,8 @@ class LiveScreenshotCapturer final : public ScreenshotCapturing {
   // has not yet drawn the places our panels left, the picture still holds them. The picture is always a
   // LiveShotPicture.
   Expected<CapturedShot, ScreenshotError> captureNow(const ScreenshotRequest& request);
+  // Its watcher of the compositing manager, for what else reads the screen; nothing where it has none.
+  std::shared_ptr<const CompositorFrames> compositorFrames() const { return frames_; }
 
  private:
   struct Target;
@@ -53,7 +55,7 @@ class LiveScreenshotCapturer final : public ScreenshotCapturing {
   DrawablePixels reader_;
   DisplayComposer composer_;
   // Nothing when the display lacks what watching needs: captures then never wait.
-  std::unique_ptr<CompositorFrames> frames_;
+  std::shared_ptr<CompositorFrames> frames_;
   // Where captures wait for the manager, one wait at a time. After the frames, so that a wait still
   // running ends before they go.
   std::unique_ptr<SerialExecutor> waiting_;

@@ -22,6 +22,7 @@
 #include "ScreenCapture/StreamFrames.h"
 #include "SourceCatalog/Live/LiveProcessInfoProvider.h"
 #include "Support/Eventually.h"
+#include "Support/X11/AnimatedWindow.h"
 #include "UnderstandingLive/RunToEnd.h"
 #include "VideoCapture/Doubles/ForwardingMovieEncoding.h"
 #include "VideoCapture/FFmpegMovieEncoding.h"
@@ -109,14 +110,17 @@ class ScreenCaptureBackendTest : public ScreenFixture {
 
   // Opens and starts a display stream, or one of an area of it, that delivers to `handler`: small pictures,
   // or the display's own pixels.
+  // `compositor`: the application's watcher of the compositing manager, where the test has one.
   void openPacedStream(PacedStream& paced, std::shared_ptr<CaptureSampleHandling> handler, bool showsCursor,
-                       std::optional<CaptureRect> area = std::nullopt, bool wholeSize = false) {
+                       std::optional<CaptureRect> area = std::nullopt, bool wholeSize = false,
+                       std::shared_ptr<const CompositorFrames> compositor = nullptr) {
     ScreenStream::Settings settings;
     settings.width = wholeSize ? 1280 : 320;
     settings.height = wholeSize ? 800 : 200;
     settings.showsCursor = showsCursor;
     settings.area = area;
     settings.panelMarkerAtom = marker;
+    settings.compositor = std::move(compositor);
     auto stream = ScreenStream::open(server.display(), displayFilter(), settings, std::move(handler));
     ASSERT_TRUE(stream.has_value());
     paced.stream = std::move(*stream);
@@ -671,6 +675,37 @@ TEST_F(ScreenCaptureBackendTest, UnderACompositingManagerTheDesktopShowsBeneathO
   EXPECT_EQ(colourAt(later, 1160, 40), desktop) << "beneath the status item";
   EXPECT_EQ(colourAt(later, 750, 450), desktop) << "beneath the panel";
   EXPECT_EQ(colourAt(later, 850, 550), streamBlue) << "the window beneath the panel";
+  paced.stream->stop();
+}
+
+// Under a manager that fades windows out, a panel of ours that closes during the recording is still on the
+// screen, fading, for a third of a second: no picture holds it, while another window goes on drawing.
+TEST_F(ScreenCaptureBackendTest, APanelOfOursFadingOutIsInNoPicture) {
+  setRootBackground(XCB_CW_BACK_PIXEL, 0x2C8955);
+  const PixelRect panelPlace{700, 400, 300, 200};
+  AnimatedWindow video(server.display(), {100, 100, 96, 96}, otherProcess);
+  startCompositor({"-f"});
+  video.awaitDrawing();
+  const std::uint32_t desktop = shownAt(600, 700);
+  // Made at the application's launch; the recording's stream asks its watcher of the manager.
+  const auto launched = lister();
+  const LiveScreenshotCapturer captures(launched);
+  const xcb_window_t panel = ownPanel(panelPlace, streamGreen);
+  ASSERT_TRUE(eventually([&] { return shownAt(850, 500) == streamGreen; })) << "picom never showed the panel";
+  PacedStream paced;
+  ASSERT_NO_FATAL_FAILURE(
+      openPacedStream(paced, frames, false, std::nullopt, true, captures.compositorFrames()));
+  ASSERT_TRUE(tickUntilNewPicture(paced));
+  client.unmap(panel);
+  // A picture at every tick until the manager has drawn the place without the panel, and one after.
+  std::vector<std::uint32_t> seen;
+  ASSERT_TRUE(eventually([&] {
+    const bool faded = shownAt(850, 500) == desktop;
+    if (!tick(paced) || frames->lastPicture == nullptr) return true;
+    seen.push_back(colourAt(*frames->lastPicture, 850, 500));
+    return faded;
+  })) << "picom never took the panel away: it hung";
+  EXPECT_EQ(std::ranges::count(seen, desktop), std::ssize(seen)) << "pictures of " << seen.size() << " ticks";
   paced.stream->stop();
 }
 
