@@ -37,8 +37,8 @@ constexpr std::chrono::milliseconds sameFrame{3};
 
 // Once a place has been drawn since the window left, the screen there is looked at this often until the
 // manager is done. It is done as soon as the screen shows the desktop kept there, or when it has shown the
-// same through this many of the manager's frames: fading a window, the manager draws its place anew in
-// every frame, and held up between two steps, it draws no frame at all.
+// same through this many of the manager's frames that showed another window's drawing: fading a window,
+// the manager draws its place anew in every frame, and held up between two steps, it draws no frame at all.
 constexpr std::chrono::milliseconds lookingEvery{30};
 constexpr std::uint64_t steadyFrames = 3;
 // How far beyond a window the shadow a manager draws for it may reach.
@@ -140,6 +140,9 @@ struct CompositorFrames::State {
   bool watching = false;
   std::uint32_t damage = 0;
   std::unique_ptr<WindowDrawing> drawing;
+  // Whether what the windows draw is followed: only while a place a window left is not done, as following
+  // it wakes the watcher at every frame of every window that moves.
+  bool followsWindows = false;
   std::shared_ptr<ShownDesktop> desktop;
 
   std::mutex lock;
@@ -152,7 +155,8 @@ struct CompositorFrames::State {
   std::vector<PixelRect> drawnSinceKept;
   std::uint32_t heard = 0;
   std::uint64_t placesLeft = 0;
-  // How many times the manager drew the screen, anywhere.
+  // How many times the manager showed what a window drew: its frames, told apart from the server's own
+  // painting of the root where a window went, which the root's damage reports too.
   std::uint64_t screenDrawings = 0;
 
   // The manager began to draw the screen: the root's children and its drawing are followed from now on.
@@ -177,9 +181,6 @@ struct CompositorFrames::State {
     damage = xcb_generate_id(xcb);
     // Every drawing reported on its own, so that no report waits for one to be taken.
     xcb_damage_create(xcb, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-    for (const auto& [window, child] : listed) {
-      if (child.drawable) drawing->follow(window, child.mapped);
-    }
     desktop = ShownDesktop::make(connection, whole.width, whole.height);
     watching = true;
     std::vector<PixelRect> hidden;
@@ -195,7 +196,26 @@ struct CompositorFrames::State {
       hidden = covered();
     }
     changed.notify_all();
+    if (justStarted) followWindows();
     if (!justStarted && desktop) keepWhole(hidden);
+  }
+
+  void followWindows() {
+    if (followsWindows) return;
+    followsWindows = true;
+    std::vector<std::pair<std::uint32_t, bool>> shown;
+    {
+      const std::lock_guard held(lock);
+      for (const auto& [window, child] : children) {
+        if (child.drawable) shown.emplace_back(window, child.mapped);
+      }
+    }
+    for (const auto& [window, mapped] : shown) drawing->follow(window, mapped);
+  }
+
+  void stopFollowingWindows() {
+    followsWindows = false;
+    drawing->forgetAll();
   }
 
   void end() {
@@ -203,7 +223,7 @@ struct CompositorFrames::State {
     xcb_connection_t* xcb = connection->xcb();
     xcb_damage_destroy(xcb, damage);
     damage = 0;
-    drawing->forgetAll();
+    stopFollowingWindows();
     const std::uint32_t none = 0;
     xcb_change_window_attributes(xcb, root, XCB_CW_EVENT_MASK, &none);
     xcb_flush(xcb);
@@ -363,7 +383,14 @@ struct CompositorFrames::State {
     } else if (!places.empty()) {
       keep(places, hidden);
     }
-    const std::lock_guard held(lock);
+    std::unique_lock held(lock);
+    const bool pending =
+        std::ranges::any_of(leftPlaces, [](const LeftPlace& left) { return !left.isDone && !left.isStale; });
+    if (!pending && followsWindows) {
+      held.unlock();
+      stopFollowingWindows();
+      held.lock();
+    }
     if (!drawnSinceKept.empty()) return Clock::now();
     std::optional<Clock::time_point> next;
     for (const LeftPlace& left : leftPlaces) {
@@ -411,7 +438,7 @@ struct CompositorFrames::State {
           if (!drawing->unexplained(RectangleCuts::intersection(left.place, drawn), now).empty()) left.draw(now);
         }
         drawnSinceKept.push_back(drawn);
-        ++screenDrawings;
+        if (drawing->showsDrawing(drawn, now)) ++screenDrawings;
       }
       changed.notify_all();
       return;
@@ -475,15 +502,17 @@ struct CompositorFrames::State {
         const auto gone = Xcb::event<xcb_unmap_notify_event_t>(event);
         if (gone.event != root) break;
         drawing->unmap(gone.window);
-        const std::lock_guard held(lock);
-        const auto child = children.find(gone.window);
-        if (child == children.end() || !child->second.mapped) break;
-        child->second.mapped = false;
-        if (!child->second.drawable) break;
-        if (const PixelRect left = RectangleCuts::intersection(child->second.place, screen); !left.isEmpty()) {
-          const Clock::time_point now = Clock::now();
-          leftPlaces.push_back(LeftPlace::of(++placesLeft, left, now));
+        {
+          const std::lock_guard held(lock);
+          const auto child = children.find(gone.window);
+          if (child == children.end() || !child->second.mapped) break;
+          child->second.mapped = false;
+          if (!child->second.drawable) break;
+          const PixelRect left = RectangleCuts::intersection(child->second.place, screen);
+          if (left.isEmpty()) break;
+          leftPlaces.push_back(LeftPlace::of(++placesLeft, left, Clock::now()));
         }
+        followWindows();
         break;
       }
       default:
@@ -495,7 +524,7 @@ struct CompositorFrames::State {
   void adopt(xcb_window_t window) {
     auto described = framesChildren(connection->xcb(), {window});
     for (const auto& [id, child] : described) {
-      if (child.drawable) drawing->follow(id, child.mapped);
+      if (child.drawable && followsWindows) drawing->follow(id, child.mapped);
     }
     const std::lock_guard held(lock);
     for (auto& [id, child] : described) children[id] = child;

@@ -705,7 +705,9 @@ TEST_F(ScreenCaptureBackendTest, APanelOfOursFadingOutIsInNoPicture) {
     seen.push_back(colourAt(*frames->lastPicture, 850, 500));
     return faded;
   })) << "picom never took the panel away: it hung";
-  EXPECT_EQ(std::ranges::count(seen, desktop), std::ssize(seen)) << "pictures of " << seen.size() << " ticks";
+  std::string colours;
+  for (const std::uint32_t colour : seen) colours += " " + std::to_string(colour);
+  EXPECT_EQ(std::ranges::count(seen, desktop), std::ssize(seen)) << "the pictures' colours:" << colours;
   paced.stream->stop();
 }
 
