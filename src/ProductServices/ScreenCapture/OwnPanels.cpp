@@ -60,6 +60,8 @@ void OwnPanels::take(std::span<const std::uint8_t, 32> event) {
       if (unmapped.event != root) break;
       if (const auto placed = places_.find(unmapped.window); placed != places_.end()) {
         gone_.push_back({unmapped.window, placed->second, std::chrono::steady_clock::now()});
+        // A picture read meanwhile took the panel for gone from the screen.
+        moved_ = true;
       }
       break;
     }

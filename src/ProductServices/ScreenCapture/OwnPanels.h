@@ -30,8 +30,8 @@ class OwnPanels {
   void watch();
   // One event of the connection.
   void take(std::span<const std::uint8_t, 32> event);
-  // Looks at the windows taken since; true when one more is left out or one left out was moved or resized
-  // (a status item that widens): a picture read meanwhile may show it, or where it went.
+  // Looks at the windows taken since; true when one more is left out or one left out was moved, resized
+  // (a status item that widens) or hidden: a picture read meanwhile may show it, or where it went.
   bool refresh();
   const std::vector<std::uint32_t>& leftOut() const { return leftOut_; }
   // The places of left-out panels that went where the manager may still show them (root pixels); none

@@ -155,8 +155,8 @@ struct CompositorFrames::State {
   std::vector<PixelRect> drawnSinceKept;
   std::uint32_t heard = 0;
   std::uint64_t placesLeft = 0;
-  // How many times the manager showed what a window drew: its frames, told apart from the server's own
-  // painting of the root where a window went, which the root's damage reports too.
+  // How many times the manager showed what windows drew, and nothing else: its frames, told apart from the
+  // server's own painting of the root where a window went, which the root's damage reports too.
   std::uint64_t screenDrawings = 0;
 
   // The manager began to draw the screen: the root's children and its drawing are followed from now on.
@@ -364,7 +364,9 @@ struct CompositorFrames::State {
           left.lastLook = look.seen;
           left.framesAtLook = screenDrawings;
         }
-        const bool steady = screenDrawings >= left.framesAtLook + steadyFrames;
+        // Where nothing could be read (the place lies where other places and windows are), the screen tells
+        // nothing.
+        const bool steady = look.read && screenDrawings >= left.framesAtLook + steadyFrames;
         if ((look.compared && look.showsDesktop) || steady || (!look.compared && left.hasSettled(now))) {
           left.isDone = true;
           anyDone = true;
@@ -438,7 +440,7 @@ struct CompositorFrames::State {
           if (!drawing->unexplained(RectangleCuts::intersection(left.place, drawn), now).empty()) left.draw(now);
         }
         drawnSinceKept.push_back(drawn);
-        if (drawing->showsDrawing(drawn, now)) ++screenDrawings;
+        if (drawing->unexplained(drawn, now).empty()) ++screenDrawings;
       }
       changed.notify_all();
       return;

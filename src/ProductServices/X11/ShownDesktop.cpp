@@ -193,7 +193,7 @@ ShownDesktop::Look ShownDesktop::lookAt(const PixelRect& place, const std::vecto
       rows.push_back({stretch, y, rowOf(connection_->root(), stretch, y), rowOf(pixmap_, stretch, y)});
     }
   }
-  Look look{0xcbf29ce484222325, false, true};
+  Look look{0xcbf29ce484222325, !rows.empty(), false, true};
   for (const Row& row : rows) {
     const auto shown = Xcb::answer<xcb_get_image_reply_t>(xcb, row.screen, xcb_get_image_reply);
     const auto known = Xcb::answer<xcb_get_image_reply_t>(xcb, row.kept, xcb_get_image_reply);

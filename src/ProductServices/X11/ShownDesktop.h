@@ -49,8 +49,9 @@ class ShownDesktop {
   // before anything of the desktop was seen, and stays is not put back as a black box. Keeper only.
   void fillUnseen();
   struct Look {
-    // A digest of what was read of the screen, the same while it shows the same.
+    // A digest of what was read of the screen, the same while it shows the same; whether anything was read.
     std::uint64_t seen = 0;
+    bool read = false;
     // Whether any of it lay where the desktop was seen, and whether it all shows the desktop kept there.
     bool compared = false;
     bool showsDesktop = true;

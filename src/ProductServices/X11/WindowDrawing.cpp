@@ -76,12 +76,6 @@ bool WindowDrawing::take(const std::array<std::uint8_t, 32>& event, Clock::time_
   return true;
 }
 
-bool WindowDrawing::showsDrawing(const PixelRect& rect, Clock::time_point now) const {
-  return std::ranges::any_of(drawn_, [&](const Drawn& each) {
-    return now - each.at < showingLag && RectangleCuts::overlap(each.rect, rect);
-  });
-}
-
 std::vector<PixelRect> WindowDrawing::drawnLately(Clock::time_point now) const {
   std::vector<PixelRect> rects;
   for (const Drawn& each : drawn_) {

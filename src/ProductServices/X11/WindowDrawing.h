@@ -38,8 +38,6 @@ class WindowDrawing {
 
   // One damage notification; false when it tells of none of the windows followed.
   bool take(const std::array<std::uint8_t, 32>& event, Clock::time_point now);
-  // Whether the rectangle (root pixels) meets what a followed window drew shortly before `now`.
-  bool showsDrawing(const PixelRect& rect, Clock::time_point now) const;
   // Where followed windows drew shortly before `now` (root pixels).
   std::vector<PixelRect> drawnLately(Clock::time_point now) const;
   // What of the rectangle (root pixels) no followed window drew shortly before `now`.
