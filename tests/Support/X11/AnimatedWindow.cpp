@@ -9,10 +9,10 @@ namespace quorvel::testing {
 
 AnimatedWindow::AnimatedWindow(const std::string& display, const PixelRect& rect, std::uint32_t processID,
                                std::chrono::milliseconds frame)
-    : rect_(rect) {
-  painter_ = std::thread([this, display, processID, frame] {
-    TestClient client(display);
-    const xcb_window_t window = client.create({.rect = rect_, .colour = 0x000080, .processID = processID});
+    : rect_(rect), client_(std::make_unique<TestClient>(display)) {
+  const xcb_window_t window = client_->create({.rect = rect_, .colour = 0x000080, .processID = processID});
+  painter_ = std::thread([this, window, frame] {
+    TestClient& client = *client_;
     for (std::uint32_t turn = 0; drawing_; ++turn) {
       const std::uint32_t colour = 0x000080 + (turn % 64) * 0x020400;
       xcb_change_window_attributes(client.xcb(), window, XCB_CW_BACK_PIXEL, &colour);
