@@ -19,9 +19,7 @@ constexpr std::chrono::seconds unheardAtMost{1};
 
 OwnPanels::OwnPanels(std::shared_ptr<X11Connection> connection, const std::string& panelMarkerAtom,
                      std::vector<std::uint32_t> named)
-    : connection_(std::move(connection)),
-      marker_(connection_->atom(panelMarkerAtom)),
-      leftOut_(std::move(named)) {}
+    : connection_(std::move(connection)), marker_(connection_->atom(panelMarkerAtom)), leftOut_(std::move(named)) {}
 
 void OwnPanels::watch() {
   xcb_connection_t* xcb = connection_->xcb();
@@ -161,8 +159,8 @@ bool OwnPanels::leaveOut(std::uint32_t topLevel) {
   return true;
 }
 
-void OwnPanels::place(std::uint32_t topLevel, std::int64_t x, std::int64_t y, std::int64_t width,
-                      std::int64_t height, std::int64_t border) {
+void OwnPanels::place(std::uint32_t topLevel, std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                      std::int64_t border) {
   places_[topLevel] = {x, y, width + 2 * border, height + 2 * border};
 }
 

@@ -13,6 +13,7 @@
 #include "ProductServices/Series/LiveSeriesFrame.h"
 #include "ProductServices/X11/DisplayComposer.h"
 #include "ProductServices/X11/DrawablePixels.h"
+#include "ProductServices/X11/RectangleCuts.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
@@ -26,10 +27,6 @@ SeriesCaptureError fromListing(const WindowListingError& error) {
     return SeriesCaptureError::screenRecordingNotAllowed();
   }
   return SeriesCaptureError::failed(error.code);
-}
-
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // What a stream reads: a window, or an area of the root (a whole display or part of one).
@@ -126,7 +123,7 @@ class LiveSeriesCapturer::Stream {
     const int count = xcb_xfixes_fetch_region_rectangles_length(fetched.reply.get());
     if (target_.window) return count > 0;
     return std::any_of(rects, rects + count, [&](const xcb_rectangle_t& rect) {
-      return overlaps({rect.x, rect.y, rect.width, rect.height}, target_.area);
+      return RectangleCuts::overlap({rect.x, rect.y, rect.width, rect.height}, target_.area);
     });
   }
 

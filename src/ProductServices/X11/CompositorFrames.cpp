@@ -396,9 +396,9 @@ struct CompositorFrames::State {
     if (!drawnSinceKept.empty()) return Clock::now();
     std::optional<Clock::time_point> next;
     for (const LeftPlace& left : leftPlaces) {
-      const Clock::time_point when = left.isStale                              ? left.left + 2 * limit
+      const Clock::time_point when = left.isStale                           ? left.left + 2 * limit
                                      : left.undrawn.empty() && !left.isDone ? left.nextLook
-                                                                              : left.left + limit;
+                                                                            : left.left + limit;
       next = next ? std::min(*next, when) : when;
     }
     return next;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "ProductServices/X11/RectangleCuts.h"
 #include "ProductServices/X11/RootBackground.h"
 #include "ProductServices/X11/Xcb.h"
 
@@ -23,22 +24,6 @@ namespace {
 bool contains(const PixelRect& outer, const PixelRect& inner) {
   return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.width >= inner.x + inner.width &&
          outer.y + outer.height >= inner.y + inner.height;
-}
-
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
-PixelRect intersection(const PixelRect& a, const PixelRect& b) {
-  const std::int64_t x = std::max(a.x, b.x);
-  const std::int64_t y = std::max(a.y, b.y);
-  return {x, y, std::min(a.maxX(), b.maxX()) - x, std::min(a.maxY(), b.maxY()) - y};
-}
-
-PixelRect boundingBox(const PixelRect& a, const PixelRect& b) {
-  const std::int64_t x = std::min(a.x, b.x);
-  const std::int64_t y = std::min(a.y, b.y);
-  return {x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y};
 }
 
 // Puts `place` (root pixels) of `from`, whose top-left pixel lies at `fromOrigin`, into `into`, whose
@@ -265,10 +250,11 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
   };
   std::vector<PixelRect> hidden;
   for (const Placed& each : mapped) {
-    if (isLeftOut(each) && overlaps(each.rect, area)) hidden.push_back(intersection(each.rect, area));
+    if (isLeftOut(each) && RectangleCuts::overlap(each.rect, area))
+      hidden.push_back(RectangleCuts::intersection(each.rect, area));
   }
   for (const PixelRect& place : gone) {
-    if (overlaps(place, area)) hidden.push_back(intersection(place, area));
+    if (RectangleCuts::overlap(place, area)) hidden.push_back(RectangleCuts::intersection(place, area));
   }
   if (hidden.empty()) return screen;
   std::vector<PixelRect> places;
@@ -276,11 +262,11 @@ Expected<PixelImage, std::uint8_t> DisplayComposer::without(DrawablePixels& read
   std::vector<Placed> overlapping;
   for (const Placed& each : mapped) {
     const bool coversHidden =
-        std::ranges::any_of(hidden, [&](const PixelRect& rect) { return overlaps(each.rect, rect); });
+        std::ranges::any_of(hidden, [&](const PixelRect& rect) { return RectangleCuts::overlap(each.rect, rect); });
     if (!isLeftOut(each) && coversHidden) overlapping.push_back(each);
   }
   PixelRect bounds = hidden.front();
-  for (const PixelRect& rect : hidden) bounds = boundingBox(bounds, rect);
+  for (const PixelRect& rect : hidden) bounds = RectangleCuts::boundingBox(bounds, rect);
   const auto beneath = composed(area, bounds, hidden, overlapping, places);
   if (!beneath) return unexpected(beneath.error());
   for (const PixelRect& rect : hidden) paste(*screen, area, *beneath, bounds, rect);

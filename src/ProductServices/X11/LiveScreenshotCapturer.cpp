@@ -8,6 +8,7 @@
 #include "ProductServices/ProductServicesModule.h"
 #include "ProductServices/Shots/LiveShotPicture.h"
 #include "ProductServices/X11/CursorImage.h"
+#include "ProductServices/X11/RectangleCuts.h"
 #include "ProductServices/X11/ScreenAccess.h"
 #include "ProductServices/X11/WindowPixels.h"
 #include "ProductServices/X11/Xcb.h"
@@ -36,12 +37,6 @@ ScreenshotError fromListing(const WindowListingError& error) {
 }
 
 // The smallest rectangle that holds both.
-PixelRect spanning(const PixelRect& one, const PixelRect& other) {
-  const std::int64_t x = std::min(one.x, other.x);
-  const std::int64_t y = std::min(one.y, other.y);
-  return {x, y, std::max(one.maxX(), other.maxX()) - x, std::max(one.maxY(), other.maxY()) - y};
-}
-
 }  // namespace
 
 struct LiveScreenshotCapturer::Target {
@@ -84,7 +79,7 @@ Task<std::vector<Expected<CapturedShot, ScreenshotError>>> LiveScreenshotCapture
     auto target = find(request);
     if (target) {
       if (const auto* area = std::get_if<Target::Area>(&target->what)) {
-        places = places ? spanning(*places, area->pixels) : area->pixels;
+        places = places ? RectangleCuts::boundingBox(*places, area->pixels) : area->pixels;
       }
     }
     targets.push_back(std::move(target));

@@ -15,6 +15,12 @@ PixelRect intersection(const PixelRect& a, const PixelRect& b) {
   return {x, y, std::min(a.maxX(), b.maxX()) - x, std::min(a.maxY(), b.maxY()) - y};
 }
 
+PixelRect boundingBox(const PixelRect& a, const PixelRect& b) {
+  const std::int64_t x = std::min(a.x, b.x);
+  const std::int64_t y = std::min(a.y, b.y);
+  return {x, y, std::max(a.maxX(), b.maxX()) - x, std::max(a.maxY(), b.maxY()) - y};
+}
+
 std::vector<PixelRect> without(const std::vector<PixelRect>& rects, const PixelRect& cut) {
   std::vector<PixelRect> left;
   for (const PixelRect& rect : rects) {

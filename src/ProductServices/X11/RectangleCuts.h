@@ -10,6 +10,8 @@ namespace quorvel::RectangleCuts {
 bool overlap(const PixelRect& a, const PixelRect& b);
 // Empty when they do not overlap.
 PixelRect intersection(const PixelRect& a, const PixelRect& b);
+// The least rectangle that holds both.
+PixelRect boundingBox(const PixelRect& a, const PixelRect& b);
 // What is left of each rectangle outside the cut: up to four bands around it.
 std::vector<PixelRect> without(const std::vector<PixelRect>& rects, const PixelRect& cut);
 std::vector<PixelRect> without(std::vector<PixelRect> rects, const std::vector<PixelRect>& cuts);

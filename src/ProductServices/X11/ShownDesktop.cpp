@@ -198,8 +198,8 @@ ShownDesktop::Look ShownDesktop::lookAt(const PixelRect& place, const std::vecto
     const auto shown = Xcb::answer<xcb_get_image_reply_t>(xcb, row.screen, xcb_get_image_reply);
     const auto known = Xcb::answer<xcb_get_image_reply_t>(xcb, row.kept, xcb_get_image_reply);
     if (!shown.reply || !known.reply) continue;
-    const int pixels = std::min(xcb_get_image_data_length(shown.reply.get()),
-                                xcb_get_image_data_length(known.reply.get())) / 4;
+    const int pixels =
+        std::min(xcb_get_image_data_length(shown.reply.get()), xcb_get_image_data_length(known.reply.get())) / 4;
     const std::uint8_t* onScreen = xcb_get_image_data(shown.reply.get());
     const std::uint8_t* asKept = xcb_get_image_data(known.reply.get());
     // The byte above the depth's three is anything.

@@ -67,10 +67,9 @@ bool WindowDrawing::take(const std::array<std::uint8_t, 32>& event, Clock::time_
   xcb_flush(connection_->xcb());
   if (!found->second.mapped) return true;
   // The geometry's corner is the window's on the screen.
-  const PixelRect rect =
-      PixelRect{damaged.geometry.x + damaged.area.x, damaged.geometry.y + damaged.area.y, damaged.area.width,
-                damaged.area.height}
-          .padded(drawingMargin, std::int64_t{1} << 16, std::int64_t{1} << 16);
+  const PixelRect rect = PixelRect{damaged.geometry.x + damaged.area.x, damaged.geometry.y + damaged.area.y,
+                                   damaged.area.width, damaged.area.height}
+                             .padded(drawingMargin, std::int64_t{1} << 16, std::int64_t{1} << 16);
   std::erase_if(drawn_, [&](const Drawn& each) { return now - each.at >= showingLag || each.rect == rect; });
   drawn_.push_back({damaged.drawable, rect, now});
   return true;

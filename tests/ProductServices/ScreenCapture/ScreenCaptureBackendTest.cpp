@@ -693,8 +693,7 @@ TEST_F(ScreenCaptureBackendTest, APanelOfOursFadingOutIsInNoPicture) {
   const xcb_window_t panel = ownPanel(panelPlace, streamGreen);
   ASSERT_TRUE(eventually([&] { return shownAt(850, 500) == streamGreen; })) << "picom never showed the panel";
   PacedStream paced;
-  ASSERT_NO_FATAL_FAILURE(
-      openPacedStream(paced, frames, false, std::nullopt, true, captures.compositorFrames()));
+  ASSERT_NO_FATAL_FAILURE(openPacedStream(paced, frames, false, std::nullopt, true, captures.compositorFrames()));
   ASSERT_TRUE(tickUntilNewPicture(paced));
   client.unmap(panel);
   // A picture at every tick until the manager has drawn the place without the panel, and one after.

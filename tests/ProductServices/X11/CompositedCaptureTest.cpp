@@ -32,9 +32,8 @@ constexpr PixelRect farAnimation{1100, 40, 96, 96};
 constexpr PixelRect animationBeneathTheBar{620, 230, 96, 96};
 
 bool ranToItsLimit(const QuorvelCore::LogCapture& log) {
-  return std::ranges::any_of(log.records(), [](const auto& record) {
-    return record.message.find("its limit") != std::string::npos;
-  });
+  return std::ranges::any_of(log.records(),
+                             [](const auto& record) { return record.message.find("its limit") != std::string::npos; });
 }
 
 bool isAnimated(std::int64_t x, std::int64_t y) {
